@@ -1,0 +1,123 @@
+#include "platform/SharedFile.h"
+
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+int g_retryMs = 500;
+int g_timeoutMs = 5000;
+
+bool SetLock(int fd, short type, int64_t offset, int64_t length)
+{
+    struct flock fl = {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = offset;
+    fl.l_len = length;
+    fl.l_pid = 0; // required for open-file-description locks
+    return fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+} // namespace
+
+SharedFile::~SharedFile()
+{
+    Close();
+}
+
+bool SharedFile::Open(const std::string& path)
+{
+    Close();
+    do {
+        m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    } while (m_fd < 0 && errno == EINTR);
+    return m_fd >= 0;
+}
+
+void SharedFile::Close()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+int64_t SharedFile::Size() const
+{
+    struct stat st;
+    if (m_fd < 0 || fstat(m_fd, &st) != 0)
+        return -1;
+    return st.st_size;
+}
+
+bool SharedFile::ReadAt(int64_t offset, void* buffer, size_t length, size_t* got) const
+{
+    size_t done = 0;
+    auto* out = static_cast<char*>(buffer);
+    while (done < length) {
+        const ssize_t n = ::pread(m_fd, out + done, length - done, offset + static_cast<int64_t>(done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            if (got)
+                *got = done;
+            return false;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    if (got)
+        *got = done;
+    return true;
+}
+
+bool SharedFile::WriteAt(int64_t offset, const void* buffer, size_t length)
+{
+    size_t done = 0;
+    const auto* in = static_cast<const char*>(buffer);
+    while (done < length) {
+        const ssize_t n = ::pwrite(m_fd, in + done, length - done, offset + static_cast<int64_t>(done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool SharedFile::LockRange(int64_t offset, int64_t length)
+{
+    if (m_fd < 0)
+        return false;
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        if (SetLock(m_fd, F_WRLCK, offset, length))
+            return true;
+        if (errno != EAGAIN && errno != EACCES && errno != EINTR)
+            return false;
+        const auto waited =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        if (waited.count() >= g_timeoutMs)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(g_retryMs));
+    }
+}
+
+bool SharedFile::UnlockRange(int64_t offset, int64_t length)
+{
+    return m_fd >= 0 && SetLock(m_fd, F_UNLCK, offset, length);
+}
+
+void SharedFile::SetLockTiming(int retryMs, int timeoutMs)
+{
+    g_retryMs = retryMs;
+    g_timeoutMs = timeoutMs;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// A data file opened for reading and writing by several processes at once, possibly on
+// several workstations sharing a folder. Accesses are guarded by byte-range locks
+// (open-file-description locks), which belong to this open file: ranges locked through
+// one SharedFile never block each other.
+class SharedFile
+{
+public:
+    SharedFile() = default;
+    ~SharedFile();
+    SharedFile(const SharedFile&) = delete;
+    SharedFile& operator=(const SharedFile&) = delete;
+
+    // Opens for reading and writing, creating the file when it does not exist.
+    // On failure errno tells why.
+    bool Open(const std::string& path);
+    void Close();
+    bool IsOpen() const { return m_fd >= 0; }
+
+    // File length in bytes, -1 on failure.
+    int64_t Size() const;
+
+    // Reads up to length bytes at offset; *got receives the number read (short at the end of the file).
+    bool ReadAt(int64_t offset, void* buffer, size_t length, size_t* got) const;
+    bool WriteAt(int64_t offset, const void* buffer, size_t length);
+
+    // Exclusive lock of a byte range. A range held by another process is retried every
+    // 500 ms until 5000 ms have passed since the first attempt; then the call fails.
+    bool LockRange(int64_t offset, int64_t length);
+    bool UnlockRange(int64_t offset, int64_t length);
+
+    // Retry timing, adjustable for tests.
+    static void SetLockTiming(int retryMs, int timeoutMs);
+
+private:
+    int m_fd = -1;
+};

@@ -1,0 +1,329 @@
+#include "store/VarBase.h"
+
+#include "texts/Texts.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+CVarBase::CVarBase() : m_path("daten.vdt") {}
+
+CVarBase::~CVarBase() = default;
+
+CVarBase& TheStore()
+{
+    static CVarBase store;
+    return store;
+}
+
+bool CVarBase::Open()
+{
+    if (m_openCount > 0) {
+        ++m_openCount;
+        return true;
+    }
+    if (!m_file.Open(m_path)) {
+        ShowFileError(m_path);
+        return false;
+    }
+    m_openCount = 1;
+    return true;
+}
+
+bool CVarBase::IsOpen() const
+{
+    return m_openCount > 0;
+}
+
+void CVarBase::Close()
+{
+    if (m_openCount <= 0)
+        return;
+    if (--m_openCount < 1) {
+        m_file.Close();
+        m_openCount = 0;
+    }
+}
+
+std::string CVarBase::GetPath() const
+{
+    return m_path;
+}
+
+void CVarBase::SetPath(const std::string& path)
+{
+    if (path == m_path)
+        return;
+    // A store of another file needs a new block map.
+    m_path = path;
+    InvalidateMap();
+}
+
+uint32_t CVarBase::GetBlockCount() const
+{
+    int64_t length;
+    if (IsOpen()) {
+        length = m_file.Size();
+    } else {
+        struct stat st;
+        length = stat(m_path.c_str(), &st) == 0 ? st.st_size : 0;
+    }
+    if (length <= 0)
+        return 0;
+    return static_cast<uint32_t>((length + kBlockSize - 1) / kBlockSize);
+}
+
+bool CVarBase::LockRange(int64_t offset, int64_t length)
+{
+    return m_file.LockRange(offset, length);
+}
+
+bool CVarBase::UnlockRange(int64_t offset, int64_t length)
+{
+    return m_file.UnlockRange(offset, length);
+}
+
+bool CVarBase::ReadBlocksLocked(uint32_t count, uint32_t first, uint8_t* buffer)
+{
+    size_t got = 0;
+    if (!m_file.ReadAt(static_cast<int64_t>(first) * kBlockSize, buffer, static_cast<size_t>(count) * kBlockSize,
+                       &got)) {
+        ShowFileError(m_path);
+        return false;
+    }
+    return true;
+}
+
+bool CVarBase::ReadBlocks(uint32_t count, uint32_t first, uint8_t* buffer)
+{
+    std::memset(buffer, 0, static_cast<size_t>(count) * kBlockSize);
+    if (!Open())
+        return false;
+    const uint32_t total = GetBlockCount();
+    if (first >= total) {
+        Close();
+        return false;
+    }
+    const uint32_t n = std::min(count, total - first);
+    const int64_t offset = static_cast<int64_t>(first) * kBlockSize;
+    const int64_t length = static_cast<int64_t>(n) * kBlockSize;
+    if (!LockRange(offset, length)) {
+        Close();
+        return false;
+    }
+    const bool ok = ReadBlocksLocked(n, first, buffer);
+    UnlockRange(offset, length);
+    Close();
+    return ok;
+}
+
+bool CVarBase::WriteBlocks(uint32_t count, uint32_t first, const uint8_t* buffer)
+{
+    if (!Open())
+        return false;
+    const int64_t offset = static_cast<int64_t>(first) * kBlockSize;
+    const int64_t length = static_cast<int64_t>(count) * kBlockSize;
+    if (!LockRange(offset, length)) {
+        Close();
+        return false;
+    }
+    const bool ok = m_file.WriteAt(offset, buffer, static_cast<size_t>(length));
+    if (!ok)
+        ShowFileError(m_path);
+    UnlockRange(offset, length);
+    Close();
+    return ok;
+}
+
+bool CVarBase::ReadHeader(uint8_t* header)
+{
+    std::memset(header, 0, kBlockSize);
+    if (!Open())
+        return false;
+    if (!LockRange(0, kBlockSize)) {
+        Close();
+        return false;
+    }
+    // The length is taken under the lock, so that of two processes finding an empty
+    // file only the first creates the header.
+    bool ok;
+    if (GetBlockCount() > 0) {
+        ok = ReadBlocksLocked(1, 0, header);
+    } else {
+        header[0] = 1;
+        WriteLe32(header + 4, 1);
+        ok = m_file.WriteAt(0, header, kBlockSize);
+        if (!ok)
+            ShowFileError(m_path);
+    }
+    if (!ok)
+        UnlockRange(0, kBlockSize);
+    Close();
+    return ok;
+}
+
+bool CVarBase::WriteHeader(const uint8_t* header, bool write, bool release)
+{
+    bool ok = true;
+    if (write) {
+        ok = Open() && m_file.WriteAt(0, header, kBlockSize);
+        if (IsOpen()) {
+            if (!ok)
+                ShowFileError(m_path);
+            Close();
+        }
+    }
+    if (release)
+        ReleaseHeader();
+    return ok;
+}
+
+void CVarBase::ReleaseHeader()
+{
+    if (Open()) {
+        UnlockRange(0, kBlockSize);
+        Close();
+    }
+}
+
+void CVarBase::InvalidateMap()
+{
+    m_blockMap.clear();
+    m_firstBlockOf.clear();
+    m_mapValid = false;
+    m_freeHint = 1;
+}
+
+void CVarBase::RebuildIndex()
+{
+    m_firstBlockOf.clear();
+    for (uint32_t j = static_cast<uint32_t>(m_blockMap.size()); j-- > 1;) {
+        if (m_blockMap[j] != 0)
+            m_firstBlockOf[m_blockMap[j]] = j;
+    }
+}
+
+bool CVarBase::LoadBlockMap()
+{
+    InvalidateMap();
+    std::vector<uint8_t> window(static_cast<size_t>(kWindowBlocks) * kBlockSize);
+    if (!Open())
+        return false;
+    const uint32_t total = GetBlockCount();
+    m_blockMap.assign(total, 0);
+    bool ok = true;
+    for (uint32_t i = 0; i < total && ok; i += kWindowBlocks) {
+        const uint32_t n = std::min<uint32_t>(total - i, kWindowBlocks);
+        ok = ReadBlocks(n, i, window.data());
+        for (uint32_t k = 0; ok && k < n; ++k) {
+            const uint8_t* block = &window[static_cast<size_t>(k) * kBlockSize];
+            m_blockMap[i + k] = block[0] != 0 ? ReadLe32(block + 4) : 0;
+        }
+    }
+    Close();
+    m_mapValid = ok && total > 0;
+    if (m_mapValid)
+        RebuildIndex();
+    else
+        m_blockMap.clear();
+    return m_mapValid;
+}
+
+void CVarBase::SetMapRange(uint32_t first, uint32_t count, uint32_t id)
+{
+    if (!m_mapValid || count == 0)
+        return;
+    if (m_blockMap.size() < static_cast<size_t>(first) + count)
+        m_blockMap.resize(static_cast<size_t>(first) + count, 0);
+    for (uint32_t k = 0; k < count; ++k) {
+        const uint32_t j = first + k;
+        const uint32_t old = m_blockMap[j];
+        m_blockMap[j] = id;
+        if (old != 0 && old != id) {
+            // The id's smallest block moves on to its next block, if it has another.
+            auto it = m_firstBlockOf.find(old);
+            if (it != m_firstBlockOf.end() && it->second == j) {
+                auto next = std::find(m_blockMap.begin() + j + 1, m_blockMap.end(), old);
+                if (next == m_blockMap.end())
+                    m_firstBlockOf.erase(it);
+                else
+                    it->second = static_cast<uint32_t>(next - m_blockMap.begin());
+            }
+        }
+    }
+    if (id != 0 && first >= 1) {
+        auto it = m_firstBlockOf.find(id);
+        if (it == m_firstBlockOf.end() || first < it->second)
+            m_firstBlockOf[id] = first;
+    }
+    if (id == 0 && first < m_freeHint)
+        m_freeHint = std::max<uint32_t>(first, 1);
+}
+
+uint32_t CVarBase::FindInMap(uint32_t id) const
+{
+    if (id == 0)
+        return 0;
+    const auto it = m_firstBlockOf.find(id);
+    return it == m_firstBlockOf.end() ? 0 : it->second;
+}
+
+uint32_t CVarBase::FindFreeRun(uint32_t n)
+{
+    if (!m_mapValid)
+        LoadBlockMap();
+    const uint32_t total = GetBlockCount();
+    if (!m_mapValid)
+        return total;
+    const uint32_t limit = std::min<uint32_t>(total, static_cast<uint32_t>(m_blockMap.size()));
+    // Every entry below the hint is in use, so the scan may start there.
+    uint32_t i = std::max<uint32_t>(m_freeHint, 1);
+    uint32_t runStart = 0, runLength = 0;
+    uint32_t candidate = 0;
+    bool sawFree = false;
+    for (; i + n < limit; ++i) {
+        if (m_blockMap[i] != 0) {
+            runLength = 0;
+            continue;
+        }
+        if (!sawFree) {
+            sawFree = true;
+            m_freeHint = i;
+        }
+        if (runLength++ == 0)
+            runStart = i;
+        if (runLength >= n) {
+            candidate = runStart;
+            break;
+        }
+    }
+    if (!sawFree)
+        m_freeHint = std::max<uint32_t>(i, 1);
+    if (candidate == 0)
+        return total;
+
+    std::vector<uint8_t> blocks(static_cast<size_t>(n) * kBlockSize);
+    if (!ReadBlocks(n, candidate, blocks.data())) {
+        InvalidateMap();
+        return total;
+    }
+    for (uint32_t k = 0; k < n; ++k) {
+        if (blocks[static_cast<size_t>(k) * kBlockSize] != 0) {
+            InvalidateMap();
+            return total;
+        }
+    }
+    return candidate;
+}
+
+bool CVarBase::DeleteStoreFile()
+{
+    m_file.Close();
+    m_openCount = 0;
+    InvalidateMap();
+    if (::unlink(m_path.c_str()) == 0)
+        return true;
+    struct stat st;
+    return stat(m_path.c_str(), &st) != 0;
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "platform/SharedFile.h"
+#include "store/ByteOrder.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// The block store: one file of 256-byte blocks. Block 0 is the header with the next
+// entity id; every entity is a run of consecutive blocks, each with an 8-byte head
+// (used, sequence, run length, type, id) and 248 payload bytes.
+class CVarBase
+{
+public:
+    static constexpr int kBlockSize = 256;
+    static constexpr int kPayloadSize = 248;
+    static constexpr int kHeadSize = 8;
+    static constexpr int kWindowBlocks = 1024;
+    static constexpr int kMaxReadBlocks = 241;
+
+    CVarBase();
+    virtual ~CVarBase();
+    CVarBase(const CVarBase&) = delete;
+    CVarBase& operator=(const CVarBase&) = delete;
+
+    // Open calls nest; the file is closed when the last Close balances the first Open.
+    virtual bool Open();
+    virtual bool IsOpen() const;
+    virtual void Close();
+    virtual std::string GetPath() const;
+    virtual uint32_t GetBlockCount() const;
+
+    void SetPath(const std::string& path);
+
+    bool LockRange(int64_t offset, int64_t length);
+    bool UnlockRange(int64_t offset, int64_t length);
+
+    // Reads min(count, blockCount - first) blocks into buffer (count * 256 bytes, zeroed first).
+    bool ReadBlocks(uint32_t count, uint32_t first, uint8_t* buffer);
+    bool WriteBlocks(uint32_t count, uint32_t first, const uint8_t* buffer);
+
+    // Reads block 0 and keeps it locked; creates it in an empty file.
+    bool ReadHeader(uint8_t* header);
+    // Writes block 0 when write is set, then releases the header lock unless asked to keep it.
+    bool WriteHeader(const uint8_t* header, bool write, bool release = true);
+    void ReleaseHeader();
+
+    bool LoadBlockMap();
+    // First block of a free run of n blocks, or the block count (append at the end).
+    uint32_t FindFreeRun(uint32_t n);
+
+    // Closes the file whatever the nesting, deletes it and forgets the block map.
+    bool DeleteStoreFile();
+
+    // Block map access for the entities.
+    bool MapValid() const { return m_mapValid; }
+    void InvalidateMap();
+    void SetMapRange(uint32_t first, uint32_t count, uint32_t id);
+    // Smallest block j >= 1 whose map entry is id; 0 when none.
+    uint32_t FindInMap(uint32_t id) const;
+    const std::vector<uint32_t>& BlockMap() const { return m_blockMap; }
+
+    bool typeMismatch = false;
+
+private:
+    bool ReadBlocksLocked(uint32_t count, uint32_t first, uint8_t* buffer);
+    void RebuildIndex();
+
+    std::string m_path;
+    int m_openCount = 0;
+    SharedFile m_file;
+    std::vector<uint32_t> m_blockMap;
+    // Smallest block of each id in the map, kept beside it so that lookups need no scan.
+    std::unordered_map<uint32_t, uint32_t> m_firstBlockOf;
+    bool m_mapValid = false;
+    // Every map entry below this block is in use.
+    uint32_t m_freeHint = 1;
+};
+
+// The one store of the process.
+CVarBase& TheStore();
+
+// The head of one block.
+struct BlockHead
+{
+    uint8_t used, sequence, runLength, type;
+    uint32_t id;
+
+    static BlockHead From(const uint8_t* block)
+    {
+        return {block[0], block[1], block[2], block[3], ReadLe32(block + 4)};
+    }
+};

@@ -1,0 +1,146 @@
+#include "store/VarBuffer.h"
+
+#include "platform/TextCodec.h"
+#include "store/ByteOrder.h"
+#include "store/Date.h"
+
+#include <algorithm>
+#include <cstring>
+
+
+CVarBuffer::CVarBuffer(bool writing) : m_writing(writing)
+{
+    if (writing)
+        m_data.reserve(1024);
+}
+
+uint8_t* CVarBuffer::PrepareRead(size_t length)
+{
+    m_data.assign(std::min(length, kSize), 0);
+    m_position = 0;
+    return m_data.data();
+}
+
+uint8_t* CVarBuffer::WriteRoom(size_t n)
+{
+    if (m_position + n > kSize)
+        return nullptr;
+    if (m_data.size() < m_position + n)
+        m_data.resize(m_position + n, 0);
+    return &m_data[m_position];
+}
+
+uint32_t CVarBuffer::U32At(size_t offset) const
+{
+    if (offset + 4 <= m_data.size())
+        return ReadLe32(&m_data[offset]);
+    uint8_t bytes[4] = {ByteAt(offset), ByteAt(offset + 1), ByteAt(offset + 2), ByteAt(offset + 3)};
+    return ReadLe32(bytes);
+}
+
+void CVarBuffer::ExchangeUInt(uint32_t& value)
+{
+    if (m_position + 4 > kSize)
+        return;
+    if (m_writing)
+        WriteLe32(WriteRoom(4), value);
+    else
+        value = U32At(m_position);
+    m_position += 4;
+}
+
+void CVarBuffer::ExchangeInt(int32_t& value)
+{
+    auto u = static_cast<uint32_t>(value);
+    ExchangeUInt(u);
+    value = static_cast<int32_t>(u);
+}
+
+void CVarBuffer::ExchangeString(std::string& text)
+{
+    if (m_writing) {
+        if (m_position >= kSize) {
+            m_overflow = m_overflow || !text.empty();
+            return;
+        }
+        // Leave room for the terminating zero; never write past the buffer.
+        const size_t room = kSize - m_position - 1;
+        size_t length = std::min(text.size(), room);
+        if (length < text.size()) {
+            m_overflow = true;
+            // Do not cut inside a UTF-8 sequence.
+            while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+                --length;
+        }
+        uint8_t* out = WriteRoom(length + 1);
+        std::memcpy(out, text.data(), length);
+        out[length] = 0;
+        m_position += length + 1;
+        return;
+    }
+    if (m_position >= m_data.size()) {
+        // Past the stored value everything is zero: an empty text.
+        text.clear();
+        m_position = std::min(kSize, m_position + 1);
+        return;
+    }
+    const uint8_t* begin = &m_data[m_position];
+    const size_t available = m_data.size() - m_position;
+    const auto* end = static_cast<const uint8_t*>(std::memchr(begin, 0, available));
+    const size_t length = end ? static_cast<size_t>(end - begin) : available;
+    text = DecodeText(std::string_view(reinterpret_cast<const char*>(begin), length));
+    m_position = std::min(kSize, m_position + length + 1);
+}
+
+void CVarBuffer::ExchangeDate(Date& date)
+{
+    if (m_position + 4 > kSize)
+        return;
+    if (m_writing)
+        WriteLe32(WriteRoom(4), PackDate(date));
+    else
+        UnpackDate(U32At(m_position), date);
+    m_position += 4;
+}
+
+void CVarBuffer::ExchangeIdList(CMyDWordArray& ids)
+{
+    int32_t count = static_cast<int32_t>(ids.size());
+    ExchangeInt(count);
+    if (m_writing) {
+        for (uint32_t id : ids)
+            ExchangeUInt(id);
+        return;
+    }
+    ids.clear();
+    for (int32_t i = 0; i < count; ++i) {
+        if (m_position + 4 > kSize) {
+            // What could not be read is kept as 0; a damaged count cannot make the list huge.
+            if (ids.size() >= kSize / 4)
+                break;
+            ids.push_back(0);
+            continue;
+        }
+        uint32_t id = 0;
+        ExchangeUInt(id);
+        ids.push_back(id);
+    }
+}
+
+void CVarBuffer::ExchangeFlags(std::array<bool, 8>& flags)
+{
+    if (m_position + 1 > kSize)
+        return;
+    if (m_writing) {
+        uint8_t bits = 0;
+        for (int i = 0; i < 8; ++i)
+            if (flags[i])
+                bits |= static_cast<uint8_t>(1u << i);
+        *WriteRoom(1) = bits;
+    } else {
+        const uint8_t bits = ByteAt(m_position);
+        for (int i = 0; i < 8; ++i)
+            flags[i] = (bits >> i) & 1;
+    }
+    m_position += 1;
+}

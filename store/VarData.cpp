@@ -1,0 +1,344 @@
+#include "store/VarData.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+constexpr size_t kBlock = CVarBase::kBlockSize;
+constexpr size_t kPayload = CVarBase::kPayloadSize;
+constexpr size_t kHead = CVarBase::kHeadSize;
+} // namespace
+
+struct CVarData::Iteration
+{
+    std::vector<uint8_t> window = std::vector<uint8_t>(CVarBase::kWindowBlocks * kBlock);
+    uint32_t total = 0;
+    uint32_t windowFirst = 0;
+    uint32_t windowCount = 0;
+    uint32_t position = 1;
+
+    bool Holds(uint32_t first, uint32_t count) const
+    {
+        return first >= windowFirst && first + count <= windowFirst + windowCount;
+    }
+    uint8_t* Block(uint32_t block) { return &window[(block - windowFirst) * kBlock]; }
+};
+
+CVarData::CVarData(uint8_t type) : entityType(type) {}
+
+CVarData::~CVarData()
+{
+    EndIteration();
+}
+
+CVarData::CVarData(const CVarData& other)
+    : entityType(other.entityType), id(other.id), firstBlock(other.firstBlock), blockCount(other.blockCount),
+      stored(other.stored)
+{
+}
+
+CVarData& CVarData::operator=(const CVarData& other)
+{
+    if (this != &other) {
+        EndIteration();
+        entityType = other.entityType;
+        id = other.id;
+        firstBlock = other.firstBlock;
+        blockCount = other.blockCount;
+        stored = other.stored;
+    }
+    return *this;
+}
+
+void CVarData::Clear()
+{
+    EndIteration();
+    id = 0;
+    firstBlock = 0;
+    blockCount = 0;
+    stored = 0;
+}
+
+CVarBase& CVarData::GetStore() const
+{
+    return TheStore();
+}
+
+size_t CVarData::Serialise(CVarBuffer& buffer)
+{
+    Exchange(buffer);
+    return buffer.Position();
+}
+
+void CVarData::BuildBlocks(const CVarBuffer& buffer, size_t length, uint32_t count, uint8_t* blocks) const
+{
+    for (uint32_t k = 0; k < count; ++k) {
+        uint8_t* block = blocks + k * kBlock;
+        std::memset(block, 0, kBlock);
+        block[0] = stored;
+        block[1] = static_cast<uint8_t>(k);
+        block[2] = static_cast<uint8_t>(count);
+        block[3] = entityType;
+        WriteLe32(block + 4, id);
+        const size_t from = k * kPayload;
+        if (from < length)
+            std::memcpy(block + kHead, buffer.Data() + from, std::min(kPayload, length - from));
+    }
+}
+
+void CVarData::ReadFromBlocks(const uint8_t* blocks, uint32_t n)
+{
+    const uint32_t joined = std::min<uint32_t>(n, CVarBase::kMaxReadBlocks);
+    CVarBuffer buffer(false);
+    uint8_t* value = buffer.PrepareRead(joined * kPayload);
+    for (uint32_t k = 0; k < joined; ++k)
+        std::memcpy(value + k * kPayload, blocks + k * kBlock + kHead, kPayload);
+    Exchange(buffer);
+}
+
+bool CVarData::Insert(bool assignNewId)
+{
+    CVarBase& store = GetStore();
+    if (!store.Open())
+        return false;
+    uint8_t header[kBlock];
+    if (!store.ReadHeader(header)) {
+        store.Close();
+        return false;
+    }
+    if (assignNewId) {
+        id = ReadLe32(header + 4);
+        WriteLe32(header + 4, id + 1);
+    }
+    // The header stays locked until the run is written: another process that inserts at
+    // the same time must not pick the same free run or the same end of the file.
+    if (!store.WriteHeader(header, assignNewId, false)) {
+        store.ReleaseHeader();
+        store.Close();
+        return false;
+    }
+
+    CVarBuffer buffer(true);
+    const size_t length = Serialise(buffer);
+    const uint32_t n = BlocksForLength(length);
+    const uint8_t oldStored = stored;
+    stored = 1;
+    std::vector<uint8_t> blocks(n * kBlock);
+    BuildBlocks(buffer, length, n, blocks.data());
+    stored = oldStored;
+
+    const uint32_t first = store.FindFreeRun(n);
+    if (first == 0 || !store.WriteBlocks(n, first, blocks.data())) {
+        store.ReleaseHeader();
+        store.Close();
+        return false;
+    }
+    store.ReleaseHeader();
+    blockCount = n;
+    firstBlock = first;
+    stored = 1;
+    store.SetMapRange(first, n, id);
+    store.Close();
+    return true;
+}
+
+bool CVarData::Save()
+{
+    CVarBuffer buffer(true);
+    const size_t length = Serialise(buffer);
+    const uint32_t needed = BlocksForLength(length);
+    CVarBase& store = GetStore();
+    if (!store.Open())
+        return false;
+    const uint32_t old = blockCount;
+    const uint32_t oldFirst = firstBlock;
+
+    // Blocks of the old run that no longer belong to this entity (another process may
+    // have reused blocks this object freed earlier) are left as they are.
+    auto releaseOldRun = [&](uint32_t from, uint8_t* blocks) {
+        std::vector<uint8_t> current(old * kBlock);
+        if (!store.ReadBlocks(old, oldFirst, current.data()))
+            return;
+        for (uint32_t k = from; k < old; ++k) {
+            const BlockHead head = BlockHead::From(&current[k * kBlock]);
+            if (head.used != 0 && head.id != id)
+                std::memcpy(blocks + k * kBlock, &current[k * kBlock], kBlock);
+        }
+    };
+
+    if (old < needed) {
+        if (stored == 1 && !Insert(false)) {
+            store.Close();
+            return false;
+        }
+        if (old > 0) {
+            std::vector<uint8_t> zeros(old * kBlock, 0);
+            releaseOldRun(0, zeros.data());
+            store.WriteBlocks(old, oldFirst, zeros.data());
+            store.SetMapRange(oldFirst, old, 0);
+        }
+        store.Close();
+        return true;
+    }
+
+    std::vector<uint8_t> blocks(old * kBlock, 0);
+    const uint32_t kept = stored == 1 ? needed : 0;
+    if (kept > 0)
+        BuildBlocks(buffer, length, needed, blocks.data());
+    releaseOldRun(kept, blocks.data());
+    const bool ok = store.WriteBlocks(old, oldFirst, blocks.data());
+    if (ok) {
+        store.SetMapRange(oldFirst, kept, id);
+        store.SetMapRange(oldFirst + kept, old - kept, 0);
+    }
+    store.Close();
+    return ok;
+}
+
+bool CVarData::Load(uint32_t wanted)
+{
+    CVarBase& store = GetStore();
+    if (!store.Open())
+        return false;
+    for (int pass = 1; pass <= 2; ++pass) {
+        if (!store.MapValid() && !store.LoadBlockMap()) {
+            store.Close();
+            return false;
+        }
+        const uint32_t j = store.FindInMap(wanted);
+        if (j != 0) {
+            store.typeMismatch = false;
+            if (ReadEntityAt(j, wanted)) {
+                store.Close();
+                return true;
+            }
+            if (!store.typeMismatch) {
+                store.Close();
+                return false;
+            }
+        }
+        if (pass == 2)
+            break;
+        store.InvalidateMap();
+    }
+    store.Close();
+    return false;
+}
+
+bool CVarData::ReadEntityAt(uint32_t block)
+{
+    return ReadEntityAt(block, 0);
+}
+
+bool CVarData::ReadEntityAt(uint32_t block, uint32_t expectedId)
+{
+    CVarBase& store = GetStore();
+    if (!store.Open())
+        return false;
+    uint8_t first[kBlock];
+    if (!store.ReadBlocks(1, block, first)) {
+        store.Close();
+        return false;
+    }
+    const BlockHead head = BlockHead::From(first);
+    // A block of another type, or (when looking up by id) of another entity, means the
+    // block map is out of date.
+    if (head.type != entityType || (expectedId != 0 && head.id != expectedId)) {
+        store.typeMismatch = true;
+        store.Close();
+        return false;
+    }
+    const uint32_t n = std::max<uint32_t>(head.runLength, 1);
+    std::vector<uint8_t> blocks(n * kBlock);
+    if (n > 1) {
+        if (!store.ReadBlocks(n, block, blocks.data())) {
+            store.Close();
+            return false;
+        }
+    } else {
+        std::memcpy(blocks.data(), first, kBlock);
+    }
+    store.Close();
+    firstBlock = block;
+    blockCount = head.runLength;
+    id = head.id;
+    stored = head.used;
+    ReadFromBlocks(blocks.data(), n);
+    return true;
+}
+
+bool CVarData::FindNext()
+{
+    CVarBase& store = GetStore();
+    if (!m_iteration) {
+        m_iteration = std::make_unique<Iteration>();
+        if (!store.Open()) {
+            m_iteration.reset();
+            return false;
+        }
+        m_iteration->total = store.GetBlockCount();
+    }
+    Iteration& it = *m_iteration;
+    auto fill = [&](uint32_t from) {
+        it.windowFirst = from;
+        it.windowCount = std::min<uint32_t>(it.total - from, CVarBase::kWindowBlocks);
+        if (!store.ReadBlocks(it.windowCount, from, it.window.data())) {
+            it.windowCount = 0;
+            return false;
+        }
+        return true;
+    };
+
+    while (it.position < it.total) {
+        if (!it.Holds(it.position, 1) && !fill(it.position))
+            break;
+        uint8_t* b = it.Block(it.position);
+        BlockHead head = BlockHead::From(b);
+
+        // Repair a broken run head: a block that claims to continue a run but is not
+        // followed by its next block is cleared.
+        if (head.used > 1 && head.id > 100000000 && head.runLength > 1 && head.sequence > 1 &&
+            it.position + 1 < it.total) {
+            uint8_t next[kBlock];
+            const bool read = store.ReadBlocks(1, it.position + 1, next);
+            const BlockHead n = BlockHead::From(next);
+            if (!read || n.id != head.id || n.runLength != head.runLength || n.sequence != head.sequence + 1) {
+                std::memset(b, 0, kBlock);
+                store.WriteBlocks(1, it.position, b);
+                head = BlockHead::From(b);
+            }
+        }
+
+        if (head.type != entityType || head.used == 0) {
+            it.position += std::max<uint32_t>(head.runLength, 1);
+            continue;
+        }
+
+        const uint32_t n = std::max<uint32_t>(head.runLength, 1);
+        if (!it.Holds(it.position, std::min(n, it.total - it.position)) && !fill(it.position))
+            break;
+        if (!it.Holds(it.position, std::min(n, it.total - it.position)))
+            break;
+        // A run cut off by the end of the file reads only the blocks that exist.
+        const uint32_t available = std::min(n, it.windowFirst + it.windowCount - it.position);
+        const uint32_t position = it.position;
+        it.position += n;
+        stored = head.used;
+        id = head.id;
+        firstBlock = position;
+        blockCount = head.runLength;
+        ReadFromBlocks(it.Block(position), available);
+        return true;
+    }
+    EndIteration();
+    return false;
+}
+
+void CVarData::EndIteration()
+{
+    if (m_iteration) {
+        m_iteration.reset();
+        GetStore().Close();
+    }
+}

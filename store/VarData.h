@@ -1,0 +1,63 @@
+#pragma once
+
+#include "store/VarBase.h"
+#include "store/VarBuffer.h"
+
+#include <cstdint>
+#include <memory>
+
+// Entity types of the block store.
+enum EntityType : uint8_t { kTypeGroup = 15, kTypeFilm = 16, kTypePerson = 17 };
+
+// Base of every stored entity. A derived class writes and reads its fields in Exchange;
+// this class cuts the value into blocks and finds, stores, moves and frees them.
+class CVarData
+{
+public:
+    explicit CVarData(uint8_t entityType);
+    virtual ~CVarData();
+    // Copies the entity, not an iteration in progress.
+    CVarData(const CVarData& other);
+    CVarData& operator=(const CVarData& other);
+
+    virtual void Clear();
+    virtual void Exchange(CVarBuffer& buffer) = 0;
+    virtual CVarBase& GetStore() const;
+
+    // Stores the entity in a new run; with assignNewId it first takes a new id.
+    bool Insert(bool assignNewId);
+    // Writes the entity back: in place when it fits, moved when it grew, freed when stored = 0.
+    bool Save();
+    bool Load(uint32_t id);
+    bool ReadEntityAt(uint32_t block);
+    // Delivers the next entity of this type in block order; false at the end.
+    bool FindNext();
+    // Ends an iteration before FindNext returned false.
+    void EndIteration();
+
+    uint8_t entityType;
+    uint32_t id = 0;
+    uint32_t firstBlock = 0;
+    uint32_t blockCount = 0;
+    uint8_t stored = 0;
+
+private:
+    struct Iteration;
+
+    // Serialises the entity and returns the value's length.
+    size_t Serialise(CVarBuffer& buffer);
+    // Builds the blocks of the run (used = stored) for a value of the given length.
+    void BuildBlocks(const CVarBuffer& buffer, size_t length, uint32_t count, uint8_t* blocks) const;
+    // Joins the payloads of n blocks and reads the fields from them.
+    void ReadFromBlocks(const uint8_t* blocks, uint32_t n);
+    bool ReadEntityAt(uint32_t block, uint32_t expectedId);
+
+    std::unique_ptr<Iteration> m_iteration;
+};
+
+// Number of blocks a value of the given length occupies (at least one).
+inline uint32_t BlocksForLength(size_t length)
+{
+    const size_t n = (length + CVarBase::kPayloadSize - 1) / CVarBase::kPayloadSize;
+    return static_cast<uint32_t>(n == 0 ? 1 : n);
+}

@@ -1,0 +1,179 @@
+#include "texts/Texts.h"
+
+#include "platform/Messages.h"
+
+#include <QFile>
+#include <cstdio>
+#include <unordered_map>
+
+namespace {
+
+// Undoes the escapes of the string table: "\n" line break, "\t" tab, "\\" backslash.
+std::string Unescape(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) {
+            const char n = text[i + 1];
+            if (n == 'n' || n == 't' || n == '\\') {
+                out += n == 'n' ? '\n' : n == 't' ? '\t' : '\\';
+                ++i;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+const std::unordered_map<int, std::string>& StringTable()
+{
+    static const std::unordered_map<int, std::string> table = [] {
+        std::unordered_map<int, std::string> t;
+        QFile file(QStringLiteral(":/strings/de.txt"));
+        if (!file.open(QIODevice::ReadOnly))
+            return t;
+        const QByteArray all = file.readAll();
+        for (const QByteArray& rawLine : all.split('\n')) {
+            QByteArray line = rawLine;
+            if (line.endsWith('\r'))
+                line.chop(1);
+            if (line.isEmpty() || line.startsWith('#'))
+                continue;
+            const qsizetype tab = line.indexOf('\t');
+            if (tab <= 0)
+                continue;
+            bool ok = false;
+            const int number = line.left(tab).toInt(&ok);
+            if (ok)
+                t.emplace(number, Unescape(line.mid(tab + 1).toStdString()));
+        }
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
+std::string LoadText(int number)
+{
+    const auto& table = StringTable();
+    const auto it = table.find(number);
+    return it == table.end() ? std::string() : it->second;
+}
+
+std::string FormatPrintf(const std::string& format, const std::vector<TextArg>& args)
+{
+    std::string out;
+    size_t next = 0;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%') {
+            out += format[i];
+            continue;
+        }
+        if (i + 1 < format.size() && format[i + 1] == '%') {
+            out += '%';
+            ++i;
+            continue;
+        }
+        // %[flags][width][.precision][length]conversion
+        size_t j = i + 1;
+        while (j < format.size() && std::string_view("-+ #0").find(format[j]) != std::string_view::npos)
+            ++j;
+        while (j < format.size() && isdigit(static_cast<unsigned char>(format[j])))
+            ++j;
+        if (j < format.size() && format[j] == '.') {
+            ++j;
+            while (j < format.size() && isdigit(static_cast<unsigned char>(format[j])))
+                ++j;
+        }
+        const size_t lengthStart = j;
+        while (j < format.size() && (format[j] == 'l' || format[j] == 'h' || format[j] == 'I'))
+            ++j;
+        if (j >= format.size()) {
+            out.append(format, i, std::string::npos);
+            break;
+        }
+        const char conv = format[j];
+        const std::string flags = format.substr(i, lengthStart - i);
+        const std::string_view convs("sdiuxXfgcS");
+        if (convs.find(conv) == std::string_view::npos) {
+            out.append(format, i, j - i + 1);
+            i = j;
+            continue;
+        }
+        i = j;
+        if (next >= args.size())
+            continue;
+        const TextArg& a = args[next++];
+        char buf[512];
+        switch (conv) {
+        case 's':
+        case 'S': {
+            std::string text;
+            switch (a.kind) {
+            case TextArg::Kind::Text:
+                text = a.s;
+                break;
+            case TextArg::Kind::Signed:
+                text = std::to_string(a.i);
+                break;
+            case TextArg::Kind::Unsigned:
+                text = std::to_string(a.u);
+                break;
+            case TextArg::Kind::Real:
+                text = std::to_string(a.d);
+                break;
+            }
+            if (flags == "%") {
+                out += text;
+            } else {
+                std::vector<char> big(text.size() + 512);
+                snprintf(big.data(), big.size(), (flags + "s").c_str(), text.c_str());
+                out += big.data();
+            }
+            break;
+        }
+        case 'f':
+        case 'g': {
+            const double v = a.kind == TextArg::Kind::Real       ? a.d
+                             : a.kind == TextArg::Kind::Signed   ? static_cast<double>(a.i)
+                             : a.kind == TextArg::Kind::Unsigned ? static_cast<double>(a.u)
+                                                                 : atof(a.s.c_str());
+            snprintf(buf, sizeof buf, (flags + conv).c_str(), v);
+            out += buf;
+            break;
+        }
+        default: {
+            const long long v = a.kind == TextArg::Kind::Signed     ? a.i
+                                : a.kind == TextArg::Kind::Unsigned ? static_cast<long long>(a.u)
+                                : a.kind == TextArg::Kind::Real     ? static_cast<long long>(a.d)
+                                                                    : atoll(a.s.c_str());
+            const bool isUnsigned = conv == 'u' || conv == 'x' || conv == 'X';
+            if (conv == 'c') {
+                snprintf(buf, sizeof buf, (flags + "c").c_str(), static_cast<int>(v));
+            } else if (isUnsigned) {
+                snprintf(buf, sizeof buf, (flags + "ll" + conv).c_str(), static_cast<unsigned long long>(v));
+            } else {
+                snprintf(buf, sizeof buf, (flags + "lld").c_str(), v);
+            }
+            out += buf;
+            break;
+        }
+        }
+    }
+    return out;
+}
+
+std::string ShowFileError(const std::string& path)
+{
+    return ShowFileError(path, SystemErrorText());
+}
+
+std::string ShowFileError(const std::string& path, const std::string& errorText)
+{
+    const std::string message = FormatText(29022, errorText, path);
+    ShowMessage(message, MB_ICONEXCLAMATION);
+    return message;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The numbered interface texts of the program (German), looked up by number.
+
+// The text with that number; empty when the number has no text.
+std::string LoadText(int number);
+
+// One argument of a printf-style placeholder.
+struct TextArg
+{
+    enum class Kind { Signed, Unsigned, Real, Text } kind;
+    long long i = 0;
+    unsigned long long u = 0;
+    double d = 0;
+    std::string s;
+
+    TextArg(int v) : kind(Kind::Signed), i(v) {}
+    TextArg(long v) : kind(Kind::Signed), i(v) {}
+    TextArg(long long v) : kind(Kind::Signed), i(v) {}
+    TextArg(unsigned v) : kind(Kind::Unsigned), u(v) {}
+    TextArg(unsigned long v) : kind(Kind::Unsigned), u(v) {}
+    TextArg(unsigned long long v) : kind(Kind::Unsigned), u(v) {}
+    TextArg(double v) : kind(Kind::Real), d(v) {}
+    TextArg(const char* v) : kind(Kind::Text), s(v ? v : "") {}
+    TextArg(std::string v) : kind(Kind::Text), s(std::move(v)) {}
+};
+
+// printf-style formatting with %s, %d, %i, %u, %lu, %ld, %x, %f and their flags and widths;
+// "%%" gives "%". A placeholder without an argument is left out; extra arguments are ignored.
+std::string FormatPrintf(const std::string& format, const std::vector<TextArg>& args);
+
+template <typename... Args> std::string FormatText(int number, Args&&... args)
+{
+    return FormatPrintf(LoadText(number), {TextArg(std::forward<Args>(args))...});
+}
+
+// Text 29022 with the system's error text and the path, shown in the message box
+// with the exclamation icon. Returns the message that was shown.
+std::string ShowFileError(const std::string& path);
+
+// Same, with an error text given by the caller (for errors that do not set errno).
+std::string ShowFileError(const std::string& path, const std::string& errorText);

@@ -1,0 +1,275 @@
+#include "tool/ToolCommands.h"
+
+#include "catalogue/Film.h"
+#include "catalogue/Folders.h"
+#include "platform/Messages.h"
+#include "store/VarBase.h"
+#include "tool/StoreCheck.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kOk = 0;
+constexpr int kInconsistent = 1;
+constexpr int kFailed = 2;
+
+const char* const kUsage =
+    "usage: flimo3-tool [--folder DIR] COMMAND [OPTIONS]\n"
+    "commands:\n"
+    "  list                      one tab-separated line per film\n"
+    "  add --title T [--number N] [--year Y] [--running-time M] [--age-rating C]\n"
+    "      [--rating R] [--ean E] [--description D] [--lent-date yyyy-mm-dd --lent-to NAME]\n"
+    "                            stores a new film and prints its id\n"
+    "  check                     walks the store and reports inconsistencies\n";
+
+// A failure of a command: one line for stderr.
+struct Failure
+{
+    std::string message;
+};
+
+// Options of a command: "--name value" pairs and "--flag" switches.
+class Options
+{
+public:
+    Options(const std::vector<std::string>& args, size_t from, const std::map<std::string, bool>& known)
+    {
+        for (size_t i = from; i < args.size(); ++i) {
+            const std::string& a = args[i];
+            const auto it = known.find(a);
+            if (it == known.end())
+                throw Failure{"unknown option " + a};
+            if (!it->second) {
+                m_values[a] = "";
+                continue;
+            }
+            if (i + 1 >= args.size())
+                throw Failure{"option " + a + " needs a value"};
+            m_values[a] = args[++i];
+        }
+    }
+    bool Has(const std::string& name) const { return m_values.count(name) != 0; }
+    std::string Get(const std::string& name) const
+    {
+        const auto it = m_values.find(name);
+        return it == m_values.end() ? std::string() : it->second;
+    }
+    int GetInt(const std::string& name, long min, long max) const
+    {
+        if (!Has(name))
+            return 0;
+        const std::string text = Get(name);
+        char* end = nullptr;
+        errno = 0;
+        const long v = std::strtol(text.c_str(), &end, 10);
+        if (text.empty() || *end != 0 || errno != 0 || v < min || v > max)
+            throw Failure{"option " + name + " needs a whole number from " + std::to_string(min) + " to " +
+                          std::to_string(max) + ", not \"" + text + "\""};
+        return static_cast<int>(v);
+    }
+
+private:
+    std::map<std::string, std::string> m_values;
+};
+
+std::string JoinIds(const CMyDWordArray& ids)
+{
+    std::string out;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (i)
+            out += ',';
+        out += std::to_string(ids[i]);
+    }
+    return out;
+}
+
+bool FileExists(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+// Points the store at the program folder's store file. With create, missing folders
+// are made as at a start of the program.
+void PrepareStore(bool create)
+{
+    if (create)
+        EnsureFolders();
+    TheStore().SetPath(DataPath("flimo3.vdt"));
+}
+
+int List(const std::vector<std::string>& args, size_t from, std::ostream& out)
+{
+    Options options(args, from, {});
+    PrepareStore(false);
+    out << "id\tnumber\ttitle\tyear\trunningTime\tageRating\trating\tmediumId\townerId\tlocationId\tgenreIds\t"
+           "languageIds\tpersonIds\tlentDate\tlentTo\taddedDate\tean\tonlineId\tonlineSource\tcoverFile\t"
+           "bigCoverFile\tdescription\n";
+    if (!FileExists(TheStore().GetPath()))
+        return kOk;
+    CFilm film;
+    while (film.FindNext()) {
+        out << film.id << '\t' << EscapeField(film.number) << '\t' << EscapeField(film.title) << '\t' << film.year
+            << '\t' << film.runningTime << '\t' << film.ageRating << '\t' << film.rating << '\t' << film.mediumId
+            << '\t' << film.ownerId << '\t' << film.locationId << '\t' << JoinIds(film.genreIds) << '\t'
+            << JoinIds(film.languageIds) << '\t' << JoinIds(film.personIds) << '\t' << film.lentDate.FormatIso()
+            << '\t' << EscapeField(film.lentTo) << '\t' << film.addedDate.FormatIso() << '\t'
+            << EscapeField(film.ean) << '\t' << film.onlineId << '\t' << film.onlineSource << '\t'
+            << EscapeField(film.coverFile) << '\t' << EscapeField(film.bigCoverFile) << '\t'
+            << EscapeField(film.description) << '\n';
+    }
+    return kOk;
+}
+
+int Add(const std::vector<std::string>& args, size_t from, std::ostream& out)
+{
+    const Options o(args, from,
+                    {{"--title", true},
+                     {"--number", true},
+                     {"--year", true},
+                     {"--running-time", true},
+                     {"--age-rating", true},
+                     {"--rating", true},
+                     {"--ean", true},
+                     {"--description", true},
+                     {"--lent-date", true},
+                     {"--lent-to", true}});
+    // Everything is checked before the store is touched.
+    CFilm film;
+    film.title = o.Get("--title");
+    if (film.title.empty())
+        throw Failure{"add needs --title"};
+    film.number = o.Get("--number");
+    film.year = o.GetInt("--year", 0, 9999);
+    film.runningTime = o.GetInt("--running-time", 0, 100000);
+    film.ageRating = o.GetInt("--age-rating", 0, kAgeRatingCodeCount - 1);
+    film.rating = o.GetInt("--rating", 0, 5);
+    film.ean = o.Get("--ean");
+    // Descriptions keep their line breaks as CR LF.
+    for (char c : o.Get("--description")) {
+        if (c == '\n' && (film.description.empty() || film.description.back() != '\r'))
+            film.description += '\r';
+        film.description += c;
+    }
+    if (o.Has("--lent-date") != o.Has("--lent-to"))
+        throw Failure{"--lent-date and --lent-to go together"};
+    if (o.Has("--lent-date")) {
+        if (!film.lentDate.ParseIso(o.Get("--lent-date")) || !film.lentDate.IsValid())
+            throw Failure{"--lent-date needs a date as yyyy-mm-dd, not \"" + o.Get("--lent-date") + "\""};
+        film.lentTo = o.Get("--lent-to");
+    }
+    PrepareStore(true);
+    if (!film.Insert(true))
+        throw Failure{"the film could not be stored: " + TheStore().GetPath() +
+                      " stayed locked by another program for 5 seconds"};
+    out << film.id << '\n';
+    return kOk;
+}
+
+int Check(const std::vector<std::string>& args, size_t from, std::ostream& out)
+{
+    Options options(args, from, {});
+    PrepareStore(false);
+    const std::string path = TheStore().GetPath();
+    StoreCheckResult result;
+    if (FileExists(path)) {
+        std::string error;
+        if (!CheckStoreFile(path, result, error))
+            throw Failure{error};
+    }
+    out << "blocks\t" << result.blocks << '\n';
+    out << "groups\t" << result.runsByType[kTypeGroup] << '\n';
+    out << "films\t" << result.runsByType[kTypeFilm] << '\n';
+    out << "persons\t" << result.runsByType[kTypePerson] << '\n';
+    for (const auto& [type, runs] : result.runsByType) {
+        if (type != kTypeGroup && type != kTypeFilm && type != kTypePerson)
+            out << "type " << type << '\t' << runs << '\n';
+    }
+    out << "free\t" << result.freeBlocks << '\n';
+    for (const std::string& p : result.problems)
+        out << "error\t" << p << '\n';
+    out << (result.problems.empty() ? "consistent" : "inconsistent") << '\n';
+    return result.problems.empty() ? kOk : kInconsistent;
+}
+
+} // namespace
+
+std::string EscapeField(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    // Store and file errors become the one line this tool prints on failure.
+    std::string storeError;
+    SetMessageSink([&storeError](const std::string& markup, unsigned) {
+        if (storeError.empty())
+            storeError = MarkupToPlainLine(markup);
+        return static_cast<int>(IDOK);
+    });
+    const std::map<std::string, std::function<int(const std::vector<std::string>&, size_t, std::ostream&)>>
+        commands = {{"list", List}, {"add", Add}, {"check", Check}};
+
+    int status = kFailed;
+    try {
+        size_t i = 0;
+        if (i < args.size() && args[i] == "--folder") {
+            if (i + 1 >= args.size())
+                throw Failure{"--folder needs a folder"};
+            const std::string folder = args[i + 1];
+            struct stat st;
+            if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+                throw Failure{"no such folder: " + folder};
+            if (chdir(folder.c_str()) != 0)
+                throw Failure{"cannot enter the folder " + folder + ": " + SystemErrorText()};
+            SetProgramFolder("");
+            i += 2;
+        }
+        if (i >= args.size() || args[i] == "--help" || args[i] == "-h") {
+            (i >= args.size() ? err : out) << kUsage;
+            status = i >= args.size() ? kFailed : kOk;
+        } else {
+            const auto it = commands.find(args[i]);
+            if (it == commands.end())
+                throw Failure{"unknown command " + args[i] + " (try --help)"};
+            status = it->second(args, i + 1, out);
+            if (!storeError.empty())
+                throw Failure{storeError};
+        }
+    } catch (const Failure& f) {
+        err << "flimo3-tool: " << (storeError.empty() ? f.message : storeError) << std::endl;
+        status = kFailed;
+    }
+    out.flush();
+    SetMessageSink(nullptr);
+    return status;
+}
