@@ -1,0 +1,367 @@
+#include "catalogue/Stammdaten.h"
+
+#include "catalogue/Folders.h"
+#include "platform/IniFile.h"
+#include "platform/TextCodec.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+constexpr const char* kSettingsFile = "data.ini";
+constexpr const char* kGlobalSection = "GLOBAL";
+constexpr size_t kMaxComputerNameChars = 15;
+constexpr size_t kMaxListFields = 15;
+
+constexpr int kLanguageFrench = 3;
+constexpr int kLanguageSpanish = 4;
+
+// Characters of computer names that are replaced in the section name.
+constexpr std::pair<std::string_view, char> kNameReplacements[] = {
+    {"ä", 'a'}, {"ö", 'o'}, {"ü", 'u'}, {"ß", 's'}, {"Ä", 'A'},
+    {"Ö", 'O'}, {"Ü", 'U'}, {"é", 'e'}, {"è", 'e'},
+};
+
+// Decimal conversion as atoi does it: leading blanks and a sign, then digits up to the
+// first other character; 0 when there are none.
+long ToLong(const std::string& text)
+{
+    return std::strtol(text.c_str(), nullptr, 10);
+}
+
+int ToInt(const std::string& text)
+{
+    return static_cast<int>(std::clamp<long>(ToLong(text), INT_MIN, INT_MAX));
+}
+
+std::vector<std::string> SplitAtComma(const std::string& text)
+{
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = text.find(',', start);
+        pieces.push_back(text.substr(start, comma - start));
+        if (comma == std::string::npos)
+            return pieces;
+        start = comma + 1;
+    }
+}
+
+std::string JoinWithComma(const std::vector<int>& values)
+{
+    std::string text;
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            text += ',';
+        text += std::to_string(values[i]);
+    }
+    return text;
+}
+
+// The stored numbers in place of the first defaults; at most maxStored of them count.
+std::vector<int> OverDefaults(const std::vector<int>& stored, std::vector<int> defaults, size_t maxStored)
+{
+    const size_t count = std::min(stored.size(), maxStored);
+    if (defaults.size() < count)
+        defaults.resize(count);
+    std::copy_n(stored.begin(), count, defaults.begin());
+    return defaults;
+}
+
+std::string IndexedKey(const char* prefix, int index)
+{
+    return prefix + std::to_string(index);
+}
+
+} // namespace
+
+CUniStammdaten::CUniStammdaten()
+    : CUniStammdaten(DataPath(kSettingsFile), ComputerSectionName(ComputerName()))
+{
+}
+
+CUniStammdaten::CUniStammdaten(std::string filePath, std::string computerSection)
+    : m_filePath(std::move(filePath)), m_globalSection(kGlobalSection),
+      m_computerSection(std::move(computerSection))
+{
+}
+
+std::string CUniStammdaten::GetGlobalString(const std::string& key, const std::string& def) const
+{
+    return GetProfileString(m_filePath, m_globalSection, key, def, 8095);
+}
+
+bool CUniStammdaten::WriteGlobalString(const std::string& key, const std::string& text)
+{
+    return WriteProfileString(m_filePath, m_globalSection, key, text);
+}
+
+int CUniStammdaten::GetGlobalInt(const std::string& key, int def) const
+{
+    const std::string text = GetGlobalString(key, "");
+    return text.empty() ? def : ToInt(text);
+}
+
+bool CUniStammdaten::WriteGlobalInt(const std::string& key, int value)
+{
+    return WriteGlobalString(key, std::to_string(value));
+}
+
+std::string CUniStammdaten::GetLocalString(const std::string& key) const
+{
+    return GetProfileString(m_filePath, m_computerSection, key, "", 8095);
+}
+
+int CUniStammdaten::GetLocalInt(const std::string& key, int def) const
+{
+    const std::string text = GetLocalString(key);
+    return text.empty() ? def : ToInt(text);
+}
+
+unsigned long CUniStammdaten::GetLocalUnsigned(const std::string& key) const
+{
+    return static_cast<unsigned long>(ToLong(GetLocalString(key)));
+}
+
+bool CUniStammdaten::WriteLocalString(const std::string& key, const std::string& text)
+{
+    return WriteProfileString(m_filePath, m_computerSection, key, text);
+}
+
+bool CUniStammdaten::WriteLocalInt(const std::string& key, int value)
+{
+    return WriteLocalString(key, std::to_string(value));
+}
+
+bool CUniStammdaten::WriteLocalUnsigned(const std::string& key, unsigned long value)
+{
+    return WriteLocalString(key, std::to_string(value));
+}
+
+std::vector<int> CUniStammdaten::GetLocalList(const std::string& key) const
+{
+    const std::string text = GetLocalString(key);
+    std::vector<int> values;
+    if (text.empty())
+        return values;
+    for (const std::string& piece : SplitAtComma(text))
+        values.push_back(ToInt(piece));
+    return values;
+}
+
+bool CUniStammdaten::WriteLocalList(const std::string& key, const std::vector<int>& values)
+{
+    return WriteLocalString(key, JoinWithComma(values));
+}
+
+PrintMargins CUniStammdaten::GetPrintMargins() const
+{
+    const std::vector<std::string> pieces = SplitAtComma(GetGlobalString("DruckenRand", ""));
+    if (pieces.size() <= 3)
+        return {};
+    return {ToInt(pieces[0]), ToInt(pieces[1]), ToInt(pieces[2]), ToInt(pieces[3])};
+}
+
+bool CUniStammdaten::WritePrintMargins(const PrintMargins& margins)
+{
+    return WriteGlobalString("DruckenRand",
+                             JoinWithComma({margins.left, margins.top, margins.right, margins.bottom}));
+}
+
+int CUniStammdaten::ColorSet() const
+{
+    return GetLocalInt("ColorSet", 0);
+}
+
+bool CUniStammdaten::WriteColorSet(int value)
+{
+    return WriteLocalInt("ColorSet", value);
+}
+
+int CUniStammdaten::LastChild() const
+{
+    const int page = GetLocalInt("LastChild", 2);
+    return page >= 0 && page <= 7 ? page : 7;
+}
+
+bool CUniStammdaten::WriteLastChild(int page)
+{
+    return WriteLocalInt("LastChild", page);
+}
+
+int CUniStammdaten::ShowHelp() const
+{
+    return GetLocalInt("ShowHelp", 1);
+}
+
+bool CUniStammdaten::WriteShowHelp(int value)
+{
+    return WriteLocalInt("ShowHelp", value);
+}
+
+int CUniStammdaten::FarbeFragen() const
+{
+    return GetLocalInt("FarbeFragen", 1);
+}
+
+bool CUniStammdaten::WriteFarbeFragen(int value)
+{
+    return WriteLocalInt("FarbeFragen", value);
+}
+
+int CUniStammdaten::FontSize() const
+{
+    return std::clamp(GetLocalInt("FontSize", 90), 90, 110);
+}
+
+bool CUniStammdaten::WriteFontSize(int value)
+{
+    return WriteLocalInt("FontSize", value);
+}
+
+unsigned long CUniStammdaten::LagerID() const
+{
+    return GetLocalUnsigned("LagerID");
+}
+
+bool CUniStammdaten::WriteLagerID(unsigned long id)
+{
+    return WriteLocalUnsigned("LagerID", id);
+}
+
+unsigned long CUniStammdaten::BesitzerID() const
+{
+    return GetLocalUnsigned("BesitzerID");
+}
+
+bool CUniStammdaten::WriteBesitzerID(unsigned long id)
+{
+    return WriteLocalUnsigned("BesitzerID", id);
+}
+
+int CUniStammdaten::Spalten() const
+{
+    return GetLocalInt("Spalten", 3);
+}
+
+bool CUniStammdaten::WriteSpalten(int value)
+{
+    return WriteLocalInt("Spalten", value);
+}
+
+std::vector<int> CUniStammdaten::ListWidth(int mode, const std::vector<int>& defaults) const
+{
+    const std::vector<int> stored = GetLocalList(IndexedKey("ListWidth", mode));
+    return OverDefaults(stored, defaults, stored.size());
+}
+
+bool CUniStammdaten::WriteListWidth(int mode, const std::vector<int>& widths)
+{
+    return WriteLocalList(IndexedKey("ListWidth", mode), widths);
+}
+
+std::vector<int> CUniStammdaten::ListField(int mode, const std::vector<int>& defaults) const
+{
+    return OverDefaults(GetLocalList(IndexedKey("ListField", mode)), defaults, kMaxListFields);
+}
+
+bool CUniStammdaten::WriteListField(int mode, const std::vector<int>& flags)
+{
+    return WriteLocalList(IndexedKey("ListField", mode), flags);
+}
+
+int CUniStammdaten::IndexFrei() const
+{
+    return GetLocalInt("IndexFrei", 0);
+}
+
+bool CUniStammdaten::WriteIndexFrei(int value)
+{
+    return WriteLocalInt("IndexFrei", value);
+}
+
+int CUniStammdaten::FreiAnfordern() const
+{
+    return GetLocalInt("FreiAnfordern", 0);
+}
+
+bool CUniStammdaten::WriteFreiAnfordern(int value)
+{
+    return WriteLocalInt("FreiAnfordern", value);
+}
+
+std::string CUniStammdaten::Nummer() const
+{
+    const std::string number = GetGlobalString("Nummer", "");
+    return number.empty() ? "1" : number;
+}
+
+bool CUniStammdaten::WriteNummer(const std::string& number)
+{
+    return WriteGlobalString("Nummer", number);
+}
+
+int CUniStammdaten::DvdArchiv(int language) const
+{
+    return GetGlobalInt("DvdArchiv", language == kLanguageFrench ? 1 : 0);
+}
+
+bool CUniStammdaten::WriteDvdArchiv(int value)
+{
+    return WriteGlobalInt("DvdArchiv", value);
+}
+
+int CUniStammdaten::Fsk(int language) const
+{
+    // The rating scales are numbered like the languages of their countries: 1 Dutch,
+    // 2 US, 3 French, 4 Spanish; every other language gets the German scale 0.
+    return GetGlobalInt("Fsk", language >= 1 && language <= kLanguageSpanish ? language : 0);
+}
+
+bool CUniStammdaten::WriteFsk(int value)
+{
+    return WriteGlobalInt("Fsk", value);
+}
+
+std::string CUniStammdaten::Eingabe() const
+{
+    return GetGlobalString("Eingabe", "");
+}
+
+bool CUniStammdaten::WriteEingabe(const std::string& value)
+{
+    return WriteGlobalString("Eingabe", value);
+}
+
+std::string CUniStammdaten::ComputerSectionName(const std::string& hostName)
+{
+    const std::string name = DecodeText(hostName);
+    std::string section;
+    size_t chars = 0;
+    for (size_t i = 0; i < name.size() && chars < kMaxComputerNameChars; ++chars) {
+        const auto lead = static_cast<unsigned char>(name[i]);
+        const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const std::string_view character = std::string_view(name).substr(i, length);
+        i += length;
+        const auto replacement = std::find_if(std::begin(kNameReplacements), std::end(kNameReplacements),
+                                              [&](const auto& entry) { return entry.first == character; });
+        if (replacement != std::end(kNameReplacements))
+            section += replacement->second;
+        else
+            section += character;
+    }
+    return section.empty() ? kGlobalSection : section;
+}
+
+std::string CUniStammdaten::ComputerName()
+{
+    char buf[256] = {};
+    if (gethostname(buf, sizeof buf - 1) != 0)
+        return {};
+    const std::string host = buf;
+    return host.substr(0, host.find('.'));
+}

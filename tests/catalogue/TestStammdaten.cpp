@@ -1,0 +1,329 @@
+#include "catalogue/Folders.h"
+#include "catalogue/Stammdaten.h"
+#include "platform/IniFile.h"
+#include "support/TempFolder.h"
+
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Join(const std::vector<int>& values)
+{
+    std::string text;
+    for (size_t i = 0; i < values.size(); ++i)
+        text += (i ? "," : "") + std::to_string(values[i]);
+    return text;
+}
+
+std::string Join(const PrintMargins& m)
+{
+    return Join(std::vector<int>{m.left, m.top, m.right, m.bottom});
+}
+
+// Settings of the workstation "PC" in daten/data.ini of a fresh program folder.
+class StammdatenTest : public ::testing::Test
+{
+protected:
+    StammdatenTest()
+    {
+        SetProgramFolder(program.path());
+        std::filesystem::create_directory(program.file("daten"));
+    }
+    ~StammdatenTest() override { SetProgramFolder(""); }
+
+    void WriteIni(const std::string& text) { TempFolder::write(file, text); }
+    void SetLocal(const std::string& key, const std::string& value)
+    {
+        ASSERT_TRUE(WriteProfileString(file, "PC", key, value));
+    }
+    void SetGlobal(const std::string& key, const std::string& value)
+    {
+        ASSERT_TRUE(WriteProfileString(file, "GLOBAL", key, value));
+    }
+
+    TempFolder program;
+    std::string file = program.file("daten/data.ini");
+    CStammdaten settings{file, "PC"};
+};
+
+TEST(ComputerSectionName, ReplacesLettersAndKeepsFifteenCharacters)
+{
+    const struct
+    {
+        std::string host;
+        std::string expected;
+    } cases[] = {
+        {"Büro-PC", "Buro-PC"},
+        {"ÄÖÜäöüßéè", "AOUaousee"},
+        {"WORKSTATION-0123", "WORKSTATION-012"},
+        {"Überlänge-Rechner", "Uberlange-Rechn"}, // counted in characters, not bytes
+        {"ééééééééééééééééé", "eeeeeeeeeeeeeee"},
+        {"B\xFC"
+         "ro",
+         "Buro"}, // an 8-bit host name is read as Windows-1252
+        {"Ñandú", "Ñandú"},
+        {"", "GLOBAL"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CUniStammdaten::ComputerSectionName(c.host), c.expected) << c.host;
+}
+
+TEST_F(StammdatenTest, DefaultSettingsAreThoseOfTheDataFolderAndThisComputer)
+{
+    const CStammdaten here;
+    EXPECT_EQ(here.FilePath(), file);
+    EXPECT_EQ(here.GlobalSection(), "GLOBAL");
+    EXPECT_EQ(here.ComputerSection(), CUniStammdaten::ComputerSectionName(CUniStammdaten::ComputerName()));
+    EXPECT_EQ(CUniStammdaten::ComputerName().find('.'), std::string::npos);
+}
+
+TEST_F(StammdatenTest, WorkstationsShareOnlyTheGlobalSection)
+{
+    ASSERT_TRUE(settings.WriteLastChild(5));
+    ASSERT_TRUE(settings.WriteNummer("A7"));
+
+    const CStammdaten other(file, "Other-PC");
+    EXPECT_EQ(other.LastChild(), 2);
+    EXPECT_EQ(other.Nummer(), "A7");
+    EXPECT_EQ(TempFolder::read(file), "[PC]\nLastChild=5\n\n[GLOBAL]\nNummer=A7\n");
+}
+
+// Every setting with its key, section, a stored value and its default.
+struct SettingCase
+{
+    const char* name;
+    std::function<std::string(const CUniStammdaten&)> read;
+    std::function<bool(CUniStammdaten&)> write; // writes the stored value of the fixture
+    const char* stored;
+    const char* fallback;
+};
+
+const std::vector<int> kWidthDefaults{10, 20, 30};
+const std::vector<int> kFieldDefaults{1, 1, 1, 1};
+
+const SettingCase kSettings[] = {
+    {"ColorSet", [](auto& s) { return std::to_string(s.ColorSet()); },
+     [](auto& s) { return s.WriteColorSet(2); }, "2", "0"},
+    {"LastChild", [](auto& s) { return std::to_string(s.LastChild()); },
+     [](auto& s) { return s.WriteLastChild(5); }, "5", "2"},
+    {"ShowHelp", [](auto& s) { return std::to_string(s.ShowHelp()); },
+     [](auto& s) { return s.WriteShowHelp(0); }, "0", "1"},
+    {"FarbeFragen", [](auto& s) { return std::to_string(s.FarbeFragen()); },
+     [](auto& s) { return s.WriteFarbeFragen(0); }, "0", "1"},
+    {"FontSize", [](auto& s) { return std::to_string(s.FontSize()); },
+     [](auto& s) { return s.WriteFontSize(100); }, "100", "90"},
+    {"LagerID", [](auto& s) { return std::to_string(s.LagerID()); },
+     [](auto& s) { return s.WriteLagerID(4000000000UL); }, "4000000000", "0"},
+    {"BesitzerID", [](auto& s) { return std::to_string(s.BesitzerID()); },
+     [](auto& s) { return s.WriteBesitzerID(36); }, "36", "0"},
+    {"Spalten", [](auto& s) { return std::to_string(s.Spalten()); },
+     [](auto& s) { return s.WriteSpalten(4); }, "4", "3"},
+    {"ListWidth0", [](auto& s) { return Join(s.ListWidth(0, kWidthDefaults)); },
+     [](auto& s) {
+         return s.WriteListWidth(0, {100, 200});
+     },
+     "100,200,30", "10,20,30"},
+    {"ListField0", [](auto& s) { return Join(s.ListField(0, kFieldDefaults)); },
+     [](auto& s) {
+         return s.WriteListField(0, {1, 0, 1});
+     },
+     "1,0,1,1", "1,1,1,1"},
+    {"ListField1", [](auto& s) { return Join(s.ListField(1, kFieldDefaults)); },
+     [](auto& s) {
+         return s.WriteListField(1, {0, 0});
+     },
+     "0,0,1,1", "1,1,1,1"},
+    {"IndexFrei", [](auto& s) { return std::to_string(s.IndexFrei()); },
+     [](auto& s) { return s.WriteIndexFrei(1); }, "1", "0"},
+    {"FreiAnfordern", [](auto& s) { return std::to_string(s.FreiAnfordern()); },
+     [](auto& s) { return s.WriteFreiAnfordern(1); }, "1", "0"},
+    {"Nummer", [](auto& s) { return s.Nummer(); }, [](auto& s) { return s.WriteNummer("DVD-099b"); },
+     "DVD-099b", "1"},
+    {"DvdArchiv", [](auto& s) { return std::to_string(s.DvdArchiv(0)); },
+     [](auto& s) { return s.WriteDvdArchiv(1); }, "1", "0"},
+    {"Fsk", [](auto& s) { return std::to_string(s.Fsk(0)); }, [](auto& s) { return s.WriteFsk(3); }, "3",
+     "0"},
+    {"DruckenRand", [](auto& s) { return Join(s.GetPrintMargins()); },
+     [](auto& s) {
+         return s.WritePrintMargins({5, 6, 7, 8});
+     },
+     "5,6,7,8", "10,10,10,10"},
+    {"Eingabe", [](auto& s) { return s.Eingabe(); }, [](auto& s) { return s.WriteEingabe("$h$salt$hash"); },
+     "$h$salt$hash", ""},
+};
+
+// data.ini as a workstation "PC" leaves it.
+const char* const kDataIni = "[GLOBAL]\r\n"
+                             "Nummer=DVD-099b\r\n"
+                             "DvdArchiv=1\r\n"
+                             "Fsk=3\r\n"
+                             "DruckenRand=5,6,7,8\r\n"
+                             "Eingabe=$h$salt$hash\r\n"
+                             "\r\n"
+                             "[PC]\r\n"
+                             "ColorSet=2\r\n"
+                             "LastChild=5\r\n"
+                             "ShowHelp=0\r\n"
+                             "FarbeFragen=0\r\n"
+                             "FontSize=100\r\n"
+                             "LagerID=4000000000\r\n"
+                             "BesitzerID=36\r\n"
+                             "Spalten=4\r\n"
+                             "ListWidth0=100,200\r\n"
+                             "ListField0=1,0,1\r\n"
+                             "ListField1=0,0\r\n"
+                             "IndexFrei=1\r\n"
+                             "FreiAnfordern=1\r\n";
+
+TEST_F(StammdatenTest, SettingsAreReadFromTheirKeys)
+{
+    WriteIni(kDataIni);
+    for (const auto& c : kSettings)
+        EXPECT_EQ(c.read(settings), c.stored) << c.name;
+}
+
+TEST_F(StammdatenTest, DeletingDataIniRestoresEveryDefault)
+{
+    WriteIni(kDataIni);
+    std::filesystem::remove(file);
+    for (const auto& c : kSettings)
+        EXPECT_EQ(c.read(settings), c.fallback) << c.name;
+}
+
+TEST_F(StammdatenTest, WrittenSettingsReadBack)
+{
+    for (const auto& c : kSettings)
+        ASSERT_TRUE(c.write(settings)) << c.name;
+    const CStammdaten again(file, "PC");
+    for (const auto& c : kSettings)
+        EXPECT_EQ(c.read(again), c.stored) << c.name;
+}
+
+TEST_F(StammdatenTest, EmptyEntriesGiveTheDefault)
+{
+    WriteIni("[GLOBAL]\nNummer=\nFsk=\n[PC]\nLastChild=\nSpalten=  \nLagerID=\n");
+    EXPECT_EQ(settings.Nummer(), "1");
+    EXPECT_EQ(settings.Fsk(2), 2);
+    EXPECT_EQ(settings.LastChild(), 2);
+    EXPECT_EQ(settings.Spalten(), 3);
+    EXPECT_EQ(settings.LagerID(), 0u);
+    EXPECT_EQ(settings.GetGlobalString("Nummer", "x"), ""); // the plain text read keeps the empty entry
+}
+
+TEST_F(StammdatenTest, StartPageOutside0To7Becomes7)
+{
+    const struct
+    {
+        const char* stored;
+        int expected;
+    } cases[] = {{"0", 0}, {"2", 2}, {"7", 7}, {"8", 7}, {"9", 7}, {"-1", 7}, {"3x", 3}, {"x", 0}};
+    for (const auto& c : cases) {
+        SetLocal("LastChild", c.stored);
+        EXPECT_EQ(settings.LastChild(), c.expected) << c.stored;
+    }
+}
+
+TEST_F(StammdatenTest, FontSizeIsClampedTo90To110)
+{
+    const struct
+    {
+        const char* stored;
+        int expected;
+    } cases[] = {{"0", 90}, {"89", 90}, {"90", 90}, {"105", 105}, {"110", 110}, {"111", 110}, {"-5", 90}};
+    for (const auto& c : cases) {
+        SetLocal("FontSize", c.stored);
+        EXPECT_EQ(settings.FontSize(), c.expected) << c.stored;
+    }
+}
+
+TEST_F(StammdatenTest, PrintMarginsNeedFourPieces)
+{
+    const struct
+    {
+        const char* stored;
+        const char* expected;
+    } cases[] = {
+        {"5,5,5", "10,10,10,10"}, {"1,2,3,4", "1,2,3,4"}, {"1,2,3,4,5", "1,2,3,4"}, {" 7, 8,9 ,x", "7,8,9,0"},
+        {"", "10,10,10,10"},      {",,,", "0,0,0,0"},     {"15", "10,10,10,10"},
+    };
+    for (const auto& c : cases) {
+        SetGlobal("DruckenRand", c.stored);
+        EXPECT_EQ(Join(settings.GetPrintMargins()), c.expected) << c.stored;
+    }
+}
+
+TEST_F(StammdatenTest, LanguageDecidesTheDefaultsOfDatabaseAndRatingScale)
+{
+    const struct
+    {
+        int language;
+        int dvdArchiv;
+        int fsk;
+    } cases[] = {
+        {-1, 0, 0}, {0, 0, 0}, {1, 0, 1}, {2, 0, 2}, {3, 1, 3}, {4, 0, 4}, {5, 0, 0}, {6, 0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(settings.DvdArchiv(c.language), c.dvdArchiv) << c.language;
+        EXPECT_EQ(settings.Fsk(c.language), c.fsk) << c.language;
+    }
+
+    // A stored choice wins over the language.
+    ASSERT_TRUE(settings.WriteDvdArchiv(0));
+    ASSERT_TRUE(settings.WriteFsk(0));
+    EXPECT_EQ(settings.DvdArchiv(3), 0);
+    EXPECT_EQ(settings.Fsk(3), 0);
+}
+
+TEST_F(StammdatenTest, ListsAreDecimalNumbersSeparatedByCommas)
+{
+    const struct
+    {
+        const char* stored;
+        std::vector<int> expected;
+    } cases[] = {
+        {"", {}},
+        {"5", {5}},
+        {"1,0,1", {1, 0, 1}},
+        {"1,,x,3", {1, 0, 0, 3}},
+        {" 4, -2", {4, -2}},
+        {"1,2,", {1, 2, 0}},
+        {"12abc,7", {12, 7}},
+    };
+    for (const auto& c : cases) {
+        SetLocal("Liste", c.stored);
+        EXPECT_EQ(settings.GetLocalList("Liste"), c.expected) << c.stored;
+    }
+
+    ASSERT_TRUE(settings.WriteLocalList("Liste", {3, -1, 0}));
+    EXPECT_EQ(settings.GetLocalString("Liste"), "3,-1,0");
+}
+
+TEST_F(StammdatenTest, ListFieldTakesAtMost15StoredNumbers)
+{
+    const std::vector<int> defaults(15, 1);
+    SetLocal("ListField0", "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0");
+    EXPECT_EQ(settings.ListField(0, defaults), std::vector<int>(15, 0));
+    EXPECT_EQ(settings.ListField(0, {}), std::vector<int>(15, 0));
+
+    SetLocal("ListWidth0", "50,60,70,80");
+    EXPECT_EQ(settings.ListWidth(0, {1, 2}), (std::vector<int>{50, 60, 70, 80}));
+    EXPECT_EQ(settings.ListWidth(1, {1, 2}), (std::vector<int>{1, 2}));
+}
+
+TEST_F(StammdatenTest, NumbersAreConvertedTolerantly)
+{
+    WriteIni("[GLOBAL]\nA=12abc\nB=x\nC=-7\nD=\n[PC]\nU=4294967295\nV=x\nI= 42\n");
+    EXPECT_EQ(settings.GetGlobalInt("A", 5), 12);
+    EXPECT_EQ(settings.GetGlobalInt("B", 5), 0);
+    EXPECT_EQ(settings.GetGlobalInt("C", 5), -7);
+    EXPECT_EQ(settings.GetGlobalInt("D", 5), 5);
+    EXPECT_EQ(settings.GetGlobalInt("Missing", 5), 5);
+    EXPECT_EQ(settings.GetLocalUnsigned("U"), 4294967295UL);
+    EXPECT_EQ(settings.GetLocalUnsigned("V"), 0u);
+    EXPECT_EQ(settings.GetLocalUnsigned("Missing"), 0u);
+    EXPECT_EQ(settings.GetLocalInt("I", 5), 42);
+}
+
+} // namespace
