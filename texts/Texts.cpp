@@ -6,6 +6,12 @@
 #include <cstdio>
 #include <unordered_map>
 
+// The string table is a resource of this static library; it must be registered by hand.
+static void InitTextResources()
+{
+    Q_INIT_RESOURCE(texts);
+}
+
 namespace {
 
 // Undoes the escapes of the string table: "\n" line break, "\t" tab, "\\" backslash.
@@ -31,6 +37,7 @@ const std::unordered_map<int, std::string>& StringTable()
 {
     static const std::unordered_map<int, std::string> table = [] {
         std::unordered_map<int, std::string> t;
+        InitTextResources();
         QFile file(QStringLiteral(":/strings/de.txt"));
         if (!file.open(QIODevice::ReadOnly))
             return t;
