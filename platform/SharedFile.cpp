@@ -36,7 +36,14 @@ bool SharedFile::Open(const std::string& path)
     do {
         m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     } while (m_fd < 0 && errno == EINTR);
-    return m_fd >= 0;
+    if (m_fd < 0)
+        return false;
+    struct stat st;
+    if (fstat(m_fd, &st) == 0) {
+        m_device = st.st_dev;
+        m_inode = st.st_ino;
+    }
+    return true;
 }
 
 void SharedFile::Close()
@@ -45,6 +52,14 @@ void SharedFile::Close()
         ::close(m_fd);
         m_fd = -1;
     }
+}
+
+bool SharedFile::StillAt(const std::string& path) const
+{
+    struct stat named;
+    if (m_fd < 0 || stat(path.c_str(), &named) != 0)
+        return false;
+    return named.st_dev == m_device && named.st_ino == m_inode;
 }
 
 int64_t SharedFile::Size() const

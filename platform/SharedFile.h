@@ -22,6 +22,10 @@ public:
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
 
+    // True while the open file is still the one the path names (it was not deleted or
+    // replaced since it was opened).
+    bool StillAt(const std::string& path) const;
+
     // File length in bytes, -1 on failure.
     int64_t Size() const;
 
@@ -39,4 +43,7 @@ public:
 
 private:
     int m_fd = -1;
+    // Identity of the open file, taken when it was opened.
+    uint64_t m_device = 0;
+    uint64_t m_inode = 0;
 };

@@ -1,6 +1,9 @@
 #include "platform/TextCodec.h"
 
 #include <QString>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -17,10 +20,32 @@ bool IsValidUtf8(std::string_view s)
     size_t i = 0;
     const size_t n = s.size();
     while (i < n) {
+        // Runs of ASCII are checked eight bytes at a time.
+        while (i + 8 <= n) {
+            uint64_t word;
+            std::memcpy(&word, s.data() + i, 8);
+            const uint64_t high = word & 0x8080808080808080ULL;
+            if (high) {
+                // Skip the ASCII bytes before the first byte with its high bit set.
+                i += static_cast<size_t>(std::countr_zero(high)) / 8;
+                break;
+            }
+            i += 8;
+        }
+        if (i >= n)
+            break;
         const auto c = static_cast<unsigned char>(s[i]);
         if (c < 0x80) {
             ++i;
             continue;
+        }
+        // Two-byte sequences (Latin letters with accents) are by far the most common.
+        if (c >= 0xC2 && c <= 0xDF) {
+            if (i + 1 < n && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) {
+                i += 2;
+                continue;
+            }
+            return false;
         }
         size_t len;
         char32_t cp;

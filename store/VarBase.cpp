@@ -23,12 +23,20 @@ bool CVarBase::Open()
         ++m_openCount;
         return true;
     }
-    if (!m_file.Open(m_path)) {
-        ShowFileError(m_path);
-        return false;
+    if (!m_file.IsOpen() || !m_file.StillAt(m_path)) {
+        if (!m_file.Open(m_path)) {
+            ShowFileError(m_path);
+            return false;
+        }
     }
     m_openCount = 1;
     return true;
+}
+
+void CVarBase::ReleaseFile()
+{
+    if (m_openCount == 0)
+        m_file.Close();
 }
 
 bool CVarBase::IsOpen() const
@@ -40,10 +48,8 @@ void CVarBase::Close()
 {
     if (m_openCount <= 0)
         return;
-    if (--m_openCount < 1) {
-        m_file.Close();
+    if (--m_openCount < 1)
         m_openCount = 0;
-    }
 }
 
 std::string CVarBase::GetPath() const
@@ -57,6 +63,8 @@ void CVarBase::SetPath(const std::string& path)
         return;
     // A store of another file needs a new block map.
     m_path = path;
+    if (m_openCount == 0)
+        m_file.Close();
     InvalidateMap();
 }
 
@@ -267,6 +275,14 @@ uint32_t CVarBase::FindInMap(uint32_t id) const
         return 0;
     const auto it = m_firstBlockOf.find(id);
     return it == m_firstBlockOf.end() ? 0 : it->second;
+}
+
+uint32_t CVarBase::RunLengthInMap(uint32_t first, uint32_t id) const
+{
+    uint32_t n = 0;
+    while (first + n < m_blockMap.size() && n < 255 && m_blockMap[first + n] == id)
+        ++n;
+    return n;
 }
 
 uint32_t CVarBase::FindFreeRun(uint32_t n)

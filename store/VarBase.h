@@ -33,6 +33,9 @@ public:
     virtual uint32_t GetBlockCount() const;
 
     void SetPath(const std::string& path);
+    // Gives up the file handle kept between operations (a forked process must, so that
+    // its locks are its own).
+    void ReleaseFile();
 
     bool LockRange(int64_t offset, int64_t length);
     bool UnlockRange(int64_t offset, int64_t length);
@@ -60,6 +63,8 @@ public:
     void SetMapRange(uint32_t first, uint32_t count, uint32_t id);
     // Smallest block j >= 1 whose map entry is id; 0 when none.
     uint32_t FindInMap(uint32_t id) const;
+    // Number of consecutive map entries from first on that hold id (at most 255).
+    uint32_t RunLengthInMap(uint32_t first, uint32_t id) const;
     const std::vector<uint32_t>& BlockMap() const { return m_blockMap; }
 
     bool typeMismatch = false;
@@ -70,6 +75,8 @@ private:
 
     std::string m_path;
     int m_openCount = 0;
+    // The handle stays open between operations while the path still names the same
+    // file; this saves an open and a close per operation.
     SharedFile m_file;
     std::vector<uint32_t> m_blockMap;
     // Smallest block of each id in the map, kept beside it so that lookups need no scan.

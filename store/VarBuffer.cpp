@@ -10,15 +10,13 @@
 
 CVarBuffer::CVarBuffer(bool writing) : m_writing(writing)
 {
-    if (writing)
-        m_data.reserve(1024);
+    m_data.reserve(2048);
 }
 
-uint8_t* CVarBuffer::PrepareRead(size_t length)
+void CVarBuffer::AppendValue(const uint8_t* bytes, size_t length)
 {
-    m_data.assign(std::min(length, kSize), 0);
-    m_position = 0;
-    return m_data.data();
+    length = std::min(length, kSize - m_data.size());
+    m_data.insert(m_data.end(), bytes, bytes + length);
 }
 
 uint8_t* CVarBuffer::WriteRoom(size_t n)
@@ -88,7 +86,12 @@ void CVarBuffer::ExchangeString(std::string& text)
     const size_t available = m_data.size() - m_position;
     const auto* end = static_cast<const uint8_t*>(std::memchr(begin, 0, available));
     const size_t length = end ? static_cast<size_t>(end - begin) : available;
-    text = DecodeText(std::string_view(reinterpret_cast<const char*>(begin), length));
+    const std::string_view stored(reinterpret_cast<const char*>(begin), length);
+    // Assigning keeps the text's capacity, so reading into a reused entity allocates little.
+    if (IsValidUtf8(stored))
+        text.assign(stored);
+    else
+        text = Cp1252ToUtf8(stored);
     m_position = std::min(kSize, m_position + length + 1);
 }
 

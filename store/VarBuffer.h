@@ -27,9 +27,8 @@ public:
 
     // The bytes written so far (Position() of them).
     const uint8_t* Data() const { return m_data.data(); }
-    // Makes room for a value of the given length to be read and returns where to put it;
-    // every byte past it reads as zero.
-    uint8_t* PrepareRead(size_t length);
+    // Appends bytes of a stored value to be read; every byte past them reads as zero.
+    void AppendValue(const uint8_t* bytes, size_t length);
 
     void ExchangeInt(int32_t& value);
     void ExchangeUInt(uint32_t& value);

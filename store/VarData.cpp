@@ -91,9 +91,8 @@ void CVarData::ReadFromBlocks(const uint8_t* blocks, uint32_t n)
 {
     const uint32_t joined = std::min<uint32_t>(n, CVarBase::kMaxReadBlocks);
     CVarBuffer buffer(false);
-    uint8_t* value = buffer.PrepareRead(joined * kPayload);
     for (uint32_t k = 0; k < joined; ++k)
-        std::memcpy(value + k * kPayload, blocks + k * kBlock + kHead, kPayload);
+        buffer.AppendValue(blocks + k * kBlock + kHead, kPayload);
     Exchange(buffer);
 }
 
@@ -209,7 +208,7 @@ bool CVarData::Load(uint32_t wanted)
         const uint32_t j = store.FindInMap(wanted);
         if (j != 0) {
             store.typeMismatch = false;
-            if (ReadEntityAt(j, wanted)) {
+            if (ReadEntityAt(j, wanted, store.RunLengthInMap(j, wanted))) {
                 store.Close();
                 return true;
             }
@@ -228,20 +227,21 @@ bool CVarData::Load(uint32_t wanted)
 
 bool CVarData::ReadEntityAt(uint32_t block)
 {
-    return ReadEntityAt(block, 0);
+    return ReadEntityAt(block, 0, 1);
 }
 
-bool CVarData::ReadEntityAt(uint32_t block, uint32_t expectedId)
+bool CVarData::ReadEntityAt(uint32_t block, uint32_t expectedId, uint32_t guessedLength)
 {
     CVarBase& store = GetStore();
     if (!store.Open())
         return false;
-    uint8_t first[kBlock];
-    if (!store.ReadBlocks(1, block, first)) {
+    uint32_t n = std::max<uint32_t>(guessedLength, 1);
+    std::vector<uint8_t> blocks(n * kBlock);
+    if (!store.ReadBlocks(n, block, blocks.data())) {
         store.Close();
         return false;
     }
-    const BlockHead head = BlockHead::From(first);
+    const BlockHead head = BlockHead::From(blocks.data());
     // A block of another type, or (when looking up by id) of another entity, means the
     // block map is out of date.
     if (head.type != entityType || (expectedId != 0 && head.id != expectedId)) {
@@ -249,22 +249,21 @@ bool CVarData::ReadEntityAt(uint32_t block, uint32_t expectedId)
         store.Close();
         return false;
     }
-    const uint32_t n = std::max<uint32_t>(head.runLength, 1);
-    std::vector<uint8_t> blocks(n * kBlock);
-    if (n > 1) {
+    const uint32_t length = std::max<uint32_t>(head.runLength, 1);
+    if (length > n) {
+        n = length;
+        blocks.resize(n * kBlock);
         if (!store.ReadBlocks(n, block, blocks.data())) {
             store.Close();
             return false;
         }
-    } else {
-        std::memcpy(blocks.data(), first, kBlock);
     }
     store.Close();
     firstBlock = block;
     blockCount = head.runLength;
     id = head.id;
     stored = head.used;
-    ReadFromBlocks(blocks.data(), n);
+    ReadFromBlocks(blocks.data(), length);
     return true;
 }
 

@@ -50,7 +50,9 @@ private:
     void BuildBlocks(const CVarBuffer& buffer, size_t length, uint32_t count, uint8_t* blocks) const;
     // Joins the payloads of n blocks and reads the fields from them.
     void ReadFromBlocks(const uint8_t* blocks, uint32_t n);
-    bool ReadEntityAt(uint32_t block, uint32_t expectedId);
+    // Reads the run at block; expectedId 0 accepts any id. The run is read in one piece
+    // when its length is guessed right.
+    bool ReadEntityAt(uint32_t block, uint32_t expectedId, uint32_t guessedLength);
 
     std::unique_ptr<Iteration> m_iteration;
 };

@@ -88,6 +88,7 @@ protected:
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            TheStore().ReleaseFile();
             TheStore().InvalidateMap();
             _exit(body());
         }
@@ -483,6 +484,7 @@ TEST_F(StoreTest, ProcessesInsertingAtOnceGetUniqueIdsAndLoseNothing)
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            TheStore().ReleaseFile();
             TheStore().InvalidateMap();
             for (int i = 0; i < kEach; ++i) {
                 TextEntity e;
