@@ -1,0 +1,188 @@
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <sys/stat.h>
+#include <cstdio>
+#include <set>
+#include <sstream>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+struct Result
+{
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Quote(const std::string& arg)
+{
+    std::string q = "'";
+    for (char c : arg)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// Runs flimo3-tool as its own process.
+Result Tool(const std::vector<std::string>& args)
+{
+    TempFolder scratch;
+    std::string command = FLIMO_TOOL_PATH;
+    for (const std::string& a : args)
+        command += " " + Quote(a);
+    const std::string errFile = scratch.file("stderr");
+    command += " 2>" + Quote(errFile);
+    Result r;
+    FILE* pipe = popen(command.c_str(), "r");
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0)
+        r.out.append(buf.data(), n);
+    const int status = pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.err = TempFolder::read(errFile);
+    return r;
+}
+
+std::vector<std::vector<std::string>> Rows(const std::string& out)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::vector<std::string> cells;
+        size_t start = 0;
+        for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+            cells.push_back(line.substr(start, tab - start));
+        cells.push_back(line.substr(start));
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+class ToolTest : public ::testing::Test
+{
+protected:
+    TempFolder folder;
+    std::string dir = folder.path();
+};
+
+TEST_F(ToolTest, AddThenListShowsEveryColumn)
+{
+    Result add = Tool({"--folder", dir, "add", "--title", "Das Boot\tU-96", "--number", "A12", "--year", "1981",
+                       "--running-time", "149", "--age-rating", "4", "--rating", "5", "--ean", "4030521234567",
+                       "--description", "Erste Zeile\nZweite \\ Zeile", "--lent-date", "2026-11-30", "--lent-to",
+                       "Anna"});
+    ASSERT_EQ(add.status, 0) << add.err;
+    EXPECT_EQ(add.out, "1\n");
+
+    Result list = Tool({"--folder", dir, "list"});
+    ASSERT_EQ(list.status, 0) << list.err;
+    const auto rows = Rows(list.out);
+    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(rows[0].size(), 22u);
+    EXPECT_EQ(rows[0][0], "id");
+    EXPECT_EQ(rows[0][21], "description");
+    const auto& f = rows[1];
+    ASSERT_EQ(f.size(), 22u);
+    const std::vector<std::string> expected = {"1", "A12", "Das Boot\\tU-96", "1981", "149", "4", "5", "0", "0",
+                                               "0", "", "", "", "2026-11-30", "Anna"};
+    EXPECT_EQ(std::vector<std::string>(f.begin(), f.begin() + 15), expected);
+    EXPECT_EQ(f[15].size(), 10u); // today's date
+    EXPECT_EQ(f[16], "4030521234567");
+    EXPECT_EQ(f[21], "Erste Zeile\\r\\nZweite \\\\ Zeile");
+}
+
+TEST_F(ToolTest, FailuresExitWithTwoAndWriteNothing)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"--folder", dir + "missing", "list"}, "no such folder"},
+        {{"--folder", dir, "add"}, "--title"},
+        {{"--folder", dir, "add", "--title", "X", "--year", "19x1"}, "--year"},
+        {{"--folder", dir, "add", "--title", "X", "--rating", "6"}, "--rating"},
+        {{"--folder", dir, "add", "--title", "X", "--lent-date", "2026-02-30", "--lent-to", "A"}, "--lent-date"},
+        {{"--folder", dir, "add", "--title", "X", "--lent-to", "A"}, "together"},
+        {{"--folder", dir, "frobnicate"}, "unknown command"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Tool(c.args);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    EXPECT_EQ(TempFolder::read(dir + "daten/flimo3.vdt"), "");
+}
+
+TEST_F(ToolTest, StoreThatCannotBeOpenedIsOneLine)
+{
+    // A folder where the store file should be.
+    ASSERT_EQ(Tool({"--folder", dir, "add", "--title", "A"}).status, 0);
+    std::remove((dir + "daten/flimo3.vdt").c_str());
+    ASSERT_EQ(mkdir((dir + "daten/flimo3.vdt").c_str(), 0755), 0);
+    const Result r = Tool({"--folder", dir, "add", "--title", "B"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("Dateifehler"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+TEST_F(ToolTest, CheckFindsDamage)
+{
+    for (const char* title : {"Eins", "Zwei", "Drei"})
+        ASSERT_EQ(Tool({"--folder", dir, "add", "--title", title, "--description", std::string(300, 'x')}).status, 0);
+    Result ok = Tool({"--folder", dir, "check"});
+    EXPECT_EQ(ok.status, 0) << ok.out;
+    EXPECT_NE(ok.out.find("films\t3\n"), std::string::npos) << ok.out;
+    EXPECT_NE(ok.out.find("free\t0\n"), std::string::npos) << ok.out;
+
+    const std::string path = dir + "daten/flimo3.vdt";
+    std::string bytes = TempFolder::read(path);
+    bytes[2 * 256 + 1] = 5;  // second block of the first run: wrong sequence number
+    bytes[3 * 256 + 4] = 3;  // the second run takes the id of the third
+    TempFolder::write(path, bytes + std::string(256, '\0') + bytes.substr(256, 256).replace(2, 1, "\x04"));
+    const Result bad = Tool({"--folder", dir, "check"});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.out.find("disagrees"), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("also has a run"), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("ends past the file"), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("inconsistent\n"), std::string::npos);
+}
+
+TEST_F(ToolTest, ProcessesAddingAtOnceKeepTheStoreConsistent)
+{
+    constexpr int kRounds = 15;
+    constexpr int kParallel = 4;
+    std::set<std::string> ids;
+    for (int round = 0; round < kRounds; ++round) {
+        std::vector<FILE*> pipes;
+        for (int p = 0; p < kParallel; ++p) {
+            const std::string title = "Film " + std::to_string(round) + "-" + std::to_string(p);
+            const std::string command = std::string(FLIMO_TOOL_PATH) + " --folder " + Quote(dir) +
+                                        " add --title " + Quote(title) + " --description " +
+                                        Quote(std::string(100 + 97 * p, 'd'));
+            pipes.push_back(popen(command.c_str(), "r"));
+        }
+        for (FILE* pipe : pipes) {
+            char buf[64] = {};
+            const size_t n = fread(buf, 1, sizeof buf - 1, pipe);
+            EXPECT_EQ(pclose(pipe), 0);
+            ASSERT_GT(n, 1u);
+            EXPECT_TRUE(ids.insert(std::string(buf, n)).second) << "id handed out twice: " << buf;
+        }
+    }
+    const Result list = Tool({"--folder", dir, "list"});
+    EXPECT_EQ(Rows(list.out).size(), 1u + kRounds * kParallel);
+    const Result check = Tool({"--folder", dir, "check"});
+    EXPECT_EQ(check.status, 0) << check.out;
+}
+
+} // namespace
