@@ -25,6 +25,16 @@ constexpr unsigned kMsgListSelection = 1126;
 constexpr unsigned kMsgListItemState = 1127;
 constexpr unsigned kMsgParentBackground = 1128;
 
+class QPainter;
+
+// lParam of message 1128: paint the parent's background into rect (in the parent's client
+// coordinates) on painter, whose origin is the asking control's.
+struct ParentBackgroundRequest
+{
+    QPainter* painter;
+    QRect rect;
+};
+
 constexpr WPARAM MakeWParam(unsigned low, unsigned high)
 {
     return static_cast<WPARAM>((low & 0xFFFF) | ((high & 0xFFFF) << 16));
