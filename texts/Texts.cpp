@@ -1,6 +1,7 @@
 #include "texts/Texts.h"
 
 #include "platform/Messages.h"
+#include "texts/Language.h"
 
 #include <QFile>
 #include <cstdio>
@@ -67,7 +68,9 @@ std::string LoadText(int number)
 {
     const auto& table = StringTable();
     const auto it = table.find(number);
-    return it == table.end() ? std::string() : it->second;
+    if (it == table.end())
+        return {};
+    return Translate(it->second, CurrentLanguage());
 }
 
 std::string FormatPrintf(const std::string& format, const std::vector<TextArg>& args)

@@ -6,7 +6,9 @@
 
 // The numbered interface texts of the program (German), looked up by number.
 
-// The text with that number; empty when the number has no text.
+// The text with that number in the current interface language (see Language.h): the
+// German text, translated when another language is current and its table is loaded.
+// Empty when the number has no text.
 std::string LoadText(int number);
 
 // One argument of a printf-style placeholder.

@@ -1,0 +1,370 @@
+#include "texts/Language.h"
+
+#include "platform/Messages.h"
+#include "platform/Profile.h"
+#include "platform/TextCodec.h"
+#include "texts/Texts.h"
+#include "texts/UniStdioFile.h"
+
+#include <QChar>
+#include <QLocale>
+#include <QString>
+#include <atomic>
+#include <climits>
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+std::atomic<int> g_currentLanguage{kGerman};
+int g_dateFormat = 0;
+std::function<void(int)> g_dateFormatHook;
+
+const std::string& EmptyText()
+{
+    static const std::string empty;
+    return empty;
+}
+
+// "\n" and "\t" (backslash and letter) become a line break and a tab.
+std::string UnescapePiece(std::string_view piece)
+{
+    std::string out;
+    out.reserve(piece.size());
+    for (size_t i = 0; i < piece.size(); ++i) {
+        if (piece[i] == '\\' && i + 1 < piece.size() && (piece[i + 1] == 'n' || piece[i + 1] == 't')) {
+            out += piece[i + 1] == 'n' ? '\n' : '\t';
+            ++i;
+            continue;
+        }
+        out += piece[i];
+    }
+    return out;
+}
+
+// Every "&#N;" with a decimal N that is a valid code point becomes that character in
+// UTF-8; anything else that merely looks like a reference is kept as it stands.
+std::string ResolveCharacterReferences(const std::string& piece)
+{
+    if (piece.find("&#") == std::string::npos)
+        return piece;
+    std::string out;
+    out.reserve(piece.size());
+    size_t i = 0;
+    while (i < piece.size()) {
+        if (piece.compare(i, 2, "&#") == 0) {
+            size_t j = i + 2;
+            char32_t cp = 0;
+            bool tooLarge = false;
+            while (j < piece.size() && piece[j] >= '0' && piece[j] <= '9') {
+                cp = cp * 10 + static_cast<char32_t>(piece[j] - '0');
+                if (cp > 0x10FFFF) {
+                    tooLarge = true;
+                    cp = 0x110000; // keeps the value from overflowing on long digit runs
+                }
+                ++j;
+            }
+            const bool isReference = j > i + 2 && j < piece.size() && piece[j] == ';';
+            if (isReference && !tooLarge && cp != 0 && !(cp >= 0xD800 && cp <= 0xDFFF)) {
+                AppendUtf8(out, cp);
+                i = j + 1;
+                continue;
+            }
+        }
+        out += piece[i++];
+    }
+    return out;
+}
+
+int ToInt(const std::string& text)
+{
+    const long v = std::strtol(text.c_str(), nullptr, 10);
+    if (v > INT_MAX)
+        return INT_MAX;
+    if (v < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(v);
+}
+
+bool IsAsciiOnly(std::string_view text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::string CaseFoldKey(std::string_view text)
+{
+    std::string key;
+    key.reserve(text.size());
+    if (IsAsciiOnly(text)) {
+        for (char c : text)
+            key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        return key;
+    }
+    // Simple case folding per code point, as QString's case-insensitive comparison does.
+    const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        char32_t cp = s.at(i).unicode();
+        if (s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
+            cp = QChar::surrogateToUcs4(s.at(i), s.at(i + 1));
+            ++i;
+        }
+        AppendUtf8(key, QChar::toCaseFolded(cp));
+    }
+    return key;
+}
+
+// ---- LanguageTable ----
+
+void LanguageTable::Clear()
+{
+    for (auto& list : m_lists)
+        list.clear();
+    m_index.clear();
+    m_loaded = false;
+}
+
+bool LanguageTable::LoadFile(const std::string& fileName, const std::string& programFolder)
+{
+    Clear();
+    CUniStdioFile file;
+    std::string path = fileName;
+    if (!file.Open(path)) {
+        std::string folder = programFolder;
+        if (!folder.empty() && folder.back() != '/')
+            folder += '/';
+        std::string error = SystemErrorText();
+        if (!folder.empty()) {
+            path = folder + fileName;
+            if (!file.Open(path))
+                error = SystemErrorText();
+        }
+        if (!file.IsOpen()) {
+            ShowFileError(path, error);
+            return false;
+        }
+    }
+
+    bool utf8 = false;
+    std::string line;
+    while (file.ReadString(line)) {
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos)
+            continue;
+        const std::string_view key(line.data(), eq);
+        const std::string value = line.substr(eq + 1);
+        if (key == "item")
+            AddItem(value, utf8);
+        else if (EqualsNoCase(key, "utf8") && ToInt(value) >= 1)
+            utf8 = true;
+    }
+    m_loaded = true;
+    return true;
+}
+
+void LanguageTable::AddItem(std::string_view rawValue, bool utf8)
+{
+    std::string value;
+    value.reserve(rawValue.size());
+    for (char c : rawValue)
+        if (c != '\r')
+            value += c;
+
+    const char separator = utf8 ? '\t' : '#';
+    std::array<std::string_view, kLanguageCount> pieces{};
+    const std::string_view v(value);
+    size_t start = 0;
+    for (int i = 0; i < kLanguageCount; ++i) {
+        const size_t end = v.find(separator, start);
+        pieces[i] = v.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (end == std::string_view::npos)
+            break;
+        start = end + 1;
+    }
+    if (pieces[0].empty())
+        return;
+
+    for (int i = 0; i < kLanguageCount; ++i) {
+        std::string text = UnescapePiece(pieces[i]);
+        if (utf8)
+            text = ResolveCharacterReferences(text);
+        m_lists[i].push_back(std::move(text));
+    }
+    // Only the first of equal German texts is ever found.
+    m_index.emplace(CaseFoldKey(m_lists[0].back()), static_cast<int>(m_lists[0].size() - 1));
+}
+
+int LanguageTable::Find(std::string_view text) const
+{
+    const auto it = m_index.find(CaseFoldKey(text));
+    return it == m_index.end() ? -1 : it->second;
+}
+
+const std::string& LanguageTable::Entry(int language, int index) const
+{
+    if (language < 0 || language >= kLanguageCount || index < 0 ||
+        static_cast<size_t>(index) >= m_lists[language].size())
+        return EmptyText();
+    return m_lists[language][index];
+}
+
+std::string LanguageTable::Translate(const std::string& text, int language) const
+{
+    if (language < 1 || language >= kLanguageCount || !m_loaded || m_index.empty())
+        return text;
+    const int k = Find(text);
+    if (k < 0 || m_lists[language][k].empty())
+        return text;
+    return m_lists[language][k];
+}
+
+bool LanguageTable::IsAvailable(int language) const
+{
+    return language >= 0 && language < kLanguageCount && m_available[language];
+}
+
+void LanguageTable::SetAvailable(int language, bool available)
+{
+    if (language >= 0 && language < kLanguageCount)
+        m_available[language] = available;
+}
+
+// ---- process-wide state ----
+
+LanguageTable& TheLanguageTable()
+{
+    static LanguageTable table;
+    return table;
+}
+
+bool LoadLanguageFile(const std::string& fileName, const std::string& programFolder)
+{
+    return TheLanguageTable().LoadFile(fileName, programFolder);
+}
+
+std::string Translate(const std::string& text, int language)
+{
+    return TheLanguageTable().Translate(text, language);
+}
+
+bool IsLanguageAvailable(int language)
+{
+    return TheLanguageTable().IsAvailable(language);
+}
+
+void SetLanguageAvailable(int language, bool available)
+{
+    TheLanguageTable().SetAvailable(language, available);
+}
+
+int CurrentLanguage()
+{
+    return g_currentLanguage.load(std::memory_order_relaxed);
+}
+
+void SetCurrentLanguage(int language)
+{
+    if (language >= 0 && language < kLanguageCount)
+        g_currentLanguage.store(language, std::memory_order_relaxed);
+}
+
+std::string LanguageCode(int language)
+{
+    static const char* const codes[kLanguageCount] = {"de", "nl", "com", "fr", "es", "it", "pl"};
+    return language >= 0 && language < kLanguageCount ? codes[language] : "de";
+}
+
+std::string LanguageCode()
+{
+    return LanguageCode(CurrentLanguage());
+}
+
+LocaleProposal DetectLocale(std::string_view pattern, std::string_view languageCode)
+{
+    LocaleProposal result;
+
+    size_t characters = 0;
+    for (char c : pattern)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            ++characters;
+    if (characters > 3) {
+        const char separator = pattern.find('/') != std::string_view::npos   ? '/'
+                               : pattern.find('-') != std::string_view::npos ? '-'
+                                                                              : '.';
+        const char first = pattern.front();
+        if (first == 'y' || first == 'Y')
+            result.dateFormat = 5;
+        else if (first == 'm' || first == 'M')
+            result.dateFormat = separator == '-' ? 4 : separator == '/' ? 3 : 0;
+        else
+            result.dateFormat = separator == '-' ? 1 : separator == '/' ? 2 : 0;
+    }
+
+    const std::string code = LowerUtf8(languageCode);
+    static const char* const codes[] = {"nl", "en", "fr", "es", "it", "pl"};
+    for (int i = 0; i < 6; ++i)
+        if (code == codes[i])
+            result.language = i + 1;
+    return result;
+}
+
+LocaleProposal DetectSystemLocale()
+{
+    const QLocale locale = QLocale::system();
+    const std::string pattern = locale.dateFormat(QLocale::ShortFormat).toStdString();
+    // The name is "language_TERRITORY", e.g. "fr_FR".
+    const std::string code = locale.name().section(QLatin1Char('_'), 0, 0).toStdString();
+    return DetectLocale(pattern, code);
+}
+
+int LanguageDateFormat()
+{
+    return g_dateFormat;
+}
+
+void SetDateFormatHook(std::function<void(int)> hook)
+{
+    g_dateFormatHook = std::move(hook);
+}
+
+bool LoadLanguage(const std::string& fileName, const std::string& programFolder, const LocaleSource& detect)
+{
+    const int oldLanguage = CurrentLanguage();
+    const int oldDateFormat = g_dateFormat;
+
+    std::optional<LocaleProposal> proposal;
+    auto proposed = [&]() -> const LocaleProposal& {
+        if (!proposal)
+            proposal = detect ? detect() : DetectSystemLocale();
+        return *proposal;
+    };
+
+    int language = GetProfileInt(kProfileSection, kProfileLanguage, -1);
+    if (language < 0) {
+        language = proposed().language;
+        WriteProfileInt(kProfileSection, kProfileLanguage, language);
+    }
+
+    LanguageTable& table = TheLanguageTable();
+    table.Clear();
+    if (language != kGerman && !table.LoadFile(fileName, programFolder))
+        language = kGerman;
+    SetCurrentLanguage(language);
+
+    int dateFormat = GetProfileInt(kProfileSection, kProfileDateFormat, -1);
+    if (dateFormat < 0) {
+        dateFormat = proposed().dateFormat;
+        WriteProfileInt(kProfileSection, kProfileDateFormat, dateFormat);
+    }
+    if (dateFormat > 5)
+        dateFormat = 0;
+    g_dateFormat = dateFormat;
+    if (g_dateFormatHook)
+        g_dateFormatHook(dateFormat);
+
+    return CurrentLanguage() != oldLanguage || dateFormat != oldDateFormat;
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// The interface languages. The program's own texts are German; the others come from
+// the interface text file, which pairs every German text with its translations.
+enum Language : int {
+    kGerman = 0,
+    kDutch = 1,
+    kEnglish = 2,
+    kFrench = 3,
+    kSpanish = 4,
+    kItalian = 5,
+    kPolish = 6,
+};
+inline constexpr int kLanguageCount = 7;
+
+// The interface text file of this program.
+inline constexpr const char* kLanguageFileName = "lang_flm3.ini";
+
+// The texts of the interface text file: one list per language, all of the same length;
+// entry k of every list translates entry k of the German list.
+//
+// File format: lines "key=value" (split at the first "="), all others ignored.
+//   utf8=N   with N >= 1 (key in any case): the item lines after it are UTF-8 text.
+//   item=... one text in all languages, pieces in language order, separated by "#", or
+//            by tabs once the file is UTF-8. Missing pieces are empty; a line whose
+//            first piece is empty is ignored. "\n" and "\t" in a piece become a line
+//            break and a tab; in UTF-8 files "&#N;" becomes the character N.
+// Carriage returns in item values are dropped. Lines come through CUniStdioFile, so
+// UTF-16 files with a byte-order mark work as well.
+class LanguageTable
+{
+public:
+    // Empties the lists; the table is no longer loaded.
+    void Clear();
+
+    // Empties the lists and reads the file: fileName relative to the working directory,
+    // else programFolder + fileName. When neither opens, the file error is shown with the
+    // last path tried and false returned. Sets the loaded flag on success.
+    bool LoadFile(const std::string& fileName, const std::string& programFolder);
+
+    bool IsLoaded() const { return m_loaded; }
+    size_t Size() const { return m_lists[0].size(); }
+
+    // Entry index of the first German text equal to text without regard to case; -1 if none.
+    int Find(std::string_view text) const;
+    // Entry index of one language's list; empty outside the table.
+    const std::string& Entry(int language, int index) const;
+
+    // For a language 1..6 and a loaded table: the translation of the first German entry
+    // equal to text without regard to case, when that translation is not empty. In every
+    // other case the text unchanged.
+    std::string Translate(const std::string& text, int language) const;
+
+    // Languages offered to the user for choosing; by default German, Dutch, English, French.
+    bool IsAvailable(int language) const;
+    void SetAvailable(int language, bool available);
+
+private:
+    // Adds the pieces of one item value (the text after "item=").
+    void AddItem(std::string_view value, bool utf8);
+
+    std::array<std::vector<std::string>, kLanguageCount> m_lists;
+    // Case-folded German text to its first entry index.
+    std::unordered_map<std::string, int> m_index;
+    std::array<bool, kLanguageCount> m_available{true, true, true, true, false, false, false};
+    bool m_loaded = false;
+};
+
+// The key under which texts are compared without regard to case: equal keys for exactly
+// the texts that EqualsNoCase finds equal.
+std::string CaseFoldKey(std::string_view text);
+
+// The process-wide table used by the free functions below.
+LanguageTable& TheLanguageTable();
+
+bool LoadLanguageFile(const std::string& fileName, const std::string& programFolder);
+std::string Translate(const std::string& text, int language);
+bool IsLanguageAvailable(int language);
+void SetLanguageAvailable(int language, bool available);
+
+// The interface language (0..6), German until LoadLanguage or SetCurrentLanguage.
+int CurrentLanguage();
+// Takes language 0..6; any other value leaves the current language unchanged.
+void SetCurrentLanguage(int language);
+
+// The code of a language for language-specific file names and addresses:
+// "de", "nl", "com", "fr", "es", "it", "pl"; "de" outside 0..6.
+std::string LanguageCode(int language);
+// The code of the current language.
+std::string LanguageCode();
+
+// Language and date format (0..5, as the date module numbers them) proposed by the system.
+struct LocaleProposal
+{
+    int language = kGerman;
+    int dateFormat = 0;
+    bool operator==(const LocaleProposal&) const = default;
+};
+
+// From a short date pattern (such as "dd.MM.yyyy"; looked at only when longer than 3
+// characters, else date format 0) and a two-letter language code (any case; unknown
+// codes give German).
+LocaleProposal DetectLocale(std::string_view shortDatePattern, std::string_view languageCode);
+// The same from the user's system locale.
+LocaleProposal DetectSystemLocale();
+
+// The date format chosen by the last LoadLanguage (0 before). LoadLanguage also hands it
+// to the date-format hook, which start-up points at the date module's SetDateFormat (this
+// module sits below the date module and cannot call it itself).
+int LanguageDateFormat();
+void SetDateFormatHook(std::function<void(int)> hook);
+
+using LocaleSource = std::function<LocaleProposal()>;
+
+// Sets up the interface language and the date format from the profile values "Language"
+// and "DateFormat" (section "Flimo3"):
+//  1. Language from the profile; below 0 (never chosen) the detected language, stored.
+//  2. The table is emptied; for a language other than German the file is loaded
+//     (LoadLanguageFile; on failure the language becomes German). A language 0..6
+//     becomes the current language; a larger value leaves it unchanged.
+//  3. Date format from the profile; below 0 the detected one, stored. Values outside
+//     0..5 count as 0. It is kept (LanguageDateFormat) and handed to the hook.
+// detect gives the system's proposal (DetectSystemLocale when empty) and is asked only
+// when a profile value is missing. True when the language or the date format changed.
+bool LoadLanguage(const std::string& fileName, const std::string& programFolder, const LocaleSource& detect = {});
