@@ -1,9 +1,12 @@
 // flimo3: the program. Until the main window exists, it runs the start-up steps that
 // exist and reports what it did.
+#include "catalogue/CatalogueStart.h"
 #include "catalogue/Folders.h"
 #include "catalogue/Stammdaten.h"
 #include "platform/Profile.h"
+#include "store/Date.h"
 #include "store/VarBase.h"
+#include "texts/Language.h"
 #include "texts/Texts.h"
 
 #include <algorithm>
@@ -31,6 +34,15 @@ int main(int argc, char** argv)
     std::transform(commandLine.begin(), commandLine.end(), commandLine.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
 
+    // Interface language and date format; this program offers German and French.
+    SetLanguageAvailable(kDutch, false);
+    SetLanguageAvailable(kFrench, true);
+    SetLanguageAvailable(kEnglish, false);
+    SetDateFormatHook(SetDateFormat);
+    LoadLanguage("lang_flm3.ini", ProgramFolder());
+    std::cout << "language " << CurrentLanguage() << " (" << LanguageCode() << "), date format "
+              << GetDateFormat() << '\n';
+
     // A later version finds this installation through the profile value "Path".
     if (GetAppProfileString(kProfileSection, "Path", "").empty()) {
         WriteAppProfileString(kProfileSection, "Path", CurrentDirectory());
@@ -56,8 +68,10 @@ int main(int argc, char** argv)
     std::cout << "  ColorSet " << settings.ColorSet() << ", FontSize " << settings.FontSize() << ", LastChild "
               << settings.LastChild() << ", ShowHelp " << settings.ShowHelp() << ", FarbeFragen "
               << settings.FarbeFragen() << '\n';
-    if (TheStore().GetBlockCount() == 0)
-        std::cout << "first start: the store is empty\n";
+    const CatalogueStartResult start = PrepareCatalogue();
+    if (start.firstStart)
+        std::cout << "first start: the built-in master data was created\n";
+    std::cout << "master data: " << start.groupCount << " entries, persons: " << start.personCount << '\n';
     std::cout << "the main window is not built yet\n";
     return 0;
 }

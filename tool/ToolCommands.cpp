@@ -1,8 +1,13 @@
 #include "tool/ToolCommands.h"
 
+#include "catalogue/CatalogueStart.h"
 #include "catalogue/Film.h"
 #include "catalogue/Folders.h"
+#include "catalogue/Groups.h"
+#include "catalogue/Persons.h"
 #include "platform/Messages.h"
+#include "platform/Profile.h"
+#include "texts/Language.h"
 #include "store/VarBase.h"
 #include "tool/StoreCheck.h"
 
@@ -22,9 +27,14 @@ constexpr int kInconsistent = 1;
 constexpr int kFailed = 2;
 
 const char* const kUsage =
-    "usage: flimo3-tool [--folder DIR] COMMAND [OPTIONS]\n"
+    "usage: flimo3-tool [--folder DIR] [--language N] COMMAND [OPTIONS]\n"
     "commands:\n"
-    "  list                      one tab-separated line per film\n"
+    "  init                      prepares the folders and the built-in master data\n"
+    "  list [--names]            one tab-separated line per film (--names: names instead of ids)\n"
+    "  groups                    the master-data entries in list order\n"
+    "  persons                   the directors and actors in list order\n"
+    "  add-person --name N --role 0|1 [--favourite]\n"
+    "                            stores a new person and prints its id\n"
     "  add --title T [--number N] [--year Y] [--running-time M] [--age-rating C]\n"
     "      [--rating R] [--ean E] [--description D] [--lent-date yyyy-mm-dd --lent-to NAME]\n"
     "                            stores a new film and prints its id\n"
@@ -106,26 +116,115 @@ void PrepareStore(bool create)
     TheStore().SetPath(DataPath("flimo3.vdt"));
 }
 
+// Points the store at the program folder and loads the master data and persons, as a
+// start of the program does, without writing anything.
+void LoadLists()
+{
+    PrepareStore(false);
+    if (!FileExists(TheStore().GetPath()))
+        return;
+    TheGroupList().LoadGroups();
+    ThePersonList().LoadPersons();
+}
+
+std::string GroupName(uint32_t id)
+{
+    return TheGroupList().FindGroup(id).displayName;
+}
+
 int List(const std::vector<std::string>& args, size_t from, std::ostream& out)
 {
-    Options options(args, from, {});
-    PrepareStore(false);
-    out << "id\tnumber\ttitle\tyear\trunningTime\tageRating\trating\tmediumId\townerId\tlocationId\tgenreIds\t"
-           "languageIds\tpersonIds\tlentDate\tlentTo\taddedDate\tean\tonlineId\tonlineSource\tcoverFile\t"
-           "bigCoverFile\tdescription\n";
+    const Options options(args, from, {{"--names", false}});
+    const bool names = options.Has("--names");
+    if (names)
+        LoadLists();
+    else
+        PrepareStore(false);
+    out << "id\tnumber\ttitle\tyear\trunningTime\tageRating\trating\t"
+        << (names ? "medium\towner\tlocation\tgenres\tlanguages\tdirectors\tactors"
+                  : "mediumId\townerId\tlocationId\tgenreIds\tlanguageIds\tpersonIds")
+        << "\tlentDate\tlentTo\taddedDate\tean\tonlineId\tonlineSource\tcoverFile\tbigCoverFile\tdescription\n";
     if (!FileExists(TheStore().GetPath()))
         return kOk;
     CFilm film;
     while (film.FindNext()) {
         out << film.id << '\t' << EscapeField(film.number) << '\t' << EscapeField(film.title) << '\t' << film.year
-            << '\t' << film.runningTime << '\t' << film.ageRating << '\t' << film.rating << '\t' << film.mediumId
-            << '\t' << film.ownerId << '\t' << film.locationId << '\t' << JoinIds(film.genreIds) << '\t'
-            << JoinIds(film.languageIds) << '\t' << JoinIds(film.personIds) << '\t' << film.lentDate.FormatIso()
-            << '\t' << EscapeField(film.lentTo) << '\t' << film.addedDate.FormatIso() << '\t'
-            << EscapeField(film.ean) << '\t' << film.onlineId << '\t' << film.onlineSource << '\t'
-            << EscapeField(film.coverFile) << '\t' << EscapeField(film.bigCoverFile) << '\t'
-            << EscapeField(film.description) << '\n';
+            << '\t' << film.runningTime << '\t' << film.ageRating << '\t' << film.rating << '\t';
+        if (names) {
+            const PersonList& persons = ThePersonList();
+            out << EscapeField(GroupName(film.mediumId)) << '\t' << EscapeField(GroupName(film.ownerId)) << '\t'
+                << EscapeField(GroupName(film.locationId)) << '\t'
+                << EscapeField(TheGroupList().GroupNames(film.genreIds)) << '\t'
+                << EscapeField(TheGroupList().GroupNames(film.languageIds)) << '\t'
+                << EscapeField(persons.PersonNames(film.personIds, kRoleDirector)) << '\t'
+                << EscapeField(persons.PersonNames(film.personIds, kRoleActor));
+        } else {
+            out << film.mediumId << '\t' << film.ownerId << '\t' << film.locationId << '\t'
+                << JoinIds(film.genreIds) << '\t' << JoinIds(film.languageIds) << '\t' << JoinIds(film.personIds);
+        }
+        out << '\t' << film.lentDate.FormatIso() << '\t' << EscapeField(film.lentTo) << '\t'
+            << film.addedDate.FormatIso() << '\t' << EscapeField(film.ean) << '\t' << film.onlineId << '\t'
+            << film.onlineSource << '\t' << EscapeField(film.coverFile) << '\t' << EscapeField(film.bigCoverFile)
+            << '\t' << EscapeField(film.description) << '\n';
     }
+    return kOk;
+}
+
+int Init(const std::vector<std::string>& args, size_t from, std::ostream& out)
+{
+    const Options options(args, from, {});
+    for (const std::string& folder : EnsureFolders())
+        out << "created folder\t" << folder << '\n';
+    PrepareStore(false);
+    const CatalogueStartResult result = PrepareCatalogue();
+    if (result.firstStart) {
+        if (!result.defaultsCreated)
+            throw Failure{"the built-in master data could not be stored in " + TheStore().GetPath()};
+        out << "created store\t" << TheStore().GetPath() << '\n';
+        out << "created groups\t" << result.groupCount << '\n';
+    }
+    out << "groups\t" << result.groupCount << '\n';
+    out << "persons\t" << result.personCount << '\n';
+    return kOk;
+}
+
+int Groups(const std::vector<std::string>& args, size_t from, std::ostream& out)
+{
+    const Options options(args, from, {});
+    LoadLists();
+    out << "id\tkind\tsymbol\ttextId\tname\tdisplayName\n";
+    for (const GroupEntry& g : TheGroupList().Entries())
+        out << g.id << '\t' << g.kind << '\t' << g.symbol << '\t' << g.textId << '\t' << EscapeField(g.name) << '\t'
+            << EscapeField(g.displayName) << '\n';
+    return kOk;
+}
+
+int Persons(const std::vector<std::string>& args, size_t from, std::ostream& out)
+{
+    const Options options(args, from, {});
+    LoadLists();
+    out << "id\trole\tfavourite\tname\n";
+    for (const PersonEntry& p : ThePersonList().Entries())
+        out << p.id << '\t' << p.role << '\t' << (p.favourite ? 1 : 0) << '\t' << EscapeField(p.name) << '\n';
+    return kOk;
+}
+
+int AddPerson(const std::vector<std::string>& args, size_t from, std::ostream& out)
+{
+    const Options o(args, from, {{"--name", true}, {"--role", true}, {"--favourite", false}});
+    CDarsteller person;
+    person.name = o.Get("--name");
+    if (person.name.empty())
+        throw Failure{"add-person needs --name"};
+    if (!o.Has("--role"))
+        throw Failure{"add-person needs --role 0 (director) or 1 (actor)"};
+    person.role = o.GetInt("--role", 0, 1);
+    person.favourite = o.Has("--favourite");
+    PrepareStore(true);
+    if (!person.Insert(true))
+        throw Failure{"the person could not be stored: " + TheStore().GetPath() +
+                      " stayed locked by another program for 5 seconds"};
+    out << person.id << '\n';
     return kOk;
 }
 
@@ -200,6 +299,31 @@ int Check(const std::vector<std::string>& args, size_t from, std::ostream& out)
     return result.problems.empty() ? kOk : kInconsistent;
 }
 
+// The interface language of the profile (never written from here), or the one given;
+// names of built-in entries follow it. A missing language file only warns.
+void UseLanguage(int language, std::ostream& err)
+{
+    if (language < 0) {
+        language = GetProfileInt(kProfileSection, kProfileLanguage, -1);
+        if (language < 0)
+            language = DetectSystemLocale().language;
+    }
+    SetCurrentLanguage(language >= 0 && language < kLanguageCount ? language : kGerman);
+    if (CurrentLanguage() == kGerman)
+        return;
+    std::string warning;
+    SetMessageSink([&warning](const std::string& markup, unsigned) {
+        warning = MarkupToPlainLine(markup);
+        return static_cast<int>(IDOK);
+    });
+    const bool loaded = LoadLanguageFile("lang_flm3.ini", ProgramFolder());
+    SetMessageSink(nullptr);
+    if (!loaded) {
+        err << "flimo3-tool: warning: " << warning << "; names stay German" << std::endl;
+        SetCurrentLanguage(kGerman);
+    }
+}
+
 } // namespace
 
 std::string EscapeField(const std::string& text)
@@ -229,31 +353,44 @@ std::string EscapeField(const std::string& text)
 
 int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    // Store and file errors become the one line this tool prints on failure.
     std::string storeError;
-    SetMessageSink([&storeError](const std::string& markup, unsigned) {
-        if (storeError.empty())
-            storeError = MarkupToPlainLine(markup);
-        return static_cast<int>(IDOK);
-    });
     const std::map<std::string, std::function<int(const std::vector<std::string>&, size_t, std::ostream&)>>
-        commands = {{"list", List}, {"add", Add}, {"check", Check}};
+        commands = {{"init", Init},     {"list", List},           {"groups", Groups}, {"persons", Persons},
+                    {"add", Add},       {"add-person", AddPerson}, {"check", Check}};
 
     int status = kFailed;
     try {
         size_t i = 0;
-        if (i < args.size() && args[i] == "--folder") {
-            if (i + 1 >= args.size())
-                throw Failure{"--folder needs a folder"};
-            const std::string folder = args[i + 1];
-            struct stat st;
-            if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-                throw Failure{"no such folder: " + folder};
-            if (chdir(folder.c_str()) != 0)
-                throw Failure{"cannot enter the folder " + folder + ": " + SystemErrorText()};
-            SetProgramFolder("");
+        int language = -1;
+        bool languageGiven = false;
+        while (i + 1 < args.size() && (args[i] == "--folder" || args[i] == "--language")) {
+            if (args[i] == "--folder") {
+                const std::string folder = args[i + 1];
+                struct stat st;
+                if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+                    throw Failure{"no such folder: " + folder};
+                if (chdir(folder.c_str()) != 0)
+                    throw Failure{"cannot enter the folder " + folder + ": " + SystemErrorText()};
+                SetProgramFolder("");
+            } else {
+                char* end = nullptr;
+                language = static_cast<int>(std::strtol(args[i + 1].c_str(), &end, 10));
+                if (args[i + 1].empty() || *end != 0 || language < 0 || language >= kLanguageCount)
+                    throw Failure{"--language needs a language number from 0 to " +
+                                  std::to_string(kLanguageCount - 1)};
+                languageGiven = true;
+            }
             i += 2;
         }
+        if (i < args.size() && (args[i] == "--folder" || args[i] == "--language"))
+            throw Failure{args[i] + " needs a value"};
+        UseLanguage(languageGiven ? language : -1, err);
+        // Store and file errors become the one line this tool prints on failure.
+        SetMessageSink([&storeError](const std::string& markup, unsigned) {
+            if (storeError.empty())
+                storeError = MarkupToPlainLine(markup);
+            return static_cast<int>(IDOK);
+        });
         if (i >= args.size() || args[i] == "--help" || args[i] == "-h") {
             (i >= args.size() ? err : out) << kUsage;
             status = i >= args.size() ? kFailed : kOk;

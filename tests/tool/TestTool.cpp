@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <sys/stat.h>
 #include <cstdio>
 #include <set>
@@ -183,6 +184,73 @@ TEST_F(ToolTest, ProcessesAddingAtOnceKeepTheStoreConsistent)
     EXPECT_EQ(Rows(list.out).size(), 1u + kRounds * kParallel);
     const Result check = Tool({"--folder", dir, "check"});
     EXPECT_EQ(check.status, 0) << check.out;
+}
+
+TEST_F(ToolTest, InitCreatesBuiltInEntriesOnce)
+{
+    const Result first = Tool({"--folder", dir, "--language", "0", "init"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_NE(first.out.find("created groups\t52\n"), std::string::npos) << first.out;
+    const Result second = Tool({"--folder", dir, "--language", "0", "init"});
+    EXPECT_EQ(second.out.find("created"), std::string::npos) << second.out;
+    EXPECT_NE(second.out.find("groups\t52\n"), std::string::npos);
+
+    const auto rows = Rows(Tool({"--folder", dir, "--language", "0", "groups"}).out);
+    ASSERT_EQ(rows.size(), 53u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"id", "kind", "symbol", "textId", "name", "displayName"}));
+    std::map<std::string, std::vector<std::string>> byName;
+    for (size_t i = 1; i < rows.size(); ++i)
+        byName[rows[i][5]] = rows[i];
+    EXPECT_EQ(byName["Abenteuer"], (std::vector<std::string>{"1", "0", "0", "4112", "", "Abenteuer"}));
+    EXPECT_EQ(byName["Ich"][0], "34");
+    EXPECT_EQ(byName["Standardlager"][0], "35");
+    EXPECT_EQ(byName["DVD"][0], "36");
+    EXPECT_EQ(byName["Deutsch"][0], "41");
+    // Sorted by display name.
+    EXPECT_EQ(rows[1][5], "Abenteuer");
+    EXPECT_EQ(rows[2][5], "Action");
+}
+
+TEST_F(ToolTest, NamesFollowTheLanguageAndPersonsSort)
+{
+    ASSERT_EQ(Tool({"--folder", dir, "--language", "0", "init"}).status, 0);
+    TempFolder::write(dir + "lang_flm3.ini", "utf8=1\nitem=Abenteuer\t\t\tAventure\nitem=Deutsch\t\t\tAllemand\n");
+    for (const auto& [name, role] :
+         std::vector<std::pair<std::string, std::string>>{{"Zoe Zander", "1"}, {"adam ant", "1"}, {"Fritz Lang", "0"}}) {
+        const Result r = Tool({"--folder", dir, "add-person", "--name", name, "--role", role});
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    const auto persons = Rows(Tool({"--folder", dir, "persons"}).out);
+    ASSERT_EQ(persons.size(), 4u);
+    EXPECT_EQ(persons[1][3], "adam ant");
+    EXPECT_EQ(persons[2][3], "Fritz Lang");
+    EXPECT_EQ(persons[3][3], "Zoe Zander");
+    EXPECT_EQ(persons[2][1], "0");
+
+    const auto french = Rows(Tool({"--folder", dir, "--language", "3", "groups"}).out);
+    std::set<std::string> names;
+    for (const auto& row : french)
+        names.insert(row[5]);
+    EXPECT_TRUE(names.count("Aventure"));
+    EXPECT_TRUE(names.count("Allemand"));
+    EXPECT_TRUE(names.count("Action")); // no translation: stays German
+
+    const Result missing = Tool({"--folder", dir + "daten", "--language", "3", "groups"});
+    EXPECT_EQ(missing.status, 0);
+    EXPECT_NE(missing.err.find("warning"), std::string::npos);
+}
+
+TEST_F(ToolTest, AddPersonChecksItsOptions)
+{
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"add-person", "--role", "1"}, {"add-person", "--name", "X"},
+          {"add-person", "--name", "X", "--role", "2"}, {"--language", "9", "persons"}}) {
+        std::vector<std::string> full = {"--folder", dir};
+        full.insert(full.end(), args.begin(), args.end());
+        const Result r = Tool(full);
+        EXPECT_EQ(r.status, 2) << r.out;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
 }
 
 } // namespace
