@@ -1,0 +1,692 @@
+#include "toolkit/HtmlView.h"
+
+#include "platform/gui/DialogTemplate.h"
+#include "platform/gui/StandardControls.h"
+#include "toolkit/Markup.h"
+#include "toolkit/Palette.h"
+
+#include <algorithm>
+#include <cmath>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainterPath>
+#include <QPaintEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+namespace {
+
+QColor ToColour(Rgb c)
+{
+    return QColor(c.r, c.g, c.b);
+}
+
+const QColor kLinkColour{0, 51, 153};
+const QColor kBorderColour{224, 224, 224};
+const QColor kMessageIconMask{128, 0, 128};
+
+CNewHtmlCtrl::UrlOpener& UrlOpenerHook()
+{
+    static CNewHtmlCtrl::UrlOpener opener;
+    return opener;
+}
+
+bool StartsWith(const std::string& s, std::string_view prefix)
+{
+    return s.size() >= prefix.size() && std::string_view(s).substr(0, prefix.size()) == prefix;
+}
+
+std::string TrimSpaces(const std::string& s)
+{
+    const size_t begin = s.find_first_not_of(' ');
+    if (begin == std::string::npos)
+        return {};
+    return s.substr(begin, s.find_last_not_of(' ') - begin + 1);
+}
+
+// Layout pixels to tenths of a millimetre at 72 pixels to the inch.
+int ToTenthMm(int px)
+{
+    return static_cast<int>(std::lround(px * 254.0 / 72.0));
+}
+
+// Pixels of the mask colour become transparent.
+QImage ApplyMask(const QImage& strip, const QColor& mask)
+{
+    QImage out = strip.convertToFormat(QImage::Format_ARGB32);
+    if (!mask.isValid())
+        return out;
+    const QRgb key = mask.rgb() & 0xFFFFFF;
+    for (int y = 0; y < out.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            if ((line[x] & 0xFFFFFF) == key)
+                line[x] = 0;
+        }
+    }
+    return out;
+}
+
+// Stand-in message icons for a palette without its own: information, question,
+// error, warning, 32 px each, on a transparent background.
+QImage DrawMessageIcons()
+{
+    constexpr int s = 32;
+    QImage strip(4 * s, s, QImage::Format_ARGB32);
+    strip.fill(Qt::transparent);
+    QPainter p(&strip);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const QColor blue(36, 112, 174), red(200, 30, 30), yellow(250, 200, 40), white(255, 255, 255);
+
+    // Information: a blue circle with an "i".
+    p.setPen(Qt::NoPen);
+    p.setBrush(blue);
+    p.drawEllipse(QRectF(1, 1, s - 2, s - 2));
+    p.setBrush(white);
+    p.drawEllipse(QRectF(14, 6, 4, 4));
+    p.drawRect(QRectF(14, 12, 4, 14));
+
+    // Question: a blue question mark.
+    QFont font(DefaultFontFace());
+    font.setPixelSize(30);
+    font.setBold(true);
+    QPainterPath question;
+    question.addText(0, 0, font, QStringLiteral("?"));
+    const QRectF bounds = question.boundingRect();
+    p.setBrush(blue);
+    p.drawPath(question.translated(s + (s - bounds.width()) / 2 - bounds.left(),
+                                   (s - bounds.height()) / 2 - bounds.top()));
+
+    // Error: a red circle with a white cross.
+    p.setBrush(red);
+    p.drawEllipse(QRectF(2 * s + 1, 1, s - 2, s - 2));
+    p.setPen(QPen(white, 4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(2 * s + 10, 10), QPointF(2 * s + 22, 22));
+    p.drawLine(QPointF(2 * s + 22, 10), QPointF(2 * s + 10, 22));
+
+    // Warning: a yellow triangle with a black "!".
+    p.setPen(QPen(QColor(160, 120, 0), 1));
+    p.setBrush(yellow);
+    const QPointF triangle[] = {{3 * s + 16, 2}, {3 * s + 31, 30}, {3 * s + 1, 30}};
+    p.drawPolygon(triangle, 3);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawRect(QRectF(3 * s + 14.5, 10, 3, 12));
+    p.drawEllipse(QRectF(3 * s + 14.5, 24, 3, 3));
+    p.end();
+    return strip;
+}
+
+} // namespace
+
+CNewHtmlCtrl::CNewHtmlCtrl(QWidget* parent)
+    : MessageWindow<QAbstractScrollArea>(parent), m_selectionBackground(Palette().selectionBackground),
+      m_selectionText(Palette().selectionText)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    verticalScrollBar()->setRange(0, 0);
+    verticalScrollBar()->setSingleStep(1);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, true);
+    viewport()->setMouseTracking(true);
+}
+
+// --- Settings ---------------------------------------------------------------
+
+void CNewHtmlCtrl::SetBaseFont(const FontDesc& font)
+{
+    m_font = font;
+    Invalidate();
+}
+
+void CNewHtmlCtrl::SetColours(const QColor& background, const QColor& text)
+{
+    m_background = background;
+    m_textColour = text;
+    Invalidate();
+}
+
+void CNewHtmlCtrl::SetInsets(const QMargins& insets)
+{
+    m_insets = insets;
+    Invalidate();
+}
+
+void CNewHtmlCtrl::SetSelectionColours(const QColor& background, const QColor& text)
+{
+    m_selectionBackground = background;
+    m_selectionText = text;
+    Invalidate();
+}
+
+void CNewHtmlCtrl::SetSelectionEnabled(bool enabled)
+{
+    m_selectionEnabled = enabled;
+    m_selectedWords.clear();
+    m_anchorSet = false;
+    Invalidate();
+}
+
+void CNewHtmlCtrl::SetLeftBorder(bool on)
+{
+    m_leftBorder = on;
+    Invalidate();
+}
+
+void CNewHtmlCtrl::SetImageStrip(const QImage& strip, int imageSize, const QColor& mask)
+{
+    m_imageStrip = strip.isNull() ? QImage() : ApplyMask(strip, mask);
+    m_imageSize = imageSize;
+    Invalidate();
+}
+
+void CNewHtmlCtrl::SetHeaderBitmap(const QImage& bitmap)
+{
+    m_headerBitmap = bitmap;
+    Invalidate();
+}
+
+void CNewHtmlCtrl::LoadMessageIcons()
+{
+    QImage& icons = Palette().messageIcons;
+    if (icons.isNull())
+        icons = DrawMessageIcons();
+    SetImageStrip(icons, icons.height(), kMessageIconMask);
+}
+
+void CNewHtmlCtrl::Invalidate()
+{
+    m_rendered = false;
+    viewport()->update();
+}
+
+// --- Layout -----------------------------------------------------------------
+
+int CNewHtmlCtrl::Layout(const std::string& text, QPainter& painter, const QRect& rect, bool draw,
+                         LayoutResult& out)
+{
+    if (!m_font.HasFace())
+        m_font = FontDesc{DefaultFontFace().toStdString(), 90};
+    FontDesc boldDesc = m_font;
+    boldDesc.bold = true;
+    FontDesc linkDesc = m_font;
+    linkDesc.bold = false;
+    linkDesc.underline = true;
+    const FontDesc headingDesc{m_font.face, 120};
+    const QFont baseFont = m_font.ToQFont(), boldFont = boldDesc.ToQFont(), linkFont = linkDesc.ToQFont(),
+                headingFont = headingDesc.ToQFont();
+
+    DrawSurface surface(painter);
+    auto heightOf = [&](const QFont& font) {
+        surface.SetFont(font);
+        return surface.TextHeight();
+    };
+
+    out.hotAreas.clear();
+    out.wordRects.clear();
+    out.textObjects.clear();
+    out.selectedText.clear();
+    if (draw)
+        surface.FillRect(rect, m_background);
+
+    const int left = rect.left() + m_insets.left();
+    const int right = rect.left() + rect.width() - m_insets.right();
+    const int top = rect.top() + m_insets.top();
+    const int h0 = heightOf(boldFont);
+    const int boldF = h0 + h0 / 4;
+    const int headingHeight = heightOf(headingFont);
+    const int h = heightOf(baseFont);
+    const int F = h + h / 4;
+    out.lineHeight = F;
+
+    QFont font = baseFont;
+    QColor colour = m_textColour;
+    int lineHeight = F;
+    int x = left, y = top;
+    int hangingTab = 0, rightTab = 0;
+    QPoint buttonStart(left, top);
+
+    auto newLine = [&] {
+        y += lineHeight;
+        lineHeight = F;
+        x = left;
+    };
+
+    std::string_view rest(text);
+    MarkupToken token;
+    while (NextHtmlToken(rest, token)) {
+        using namespace HtmlViewTag;
+        switch (token.kind) {
+        case Word: {
+            surface.SetFont(font);
+            const QSize size = surface.MeasureText(token.text);
+            const int w = size.width(), wh = size.height();
+            if (x > left && x + w > right) {
+                newLine();
+                x = left + hangingTab;
+            }
+            lineHeight = std::max(lineHeight, wh);
+            QRect drawRect(x, y, right - x, lineHeight);
+
+            int linkKind = HtmlViewHotArea::None;
+            std::string shown = token.text;
+            if (static_cast<int>(out.hotAreas.size()) < kClickableHotAreas) {
+                // The lengths leave the word's trailing spaces out: "www. " is no link.
+                const size_t length = TrimSpaces(shown).size();
+                if ((StartsWith(shown, "http://") && length >= 7) ||
+                    (StartsWith(shown, "www.") && length >= 5)) {
+                    linkKind = HtmlViewHotArea::Web;
+                } else if (StartsWith(shown, "mailto:") && length >= 8) {
+                    linkKind = HtmlViewHotArea::Mail;
+                    shown.erase(0, 7);
+                }
+            }
+            const QFont& wordFont = linkKind ? linkFont : font;
+            QColor wordColour = linkKind ? kLinkColour : colour;
+
+            unsigned format = DT::SINGLELINE | DT::NOPREFIX | DT::LEFT;
+            const int index = static_cast<int>(out.wordRects.size());
+            if (rightTab) {
+                drawRect = QRect(QPoint(x, y), QPoint(left + rightTab - 1, y + lineHeight - 1));
+                format |= DT::RIGHT;
+                x = left + rightTab - w;
+                rightTab = 0;
+            } else if (m_selectionEnabled && std::find(m_selectedWords.begin(), m_selectedWords.end(),
+                                                       index) != m_selectedWords.end()) {
+                if (draw)
+                    surface.FillRect(QRect(x, y, std::min(right, x + w) - x, lineHeight),
+                                     m_selectionBackground);
+                wordColour = m_selectionText;
+                if (!out.selectedText.empty())
+                    out.selectedText += ' ';
+                out.selectedText += TrimSpaces(shown);
+            }
+            if (draw) {
+                surface.SetFont(wordFont);
+                surface.DrawText(shown, drawRect, format, wordColour);
+            }
+            if (!shown.empty()) {
+                const QRect r = drawRect;
+                const int l = ToTenthMm(r.left()), t = ToTenthMm(r.top());
+                out.textObjects.push_back(
+                    {QRect(l, t, ToTenthMm(r.left() + r.width()) - l, ToTenthMm(r.top() + r.height()) - t),
+                     shown, format, wordFont.bold()});
+            }
+            if (linkKind)
+                out.hotAreas.push_back({QRect(x, y, w, wh), linkKind, shown});
+            out.wordRects.push_back(QRect(x, y, w, wh));
+            x += w;
+            break;
+        }
+        case NewLine:
+            lineHeight = token.argument;
+            [[fallthrough]];
+        case Br:
+            newLine();
+            hangingTab = 0;
+            rightTab = 0;
+            break;
+        case Strong:
+        case Bold:
+            font = boldFont;
+            lineHeight = std::max(lineHeight, boldF);
+            break;
+        case StrongEnd:
+        case BoldEnd:
+            font = baseFont;
+            break;
+        case H1:
+            font = headingFont;
+            colour = ToColour(HtmlViewColour::Heading);
+            lineHeight = std::max(lineHeight, headingHeight);
+            break;
+        case H1End:
+            colour = m_textColour;
+            font = baseFont;
+            break;
+        case Red:
+            colour = ToColour(HtmlViewColour::Red);
+            break;
+        case Blue:
+            colour = ToColour(HtmlViewColour::Blue);
+            break;
+        case Green:
+            colour = ToColour(HtmlViewColour::Green);
+            break;
+        case RedEnd:
+        case BlueEnd:
+        case GreenEnd:
+            colour = m_textColour;
+            break;
+        case Hr:
+        case SmallHr: {
+            if (x > left) {
+                newLine();
+                hangingTab = 0;
+            }
+            const int ruleY = token.kind == Hr ? y + F / 2 : y + 2;
+            // A 1-px rule from x up to, not including, right.
+            if (draw && right > x)
+                surface.FillRect(QRect(x, ruleY, right - x, 1), ToColour(HtmlViewColour::Rule));
+            y += token.kind == Hr ? F : 5;
+            break;
+        }
+        case YellowLine:
+            if (draw)
+                surface.FillRect(QRect(QPoint(left - 1, y - 1), QPoint(right, y + lineHeight)),
+                                 ToColour(HtmlViewColour::YellowLine));
+            break;
+        case Tab:
+            x = std::max(x, left + token.argument);
+            hangingTab = token.argument;
+            break;
+        case RTab:
+            rightTab = token.argument;
+            break;
+        case Img:
+            if (token.argument < 0)
+                break;
+            if (x + m_imageSize > right) {
+                y += lineHeight;
+                x = left;
+            }
+            if (draw && !m_imageStrip.isNull() && (token.argument + 1) * m_imageSize <= m_imageStrip.width())
+                painter.drawImage(QPoint(x, y), m_imageStrip,
+                                  QRect(token.argument * m_imageSize, 0, m_imageSize, m_imageStrip.height()));
+            x += m_imageSize + 4;
+            break;
+        case Bmp:
+            if (token.argument < 0)
+                break;
+            if (draw) {
+                const QImage bitmap(QStringLiteral(":/bitmaps/%1.png").arg(token.argument));
+                if (!bitmap.isNull())
+                    surface.DrawImage(QPoint(x, y), bitmap);
+            }
+            break;
+        case HBmp:
+            if (draw && !m_headerBitmap.isNull())
+                surface.DrawImage(QPoint(x, y), m_headerBitmap);
+            break;
+        case Button:
+            buttonStart = QPoint(x, y);
+            break;
+        case ButtonEnd:
+            if (static_cast<int>(out.hotAreas.size()) < kMaxHotAreas)
+                out.hotAreas.push_back({QRect(buttonStart, QPoint(x - 1, y + lineHeight - 1)),
+                                        HtmlViewHotArea::Button, std::string()});
+            break;
+        default:
+            break;
+        }
+    }
+    return y + lineHeight - rect.top();
+}
+
+QImage CNewHtmlCtrl::NewImage(int width, int height) const
+{
+    // Same resolution as the screen, so that point sizes come out as in other controls.
+    QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
+    image.setDotsPerMeterX(static_cast<int>(std::lround(logicalDpiX() / 0.0254)));
+    image.setDotsPerMeterY(static_cast<int>(std::lround(logicalDpiY() / 0.0254)));
+    return image;
+}
+
+int CNewHtmlCtrl::ContentHeight()
+{
+    QRect client = viewport()->rect();
+    client.setWidth(client.width() - kScrollBarRoom);
+    QImage scratch = NewImage(1, 1);
+    QPainter painter(&scratch);
+    LayoutResult discard;
+    return Layout(CurrentText(), painter, client, false, discard);
+}
+
+// --- Rendering and painting ---------------------------------------------------
+
+std::string CNewHtmlCtrl::CurrentText() const
+{
+    std::string text = WindowText(this);
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+void CNewHtmlCtrl::Draw(int contentHeight)
+{
+    const QRect client = viewport()->rect();
+    const int height = std::max(contentHeight, client.height());
+    m_bitmap = NewImage(client.width(), height);
+    QPainter painter(&m_bitmap);
+    Layout(m_renderedText, painter, QRect(0, 0, client.width(), height), true, m_layout);
+    m_lineHeight = m_layout.lineHeight;
+    if (m_leftBorder)
+        painter.fillRect(QRect(0, 0, 1, height), kBorderColour);
+}
+
+void CNewHtmlCtrl::Render()
+{
+    const std::string text = CurrentText();
+    if (m_rendered && text == m_renderedText)
+        return;
+    m_renderedText = text;
+    m_scrollPosition = 0;
+    const QRect client = viewport()->rect();
+    int contentHeight = 0;
+    {
+        QImage scratch = NewImage(1, 1);
+        QPainter painter(&scratch);
+        LayoutResult measured;
+        contentHeight = Layout(text, painter, client, false, measured);
+    }
+    Draw(contentHeight);
+    m_contentRect = QRect(client.left(), client.top(), client.width(), contentHeight);
+    m_rendered = true;
+    // Showing or hiding the scroll bar follows from the event loop; the narrower or wider
+    // client area then asks for another rendering.
+    UpdateScrollBar();
+}
+
+void CNewHtmlCtrl::Redraw()
+{
+    if (!m_rendered) {
+        Render();
+    } else {
+        Draw(m_contentRect.height());
+    }
+    viewport()->update();
+}
+
+void CNewHtmlCtrl::UpdateScrollBar()
+{
+    m_scrollMaximum = std::max(0, m_contentRect.height() - viewport()->height());
+    m_scrollPosition = std::clamp(m_scrollPosition, 0, m_scrollMaximum);
+    QScrollBar* bar = verticalScrollBar();
+    bar->setRange(0, m_scrollMaximum);
+    bar->setSingleStep(1);
+    bar->setPageStep(std::max(1, m_lineHeight));
+    bar->setValue(m_scrollPosition);
+}
+
+void CNewHtmlCtrl::paintEvent(QPaintEvent*)
+{
+    Render();
+    QPainter painter(viewport());
+    const QRect client = viewport()->rect();
+    painter.fillRect(client, m_background);
+    painter.drawImage(QPoint(0, 0), m_bitmap, QRect(0, m_scrollPosition, client.width(), client.height()));
+}
+
+void CNewHtmlCtrl::resizeEvent(QResizeEvent* e)
+{
+    m_rendered = false;
+    MessageWindow<QAbstractScrollArea>::resizeEvent(e);
+}
+
+bool CNewHtmlCtrl::event(QEvent* e)
+{
+    // The window text lives in a property (or the title of a top-level view).
+    if (e->type() == QEvent::DynamicPropertyChange || e->type() == QEvent::WindowTitleChange)
+        viewport()->update();
+    return MessageWindow<QAbstractScrollArea>::event(e);
+}
+
+void CNewHtmlCtrl::scrollContentsBy(int, int)
+{
+    m_scrollPosition = std::clamp(verticalScrollBar()->value(), 0, m_scrollMaximum);
+    viewport()->update();
+}
+
+void CNewHtmlCtrl::wheelEvent(QWheelEvent* e)
+{
+    // Three lines per notch; the bar's own line step is a single pixel.
+    const int notches = e->angleDelta().y();
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(bar->value() - notches * 3 * std::max(1, m_lineHeight) / 120);
+    e->accept();
+}
+
+// --- Mouse --------------------------------------------------------------------
+
+int CNewHtmlCtrl::HotAreaAt(const QPoint& p) const
+{
+    const auto& areas = m_layout.hotAreas;
+    const int n = std::min<int>(static_cast<int>(areas.size()), kClickableHotAreas);
+    for (int i = 0; i < n; ++i) {
+        if (areas[i].kind != HtmlViewHotArea::None && areas[i].rect.contains(p))
+            return i;
+    }
+    return -1;
+}
+
+std::optional<QUrl> CNewHtmlCtrl::LinkUrl(int kind, const std::string& text)
+{
+    const std::string trimmed = TrimSpaces(text);
+    if (trimmed.empty())
+        return std::nullopt;
+    for (unsigned char c : trimmed) {
+        if (c < 0x20 || c == 0x7F || c == ' ')
+            return std::nullopt;
+    }
+    if (kind == HtmlViewHotArea::Web) {
+        const std::string address = StartsWith(trimmed, "www.") ? "https://" + trimmed : trimmed;
+        QUrl url(QString::fromStdString(address));
+        const QString scheme = url.scheme().toLower();
+        if (!url.isValid() || (scheme != "http" && scheme != "https") || url.host().isEmpty())
+            return std::nullopt;
+        return url;
+    }
+    if (kind == HtmlViewHotArea::Mail) {
+        // The whole text is the recipient: "?" and "&" are encoded, so the text can never
+        // add a subject, a body or an attachment.
+        QUrl url;
+        url.setScheme(QStringLiteral("mailto"));
+        url.setPath(QString::fromStdString(trimmed), QUrl::DecodedMode);
+        if (!url.isValid() || url.hasQuery() || url.hasFragment())
+            return std::nullopt;
+        return url;
+    }
+    return std::nullopt;
+}
+
+void CNewHtmlCtrl::SetUrlOpener(UrlOpener opener)
+{
+    UrlOpenerHook() = std::move(opener);
+}
+
+void CNewHtmlCtrl::OpenLink(const HtmlViewHotArea& area)
+{
+    const std::optional<QUrl> url = LinkUrl(area.kind, area.text);
+    if (!url)
+        return;
+    if (UrlOpenerHook())
+        UrlOpenerHook()(*url);
+    else
+        QDesktopServices::openUrl(*url);
+}
+
+void CNewHtmlCtrl::mousePressEvent(QMouseEvent* e)
+{
+    const QPoint p = e->position().toPoint() + QPoint(0, m_scrollPosition);
+    if (e->button() == Qt::LeftButton) {
+        const int hit = HotAreaAt(p);
+        if (hit >= 0) {
+            const HtmlViewHotArea area = m_layout.hotAreas[hit];
+            if (area.kind == HtmlViewHotArea::Button) {
+                m_clickedButton = hit;
+                NotifyParent(this);
+            } else {
+                OpenLink(area);
+            }
+            e->accept();
+            return;
+        }
+        if (m_selectionEnabled) {
+            m_anchor = p;
+            m_anchorSet = true;
+            if (!m_selectedWords.empty()) {
+                m_selectedWords.clear();
+                Redraw();
+            }
+            e->accept();
+            return;
+        }
+    } else if (e->button() == Qt::RightButton && m_selectionEnabled) {
+        QMenu menu(this);
+        QAction* copy = menu.addAction(QStringLiteral("Text kopieren"));
+        if (menu.exec(e->globalPosition().toPoint()) == copy)
+            SendMessage(this, WM_COMMAND, MakeWParam(kCmdCopyText, 0), 0);
+        e->accept();
+        return;
+    }
+    MessageWindow<QAbstractScrollArea>::mousePressEvent(e);
+}
+
+void CNewHtmlCtrl::mouseMoveEvent(QMouseEvent* e)
+{
+    const QPoint p = e->position().toPoint() + QPoint(0, m_scrollPosition);
+    if ((e->buttons() & Qt::LeftButton) && m_selectionEnabled && m_anchorSet) {
+        // Both corners count, so a drag along one line still spans a rectangle.
+        const QRect spanInclusive(QPoint(std::min(m_anchor.x(), p.x()), std::min(m_anchor.y(), p.y())),
+                                  QPoint(std::max(m_anchor.x(), p.x()), std::max(m_anchor.y(), p.y())));
+        std::vector<int> selected;
+        const auto& words = m_layout.wordRects;
+        for (int i = 0; i < static_cast<int>(words.size()); ++i) {
+            if (words[i].intersects(spanInclusive))
+                selected.push_back(i);
+        }
+        if (selected != m_selectedWords) {
+            m_selectedWords = std::move(selected);
+            Redraw();
+        }
+        e->accept();
+        return;
+    }
+    viewport()->setCursor(HotAreaAt(p) >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    MessageWindow<QAbstractScrollArea>::mouseMoveEvent(e);
+}
+
+void CNewHtmlCtrl::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton)
+        m_anchorSet = false;
+    MessageWindow<QAbstractScrollArea>::mouseReleaseEvent(e);
+}
+
+void CNewHtmlCtrl::CopySelectedText()
+{
+    QGuiApplication::clipboard()->setText(QString::fromStdString(m_layout.selectedText));
+}
+
+bool CNewHtmlCtrl::OnMessage(unsigned message, WPARAM wParam, LPARAM, LRESULT& result)
+{
+    if (message == WM_COMMAND && LoWord(wParam) == kCmdCopyText) {
+        CopySelectedText();
+        result = 0;
+        return true;
+    }
+    return false;
+}
