@@ -1,0 +1,543 @@
+#include "platform/gui/StandardControls.h"
+#include "platform/gui/WindowMessage.h"
+#include "toolkit/HtmlView.h"
+#include "toolkit/Palette.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+namespace {
+
+void EnsureApplication()
+{
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    static int argc = 1;
+    static char name[] = "test_toolkit";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+}
+
+// The owner of a view: records the notifications it gets.
+class Host : public MessageWindow<QWidget>
+{
+public:
+    struct Command
+    {
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    std::vector<Command> commands;
+
+    bool OnMessage(unsigned message, WPARAM wParam, LPARAM lParam, LRESULT&) override
+    {
+        if (message != WM_COMMAND)
+            return false;
+        commands.push_back({wParam, lParam});
+        return true;
+    }
+};
+
+QRgb Rgb(const QColor& c)
+{
+    return c.rgb();
+}
+
+QRgb PixelAt(const QImage& image, int x, int y)
+{
+    return image.pixel(x, y) | 0xFF000000;
+}
+
+bool HasPixel(const QImage& image, const QRect& rect, const QColor& colour)
+{
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (PixelAt(image, x, y) == Rgb(colour))
+                return true;
+    return false;
+}
+
+class HtmlView : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureApplication();
+        CNewHtmlCtrl::SetUrlOpener([this](const QUrl& url) { opened.push_back(url); });
+        host = std::make_unique<Host>();
+        host->resize(600, 400);
+        view = new CNewHtmlCtrl(host.get());
+        SetControlId(view, 49158);
+    }
+    void TearDown() override { CNewHtmlCtrl::SetUrlOpener({}); }
+
+    // Shows the view with the text and brings its rendering up to date.
+    void Show(const std::string& text, QSize size = QSize(300, 200))
+    {
+        view->setGeometry(QRect(QPoint(0, 0), size));
+        SetWindowText(view, text);
+        host->show();
+        QCoreApplication::processEvents();
+        view->Render();
+        // The scroll bar shows or hides through the event loop, and the new client width
+        // asks for another rendering.
+        QCoreApplication::processEvents();
+        view->Render();
+    }
+
+    void Mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        QMouseEvent e(type, QPointF(at), QPointF(view->viewport()->mapToGlobal(at)), button, buttons,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &e);
+    }
+    void Click(QPoint at) { Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton); }
+    void ClickContent(QPoint contentPoint) { Click(contentPoint - QPoint(0, view->ScrollPosition())); }
+
+    QImage Grab() { return view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    int Left() const { return view->Insets().left(); }
+    int Top() const { return view->Insets().top(); }
+
+    std::unique_ptr<Host> host;
+    CNewHtmlCtrl* view = nullptr;
+    std::vector<QUrl> opened;
+};
+
+TEST_F(HtmlView, ShortTextGivesWindowHighBitmapInBackgroundColour)
+{
+    const QColor background(250, 240, 230);
+    view->SetColours(background, Qt::black);
+    Show("Kurz", QSize(200, 120));
+
+    EXPECT_EQ(view->ScrollMaximum(), 0);
+    EXPECT_FALSE(view->verticalScrollBar()->isVisible());
+    EXPECT_EQ(view->Bitmap().height(), view->viewport()->height());
+    EXPECT_EQ(view->Bitmap().width(), view->viewport()->width());
+    EXPECT_LT(view->ContentRect().height(), view->viewport()->height());
+    const QImage& bitmap = view->Bitmap();
+    for (int y : {view->ContentRect().height() + 1, bitmap.height() - 1})
+        for (int x = 0; x < bitmap.width(); ++x)
+            ASSERT_EQ(PixelAt(bitmap, x, y), Rgb(background)) << x << "," << y;
+    EXPECT_EQ(Grab().pixel(10, 110), Rgb(background));
+}
+
+TEST_F(HtmlView, LinksAreFoundInWords)
+{
+    struct Case
+    {
+        std::string word;
+        int kind;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"http://example.org   ", HtmlViewHotArea::Web, "http://example.org   "}, // trailing spaces kept
+        {"http:// ", HtmlViewHotArea::Web, "http:// "},
+        {"http:/x ", HtmlViewHotArea::None, "http:/x "},
+        {"https://example.org ", HtmlViewHotArea::None, "https://example.org "},
+        {"www. ", HtmlViewHotArea::None, "www. "}, // lengths without the trailing spaces
+        {"www.a ", HtmlViewHotArea::Web, "www.a "},
+        {"mailto: ", HtmlViewHotArea::None, "mailto: "},
+        {"mailto:info@example.org ", HtmlViewHotArea::Mail, "info@example.org "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        Show("Vor " + c.word + "nach");
+        const auto& objects = view->TextObjects();
+        ASSERT_EQ(objects.size(), 3u);
+        EXPECT_EQ(objects[1].text, c.shown);
+        const QRect word = view->WordRects()[1];
+        if (c.kind == HtmlViewHotArea::None) {
+            EXPECT_TRUE(view->HotAreas().empty());
+            EXPECT_FALSE(HasPixel(view->Bitmap(), word, QColor(0, 51, 153)));
+            continue;
+        }
+        ASSERT_EQ(view->HotAreas().size(), 1u);
+        const HtmlViewHotArea& area = view->HotAreas()[0];
+        EXPECT_EQ(area.kind, c.kind);
+        EXPECT_EQ(area.text, c.shown);
+        EXPECT_EQ(area.rect, word);
+        // Drawn in the link colour, underlined.
+        EXPECT_TRUE(HasPixel(view->Bitmap(), word, QColor(0, 51, 153)));
+    }
+}
+
+TEST_F(HtmlView, ClickOnMailLinkOpensMailToTheAddress)
+{
+    Show("Schreiben Sie an mailto:info@example.org bitte");
+    for (const auto& object : view->TextObjects())
+        EXPECT_EQ(object.text.find("mailto:"), std::string::npos) << object.text;
+    ASSERT_EQ(view->HotAreas().size(), 1u);
+
+    Click(view->HotAreas()[0].rect.center());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].toString(QUrl::FullyEncoded), "mailto:info@example.org");
+}
+
+TEST_F(HtmlView, ClickOnWebLinkOpensIt)
+{
+    Show("Mehr unter www.example.org/info oder http://example.com/a?b=1 hier");
+    ASSERT_EQ(view->HotAreas().size(), 2u);
+    Click(view->HotAreas()[1].rect.center());
+    Click(view->HotAreas()[0].rect.center());
+    Click(view->WordRects()[0].center()); // plain word: nothing
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0].toString(QUrl::FullyEncoded), "http://example.com/a?b=1");
+    EXPECT_EQ(opened[1].toString(QUrl::FullyEncoded), "https://www.example.org/info");
+}
+
+TEST_F(HtmlView, LinkUrlOpensOnlyWebAndMailAddresses)
+{
+    struct Case
+    {
+        int kind;
+        std::string text;
+        std::string url; // empty: not opened
+    };
+    const Case cases[] = {
+        {HtmlViewHotArea::Web, "http://example.org/a?b=1  ", "http://example.org/a?b=1"},
+        {HtmlViewHotArea::Web, "www.example.org ", "https://www.example.org"},
+        {HtmlViewHotArea::Web, "http://", ""},
+        {HtmlViewHotArea::Web, "www.exa\x01mple.org", ""},
+        {HtmlViewHotArea::Mail, "info@example.org ", "mailto:info@example.org"},
+        // The text names the recipient only: no attachment, subject or body can be added.
+        {HtmlViewHotArea::Mail, "a@b.de?attach=/etc/passwd", "mailto:a@b.de%3Fattach=/etc/passwd"},
+        {HtmlViewHotArea::Mail, "a@b.de#x", "mailto:a@b.de%23x"},
+        {HtmlViewHotArea::Button, "http://example.org", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<QUrl> url = CNewHtmlCtrl::LinkUrl(c.kind, c.text);
+        if (c.url.empty()) {
+            EXPECT_FALSE(url.has_value());
+            continue;
+        }
+        ASSERT_TRUE(url.has_value());
+        EXPECT_EQ(url->toString(QUrl::FullyEncoded).toStdString(), c.url);
+        if (c.kind == HtmlViewHotArea::Mail) {
+            EXPECT_FALSE(url->hasQuery());
+        }
+    }
+}
+
+TEST_F(HtmlView, OnlyTenLinksAndTheFirstTenHotAreasCount)
+{
+    std::string text;
+    for (int i = 0; i < 11; ++i)
+        text += "www.l" + std::to_string(i) + ".de ";
+    for (int i = 0; i < 12; ++i)
+        text += "<button>B" + std::to_string(i) + "</button> ";
+    Show(text, QSize(500, 300));
+
+    const auto& areas = view->HotAreas();
+    ASSERT_EQ(areas.size(), 20u);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(areas[i].kind, HtmlViewHotArea::Web) << i;
+    for (int i = 10; i < 20; ++i)
+        EXPECT_EQ(areas[i].kind, HtmlViewHotArea::Button) << i;
+
+    // The hand shows over the first ten hot areas only.
+    Mouse(QEvent::MouseMove, areas[9].rect.center(), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(view->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    Mouse(QEvent::MouseMove, areas[10].rect.center() - QPoint(0, view->ScrollPosition()), Qt::NoButton,
+          Qt::NoButton);
+    EXPECT_EQ(view->viewport()->cursor().shape(), Qt::ArrowCursor);
+
+    // The eleventh link is a plain word, and the button in slot 10 is not clickable.
+    Click(view->WordRects()[10].center());
+    ClickContent(areas[10].rect.center());
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(view->ClickedButton(), -1);
+    EXPECT_TRUE(host->commands.empty());
+}
+
+TEST_F(HtmlView, ButtonClickNotifiesTheOwner)
+{
+    Show("Bitte <button>Eins</button> oder <button>Zwei</button>");
+    // Words: "Bitte ", "Eins", " ", "oder ", "Zwei".
+    const auto& areas = view->HotAreas();
+    ASSERT_EQ(areas.size(), 2u);
+    const QRect zwei = view->WordRects()[4];
+    EXPECT_EQ(areas[1].kind, HtmlViewHotArea::Button);
+    EXPECT_EQ(areas[1].rect.left(), zwei.left());
+    EXPECT_EQ(areas[1].rect.right(), zwei.right());
+    EXPECT_EQ(areas[1].rect.height(), view->LineHeight());
+
+    Click(zwei.center());
+    EXPECT_EQ(view->ClickedButton(), 1);
+    ASSERT_EQ(host->commands.size(), 1u);
+    EXPECT_EQ(LoWord(host->commands[0].wParam), 49158u);
+    EXPECT_EQ(HiWord(host->commands[0].wParam), BN_CLICKED);
+    EXPECT_EQ(host->commands[0].lParam, reinterpret_cast<LPARAM>(view));
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(HtmlView, TabStops)
+{
+    struct Case
+    {
+        std::string text;
+        std::string firstWord;
+        int x; // of the first word, from the left margin
+    };
+    const Case cases[] = {
+        {"<tab45>Text", "Text", 45}, {"<TAB45>Text", "Text", 45},
+        {"<tab0>Text", "<tab0>", 0}, {"<table>Text", "<table>", 0},
+        {"<tabx>Text", "Text", 0},   {"<rtab100>12", "12", -1}, // right-aligned: checked below
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Show(c.text);
+        ASSERT_FALSE(view->TextObjects().empty());
+        EXPECT_EQ(view->TextObjects()[0].text, c.firstWord);
+        const QRect word = view->WordRects()[0];
+        if (c.x >= 0)
+            EXPECT_EQ(word.left(), Left() + c.x);
+        else
+            EXPECT_EQ(word.left() + word.width(), Left() + 100);
+    }
+
+    // A word wider than the tab position is not moved back.
+    Show("Langes Wort<tab10>x");
+    EXPECT_EQ(view->WordRects()[2].left(), view->WordRects()[1].left() + view->WordRects()[1].width());
+}
+
+TEST_F(HtmlView, WrappedLinesStartAtTheHangingTabUntilTheNextBreak)
+{
+    std::string text = "<tab45>";
+    for (int i = 0; i < 20; ++i)
+        text += "Wort ";
+    text += "<br>Ende";
+    Show(text, QSize(160, 300));
+    const auto& words = view->WordRects();
+    ASSERT_EQ(words.size(), 21u);
+    EXPECT_EQ(words[0].left(), Left() + 45);
+    int wrapped = 0;
+    for (size_t i = 1; i < 20; ++i) {
+        if (words[i].top() > words[i - 1].top()) {
+            ++wrapped;
+            EXPECT_EQ(words[i].left(), Left() + 45) << i;
+        }
+    }
+    EXPECT_GT(wrapped, 0);
+    EXPECT_EQ(words[20].left(), Left());
+}
+
+TEST_F(HtmlView, ImagesWrapAndAreDrawnWithTheirMask)
+{
+    const QColor background(255, 255, 255), red(255, 0, 0), green(0, 160, 0), mask(128, 0, 128);
+    QImage strip(32, 16, QImage::Format_RGB32);
+    strip.fill(red);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 16; x < 32; ++x)
+            strip.setPixelColor(x, y, x < 24 ? mask : green);
+    view->SetImageStrip(strip, 16, mask);
+
+    // Margins 3 and 97: images at 3, 23, 43, 63; the fifth (83 + 16 > 97) wraps.
+    Show("<img0><img0><img0><img0><img1>X<img-1>Y", QSize(100, 120));
+    const int F = view->LineHeight();
+    ASSERT_EQ(view->WordRects().size(), 2u);
+    EXPECT_EQ(view->WordRects()[0].topLeft(), QPoint(23, Top() + F));
+    // "<img-1>" draws nothing and takes no room.
+    EXPECT_EQ(view->WordRects()[1].left(), view->WordRects()[0].left() + view->WordRects()[0].width());
+
+    const QImage& bitmap = view->Bitmap();
+    EXPECT_EQ(PixelAt(bitmap, 63 + 8, Top() + 8), Rgb(red));
+    EXPECT_EQ(PixelAt(bitmap, 83 + 8, Top() + 8), Rgb(background));
+    EXPECT_EQ(PixelAt(bitmap, 3 + 2, Top() + F + 8), Rgb(background)); // masked half
+    EXPECT_EQ(PixelAt(bitmap, 3 + 12, Top() + F + 8), Rgb(green));
+}
+
+TEST_F(HtmlView, ContentHeightGrowsWithLineBreaks)
+{
+    Show("x");
+    const int F = view->LineHeight();
+    ASSERT_GT(F, 0);
+    struct Case
+    {
+        std::string text;
+        int height;
+    };
+    const Case cases[] = {
+        {"a", Top() + F},
+        {"a<br>b", Top() + 2 * F},
+        {"a<br>b<br>c", Top() + 3 * F},
+        {"<br><br>", Top() + 3 * F},
+        {"a<newline30>b", Top() + 30 + F},
+        {"a<hr>b", Top() + 3 * F},
+        {"<hr>b", Top() + 2 * F},
+        {"a<smallhr>b", Top() + 2 * F + 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        SetWindowText(view, c.text);
+        EXPECT_EQ(view->ContentHeight(), c.height);
+    }
+}
+
+TEST_F(HtmlView, RulesBandsAndBorder)
+{
+    view->SetLeftBorder(true);
+    Show("a<hr><smallhr><yellowline>Gelb", QSize(200, 120));
+    const int F = view->LineHeight();
+    const int right = 200 - 3;
+    const QImage& bitmap = view->Bitmap();
+    const int hrY = Top() + F + F / 2;
+    const int smallY = Top() + 2 * F + 2;
+    const int bandY = Top() + 2 * F + 5;
+    EXPECT_EQ(PixelAt(bitmap, Left(), hrY), Rgb(Qt::black));
+    EXPECT_EQ(PixelAt(bitmap, right - 1, hrY), Rgb(Qt::black));
+    EXPECT_EQ(PixelAt(bitmap, right, hrY), Rgb(Qt::white));
+    EXPECT_EQ(PixelAt(bitmap, right - 1, smallY), Rgb(Qt::black));
+    EXPECT_EQ(PixelAt(bitmap, right, bandY), QColor(255, 255, 192).rgb());
+    EXPECT_EQ(PixelAt(bitmap, Left() - 1, bandY - 1), QColor(255, 255, 192).rgb());
+    EXPECT_EQ(PixelAt(bitmap, 0, 0), QColor(224, 224, 224).rgb());
+    EXPECT_EQ(PixelAt(bitmap, 0, bitmap.height() - 1), QColor(224, 224, 224).rgb());
+}
+
+TEST_F(HtmlView, BitmapsAndHeaderBitmap)
+{
+    Show("<bmp5>Text<bmp-2>");
+    const QImage without = view->Bitmap();
+    Show("Text");
+    EXPECT_EQ(view->Bitmap(), without); // a missing bitmap resource draws nothing
+
+    QImage header(20, 10, QImage::Format_RGB32);
+    header.fill(QColor(10, 200, 30));
+    view->SetHeaderBitmap(header);
+    Show("<hbmp>Text");
+    EXPECT_EQ(PixelAt(view->Bitmap(), Left() + 19, Top() + 9), QColor(10, 200, 30).rgb());
+    EXPECT_EQ(view->WordRects()[0].left(), Left()); // takes no room
+}
+
+TEST_F(HtmlView, TextObjectsInTenthsOfAMillimetre)
+{
+    Show("<b>Fett</b> normal<br><rtab100>12");
+    // Words: "Fett", " ", "normal", "12".
+    const auto& objects = view->TextObjects();
+    ASSERT_EQ(objects.size(), 4u);
+    // (3, 2) px at 72 px to the inch.
+    EXPECT_EQ(objects[0].rectTenthMm.topLeft(), QPoint(11, 7));
+    EXPECT_TRUE(objects[0].bold);
+    EXPECT_FALSE(objects[2].bold);
+    EXPECT_EQ(objects[0].format, DT::SINGLELINE | DT::NOPREFIX);
+    EXPECT_EQ(objects[3].format, DT::SINGLELINE | DT::NOPREFIX | DT::RIGHT);
+    EXPECT_EQ(objects[3].rectTenthMm.left() + objects[3].rectTenthMm.width(), (103 * 254 + 36) / 72);
+}
+
+TEST_F(HtmlView, ScrollingOneLineMovesTheViewByOnePixel)
+{
+    std::string text;
+    for (int i = 0; i < 30; ++i)
+        text += "Zeile " + std::to_string(i) + "<br>";
+    Show(text, QSize(200, 100));
+    ASSERT_TRUE(view->verticalScrollBar()->isVisible());
+    const int client = view->viewport()->height();
+    EXPECT_EQ(view->ScrollMaximum(), view->ContentRect().height() - client);
+    EXPECT_EQ(view->Bitmap().height(), view->ContentRect().height());
+
+    const QImage before = Grab();
+    QScrollBar* bar = view->verticalScrollBar();
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(view->ScrollPosition(), 1);
+    const QImage after = Grab();
+    EXPECT_EQ(after.copy(0, 0, after.width(), client - 1), before.copy(0, 1, before.width(), client - 1));
+
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(view->ScrollPosition(), 1 + view->LineHeight());
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(view->ScrollPosition(), view->ScrollMaximum());
+
+    // A new text starts at the top again; the same text keeps the position.
+    view->Render();
+    EXPECT_EQ(view->ScrollPosition(), view->ScrollMaximum());
+    SetWindowText(view, text + "noch eine");
+    view->Render();
+    EXPECT_EQ(view->ScrollPosition(), 0);
+}
+
+TEST_F(HtmlView, SelectingWordsByDragAndCopyingThem)
+{
+    QApplication::clipboard()->clear();
+    view->SetSelectionEnabled(true);
+    Show("Eins Zwei   Drei<br>Vier");
+    const std::vector<QRect> words = view->WordRects();
+    ASSERT_EQ(words.size(), 4u);
+
+    // Moving without the button held selects nothing.
+    Mouse(QEvent::MouseMove, words[1].center(), Qt::NoButton, Qt::NoButton);
+    EXPECT_TRUE(view->SelectedWords().empty());
+
+    Mouse(QEvent::MouseButtonPress, words[0].center(), Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, words[2].center(), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(view->SelectedWords(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(view->SelectedText(), "Eins Zwei Drei");
+    EXPECT_EQ(PixelAt(view->Bitmap(), words[0].left(), words[0].top() + 1),
+              Palette().selectionBackground.rgb());
+    EXPECT_NE(PixelAt(view->Bitmap(), words[3].left(), words[3].top() + 1),
+              Palette().selectionBackground.rgb());
+    Mouse(QEvent::MouseButtonRelease, words[2].center(), Qt::LeftButton, Qt::NoButton);
+
+    view->CopySelectedText();
+    EXPECT_EQ(QApplication::clipboard()->text(), "Eins Zwei Drei");
+
+    // A click beside the words clears the selection.
+    Click(QPoint(250, 150));
+    EXPECT_TRUE(view->SelectedWords().empty());
+    EXPECT_EQ(view->SelectedText(), "");
+    EXPECT_NE(PixelAt(view->Bitmap(), words[0].left(), words[0].top() + 1),
+              Palette().selectionBackground.rgb());
+}
+
+TEST_F(HtmlView, SelectionNeedsToBeEnabled)
+{
+    Show("Eins Zwei");
+    const std::vector<QRect> words = view->WordRects();
+    Mouse(QEvent::MouseButtonPress, words[0].center(), Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, words[1].center(), Qt::NoButton, Qt::LeftButton);
+    EXPECT_TRUE(view->SelectedWords().empty());
+    EXPECT_EQ(view->SelectedText(), "");
+}
+
+TEST_F(HtmlView, MessageIcons)
+{
+    view->LoadMessageIcons();
+    const QImage& strip = view->ImageStrip();
+    ASSERT_FALSE(strip.isNull());
+    EXPECT_EQ(view->ImageSize(), 32);
+    EXPECT_EQ(strip.size(), QSize(128, 32));
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(qAlpha(strip.pixel(i * 32, 0)), 0) << i;         // corner transparent
+        EXPECT_EQ(qAlpha(strip.pixel(i * 32 + 16, 26)), 255) << i; // something drawn
+    }
+    // The stand-in icons are drawn into the palette once.
+    const qint64 key = Palette().messageIcons.cacheKey();
+    view->LoadMessageIcons();
+    EXPECT_EQ(Palette().messageIcons.cacheKey(), key);
+}
+
+TEST_F(HtmlView, Screenshot)
+{
+    const char* folder = std::getenv("FLIMO_SCREENSHOTS");
+    if (!folder || !*folder)
+        GTEST_SKIP() << "FLIMO_SCREENSHOTS is not set";
+    view->LoadMessageIcons();
+    view->SetLeftBorder(true);
+    Show("<img0><tab45><h1>Film gespeichert</h1><br><tab45>Der Film <b>Metropolis</b> wurde in die "
+         "Sammlung aufgenommen und kann jetzt verliehen werden.<br><tab45><hr><tab45>Laufzeit:<rtab200>153 "
+         "min<br><tab45>Jahr:<rtab200>1927<br><tab45><yellowline>Mehr unter www.example.org oder "
+         "mailto:info@example.org<br><tab45><red>Achtung:</red> <green>verfügbar</green> "
+         "<blue>blau</blue><br>",
+         QSize(380, 190));
+    QDir().mkpath(folder);
+    EXPECT_TRUE(Grab().save(QString::fromLocal8Bit(folder) + "/htmlview.png"));
+}
+
+} // namespace
