@@ -55,12 +55,8 @@ void DrawSurface::Line(int x1, int y1, int x2, int y2, const QColor& colour, int
     QPen pen(colour);
     pen.setWidth(width);
     pen.setCapStyle(Qt::FlatCap);
+    // A flat cap leaves out the end point, as GDI lines do.
     m_painter.setPen(pen);
-    // GDI lines leave out their end point.
-    if (y1 == y2 && x2 != x1)
-        x2 += x2 > x1 ? -1 : 1;
-    else if (x1 == x2 && y2 != y1)
-        y2 += y2 > y1 ? -1 : 1;
     m_painter.drawLine(x1, y1, x2, y2);
 }
 
