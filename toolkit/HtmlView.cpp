@@ -438,7 +438,9 @@ QImage CNewHtmlCtrl::NewImage(int width, int height) const
 
 int CNewHtmlCtrl::ContentHeight()
 {
-    QRect client = viewport()->rect();
+    // The frame's inside, not the viewport: before the view is shown the viewport has not
+    // been laid out yet.
+    QRect client(QPoint(0, 0), contentsRect().size());
     client.setWidth(client.width() - kScrollBarRoom);
     QImage scratch = NewImage(1, 1);
     QPainter painter(&scratch);

@@ -88,6 +88,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
 
+    // Moves the top of the bottom area, for dialogs that grow above it.
+    void ShiftBottomArea(int dy)
+    {
+        if (m_bottomTop >= 0)
+            m_bottomTop += dy;
+    }
     // Paints the dialog's background into rect on the surface.
     void PaintBackground(DrawSurface& surface, const QRect& rect);
 
@@ -101,11 +107,11 @@ private:
     QFont m_font;
     std::optional<DialogUnits> m_units;
     QRect m_panel;
-    QRect m_bottom;
+    int m_bottomTop = -1; // top of the bottom area; -1 when there is none
     int m_listViewId = 0;
     bool m_initialised = false;
     bool m_asChild = false;
-    QPointer<CNewHelpCtrl> m_helpPanel;
+    CNewHelpCtrl* m_helpPanel = nullptr; // a child, lives as long as the dialog
     bool m_helpTextFixed = false;
     QRect m_helpPanelDesigned;
     int m_dialogWidth = 0;

@@ -32,6 +32,8 @@ void CTextWnd::paintEvent(QPaintEvent*)
     const unsigned format =
         alignment | DT::NOPREFIX | (wordBreak ? DT::WORDBREAK : DT::SINGLELINE | DT::VCENTER);
     surface.DrawText(WindowText(this), box, format, textColour);
+    if (border)
+        surface.Rectangle(rect(), QColor(160, 160, 160));
 }
 
 void CTextWnd::mousePressEvent(QMouseEvent* event)

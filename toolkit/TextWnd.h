@@ -20,6 +20,7 @@ public:
     int iconNumber = -1; // into iconStrip; -1 none
     QImage iconStrip;    // square 16-px icons side by side
     bool wordBreak = false;
+    bool border = false; // flat 1-px frame
     bool converted = false;
 
 protected:

@@ -1,0 +1,278 @@
+#include "platform/Messages.h"
+#include "platform/gui/StandardControls.h"
+#include "texts/Language.h"
+#include "toolkit/HelpCtrl.h"
+#include "toolkit/HtmlTextCtrl.h"
+#include "toolkit/HtmlView.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/NewDialog.h"
+#include "toolkit/TextCtrl.h"
+#include "toolkit/TextWnd.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "test_toolkit";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = QApplication::instance() ? static_cast<QApplication*>(QApplication::instance())
+                                                        : new QApplication(argc, argv);
+    return *app;
+}
+
+// Writes a picture of the widget into $FLIMO_SCREENSHOTS when that is set.
+void Screenshot(QWidget* w, const QString& name)
+{
+    const QByteArray folder = qgetenv("FLIMO_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(QString::fromLocal8Bit(folder));
+    w->grab().save(QString::fromLocal8Bit(folder) + "/" + name + ".png");
+}
+
+class DialogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { App(); }
+};
+
+TEST_F(DialogTest, ConverterChoosesControlByCaptionPrefix)
+{
+    CNewDialog dialog(39990);
+    ASSERT_TRUE(dialog.Create());
+    struct Case
+    {
+        int id;
+        const char* kind;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1001, "CHtmlTextCtrl", "<h1><b>Filme verwalten"},
+        {1002, "CLabel", "Titel:"},
+        {1003, "QLineEdit", "Metropolis"},
+        {1008, "CHtmlTextCtrl", nullptr},
+        {1009, "CLineCtrl", ""},
+        {1010, "CNewTextCtrl", "Hinweistext"},
+        {1011, "CNewTextCtrl", "<big>Überschrift"},
+        {1012, "CTextWnd", "Blaue Leiste"},
+        {1013, "CTextWnd", "Kopfleiste"},
+        {1014, "CNewHtmlCtrl", nullptr},
+        {1015, "CLineCtrl", "<grayline>"},
+        {1017, "QCheckBox", "Ausgeliehen"},
+        {1, "QPushButton", "OK"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        QWidget* w = dialog.Item(c.id);
+        ASSERT_NE(w, nullptr);
+        const std::string kind = w->metaObject()->className();
+        const bool isKind = kind == c.kind || (std::string(c.kind) == "CLabel" && dynamic_cast<CLabel*>(w)) ||
+                            (std::string(c.kind) == "CHtmlTextCtrl" && dynamic_cast<CHtmlTextCtrl*>(w)) ||
+                            (std::string(c.kind) == "CLineCtrl" && dynamic_cast<CLineCtrl*>(w)) ||
+                            (std::string(c.kind) == "CNewTextCtrl" && dynamic_cast<CNewTextCtrl*>(w)) ||
+                            (std::string(c.kind) == "CTextWnd" && dynamic_cast<CTextWnd*>(w)) ||
+                            (std::string(c.kind) == "CNewHtmlCtrl" && dynamic_cast<CNewHtmlCtrl*>(w));
+        EXPECT_TRUE(isKind) << kind;
+        if (c.text)
+            EXPECT_EQ(WindowText(w), c.text);
+    }
+    // Markers are not controls of their own; the panel marker gives the panel.
+    EXPECT_EQ(dialog.Item(CNewDialog::kPanelMarker), nullptr);
+    EXPECT_FALSE(dialog.PanelRect().isEmpty());
+    EXPECT_TRUE(dialog.HasHelpPanel());
+    EXPECT_TRUE(dynamic_cast<CTextWnd*>(dialog.Item(1013))->bold);
+}
+
+TEST_F(DialogTest, LabelsOutsideThePanelAreTransparent)
+{
+    CNewDialog dialog(39990);
+    ASSERT_TRUE(dialog.Create());
+    auto* inside = dynamic_cast<CLabel*>(dialog.Item(1002));
+    auto* outside = dynamic_cast<CLabel*>(dialog.Item(1016));
+    ASSERT_TRUE(inside && outside);
+    EXPECT_EQ(inside->background, dialog.panelBackground);
+    EXPECT_EQ(outside->background, kTransparent);
+    EXPECT_EQ(outside->textColour, dialog.frameText);
+}
+
+TEST_F(DialogTest, HelpPanelCollapsesAndExpands)
+{
+    CNewDialog::SetHelpShown(true);
+    CNewDialog dialog(39990);
+    ASSERT_TRUE(dialog.Create());
+    const int fullWidth = dialog.width();
+    const int panelWidth = dialog.HelpPanel()->width();
+    Screenshot(&dialog, "dialog-help-open");
+    SendMessage(&dialog, WM_COMMAND, MakeWParam(CNewDialog::kHelpPanel, BN_CLICKED), 0);
+    EXPECT_FALSE(CNewDialog::HelpShown());
+    EXPECT_EQ(dialog.HelpPanel()->width(), 20);
+    EXPECT_EQ(dialog.width(), fullWidth - (panelWidth - 20));
+    Screenshot(&dialog, "dialog-help-closed");
+    SendMessage(&dialog, WM_COMMAND, MakeWParam(CNewDialog::kHelpPanel, BN_CLICKED), 0);
+    EXPECT_EQ(dialog.width(), fullWidth);
+    CNewDialog::SetHelpShown(true);
+}
+
+TEST_F(DialogTest, TranslatedCaptionsWidenTheirControls)
+{
+    ASSERT_TRUE(TheLanguageTable().LoadFile(FLIMO_SOURCE_DIR "/resources/lang_flm3.ini", ""));
+    SetCurrentLanguage(kFrench);
+    CNewDialog dialog(39990);
+    ASSERT_TRUE(dialog.Create());
+    EXPECT_EQ(WindowText(dialog.Item(2)), "Annuler");
+    EXPECT_EQ(dialog.windowTitle().toStdString(), "Toolkit");
+    Screenshot(&dialog, "dialog-french");
+    SetCurrentLanguage(kGerman);
+    TheLanguageTable().Clear();
+}
+
+TEST_F(DialogTest, MessageBoxText)
+{
+    struct Case
+    {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"<strong>Titel</strong><br>Text", "<h1>Titel</h1><br><br>Text"},
+        {"<strong>Ohne Umbruch</strong>", "<strong>Ohne Umbruch</strong>"},
+        {"Erste<br><strong>zweite</strong>", "Erste<br><strong>zweite</strong>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CUniBoxDlg::NormaliseText(c.in), c.out);
+    EXPECT_EQ(CUniBoxDlg::ViewText("a<br>b", 0x40), "<img0><tab45>a<br><tab45>b<br>");
+    EXPECT_EQ(CUniBoxDlg::ViewText("x", 0x21), "<img1><tab45>x<br>");
+    EXPECT_EQ(CUniBoxDlg::ViewText("x", 0x10), "<img2><tab45>x<br>");
+    EXPECT_EQ(CUniBoxDlg::ViewText("x", 0x30), "<img3><tab45>x<br>");
+    EXPECT_EQ(CUniBoxDlg::Growth(30, 60), 0);
+    EXPECT_EQ(CUniBoxDlg::Growth(160, 60), 100);
+    EXPECT_EQ(CUniBoxDlg::Growth(310, 60), 300);
+}
+
+// Opens a message box, lets check look at it, then clicks the button with that text
+// (or presses Enter when none is given) and returns the result.
+int RunBox(const std::string& text, unsigned style, const std::function<void(CUniBoxDlg&)>& check,
+           const QString& click, const QString& screenshot = {})
+{
+    int result = -1;
+    QTimer::singleShot(0, [&] {
+        CUniBoxDlg* box = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = dynamic_cast<CUniBoxDlg*>(w); b && b->isVisible())
+                box = b;
+        if (!box)
+            return;
+        check(*box);
+        // The view renders on its first paint and shows its scroll bar after that.
+        box->grab();
+        QApplication::processEvents();
+        if (!screenshot.isEmpty())
+            Screenshot(box, screenshot);
+        if (click.isEmpty()) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Return);
+            return;
+        }
+        for (QPushButton* b : box->findChildren<QPushButton*>())
+            if (b->isVisible() && b->text() == click)
+                QTest::mouseClick(b, Qt::LeftButton);
+    });
+    result = UniMessageBox(text, style);
+    return result;
+}
+
+std::vector<std::string> VisibleButtons(CUniBoxDlg& box)
+{
+    std::vector<std::pair<int, std::string>> buttons;
+    for (QPushButton* b : box.findChildren<QPushButton*>())
+        if (b->isVisible())
+            buttons.emplace_back(b->x(), b->text().toStdString());
+    std::sort(buttons.begin(), buttons.end());
+    std::vector<std::string> texts;
+    for (const auto& [x, t] : buttons)
+        texts.push_back(t);
+    return texts;
+}
+
+TEST_F(DialogTest, MessageBoxButtonsResultsAndDefault)
+{
+    struct Case
+    {
+        unsigned style;
+        std::vector<std::string> buttons;
+        const char* click; // empty: Enter on the default button
+        int result;
+    };
+    const Case cases[] = {
+        {0x40, {"OK"}, "", IDOK},
+        {0x30, {"OK"}, "OK", IDOK},
+        {0x31, {"OK", "Abbrechen"}, "Abbrechen", IDCANCEL},
+        {0x121, {"OK", "Abbrechen"}, "", IDCANCEL},
+        {0x131, {"OK", "Abbrechen"}, "", IDCANCEL},
+        {0x21, {"OK", "Abbrechen"}, "", IDOK},
+        {0x24, {"Ja", "Nein"}, "", IDYES},
+        {0x34, {"Ja", "Nein"}, "Nein", IDNO},
+        {0x23, {"Ja", "Nein", "Abbrechen"}, "Abbrechen", IDCANCEL},
+        {0x223, {"Ja", "Nein", "Abbrechen"}, "", IDCANCEL},
+        {3, {"Ja", "Nein", "Abbrechen"}, "Ja", IDYES},
+        {4, {"Ja", "Nein"}, "Nein", IDNO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        std::vector<std::string> shown;
+        int lastRight = 0, boxWidth = 0;
+        const int result = RunBox(
+            "<strong>Frage</strong><br>Wollen Sie das wirklich?", c.style,
+            [&](CUniBoxDlg& box) {
+                shown = VisibleButtons(box);
+                boxWidth = box.width();
+                for (QPushButton* b : box.findChildren<QPushButton*>())
+                    if (b->isVisible())
+                        lastRight = std::max(lastRight, b->geometry().right() + 1);
+            },
+            QString::fromUtf8(c.click), QString("messagebox-%1").arg(c.style, 0, 16));
+        EXPECT_EQ(shown, c.buttons);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(lastRight, boxWidth - 10);
+    }
+}
+
+TEST_F(DialogTest, LongMessageGrowsTheBox)
+{
+    std::string text = "<strong>Eine lange Nachricht</strong>";
+    for (int i = 0; i < 40; ++i)
+        text += "<br>Zeile " + std::to_string(i) + " einer langen Nachricht, die nicht in das Fenster passt.";
+    int height = 0, shortHeight = 0;
+    RunBox("Kurz.", 0x40, [&](CUniBoxDlg& box) { shortHeight = box.height(); }, "OK", "messagebox-short");
+    RunBox(text, 0x30, [&](CUniBoxDlg& box) { height = box.height(); }, "OK", "messagebox-long");
+    EXPECT_EQ(height, shortHeight + 300);
+}
+
+TEST_F(DialogTest, FileErrorsReachTheMessageBox)
+{
+    std::string seen;
+    unsigned seenStyle = 0;
+    InstallMessageBox();
+    SetMessageBoxHook([&](const std::string& text, unsigned style) -> std::optional<int> {
+        seen = text;
+        seenStyle = style;
+        return IDOK;
+    });
+    ShowMessage("<h1>Dateifehler</h1>", MB_ICONEXCLAMATION);
+    SetMessageBoxHook(nullptr);
+    SetMessageSink(nullptr);
+    EXPECT_EQ(seen, "<h1>Dateifehler</h1>");
+    EXPECT_EQ(seenStyle, MB_ICONEXCLAMATION);
+}
+
+} // namespace
