@@ -56,6 +56,14 @@ std::string NextNumber(const std::string& number);
 constexpr int kAgeRatingTextBase = 4336;
 constexpr int kAgeRatingCodeCount = 30;
 
-enum class AgeRatingScale { None, German, Dutch, US, French, Spanish };
+enum class AgeRatingScale
+{
+    None,
+    German,
+    Dutch,
+    US,
+    French,
+    Spanish
+};
 AgeRatingScale ScaleOfAgeRating(int code);
 std::string AgeRatingText(int code);
