@@ -21,16 +21,6 @@
 
 namespace {
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "test_toolkit";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = QApplication::instance() ? static_cast<QApplication*>(QApplication::instance())
-                                                        : new QApplication(argc, argv);
-    return *app;
-}
-
 // Writes a picture of the widget into $FLIMO_SCREENSHOTS when that is set.
 void Screenshot(QWidget* w, const QString& name)
 {
@@ -43,9 +33,12 @@ void Screenshot(QWidget* w, const QString& name)
 
 class DialogTest : public ::testing::Test
 {
-protected:
-    void SetUp() override { App(); }
 };
+
+template <class T> bool Is(QWidget* w)
+{
+    return dynamic_cast<T*>(w) != nullptr;
+}
 
 TEST_F(DialogTest, ConverterChoosesControlByCaptionPrefix)
 {
@@ -54,38 +47,32 @@ TEST_F(DialogTest, ConverterChoosesControlByCaptionPrefix)
     struct Case
     {
         int id;
-        const char* kind;
-        const char* text;
+        bool (*is)(QWidget*);
+        const char* text; // nullptr: not checked
     };
     const Case cases[] = {
-        {1001, "CHtmlTextCtrl", "<h1><b>Filme verwalten"},
-        {1002, "CLabel", "Titel:"},
-        {1003, "QLineEdit", "Metropolis"},
-        {1008, "CHtmlTextCtrl", nullptr},
-        {1009, "CLineCtrl", ""},
-        {1010, "CNewTextCtrl", "Hinweistext"},
-        {1011, "CNewTextCtrl", "<big>Überschrift"},
-        {1012, "CTextWnd", "Blaue Leiste"},
-        {1013, "CTextWnd", "Kopfleiste"},
-        {1014, "CNewHtmlCtrl", nullptr},
-        {1015, "CLineCtrl", "<grayline>"},
-        {1017, "QCheckBox", "Ausgeliehen"},
-        {1, "QPushButton", "OK"},
+        {1001, Is<CHtmlTextCtrl>, "<h1><b>Filme verwalten"},
+        {1002, Is<CLabel>, "Titel:"},
+        {1003, Is<QLineEdit>, "Metropolis"},
+        {1008, Is<CHtmlTextCtrl>, nullptr},
+        {1009, Is<CLineCtrl>, ""},
+        {1010, Is<CNewTextCtrl>, "Hinweistext"},
+        {1011, Is<CNewTextCtrl>, "<big>Überschrift"},
+        {1012, Is<CTextWnd>, "Blaue Leiste"},
+        {1013, Is<CTextWnd>, "Kopfleiste"},
+        {1014, Is<CNewHtmlCtrl>, nullptr},
+        {1015, Is<CLineCtrl>, "<grayline>"},
+        {1017, Is<QCheckBox>, "Ausgeliehen"},
+        {1, Is<QPushButton>, "OK"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         QWidget* w = dialog.Item(c.id);
         ASSERT_NE(w, nullptr);
-        const std::string kind = w->metaObject()->className();
-        const bool isKind = kind == c.kind || (std::string(c.kind) == "CLabel" && dynamic_cast<CLabel*>(w)) ||
-                            (std::string(c.kind) == "CHtmlTextCtrl" && dynamic_cast<CHtmlTextCtrl*>(w)) ||
-                            (std::string(c.kind) == "CLineCtrl" && dynamic_cast<CLineCtrl*>(w)) ||
-                            (std::string(c.kind) == "CNewTextCtrl" && dynamic_cast<CNewTextCtrl*>(w)) ||
-                            (std::string(c.kind) == "CTextWnd" && dynamic_cast<CTextWnd*>(w)) ||
-                            (std::string(c.kind) == "CNewHtmlCtrl" && dynamic_cast<CNewHtmlCtrl*>(w));
-        EXPECT_TRUE(isKind) << kind;
-        if (c.text)
+        EXPECT_TRUE(c.is(w)) << w->metaObject()->className();
+        if (c.text) {
             EXPECT_EQ(WindowText(w), c.text);
+        }
     }
     // Markers are not controls of their own; the panel marker gives the panel.
     EXPECT_EQ(dialog.Item(CNewDialog::kPanelMarker), nullptr);

@@ -14,16 +14,6 @@
 
 namespace {
 
-void EnsureApplication()
-{
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return;
-    static int argc = 1;
-    static char name[] = "test_toolkit";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
-
 // The owner of a view: records the notifications it gets.
 class Host : public MessageWindow<QWidget>
 {
@@ -68,7 +58,6 @@ class HtmlView : public ::testing::Test
 protected:
     void SetUp() override
     {
-        EnsureApplication();
         CNewHtmlCtrl::SetUrlOpener([this](const QUrl& url) { opened.push_back(url); });
         host = std::make_unique<Host>();
         host->resize(600, 400);

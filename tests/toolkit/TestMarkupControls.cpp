@@ -18,16 +18,6 @@
 
 namespace {
 
-void EnsureApplication()
-{
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return;
-    static int argc = 1;
-    static char name[] = "test_toolkit";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
-
 const QColor kParentColour{191, 214, 248};
 
 // A dialog stand-in: paints its background for transparent children and records
@@ -114,7 +104,6 @@ class MarkupControls : public ::testing::Test
 protected:
     void SetUp() override
     {
-        EnsureApplication();
         owner = std::make_unique<Owner>();
     }
 
