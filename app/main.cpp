@@ -8,6 +8,10 @@
 #include "store/VarBase.h"
 #include "texts/Language.h"
 #include "texts/Texts.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/Palette.h"
+
+#include <QApplication>
 
 #include <algorithm>
 #include <cctype>
@@ -28,6 +32,13 @@ std::string CurrentDirectory()
 
 int main(int argc, char** argv)
 {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Flimo3"));
+    QApplication::setOrganizationName(QStringLiteral("lindenkontor"));
+    ApplyStartupPalette();
+    // Every message from here on, the store's file errors among them, is a message box.
+    InstallMessageBox();
+
     std::string commandLine;
     for (int i = 1; i < argc; ++i)
         commandLine += std::string(i > 1 ? " " : "") + argv[i];
