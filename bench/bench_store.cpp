@@ -52,6 +52,16 @@ std::string Words(std::mt19937& rng, size_t length)
     return out;
 }
 
+// A film that reads only its number: the cost of the store's iteration itself,
+// without decoding every text of the film.
+class FilmHead : public CVarData
+{
+public:
+    FilmHead() : CVarData(kTypeFilm) {}
+    void Exchange(CVarBuffer& b) override { b.ExchangeString(number); }
+    std::string number;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -113,6 +123,14 @@ int main(int argc, char** argv)
             ++iterated;
     });
 
+    int heads = 0;
+    const double iterateHeads = Best(3, [&] {
+        heads = 0;
+        FilmHead head;
+        while (head.FindNext())
+            ++heads;
+    });
+
     std::shuffle(ids.begin(), ids.end(), rng);
     {
         CFilm warm; // builds the block map once
@@ -130,6 +148,8 @@ int main(int argc, char** argv)
     std::printf("plain read    %8.4f s\n", plainRead);
     std::printf("FindNext      %8.4f s  (%d films, %.2fx the plain read; target <= 2x)\n", iterate, iterated,
                 iterate / plainRead);
+    std::printf("FindNext head %8.4f s  (%d runs, number only: %.2fx the plain read)\n", iterateHeads, heads,
+                iterateHeads / plainRead);
     std::printf("Load by id    %8.4f s  (%d of %d found, %.0f loads/s; target >= 100000/s)\n", loadTime, found,
                 loads, loads / loadTime);
     TheStore().DeleteStoreFile();
