@@ -1,5 +1,6 @@
 #include "toolkit/Converter.h"
 
+#include "platform/StringUtil.h"
 #include "platform/gui/StandardControls.h"
 #include "platform/gui/WindowMessage.h"
 #include "toolkit/HtmlTextCtrl.h"
@@ -22,16 +23,6 @@ const char* const kPrefixes[] = {"<group>",   "<optionctrl>", "<html>",     "<te
                                  "<btext>",   "<ctext>",      "<itext>",    "<colwnd>",  "<head>",
                                  "<tab>",     "<textwnd>",    "<bluewnd>",  "<headwnd>", "<buttonbar>",
                                  "<line>",    "<grayline>",   "<imgbt>",    "<img>"};
-
-bool StartsWithNoCase(const std::string& text, const std::string& prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
-            return false;
-    return true;
-}
 
 bool IsHighResolution()
 {

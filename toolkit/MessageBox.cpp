@@ -1,5 +1,6 @@
 #include "toolkit/MessageBox.h"
 
+#include "platform/StringUtil.h"
 #include "platform/gui/StandardControls.h"
 #include "texts/Texts.h"
 #include "toolkit/HtmlView.h"
@@ -13,12 +14,6 @@ MessageBoxHook& Hook()
 {
     static MessageBoxHook hook;
     return hook;
-}
-
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
-{
-    for (size_t pos = 0; (pos = text.find(from, pos)) != std::string::npos; pos += to.size())
-        text.replace(pos, from.size(), to);
 }
 
 } // namespace

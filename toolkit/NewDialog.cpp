@@ -1,5 +1,6 @@
 #include "toolkit/NewDialog.h"
 
+#include "platform/StringUtil.h"
 #include "platform/gui/StandardControls.h"
 #include "texts/Language.h"
 #include "texts/Texts.h"
@@ -21,12 +22,6 @@ bool g_helpShown = true;
 bool LanguageActive()
 {
     return CurrentLanguage() != 0;
-}
-
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
-{
-    for (size_t pos = 0; (pos = text.find(from, pos)) != std::string::npos; pos += to.size())
-        text.replace(pos, from.size(), to);
 }
 
 } // namespace
