@@ -81,6 +81,21 @@ TEST_F(DialogTest, ConverterChoosesControlByCaptionPrefix)
     EXPECT_TRUE(dynamic_cast<CTextWnd*>(dialog.Item(1013))->bold);
 }
 
+TEST_F(DialogTest, PageIsAChildWindowOfItsHost)
+{
+    QWidget host;
+    host.resize(900, 700);
+    auto* page = new CNewDialog(39990);
+    ASSERT_TRUE(page->Create(&host, true));
+    EXPECT_FALSE(page->isWindow());
+    EXPECT_EQ(page->parentWidget(), &host);
+    EXPECT_NE(page->Item(1003), nullptr);
+    // Commands of the page's controls reach the page.
+    EXPECT_EQ(SendMessage(page, WM_COMMAND, MakeWParam(CNewDialog::kHelpPanel, BN_CLICKED), 0), 1);
+    SendMessage(page, WM_COMMAND, MakeWParam(CNewDialog::kHelpPanel, BN_CLICKED), 0);
+    EXPECT_TRUE(CNewDialog::HelpShown());
+}
+
 TEST_F(DialogTest, LabelsOutsideThePanelAreTransparent)
 {
     CNewDialog dialog(39990);
