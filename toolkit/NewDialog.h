@@ -95,7 +95,7 @@ protected:
             m_bottomTop += dy;
     }
     // Paints the dialog's background into rect on the surface.
-    void PaintBackground(DrawSurface& surface, const QRect& rect);
+    virtual void PaintBackground(DrawSurface& surface, const QRect& rect);
 
 private:
     void Initialise(const DialogTemplate& t);

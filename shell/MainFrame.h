@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/gui/WindowMessage.h"
+#include "shell/MainChildDlg.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+
+class QToolBar;
+class QTimer;
+
+// Holds the one page shown, sized to fill it.
+class CMainChildFrame : public QWidget
+{
+public:
+    explicit CMainChildFrame(QWidget* parent);
+
+    // Replaces the page shown; a null page only removes the current one.
+    bool SetPage(CMainChildDlg* page, const std::string& title);
+    CMainChildDlg* Page() const { return m_page; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QPointer<CMainChildDlg> m_page;
+};
+
+// The main window: one page at a time with its menu and toolbar, the side panel at the
+// left and the status bar. Commands go to the page first, then to the main window.
+class CMainFrame : public MessageWindow<QMainWindow>
+{
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    bool ShowPage(int index, bool noHistory = false);
+    void GoBack();
+    CMainChildDlg* Page() const { return m_host->Page(); }
+    CMainChildFrame* Host() const { return m_host; }
+    QToolBar* ToolBar() const { return m_toolbar; }
+
+    // The left-hand side panel, set by the shell when it builds one, and what refreshes
+    // it when a page is shown.
+    void SetSidePanel(QWidget* panel);
+    std::function<void()> sidePanelRefresh;
+
+    // Whether a command is enabled now: the page decides first, then the main window.
+    bool CommandEnabled(int command) const;
+    // Runs a command as a click on its menu item or button would.
+    void RunCommand(int command);
+
+    bool OnMessage(unsigned message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+protected:
+    // Main-window commands; true when handled.
+    virtual bool OnCommand(int command);
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void InstallMenuAndToolbar(CMainChildDlg* page);
+    void UpdateCommandStates();
+
+    CMainChildFrame* m_host;
+    QWidget* m_central;
+    QWidget* m_sidePanel = nullptr;
+    QToolBar* m_toolbar = nullptr;
+    QTimer* m_idle;
+};
+
+// The page to start on from the setting "LastChild" (0..7, anything else 7).
+int StartPage(int lastChild);
+// The value "LastChild" gets when the program closes on a page.
+int LastChildFor(int currentPage);

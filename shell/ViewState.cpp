@@ -1,0 +1,7 @@
+#include "shell/ViewState.h"
+
+ViewState& TheViewState()
+{
+    static ViewState state;
+    return state;
+}
