@@ -1,0 +1,203 @@
+#include "catalogue/FilmTexts.h"
+
+#include "catalogue/Groups.h"
+#include "catalogue/Persons.h"
+#include "texts/Texts.h"
+
+#include <algorithm>
+
+namespace {
+
+// Numbered texts of the film summaries.
+constexpr int kTextNumberPrefix = 238;     // "Nr."
+constexpr int kTextDirectors = 179;        // "Regie"
+constexpr int kTextMinutes = 129;          // "min."
+constexpr int kTextLent = 167;             // "Verliehen"
+constexpr int kTextOwner = 202;            // "Besitzer"
+constexpr int kTextLocation = 200;         // "Lagerort"
+constexpr int kTextFilmNumber = 201;       // "Filmnummer"
+constexpr int kTextFilmTitle = 186;        // "Filmtitel"
+constexpr int kTextYear = 187;             // "Jahrgang"
+constexpr int kTextAgeRating = 188;        // "Freigabe"
+constexpr int kTextRunningTime = 189;      // "Laufzeit"
+constexpr int kTextRunningTimeValue = 182; // "%d Min."
+constexpr int kTextMedium = 199;           // "Medium"
+constexpr int kTextActors = 197;           // "Darsteller"
+constexpr int kTextLanguages = 190;        // "Sprachen"
+constexpr int kTextGenre = 198;            // "Genre"
+constexpr int kTextNoFilm = 196;           // "<h1><b>Kein Filmtitel gewählt"
+constexpr int kTextOneStar = 135;          // "1 Stern"
+constexpr int kTextStars = 136;            // "%d Sterne"
+constexpr int kShortCodeTextBase = 4592;   // "-", "0+", "6+", ... one per age-rating code
+
+constexpr int kMaxRating = 5;
+
+int ValidAgeRating(int code)
+{
+    return code >= 0 && code < kAgeRatingCodeCount ? code : 0;
+}
+
+std::string GroupName(uint32_t id)
+{
+    return TheGroupList().FindGroup(id).displayName;
+}
+
+std::string YearText(int year)
+{
+    return year == 0 ? std::string("-") : FormatPrintf("%04d", {year});
+}
+
+std::string AgeRatingCardText(int code)
+{
+    code = ValidAgeRating(code);
+    if (code == 0)
+        return AgeRatingShortCode(0);
+    // Code c shows icon c + 1 of the card's strip; icons 0 and 1 draw the rating.
+    return FormatPrintf("<icon>%d</icon> %s", {code + 1, AgeRatingText(code)});
+}
+
+std::string RatingCardText(int rating)
+{
+    rating = std::clamp(rating, 0, kMaxRating);
+    if (rating == 0)
+        return "<icon>0</icon>";
+    std::string icons = "<icon>1";
+    for (int i = 1; i < rating; ++i)
+        icons += ",1";
+    return icons + "</icon>";
+}
+
+std::string LabelledText(int labelText, const std::string& value)
+{
+    return FormatPrintf("%s: %s", {LoadText(labelText), value});
+}
+
+DetailsLine Line(int icon, int labelText, const std::string& value)
+{
+    return {icon, FormatPrintf("%s:\t%s", {LoadText(labelText), value})};
+}
+
+} // namespace
+
+std::string NameList(const CMyDWordArray& ids, NameKind kind)
+{
+    switch (kind) {
+    case NameKind::Directors:
+        return ThePersonList().PersonNames(ids, kRoleDirector);
+    case NameKind::Actors:
+        return ThePersonList().PersonNames(ids, kRoleActor);
+    case NameKind::Entries:
+        break;
+    }
+    return TheGroupList().GroupNames(ids);
+}
+
+std::string FilmDirectors(const CFilm& film)
+{
+    return NameList(film.personIds, NameKind::Directors);
+}
+
+std::string FilmActors(const CFilm& film)
+{
+    return NameList(film.personIds, NameKind::Actors);
+}
+
+std::string AgeRatingShortCode(int code)
+{
+    return LoadText(kShortCodeTextBase + ValidAgeRating(code));
+}
+
+std::string FilmFieldText(const CFilm& film, int kind, TextForm form)
+{
+    if (kind < 0 || kind >= kFilmColumnCount)
+        return {};
+    const bool card = form == TextForm::Card;
+    switch (static_cast<FilmColumn>(kind)) {
+    case FilmColumn::Number:
+        return card ? FormatPrintf("%s %s", {LoadText(kTextNumberPrefix), film.number}) : film.number;
+    case FilmColumn::TitleAndDirector:
+        if (card)
+            return film.title;
+        return FormatPrintf("<b>%s\n%s: %s", {film.title, LoadText(kTextDirectors), FilmDirectors(film)});
+    case FilmColumn::Title:
+        return film.title;
+    case FilmColumn::Director:
+        return FilmDirectors(film);
+    case FilmColumn::Year:
+        return YearText(film.year);
+    case FilmColumn::RunningTime:
+        return FormatPrintf("%d %s", {film.runningTime, LoadText(kTextMinutes)});
+    case FilmColumn::AgeRating:
+        return card ? AgeRatingCardText(film.ageRating) : AgeRatingShortCode(film.ageRating);
+    case FilmColumn::Genre:
+        return NameList(film.genreIds, NameKind::Entries);
+    case FilmColumn::Languages:
+        return NameList(film.languageIds, NameKind::Entries);
+    case FilmColumn::Actors:
+        return FilmActors(film);
+    case FilmColumn::Lent:
+        if (!film.IsLent())
+            return {};
+        if (card)
+            return FormatPrintf("<red>%s: %s (%s)",
+                                {LoadText(kTextLent), film.lentDate.FormatDate(), film.lentTo});
+        return FormatPrintf("%s\n%s", {film.lentDate.FormatDate(), film.lentTo});
+    case FilmColumn::Medium:
+        return GroupName(film.mediumId);
+    case FilmColumn::Owner:
+        return card ? LabelledText(kTextOwner, GroupName(film.ownerId)) : GroupName(film.ownerId);
+    case FilmColumn::Location:
+        return card ? LabelledText(kTextLocation, GroupName(film.locationId)) : GroupName(film.locationId);
+    case FilmColumn::Rating:
+        return card ? RatingCardText(film.rating) : FormatPrintf("<stars>%d", {film.rating});
+    }
+    return {};
+}
+
+std::vector<DetailsLine> FilmDetailsLines(const CFilm& film)
+{
+    std::vector<DetailsLine> lines;
+    lines.push_back(Line(1, kTextFilmNumber, film.number));
+    lines.push_back({3, FormatPrintf("%s:\t<b>%s", {LoadText(kTextFilmTitle), film.title})});
+    lines.push_back(Line(5, kTextYear, YearText(film.year)));
+    lines.push_back(Line(7, kTextAgeRating, AgeRatingText(film.ageRating)));
+    lines.push_back({6, FormatPrintf("%s:\t%s\t ", {LoadText(kTextRunningTime),
+                                                    FormatText(kTextRunningTimeValue, film.runningTime)})});
+    lines.push_back(Line(12, kTextMedium, GroupName(film.mediumId)));
+    lines.push_back(Line(14, kTextLocation, GroupName(film.locationId)));
+    lines.push_back(Line(13, kTextOwner, GroupName(film.ownerId)));
+    lines.push_back(Line(4, kTextDirectors, FilmDirectors(film)));
+    lines.push_back(Line(10, kTextActors, FilmActors(film)));
+    lines.push_back(Line(9, kTextLanguages, NameList(film.languageIds, NameKind::Entries)));
+    lines.push_back(Line(8, kTextGenre, NameList(film.genreIds, NameKind::Entries)));
+    if (film.IsLent())
+        lines.push_back({11, FormatPrintf("<b><red>%s:\t<b><red>%s  %s",
+                                          {LoadText(kTextLent), film.lentTo, film.lentDate.FormatDate()})});
+    return lines;
+}
+
+std::string FilmDetailsDescription(const CFilm& film)
+{
+    std::string text = "\n\n\n\n" + film.description + "\n";
+    std::replace(text.begin(), text.end(), '\t', ' ');
+    return text;
+}
+
+std::string FilmDetailsHeading(const CFilm* film)
+{
+    if (!film)
+        return LoadText(kTextNoFilm);
+    return FormatPrintf("<h1><b>%s", {film->title});
+}
+
+std::string AgeRatingBadge(const CFilm& film)
+{
+    return "<r>" + AgeRatingShortCode(film.ageRating);
+}
+
+std::string RatingBadge(const CFilm& film)
+{
+    if (film.rating == 1)
+        return LoadText(kTextOneStar);
+    return FormatText(kTextStars, film.rating);
+}
