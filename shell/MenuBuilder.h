@@ -1,0 +1,82 @@
+#pragma once
+
+#include "texts/Menu.h"
+
+#include <memory>
+#include <QImage>
+#include <QPoint>
+#include <QPointer>
+#include <string>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QObject;
+class QWidget;
+
+// Turns menu resources into Qt menus. Every command entry becomes an action with the
+// command number as its data(), the command's 16-px image, its translated text (a part
+// after a tab shows right-aligned) and the command's prompt as status tip. A triggered
+// command reaches the target window as a posted WM_COMMAND (posted, so that a command
+// that replaces the menu does not delete the action while it is being triggered).
+class MenuBuilder
+{
+public:
+    // strip16: the 16-px command strip (default: CommandStrips().strip16); a null strip
+    // gives no images.
+    explicit MenuBuilder(QWidget* target);
+    MenuBuilder(QWidget* target, const QImage& strip16);
+
+    void SetImageStrip(const QImage& strip16) { m_strip = strip16; }
+
+    // Replaces the bar's content by the menu: popups become menus, top-level commands
+    // actions. The texts are translated here (TranslateMenu).
+    void FillMenuBar(QMenuBar* bar, std::vector<MenuItem> menu) const;
+    // Loads the menu resource into the bar; false (bar emptied) when there is none.
+    bool FillMenuBar(QMenuBar* bar, int menuNumber) const;
+
+    // A popup menu of the entries, translated, owned by parent.
+    QMenu* BuildPopup(std::vector<MenuItem> entries, QWidget* parent) const;
+    // The first popup of the menu resource (context and drop-down menus); nullptr when
+    // there is none.
+    QMenu* BuildContextMenu(int menuNumber, QWidget* parent) const;
+
+private:
+    void AddEntries(QMenu* menu, const std::vector<MenuItem>& entries) const;
+    QAction* MakeCommandAction(const MenuItem& item, QObject* parent) const;
+
+    QPointer<QWidget> m_target;
+    QImage m_strip;
+};
+
+// Actions of the widget and of its menus, at every level, that carry a command
+// (data() > 0): for enabling and checking them at idle time.
+std::vector<QAction*> CommandActions(const QWidget* root);
+
+// A popup menu built in code (genre menu, badges) with its own 16-px image strip (mask
+// colour RGB(128,0,128)): white, the hot item framed and filled, text after a tab
+// right-aligned.
+class CMyMenu
+{
+public:
+    explicit CMyMenu(const QImage& strip16 = {});
+    ~CMyMenu();
+    CMyMenu(const CMyMenu&) = delete;
+    CMyMenu& operator=(const CMyMenu&) = delete;
+
+    void SetImageStrip(const QImage& strip16) { m_strip = strip16; }
+    // An entry; image -1 for none.
+    void AppendItem(int command, const std::string& text, int image = -1);
+    void AppendSeparator();
+
+    // Shows the menu with its top-left corner at the screen point and waits for the
+    // choice: the chosen command, or 0 when the menu was closed without one.
+    int Track(const QPoint& screenPos);
+
+    QMenu* Menu() const { return m_menu.get(); }
+
+private:
+    QImage m_strip;
+    std::unique_ptr<QMenu> m_menu;
+};
