@@ -74,15 +74,25 @@ struct ToolkitPalette
     QColor mainFrameColour{180, 180, 180};
     bool mainFrameFlag = true;
 
+    // Bitmap numbers of the colour set's picture strips.
+    int setStrips[4] = {0, 0, 0, 0};
+
     // Picture strips: square icons side by side.
     QImage smallIconStrip; // 16 px
     QImage bigIconStrip;   // 32 px
     QImage messageIcons;   // 32 px: information, question, error, warning
     QImage helpIcons;      // 16 px: expand, collapse
+    QImage checkBoxes;     // 13 px: unchecked, checked, indeterminate; then the same disabled
+    QImage stars;          // 16 px: star, no rating
+    QImage arrows;         // 10 px: closed, closed upwards, open
 };
 
 // The one palette of the process.
 ToolkitPalette& Palette();
 
-// The values start-up gives the palette before a colour set is applied.
+// The values start-up gives the palette before a colour set is applied, and the
+// toolkit's picture strips.
 void ApplyStartupPalette();
+
+// A picture of the program's resources (":/pictures/<name>.png"); null when missing.
+QImage LoadPicture(const QString& name);

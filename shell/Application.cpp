@@ -1,0 +1,108 @@
+#include "shell/Application.h"
+
+#include "catalogue/CatalogueStart.h"
+#include "catalogue/Folders.h"
+#include "catalogue/Stammdaten.h"
+#include "platform/Profile.h"
+#include "platform/StringUtil.h"
+#include "shell/ColourSets.h"
+#include "shell/MainFrame.h"
+#include "shell/ViewState.h"
+#include "store/Date.h"
+#include "store/VarBase.h"
+#include "texts/Language.h"
+#include "texts/Texts.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/NewDialog.h"
+#include "toolkit/Palette.h"
+
+#include <QApplication>
+#include <QDir>
+#include <cstdio>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int kCmdTakeOver = 32797;
+constexpr int kCmdColours = 32892;
+// The previous version's folder when its registry value is missing.
+constexpr const char* kOldVersionDefault = "C:\\Lindenkontor\\Flimo\\";
+
+bool FileHasContent(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+}
+
+} // namespace
+
+bool AsksForVersion(const std::string& commandLine)
+{
+    std::string lower = commandLine;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lower.find("/version") != std::string::npos;
+}
+
+int RunFlimo3(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Flimo3"));
+    QApplication::setOrganizationName(QString::fromLatin1(kProfileCompany));
+
+    // Interface language and date format; this program offers German and French.
+    SetLanguageAvailable(kDutch, false);
+    SetLanguageAvailable(kFrench, true);
+    SetLanguageAvailable(kEnglish, false);
+    SetDateFormatHook(SetDateFormat);
+    LoadLanguage(kLanguageFileName, ProgramFolder());
+    // A later version finds this installation through the profile value "Path".
+    if (GetAppProfileString(kProfileSection, kProfilePath, "").empty())
+        WriteAppProfileString(kProfileSection, kProfilePath, QDir::currentPath().toStdString());
+
+    ApplyStartupPalette();
+    InstallMessageBox();
+
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i)
+        commandLine += std::string(i > 1 ? " " : "") + argv[i];
+    if (AsksForVersion(commandLine)) {
+        const std::string version = LoadText(100);
+        std::ofstream(ProgramPath("version.htm"), std::ios::trunc) << version;
+        std::printf("%s\n", FormatPrintf("Version %s", {version}).c_str());
+        return 0;
+    }
+
+    EnsureFolders();
+    TheStore().SetPath(DataPath("flimo3.vdt"));
+    CStammdaten settings;
+    const int colourSet = settings.ColorSet();
+    Palette().listFontSize = settings.FontSize();
+    ApplyColourSet(colourSet);
+
+    const CatalogueStartResult catalogue = PrepareCatalogue();
+
+    CMainFrame frame;
+    frame.showMaximized();
+    const int startPage = StartPage(settings.LastChild());
+    CNewDialog::SetHelpShown(settings.ShowHelp() != 0);
+    frame.ShowPage(startPage);
+
+    if (catalogue.firstStart) {
+        std::string old = OldVersionFolder();
+        if (old.empty())
+            old = kOldVersionDefault;
+        std::string filmFile = old + "daten/film.dat";
+        ReplaceAll(filmFile, "\\", "/");
+        if (FileHasContent(filmFile) && UniMessageBoxId(251, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+            if (startPage != kPageOptions)
+                frame.ShowPage(kPageOptions);
+            PostMessage(frame.Page(), WM_COMMAND, kCmdTakeOver, 0);
+        }
+    }
+    if (settings.FarbeFragen() != 0)
+        PostMessage(&frame, WM_COMMAND, kCmdColours, 0);
+    return QApplication::exec();
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+// What the start-up read and decided, for the steps after the main window exists.
+struct StartupResult
+{
+    bool firstStart = false;
+    int startPage = 2;
+};
+
+// The start of the program up to the message loop: interface texts and language,
+// palette, store, settings, colour set, master data and persons, the main window on its
+// start page, the takeover question and the colour question. Returns the exit code;
+// "/version" on the command line writes the version file and ends at once.
+int RunFlimo3(int argc, char** argv);
+
+// Whether a command line asks for the version (case does not matter).
+bool AsksForVersion(const std::string& commandLine);
