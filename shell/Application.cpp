@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScreen>
 #include <cstdio>
 #include <fstream>
 #include <sys/stat.h>
@@ -85,6 +86,9 @@ int RunFlimo3(int argc, char** argv)
     const CatalogueStartResult catalogue = PrepareCatalogue();
 
     CMainFrame frame;
+    // Without a window manager "maximised" means nothing; start at the screen's size.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        frame.setGeometry(screen->availableGeometry());
     frame.showMaximized();
     const int startPage = StartPage(settings.LastChild());
     CNewDialog::SetHelpShown(settings.ShowHelp() != 0);
