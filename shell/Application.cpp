@@ -6,6 +6,7 @@
 #include "platform/Profile.h"
 #include "platform/StringUtil.h"
 #include "shell/ColourSets.h"
+#include "shell/Commands.h"
 #include "shell/MainFrame.h"
 #include "shell/ViewState.h"
 #include "store/Date.h"
@@ -25,8 +26,6 @@
 
 namespace {
 
-constexpr int kCmdTakeOver = 32797;
-constexpr int kCmdColours = 32892;
 // The previous version's folder when its registry value is missing.
 constexpr const char* kOldVersionDefault = "C:\\Lindenkontor\\Flimo\\";
 
@@ -82,6 +81,10 @@ int RunFlimo3(int argc, char** argv)
     const int colourSet = settings.ColorSet();
     Palette().listFontSize = settings.FontSize();
     ApplyColourSet(colourSet);
+    // Command pictures: the colour set's toolbar (24 px) and menu (16 px) strips.
+    FillCommandImages();
+    CommandStrips().strip24 = LoadPicture(QString::number(Palette().setStrips[0]));
+    CommandStrips().strip16 = LoadPicture(QString::number(Palette().setStrips[1]));
 
     const CatalogueStartResult catalogue = PrepareCatalogue();
 
@@ -103,10 +106,10 @@ int RunFlimo3(int argc, char** argv)
         if (FileHasContent(filmFile) && UniMessageBoxId(251, MB_YESNO | MB_ICONQUESTION) == IDYES) {
             if (startPage != kPageOptions)
                 frame.ShowPage(kPageOptions);
-            PostMessage(frame.Page(), WM_COMMAND, kCmdTakeOver, 0);
+            PostMessage(frame.Page(), WM_COMMAND, cmd::kTransfer, 0);
         }
     }
     if (settings.FarbeFragen() != 0)
-        PostMessage(&frame, WM_COMMAND, kCmdColours, 0);
+        PostMessage(&frame, WM_COMMAND, cmd::kColourChoice, 0);
     return QApplication::exec();
 }

@@ -2,7 +2,10 @@
 
 #include "catalogue/Stammdaten.h"
 #include "platform/gui/StandardControls.h"
+#include "shell/Commands.h"
+#include "shell/MenuBuilder.h"
 #include "shell/Pages.h"
+#include "shell/Toolbar.h"
 #include "shell/ViewState.h"
 #include "texts/Texts.h"
 #include "toolkit/MessageBox.h"
@@ -18,32 +21,27 @@
 
 namespace {
 
-constexpr int kCmdBack = 53262;
-constexpr int kCmdExit = 53256;
-constexpr int kCmdRefresh = 53260;
-constexpr int kCmdAbout = 57664;
-constexpr int kCmdOutput = 32887;
-constexpr int kCmdColours = 32892;
+using namespace cmd;
 
 // Main-window commands that show a page.
 int PageOfCommand(int command)
 {
     switch (command) {
-    case 32776:
+    case kGallery:
         return kPageGallery;
-    case 32793:
+    case kFilmList:
         return kPageFilmList;
-    case 32852:
+    case kFilmPage:
         return TheViewState().filmListMode ? kPageFilmList : kPageGallery;
-    case 32822:
+    case kDetailsPage:
         return kPageDetails;
-    case 32813:
+    case kStatistics:
         return kPageStatistics;
-    case 32857:
+    case kPersons:
         return kPagePersons;
-    case 32780:
+    case kOptions:
         return kPageOptions;
-    case 32782:
+    case kManual:
         return kPageManual;
     default:
         return -1;
@@ -157,28 +155,41 @@ void CMainFrame::GoBack()
     ShowPage(index, true);
 }
 
-void CMainFrame::InstallMenuAndToolbar(CMainChildDlg*)
+void CMainFrame::InstallMenuAndToolbar(CMainChildDlg* page)
 {
-    menuBar()->clear();
+    MenuBuilder(this, CommandStrips().strip16).FillMenuBar(menuBar(), page->MenuId());
     if (m_toolbar) {
         removeToolBar(m_toolbar);
         delete m_toolbar;
         m_toolbar = nullptr;
     }
+    if (page->ToolbarCommands().empty())
+        return;
+    auto* toolbar = new CMyToolbar(this);
+    toolbar->SetImageStrip(CommandStrips().strip24);
+    if (!toolbar->Create(this, page->ToolbarCommands())) {
+        delete toolbar;
+        return;
+    }
+    for (const auto& [command, menu] : page->DropDowns())
+        toolbar->SetDropDown(command, menu);
+    toolbar->setVisible(m_toolbarShown);
+    addToolBar(Qt::TopToolBarArea, toolbar);
+    m_toolbar = toolbar;
 }
 
 bool CMainFrame::CommandEnabled(int command) const
 {
-    if (command == kCmdBack)
+    if (command == kBack)
         return !TheViewState().pageHistory.empty();
-    if (command == kCmdOutput)
+    if (command == kOutput)
         return true;
     if (CMainChildDlg* page = Page()) {
         if (const std::optional<bool> enabled = page->CommandEnabled(command))
             return *enabled;
     }
-    return PageOfCommand(command) >= 0 || command == kCmdExit || command == kCmdRefresh || command == kCmdAbout ||
-           command == kCmdColours;
+    return PageOfCommand(command) >= 0 || command == kExit || command == kRefreshPage || command == kAbout ||
+           command == kColourChoice || command == cmd::kViewToolbar || command == cmd::kViewStatusBar;
 }
 
 void CMainFrame::RunCommand(int command)
@@ -210,21 +221,29 @@ bool CMainFrame::OnCommand(int command)
     if (page >= 0)
         return ShowPage(page);
     switch (command) {
-    case kCmdBack:
+    case kBack:
         GoBack();
         return true;
-    case kCmdRefresh:
+    case kRefreshPage:
         ShowPage(TheViewState().currentPage);
         setWindowTitle(QString::fromStdString(LoadText(128)));
         return true;
-    case kCmdExit:
+    case kExit:
         close();
         return true;
-    case kCmdAbout:
+    case cmd::kViewToolbar:
+        m_toolbarShown = !m_toolbarShown;
+        if (m_toolbar)
+            m_toolbar->setVisible(m_toolbarShown);
+        return true;
+    case cmd::kViewStatusBar:
+        statusBar()->setVisible(!statusBar()->isVisible());
+        return true;
+    case kAbout:
         UniMessageBox(FormatPrintf("<strong>%s</strong><br>Version %s.%s", {LoadText(128), LoadText(100), LoadText(101)}),
                       0x40);
         return true;
-    case kCmdColours: {
+    case kColourChoice: {
         CStammdaten settings;
         settings.WriteFarbeFragen(0);
         return true;
@@ -238,8 +257,14 @@ void CMainFrame::UpdateCommandStates()
 {
     for (QAction* action : findChildren<QAction*>()) {
         const int command = action->data().toInt();
-        if (command > 0)
-            action->setEnabled(CommandEnabled(command));
+        if (command <= 0)
+            continue;
+        action->setEnabled(CommandEnabled(command));
+        // The view commands show whether their bar is on; menus are rebuilt with every page.
+        if (command == cmd::kViewToolbar)
+            action->setChecked(m_toolbarShown);
+        else if (command == cmd::kViewStatusBar)
+            action->setChecked(statusBar()->isVisible());
     }
 }
 

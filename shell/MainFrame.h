@@ -66,6 +66,7 @@ private:
     QWidget* m_central;
     QWidget* m_sidePanel = nullptr;
     QToolBar* m_toolbar = nullptr;
+    bool m_toolbarShown = true;
     QTimer* m_idle;
 };
 
