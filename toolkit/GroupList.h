@@ -1,0 +1,135 @@
+#pragma once
+
+#include "platform/gui/DrawSurface.h"
+#include "platform/gui/WindowMessage.h"
+#include "texts/Menu.h"
+
+#include <QImage>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+class CNewGroupList;
+class QScrollBar;
+
+// A link of a group panel.
+struct GroupItem
+{
+    std::string text;
+    int command = 0;
+    int image = -1; // into the group list's 16-px strip; -1 none
+    int style = 0;  // drawing style: the accent behind the image, an entry of the colour index table
+    QRect rect;     // in the panel's client coordinates, set by the layout
+};
+
+// A collapsible panel of a group list: a title bar and a list of link items. A click on
+// the title sends message 1034 to the group list, a click on an item message 1035.
+class CGroupCtrl2 : public MessageWindow<QWidget>
+{
+public:
+    static constexpr int kTitleHeight = 24;
+
+    CGroupCtrl2(CNewGroupList* list, int index);
+
+    int Index() const { return m_index; }
+    std::string title;
+    std::vector<GroupItem>& Items() { return m_items; }
+    const std::vector<GroupItem>& Items() const { return m_items; }
+    void AddItem(const std::string& text, int command);
+
+    bool Collapsed() const { return m_collapsed; }
+    void SetCollapsed(bool collapsed) { m_collapsed = collapsed; }
+
+    int fontSize = 90; // tenths of a point
+
+    // Lays the items out for the width and returns the height the panel asks for:
+    // 24 px collapsed, else the items' height + 36.
+    int Measure(int width);
+    int ContentHeight() const { return m_contentHeight; }
+
+    QRect TitleRect() const { return QRect(0, 0, width(), kTitleHeight); }
+    // The item under a point in client coordinates, -1 for none (and always when collapsed).
+    int ItemAt(const QPoint& point) const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void leaveEvent(QEvent*) override;
+
+private:
+    // What the mouse is over: -2 nothing, -1 the title, else an item.
+    int HitTest(const QPoint& point) const;
+    void SetHot(int hot);
+
+    CNewGroupList* m_list;
+    int m_index;
+    std::vector<GroupItem> m_items;
+    bool m_collapsed = false;
+    int m_contentHeight = 0;
+    int m_hot = -2;
+    int m_pressed = -2;
+};
+
+// A scrolling column of group panels on a coloured background. Message 1034 (wParam =
+// panel) toggles a panel; message 1035 (wParam = panel, lParam = item) posts WM_COMMAND
+// with the item's command, or with the list's own identifier when reportOwnId is set, to
+// the owner.
+class CNewGroupList : public MessageWindow<QWidget>
+{
+public:
+    explicit CNewGroupList(QWidget* parent = nullptr);
+
+    // Every popup of the menu becomes a panel titled with its translated text; its
+    // command items become the links.
+    void LoadMenu(const std::vector<MenuItem>& menu);
+    CGroupCtrl2* AddPanel(const std::string& title);
+    void Clear();
+    int PanelCount() const { return static_cast<int>(m_panels.size()); }
+    CGroupCtrl2* Panel(int index) const;
+
+    // Measures the panels and places them; call after changing items.
+    void Relayout();
+    // Height of all panels with their gaps at the current width.
+    int ContentHeight() const { return m_contentHeight; }
+    int ScrollPosition() const { return m_position; }
+    int ScrollMaximum() const { return m_maximum; }
+    void SetScrollPosition(int position);
+
+    // The last item run through message 1035, for owners of a list that reports its own id.
+    int LastRunPanel() const { return m_lastPanel; }
+    int LastRunItem() const { return m_lastItem; }
+
+    bool reportOwnId = false;
+    QWidget* owner = nullptr; // receives the commands; none: the parent
+    bool converted = false;
+
+    QColor background;
+    QColor panelBackground{255, 255, 255};
+    QColor panelBorder{190, 178, 170};
+    QColor titleBackground{244, 240, 236};
+    QColor titleText{40, 40, 40};
+    QColor linkText{0, 51, 153};
+    QColor hotText{200, 60, 0};
+    QImage imageStrip; // 16-px images of the items
+
+    bool OnMessage(unsigned message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void wheelEvent(QWheelEvent*) override;
+
+private:
+    void PlacePanels();
+
+    std::vector<CGroupCtrl2*> m_panels; // children
+    QScrollBar* m_bar;
+    int m_position = 0;
+    int m_maximum = 0;
+    int m_contentHeight = 0;
+    int m_clientWidth = 0; // without the scroll bar
+    int m_lastPanel = -1;
+    int m_lastItem = -1;
+};
