@@ -1,0 +1,180 @@
+#include "toolkit/DialogBar.h"
+
+#include "platform/gui/StandardControls.h"
+#include "toolkit/GroupList.h"
+#include "toolkit/Palette.h"
+
+#include <cctype>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+
+namespace {
+
+bool StartsWithGroupTag(const std::string& text)
+{
+    static const std::string tag = "<group>";
+    if (text.size() < tag.size())
+        return false;
+    for (size_t i = 0; i < tag.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != tag[i])
+            return false;
+    return true;
+}
+
+} // namespace
+
+// --- Search field ---------------------------------------------------------------
+
+CSearchEdit::CSearchEdit(QWidget* parent) : MessageWindow<QLineEdit>(parent)
+{
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (parentWidget())
+            NotifyParent(this, kEditChanged);
+    });
+}
+
+CSearchEdit* CSearchEdit::TakeOver(QWidget* edit, int command)
+{
+    if (!edit)
+        return nullptr;
+    if (auto* search = dynamic_cast<CSearchEdit*>(edit)) {
+        search->command = command;
+        return search;
+    }
+    QWidget* parent = edit->parentWidget();
+    auto* search = new CSearchEdit(parent);
+    search->command = command;
+    SetControlId(search, ControlId(edit));
+    SetControlStyle(search, ControlStyle(edit));
+    search->setGeometry(edit->geometry());
+    search->setFont(edit->font());
+    search->setFocusPolicy(edit->focusPolicy());
+    search->setEnabled(edit->isEnabled());
+    {
+        const QSignalBlocker block(search);
+        search->setText(QString::fromStdString(WindowText(edit)));
+    }
+    if (auto* line = qobject_cast<QLineEdit*>(edit)) {
+        search->setReadOnly(line->isReadOnly());
+        search->setMaxLength(line->maxLength());
+    }
+    // A dialog colours its focused entry fields through its event filter.
+    if (dynamic_cast<CNewDialog*>(parent))
+        search->installEventFilter(parent);
+    search->stackUnder(edit);
+    QWidget::setTabOrder(edit, search);
+    search->setVisible(!edit->isHidden());
+    delete edit;
+    return search;
+}
+
+void CSearchEdit::keyPressEvent(QKeyEvent* e)
+{
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && command != 0)
+        PostMessage(parentWidget(), WM_COMMAND, MakeWParam(static_cast<unsigned>(command), 0));
+    MessageWindow<QLineEdit>::keyPressEvent(e);
+}
+
+// --- Dialog bar -----------------------------------------------------------------
+
+CNewDialogBar::CNewDialogBar(int templateId, QWidget* parent)
+    : CNewDialog(templateId, parent), barBackground(Palette().frameBackground), barText(Palette().frameText),
+      markerFill(Palette().panelBackground), markerBorder(Palette().panelBorder)
+{
+    m_timer.setInterval(kTimerPeriod);
+    connect(&m_timer, &QTimer::timeout, this, [this] { OnBarTimer(); });
+}
+
+bool CNewDialogBar::CreateBar(QWidget* frame)
+{
+    // The converter sees no panel: every control gets the bar's colours.
+    panelBackground = frameBackground = barBackground;
+    panelText = frameText = barText;
+    frameGradient = false;
+    convertLists = convertCombos = true;
+    return Create(frame, true);
+}
+
+void CNewDialogBar::OnInitDialog()
+{
+    if (!PanelRect().isEmpty())
+        m_panels.push_back(PanelRect());
+    if (QWidget* marker = Item(kSecondPanelMarker)) {
+        m_panels.push_back(marker->geometry());
+        marker->hide();
+    }
+    if (QWidget* marker = Item(kPositionMarker)) {
+        m_markedPosition = marker->y();
+        marker->hide();
+    }
+
+    // The first "<group>" button becomes the bar's group list.
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!StartsWithGroupTag(WindowText(child)))
+            continue;
+        auto* groups = dynamic_cast<CNewGroupList*>(child);
+        if (!groups) {
+            groups = new CNewGroupList(this);
+            SetControlId(groups, ControlId(child));
+            SetControlStyle(groups, ControlStyle(child));
+            groups->setGeometry(child->geometry());
+            groups->stackUnder(child);
+            groups->setVisible(!child->isHidden());
+            delete child;
+        }
+        SetWindowText(groups, std::string());
+        m_groups = groups;
+        break;
+    }
+    m_timer.start();
+}
+
+void CNewDialogBar::SetLogo(const QRect& rect, int command)
+{
+    m_logo = rect;
+    m_logoCommand = command;
+}
+
+void CNewDialogBar::PaintBar(QPainter& painter, const QRect& clip)
+{
+    painter.save();
+    painter.setClipRect(clip, Qt::IntersectClip);
+    DrawSurface s(painter);
+    s.FillRect(rect(), barBackground);
+    for (const QRect& panel : m_panels)
+        s.RoundRect(panel, 10, markerBorder, markerFill);
+    painter.restore();
+}
+
+void CNewDialogBar::paintEvent(QPaintEvent* e)
+{
+    QPainter painter(this);
+    PaintBar(painter, e->rect());
+}
+
+bool CNewDialogBar::OnMessage(unsigned message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    if (message == kMsgParentBackground && lParam) {
+        const auto* request = reinterpret_cast<const ParentBackgroundRequest*>(lParam);
+        QPainter& painter = *request->painter;
+        painter.save();
+        // The painter's origin is the control's; move it to the bar's.
+        painter.translate(-request->rect.topLeft());
+        PaintBar(painter, request->rect);
+        painter.restore();
+        result = 1;
+        return true;
+    }
+    return CNewDialog::OnMessage(message, wParam, lParam, result);
+}
+
+void CNewDialogBar::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton && m_logo.contains(e->position().toPoint())) {
+        PostMessage(mainWindow ? mainWindow : window(), WM_COMMAND,
+                    MakeWParam(static_cast<unsigned>(LogoCommand()), 0));
+        return;
+    }
+    CNewDialog::mousePressEvent(e);
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/gui/WindowMessage.h"
+#include "toolkit/NewDialog.h"
+
+#include <optional>
+#include <QLineEdit>
+#include <QTimer>
+#include <vector>
+
+class CNewGroupList;
+
+// The notification code of an entry field whose text changed.
+constexpr unsigned kEditChanged = 0x0300;
+
+// A single-line search field: Enter posts WM_COMMAND(command) to the parent and is then
+// processed as usual; every change of the text notifies the parent with kEditChanged.
+class CSearchEdit : public MessageWindow<QLineEdit>
+{
+public:
+    explicit CSearchEdit(QWidget* parent = nullptr);
+
+    // Puts a search field in the place of an entry field created from a template (same
+    // identifier, style, geometry, text and stacking) and deletes that field. A field
+    // that already is a search field only gets the command.
+    static CSearchEdit* TakeOver(QWidget* edit, int command);
+
+    int command = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+};
+
+// A panel docked in the frame, built from a dialog template like a page: its controls are
+// converted with the bar's colours, a "<group>" button becomes the bar's group list, the
+// markers 20480 and 49201 become rounded panels and 49320 marks a vertical position. A
+// click in the logo rectangle posts the logo command to the main window.
+class CNewDialogBar : public CNewDialog
+{
+public:
+    static constexpr int kSecondPanelMarker = 49201;
+    static constexpr int kPositionMarker = 49320;
+    static constexpr int kDefaultLogoCommand = 53265;
+    static constexpr int kTimerPeriod = 60000; // ms
+
+    explicit CNewDialogBar(int templateId, QWidget* parent = nullptr);
+
+    // Builds the bar from its template as a child of the frame.
+    bool CreateBar(QWidget* frame);
+
+    CNewGroupList* GroupList() const { return m_groups; }
+    const std::vector<QRect>& PanelRects() const { return m_panels; }
+    // The top of marker 49320, when the template has one.
+    std::optional<int> MarkedPosition() const { return m_markedPosition; }
+
+    void SetLogo(const QRect& rect, int command = 0);
+    int LogoCommand() const { return m_logoCommand ? m_logoCommand : kDefaultLogoCommand; }
+    bool TimerRunning() const { return m_timer.isActive(); }
+
+    QWidget* mainWindow = nullptr; // receives the logo command; none: the top-level window
+    QColor barBackground;
+    QColor barText;
+    QColor markerFill;
+    QColor markerBorder;
+
+    bool OnMessage(unsigned message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+protected:
+    // Derived bars call this first when they override it.
+    void OnInitDialog() override;
+    // Every 60 seconds once the bar is built.
+    virtual void OnBarTimer() {}
+
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+
+private:
+    void PaintBar(QPainter& painter, const QRect& clip);
+
+    CNewGroupList* m_groups = nullptr;
+    std::vector<QRect> m_panels;
+    std::optional<int> m_markedPosition;
+    QRect m_logo;
+    int m_logoCommand = 0;
+    QTimer m_timer;
+};
