@@ -8,11 +8,13 @@
 #include "shell/ColourSets.h"
 #include "shell/Commands.h"
 #include "shell/MainFrame.h"
+#include "shell/MenuResource.h"
 #include "shell/ViewState.h"
 #include "store/Date.h"
 #include "store/VarBase.h"
 #include "texts/Language.h"
 #include "texts/Texts.h"
+#include "toolkit/ListCtrl2.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/NewDialog.h"
 #include "toolkit/Palette.h"
@@ -64,6 +66,8 @@ int RunFlimo3(int argc, char** argv)
 
     ApplyStartupPalette();
     InstallMessageBox();
+    // Context menus of the lists come from the menu resources.
+    ListMenus().load = [](int menuId) { return LoadMenuResource(menuId); };
 
     std::string commandLine;
     for (int i = 1; i < argc; ++i)

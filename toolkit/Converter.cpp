@@ -5,6 +5,7 @@
 #include "platform/gui/WindowMessage.h"
 #include "toolkit/HtmlTextCtrl.h"
 #include "toolkit/HtmlView.h"
+#include "toolkit/ListCtrl5.h"
 #include "toolkit/Palette.h"
 #include "toolkit/TextCtrl.h"
 #include "toolkit/TextWnd.h"
@@ -188,6 +189,19 @@ QWidget* ConvertControl(const ControlTemplate& c, const QRect& pixels, CNewDialo
         if (auto* line = qobject_cast<QLineEdit*>(edit))
             line->setFrame(true);
         return edit;
+    } else if (c.IsClass("SysListView32") && s.convertLists) {
+        CNewListCtrl3* list;
+        if (Palette().ownerDrawnLists) {
+            list = new CNewListCtrl5(dialog);
+        } else {
+            list = new CNewListCtrl3(dialog);
+            list->SetImageStrip(Palette().smallIconStrip);
+        }
+        list->ApplyListStyle(c.style);
+        Place(list, c, pixels);
+        if (s.listViewId)
+            *s.listViewId = c.id;
+        return list;
     }
     return CreateStandardControl(c, pixels, dialog);
 }
