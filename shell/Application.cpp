@@ -89,6 +89,8 @@ int RunFlimo3(int argc, char** argv)
     FillCommandImages();
     CommandStrips().strip24 = LoadPicture(QString::number(Palette().setStrips[0]));
     CommandStrips().strip16 = LoadPicture(QString::number(Palette().setStrips[1]));
+    Palette().commandStrip24 = CommandStrips().strip24;
+    Palette().commandImage = [](int command) { return CommandImage(command); };
 
     const CatalogueStartResult catalogue = PrepareCatalogue();
 

@@ -69,5 +69,6 @@ bool ApplyColourSet(int set)
     p.tabText = QColor(40, 40, 40);
     for (int i = 0; i < 4; ++i)
         p.setStrips[i] = s.strips[i];
+    p.optionIcons = LoadPicture(QString::number(s.strips[2]));
     return true;
 }

@@ -5,7 +5,15 @@
 #include "platform/gui/WindowMessage.h"
 #include "toolkit/HtmlTextCtrl.h"
 #include "toolkit/HtmlView.h"
+#include "toolkit/ButtonBar.h"
+#include "toolkit/ColumnWnd.h"
+#include "toolkit/GroupButtonCtrl.h"
+#include "toolkit/GroupList.h"
+#include "toolkit/ImageControls.h"
+#include "toolkit/OptionCtrl.h"
+#include "toolkit/TabCtrl.h"
 #include "toolkit/ListCtrl5.h"
+#include "toolkit/SmallControls.h"
 #include "toolkit/Palette.h"
 #include "toolkit/TextCtrl.h"
 #include "toolkit/TextWnd.h"
@@ -39,6 +47,13 @@ int NumberAfter(const std::string& rest, int fallback)
     return std::atoi(rest.c_str());
 }
 
+// A combo box's template height includes its drop-down list; the box itself is one line.
+QRect ComboRect(const QWidget* combo, QRect pixels)
+{
+    pixels.setHeight(std::min(pixels.height(), combo->sizeHint().height()));
+    return pixels;
+}
+
 void Place(QWidget* w, const ControlTemplate& c, const QRect& pixels)
 {
     SetControlId(w, c.id);
@@ -49,7 +64,7 @@ void Place(QWidget* w, const ControlTemplate& c, const QRect& pixels)
 }
 
 QWidget* ConvertButton(const ControlTemplate& c, const QRect& px, CNewDialog* dialog, const ConversionSettings& s,
-                       const QColor& background, const QColor& text, bool outside)
+                       ConversionState& state, const QColor& background, const QColor& text, bool outside)
 {
     const std::string prefix = CaptionPrefix(c.caption);
     const std::string rest = c.caption.substr(prefix.size());
@@ -134,9 +149,76 @@ QWidget* ConvertButton(const ControlTemplate& c, const QRect& px, CNewDialog* di
             SetWindowText(line, c.caption);
         return line;
     }
-    // The remaining kinds (groups, option panels, column bars, tabs, button bars, picture
-    // buttons, group boxes, check boxes and push buttons) stay the desktop's own controls
-    // until the toolkit has them.
+    if (prefix == "<group>") {
+        auto* group = new CNewGroupList(dialog);
+        group->converted = true;
+        Place(group, c, px);
+        SetWindowText(group, c.caption);
+        return group;
+    }
+    if (prefix == "<optionctrl>") {
+        auto* options = new COptionCtrl(dialog);
+        options->converted = true;
+        Place(options, c, px);
+        options->SetIconStrip(Palette().optionIcons.isNull() ? Palette().bigIconStrip : Palette().optionIcons);
+        SetWindowText(options, c.caption);
+        return options;
+    }
+    if (prefix == "<colwnd>") {
+        auto* bar = new CColumnWnd(dialog);
+        bar->converted = true;
+        Place(bar, c, px);
+        if (state.lastList)
+            bar->PairWith(state.lastList);
+        else
+            state.waitingBar = bar;
+        return bar;
+    }
+    if (prefix == "<tab>") {
+        auto* tabs = new CMyTabCtrl(dialog);
+        tabs->converted = true;
+        Place(tabs, c, px);
+        tabs->SetColours(background, text);
+        SetWindowText(tabs, rest);
+        return tabs;
+    }
+    if (prefix == "<buttonbar>") {
+        auto* bar = new CButtonBar(dialog);
+        bar->converted = true;
+        bar->noWidening = s.noWidening;
+        Place(bar, c, px);
+        if (!rest.empty())
+            SetWindowText(bar, rest);
+        return bar;
+    }
+    if (prefix.empty() && (c.style & BS_TYPEMASK) == BS_GROUPBOX) {
+        auto* box = new CGroupButtonCtrl(dialog);
+        box->converted = true;
+        Place(box, c, px);
+        // The caption stands on what is behind the frame.
+        box->Setup(FontDesc::FromQFont(s.font), Palette().groupButtonFrame, background);
+        SetWindowText(box, c.caption);
+        return box;
+    }
+    if (prefix == "<img>" || prefix == "<imgbt>") {
+        auto* button = new CImagelistButton(dialog);
+        Place(button, c, px);
+        if (prefix == "<img>") {
+            button->Setup(Palette().bigIconStrip, 32, -1, background);
+        } else {
+            const int image = Palette().commandImage ? Palette().commandImage(c.id) : -1;
+            button->Setup(Palette().commandStrip24, 24, image, background);
+        }
+        return button;
+    }
+    if (prefix.empty() && (c.style & BS_TYPEMASK) != BS_GROUPBOX && !c.caption.empty() &&
+        (c.style & BS_TYPEMASK) != BS_OWNERDRAW) {
+        auto* button = new CNewButtonCtrl2(dialog);
+        Place(button, c, px);
+        button->setDefault((c.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+        SetWindowText(button, c.caption);
+        return button;
+    }
     return nullptr;
 }
 
@@ -152,7 +234,7 @@ std::string CaptionPrefix(const std::string& caption)
 }
 
 QWidget* ConvertControl(const ControlTemplate& c, const QRect& pixels, CNewDialog* dialog,
-                        const ConversionSettings& s)
+                        const ConversionSettings& s, ConversionState& state)
 {
     const bool inPanel = s.panel.isEmpty() || s.panel.contains(pixels.topLeft());
     const bool outside = !inPanel;
@@ -163,10 +245,18 @@ QWidget* ConvertControl(const ControlTemplate& c, const QRect& pixels, CNewDialo
         const uint32_t kind = c.style & BS_TYPEMASK;
         const bool checkBox = kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_3STATE ||
                               kind == BS_AUTO3STATE;
-        if (!checkBox) {
-            if (QWidget* w = ConvertButton(c, pixels, dialog, s, background, text, outside))
-                return w;
+        if (checkBox) {
+            auto* box = new CNewCheckBox(dialog);
+            box->SetThreeState(kind == BS_3STATE || kind == BS_AUTO3STATE);
+            box->background = outside ? kTransparent : background;
+            box->textColour = text;
+            box->boxStrip = Palette().checkBoxes;
+            Place(box, c, pixels);
+            SetWindowText(box, c.caption);
+            return box;
         }
+        if (QWidget* w = ConvertButton(c, pixels, dialog, s, state, background, text, outside))
+            return w;
     } else if (c.IsClass("Static")) {
         const uint32_t kind = c.style & SS_TYPEMASK;
         if (kind == SS_LEFT || kind == SS_CENTER || kind == SS_RIGHT || kind == SS_SIMPLE ||
@@ -189,6 +279,16 @@ QWidget* ConvertControl(const ControlTemplate& c, const QRect& pixels, CNewDialo
         if (auto* line = qobject_cast<QLineEdit*>(edit))
             line->setFrame(true);
         return edit;
+    } else if (c.IsClass("ComboBox") && s.convertCombos && (c.style & CBS_OWNERDRAWFIXED)) {
+        auto* combo = new CBitmapCombo(dialog);
+        combo->SetImageStrip(Palette().smallIconStrip, 16);
+        Place(combo, c, ComboRect(combo, pixels));
+        return combo;
+    } else if (c.IsClass("ListBox") && s.convertLists && (c.style & LBS_OWNERDRAWFIXED)) {
+        auto* list = new CBitmapList(dialog);
+        list->SetImageStrip(Palette().smallIconStrip, 16);
+        Place(list, c, pixels);
+        return list;
     } else if (c.IsClass("SysListView32") && s.convertLists) {
         CNewListCtrl3* list;
         if (Palette().ownerDrawnLists) {
@@ -201,7 +301,15 @@ QWidget* ConvertControl(const ControlTemplate& c, const QRect& pixels, CNewDialo
         Place(list, c, pixels);
         if (s.listViewId)
             *s.listViewId = c.id;
+        state.lastList = list;
+        if (state.waitingBar) {
+            state.waitingBar->PairWith(list);
+            state.waitingBar = nullptr;
+        }
         return list;
     }
-    return CreateStandardControl(c, pixels, dialog);
+    QWidget* w = CreateStandardControl(c, pixels, dialog);
+    if (c.IsClass("ComboBox"))
+        w->setGeometry(ComboRect(w, pixels));
+    return w;
 }

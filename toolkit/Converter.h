@@ -5,10 +5,20 @@
 
 #include <QWidget>
 
+class CColumnWnd;
+
+// What the conversion of one dialog carries from control to control: a column bar is
+// paired with the list view converted last before it, or else with the next one.
+struct ConversionState
+{
+    QWidget* lastList = nullptr;
+    CColumnWnd* waitingBar = nullptr;
+};
+
 // Creates the control for one template entry: a toolkit control chosen by class, style
 // and caption prefix, or the desktop's own control where the toolkit has none.
 QWidget* ConvertControl(const ControlTemplate& control, const QRect& pixels, CNewDialog* dialog,
-                        const ConversionSettings& settings);
+                        const ConversionSettings& settings, ConversionState& state);
 
 // The first tag of a caption when it is one of the converter's prefixes (lower-case),
 // else empty.

@@ -163,8 +163,9 @@ void CNewDialog::Initialise(const DialogTemplate& t)
     s.frameGradient = frameGradient && !m_panel.isEmpty();
     s.font = m_font;
     s.listViewId = &m_listViewId;
+    ConversionState state;
     for (const auto& [c, px] : controls) {
-        QWidget* w = ConvertControl(c, px, this, s);
+        QWidget* w = ConvertControl(c, px, this, s, state);
         if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w))
             w->installEventFilter(this);
     }

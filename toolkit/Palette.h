@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QImage>
 #include <array>
+#include <functional>
 
 // The colours and pictures shared by all toolkit controls. The defaults are the
 // toolkit's own; start-up and the colour sets overwrite many of them.
@@ -80,11 +81,16 @@ struct ToolkitPalette
     // Picture strips: square icons side by side.
     QImage smallIconStrip; // 16 px
     QImage bigIconStrip;   // 32 px
+    QImage optionIcons;    // 32 px: the option panel's icons
     QImage messageIcons;   // 32 px: information, question, error, warning
     QImage helpIcons;      // 16 px: expand, collapse
     QImage checkBoxes;     // 13 px: unchecked, checked, indeterminate; then the same disabled
     QImage stars;          // 16 px: star, no rating
     QImage arrows;         // 10 px: closed, closed upwards, open
+    // The command pictures, 24 px, and the image of a command in them (-1: none); the
+    // shell sets both at start-up.
+    QImage commandStrip24;
+    std::function<int(int command)> commandImage;
 };
 
 // The one palette of the process.

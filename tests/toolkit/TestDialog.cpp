@@ -1,7 +1,17 @@
 #include "platform/Messages.h"
 #include "platform/gui/StandardControls.h"
 #include "texts/Language.h"
+#include "toolkit/ButtonBar.h"
+#include "toolkit/ColumnWnd.h"
+#include "toolkit/GroupButtonCtrl.h"
+#include "toolkit/GroupList.h"
 #include "toolkit/HelpCtrl.h"
+#include "toolkit/ImageControls.h"
+#include "toolkit/ListCtrl5.h"
+#include "toolkit/OptionCtrl.h"
+#include "toolkit/Palette.h"
+#include "toolkit/SmallControls.h"
+#include "toolkit/TabCtrl.h"
 #include "toolkit/HtmlTextCtrl.h"
 #include "toolkit/HtmlView.h"
 #include "toolkit/MessageBox.h"
@@ -94,6 +104,43 @@ TEST_F(DialogTest, PageIsAChildWindowOfItsHost)
     EXPECT_EQ(SendMessage(page, WM_COMMAND, MakeWParam(CNewDialog::kHelpPanel, BN_CLICKED), 0), 1);
     SendMessage(page, WM_COMMAND, MakeWParam(CNewDialog::kHelpPanel, BN_CLICKED), 0);
     EXPECT_TRUE(CNewDialog::HelpShown());
+}
+
+TEST_F(DialogTest, ConverterMakesEveryToolkitControl)
+{
+    // As at start-up: list views become the toolkit's font-sized lists.
+    Palette().ownerDrawnLists = true;
+    CNewDialog dialog(39992);
+    ASSERT_TRUE(dialog.Create());
+    Palette().ownerDrawnLists = false;
+    struct Case
+    {
+        int id;
+        bool (*is)(QWidget*);
+    };
+    const Case cases[] = {
+        {1005, Is<CMyTabCtrl>},        {1020, Is<CButtonBar>},       {1021, Is<CColumnWnd>},
+        {1022, Is<CNewListCtrl5>},     {1023, Is<CGroupButtonCtrl>}, {1024, Is<CNewCheckBox>},
+        {1025, Is<CNewCheckBox>},      {1026, Is<CBitmapCombo>},     {1027, Is<CBitmapList>},
+        {1028, Is<CNewGroupList>},     {1029, Is<COptionCtrl>},      {1030, Is<CImagelistButton>},
+        {32775, Is<CImagelistButton>}, {1031, Is<CNewButtonCtrl2>},
+    };
+    for (const Case& c : cases) {
+        QWidget* w = dialog.Item(c.id);
+        ASSERT_NE(w, nullptr) << c.id;
+        EXPECT_TRUE(c.is(w)) << c.id << " " << w->metaObject()->className();
+    }
+    EXPECT_EQ(dialog.ListViewId(), 1022);
+    EXPECT_EQ(WindowText(dialog.Item(1005)), "Alle Filme|Medium|Besitzer|FSK|Bewertung|Verliehen|Suchen");
+    auto* list = dynamic_cast<CNewListCtrl5*>(dialog.Item(1022));
+    list->InsertColumn(0, "Titel", kColumnLeft, 150);
+    list->InsertColumn(1, "Jahr", kColumnRight, 60);
+    list->AddItem("Metropolis", 1);
+    auto* combo = dynamic_cast<CBitmapCombo*>(dialog.Item(1026));
+    combo->AddItem("<b>Alle Filme", -1, 0);
+    combo->AddItem("<tab>DVD", 39, 36);
+    combo->SetCurSel(0);
+    Screenshot(&dialog, "dialog-controls");
 }
 
 TEST_F(DialogTest, LabelsOutsideThePanelAreTransparent)
