@@ -37,6 +37,8 @@ const char* const kUsage =
     "                            stores a new person and prints its id\n"
     "  add --title T [--number N] [--year Y] [--running-time M] [--age-rating C]\n"
     "      [--rating R] [--ean E] [--description D] [--lent-date yyyy-mm-dd --lent-to NAME]\n"
+    "      [--medium ID] [--owner ID] [--location ID] [--genres ID,ID] [--languages ID,ID]\n"
+    "      [--persons ID,ID] [--cover FILE]\n"
     "                            stores a new film and prints its id\n"
     "  check                     walks the store and reports inconsistencies\n";
 
@@ -84,6 +86,27 @@ public:
             throw Failure{"option " + name + " needs a whole number from " + std::to_string(min) + " to " +
                           std::to_string(max) + ", not \"" + text + "\""};
         return static_cast<int>(v);
+    }
+
+    // A comma-separated list of ids.
+    CMyDWordArray GetIds(const std::string& name) const
+    {
+        CMyDWordArray ids;
+        const std::string text = Get(name);
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find(',', start);
+            if (end == std::string::npos)
+                end = text.size();
+            const std::string piece = text.substr(start, end - start);
+            char* stop = nullptr;
+            const unsigned long v = std::strtoul(piece.c_str(), &stop, 10);
+            if (piece.empty() || *stop != 0 || v == 0 || v > UINT32_MAX)
+                throw Failure{"option " + name + " needs ids separated by commas, not \"" + text + "\""};
+            ids.push_back(static_cast<uint32_t>(v));
+            start = end + 1;
+        }
+        return ids;
     }
 
 private:
@@ -240,7 +263,14 @@ int Add(const std::vector<std::string>& args, size_t from, std::ostream& out)
                      {"--ean", true},
                      {"--description", true},
                      {"--lent-date", true},
-                     {"--lent-to", true}});
+                     {"--lent-to", true},
+                     {"--medium", true},
+                     {"--owner", true},
+                     {"--location", true},
+                     {"--genres", true},
+                     {"--languages", true},
+                     {"--persons", true},
+                     {"--cover", true}});
     // Everything is checked before the store is touched.
     CFilm film;
     film.title = o.Get("--title");
@@ -258,6 +288,13 @@ int Add(const std::vector<std::string>& args, size_t from, std::ostream& out)
             film.description += '\r';
         film.description += c;
     }
+    film.mediumId = static_cast<uint32_t>(o.GetInt("--medium", 0, INT_MAX));
+    film.ownerId = static_cast<uint32_t>(o.GetInt("--owner", 0, INT_MAX));
+    film.locationId = static_cast<uint32_t>(o.GetInt("--location", 0, INT_MAX));
+    film.genreIds = o.GetIds("--genres");
+    film.languageIds = o.GetIds("--languages");
+    film.personIds = o.GetIds("--persons");
+    film.coverFile = o.Get("--cover");
     if (o.Has("--lent-date") != o.Has("--lent-to"))
         throw Failure{"--lent-date and --lent-to go together"};
     if (o.Has("--lent-date")) {

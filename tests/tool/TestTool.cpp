@@ -113,6 +113,8 @@ TEST_F(ToolTest, FailuresExitWithTwoAndWriteNothing)
         {{"--folder", dir, "add", "--title", "X", "--rating", "6"}, "--rating"},
         {{"--folder", dir, "add", "--title", "X", "--lent-date", "2026-02-30", "--lent-to", "A"}, "--lent-date"},
         {{"--folder", dir, "add", "--title", "X", "--lent-to", "A"}, "together"},
+        {{"--folder", dir, "add", "--title", "X", "--genres", "1,,2"}, "--genres"},
+        {{"--folder", dir, "add", "--title", "X", "--persons", "0"}, "--persons"},
         {{"--folder", dir, "frobnicate"}, "unknown command"},
     };
     for (const Case& c : cases) {
@@ -226,6 +228,19 @@ TEST_F(ToolTest, NamesFollowTheLanguageAndPersonsSort)
     EXPECT_EQ(persons[2][3], "Fritz Lang");
     EXPECT_EQ(persons[3][3], "Zoe Zander");
     EXPECT_EQ(persons[2][1], "0");
+
+    // A film refers to its entries and persons by id; --names shows their names.
+    const std::string lang = persons[2][0], zoe = persons[3][0], adam = persons[1][0];
+    ASSERT_EQ(Tool({"--folder", dir, "add", "--title", "Metropolis", "--medium", "36", "--genres", "1,999",
+                    "--persons", zoe + "," + lang + "," + adam})
+                  .status,
+              0);
+    const auto films = Rows(Tool({"--folder", dir, "--language", "0", "list", "--names"}).out);
+    ASSERT_EQ(films.size(), 2u);
+    EXPECT_EQ(films[1][7], "DVD");
+    EXPECT_EQ(films[1][10], "Abenteuer"); // the unknown id adds nothing
+    EXPECT_EQ(films[1][12], "Fritz Lang");
+    EXPECT_EQ(films[1][13], "adam ant, Zoe Zander"); // actors in list order
 
     const auto french = Rows(Tool({"--folder", dir, "--language", "3", "groups"}).out);
     std::set<std::string> names;
