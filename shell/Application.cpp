@@ -50,6 +50,17 @@ bool AsksForVersion(const std::string& commandLine)
 
 int RunFlimo3(int argc, char** argv)
 {
+    // "/version" needs no window system: it writes the version file and ends.
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i)
+        commandLine += std::string(i > 1 ? " " : "") + argv[i];
+    if (AsksForVersion(commandLine)) {
+        const std::string version = LoadText(100);
+        std::ofstream(ProgramPath("version.htm"), std::ios::trunc) << version;
+        std::printf("%s\n", FormatPrintf("Version %s", {version}).c_str());
+        return 0;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Flimo3"));
     QApplication::setOrganizationName(QString::fromLatin1(kProfileCompany));
@@ -68,16 +79,6 @@ int RunFlimo3(int argc, char** argv)
     InstallMessageBox();
     // Context menus of the lists come from the menu resources.
     ListMenus().load = [](int menuId) { return LoadMenuResource(menuId); };
-
-    std::string commandLine;
-    for (int i = 1; i < argc; ++i)
-        commandLine += std::string(i > 1 ? " " : "") + argv[i];
-    if (AsksForVersion(commandLine)) {
-        const std::string version = LoadText(100);
-        std::ofstream(ProgramPath("version.htm"), std::ios::trunc) << version;
-        std::printf("%s\n", FormatPrintf("Version %s", {version}).c_str());
-        return 0;
-    }
 
     EnsureFolders();
     TheStore().SetPath(DataPath("flimo3.vdt"));
