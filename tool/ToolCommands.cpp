@@ -9,6 +9,7 @@
 #include "platform/Profile.h"
 #include "texts/Language.h"
 #include "store/VarBase.h"
+#include "tool/Generate.h"
 #include "tool/StoreCheck.h"
 
 #include <cerrno>
@@ -40,7 +41,9 @@ const char* const kUsage =
     "      [--medium ID] [--owner ID] [--location ID] [--genres ID,ID] [--languages ID,ID]\n"
     "      [--persons ID,ID] [--cover FILE]\n"
     "                            stores a new film and prints its id\n"
-    "  check                     walks the store and reports inconsistencies\n";
+    "  check                     walks the store and reports inconsistencies\n"
+    "  generate --count N [--seed S]\n"
+    "                            adds N made-up films (and persons) for demonstrations\n";
 
 // A failure of a command: one line for stderr.
 struct Failure
@@ -310,6 +313,25 @@ int Add(const std::vector<std::string>& args, size_t from, std::ostream& out)
     return kOk;
 }
 
+int Generate(const std::vector<std::string>& args, size_t from, std::ostream& out)
+{
+    const Options o(args, from, {{"--count", true}, {"--seed", true}});
+    if (!o.Has("--count"))
+        throw Failure{"generate needs --count N"};
+    const int count = o.GetInt("--count", 1, 1000000);
+    const auto seed = static_cast<uint32_t>(o.Has("--seed") ? o.GetInt("--seed", 0, INT_MAX) : 1);
+    PrepareStore(true);
+    const CatalogueStartResult start = PrepareCatalogue();
+    if (start.firstStart && !start.defaultsCreated)
+        throw Failure{"the built-in master data could not be stored in " + TheStore().GetPath()};
+    std::string error;
+    const int stored = GenerateFilms(count, seed, error);
+    if (stored < count)
+        throw Failure{error};
+    out << "films\t" << stored << '\n';
+    return kOk;
+}
+
 int Check(const std::vector<std::string>& args, size_t from, std::ostream& out)
 {
     Options options(args, from, {});
@@ -393,7 +415,8 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     std::string storeError;
     const std::map<std::string, std::function<int(const std::vector<std::string>&, size_t, std::ostream&)>>
         commands = {{"init", Init},     {"list", List},           {"groups", Groups}, {"persons", Persons},
-                    {"add", Add},       {"add-person", AddPerson}, {"check", Check}};
+                    {"add", Add},       {"add-person", AddPerson}, {"check", Check},
+                    {"generate", Generate}};
 
     int status = kFailed;
     try {

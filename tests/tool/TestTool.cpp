@@ -268,4 +268,21 @@ TEST_F(ToolTest, AddPersonChecksItsOptions)
     }
 }
 
+TEST_F(ToolTest, GenerateFillsAConsistentCatalogue)
+{
+    const Result r = Tool({"--folder", dir, "generate", "--count", "300", "--seed", "7"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "films\t300\n");
+    const auto films = Rows(Tool({"--folder", dir, "--language", "0", "list", "--names"}).out);
+    ASSERT_EQ(films.size(), 301u);
+    for (size_t i = 1; i < films.size(); ++i) {
+        EXPECT_FALSE(films[i][7].empty()) << "medium of film " << i;
+        EXPECT_FALSE(films[i][10].empty()) << "genres of film " << i;
+        EXPECT_FALSE(films[i][12].empty()) << "director of film " << i;
+    }
+    const Result check = Tool({"--folder", dir, "check"});
+    EXPECT_EQ(check.status, 0) << check.out;
+    EXPECT_NE(check.out.find("films\t300\n"), std::string::npos);
+}
+
 } // namespace
