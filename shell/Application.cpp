@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QScreen>
+#include <QTimer>
 #include <cstdio>
 #include <fstream>
 #include <sys/stat.h>
@@ -118,5 +119,12 @@ int RunFlimo3(int argc, char** argv)
     }
     if (settings.FarbeFragen() != 0)
         PostMessage(&frame, WM_COMMAND, cmd::kColourChoice, 0);
+    // For measuring the start: end as soon as the first page has been painted.
+    if (qEnvironmentVariableIsSet("FLIMO_QUIT_WHEN_SHOWN")) {
+        QTimer::singleShot(0, &frame, [&frame] {
+            frame.repaint();
+            QApplication::quit();
+        });
+    }
     return QApplication::exec();
 }

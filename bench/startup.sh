@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Start-up of flimo3 from process start to the painted film page, with 10,000 and 50,000
+# films in list and gallery mode, and the peak memory. Needs a built tree (build/).
+#   bench/startup.sh [runs]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+tool="$root/build/tool/flimo3-tool"
+app="$root/build/app/flimo3"
+runs="${1:-3}"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME="$work/config"
+export QT_QPA_PLATFORM=offscreen
+host="$(hostname -s | cut -c1-15)"
+
+for films in 10000 50000; do
+  folder="$work/f$films"
+  mkdir -p "$folder"
+  "$tool" --folder "$folder" --language 0 generate --count "$films" >/dev/null
+  for page in 1 2; do
+    printf '[%s]\nLastChild=%d\nFarbeFragen=0\n' "$host" "$page" > "$folder/daten/data.ini"
+    best=""
+    for _ in $(seq "$runs"); do
+      (cd "$folder" && FLIMO_QUIT_WHEN_SHOWN=1 /usr/bin/time -o "$work/time" -f '%e %M' "$app" >/dev/null 2>&1)
+      out="$(tail -1 "$work/time")"
+      secs="${out% *}"; kb="${out#* }"
+      if [ -z "$best" ] || awk "BEGIN{exit !($secs < ${best% *})}"; then best="$secs $kb"; fi
+    done
+    mode=$([ "$page" = 1 ] && echo list || echo gallery)
+    printf '%6d films, %-7s mode: %5.2f s to the painted page, peak %4d MB\n' \
+      "$films" "$mode" "${best% *}" "$(( ${best#* } / 1024 ))"
+  done
+done
