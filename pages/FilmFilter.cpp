@@ -1,0 +1,297 @@
+#include "pages/FilmFilter.h"
+
+#include "catalogue/FilmTexts.h"
+#include "catalogue/Groups.h"
+#include "texts/Texts.h"
+#include "toolkit/Markup.h"
+
+#include <QString>
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+
+namespace {
+
+// Age-rating codes by scale: DE 1..6, NL 7..11, US 12..16, FR 17..21, ES 22..29.
+enum Code : int {
+    De0 = 1, De6, De12, De16, De18, DeIndex,
+    Nl0, Nl6, Nl9, Nl12, Nl16,
+    UsG, UsPG, UsPG13, UsR, UsNC17,
+    Fr0, Fr10, Fr12, Fr16, Fr18,
+    Es0, Es7, Es0x, Es7x, Es12, Es16, Es18, Es18X,
+};
+
+using CodeSet = uint32_t; // bit c: code c passes
+
+constexpr CodeSet Set(std::initializer_list<int> codes)
+{
+    CodeSet s = 0;
+    for (int c : codes)
+        s |= CodeSet{1} << c;
+    return s;
+}
+
+constexpr CodeSet kUpTo0 = Set({De0, Nl0, UsG, Fr0, Es0, Es0x});
+constexpr CodeSet kUpTo6 = kUpTo0 | Set({De6, Nl6});
+constexpr CodeSet kUpTo12 = Set({De0, De6, De12, Nl0, Nl6, Nl9, Nl12, UsG, UsPG, Fr0, Fr10, Fr12, Es0, Es7, Es0x,
+                                 Es7x, Es12});
+constexpr CodeSet kUpTo16 = kUpTo12 | Set({De16, Nl16, UsPG13, Fr16, Es16});
+constexpr CodeSet kFrom6 = Set({De6, De12, De16, De18, Nl6, Nl9, Nl12, Nl16, UsPG, UsPG13, UsR, UsNC17, Fr10, Fr12,
+                                Fr16, Fr18, Es7, Es7x, Es12, Es16, Es18, Es18X});
+constexpr CodeSet kFrom12 = Set({De12, De16, De18, Nl12, Nl16, UsPG, UsPG13, UsR, UsNC17, Fr12, Fr16, Fr18, Es12,
+                                 Es16, Es18, Es18X});
+constexpr CodeSet kFrom16 = Set({De16, De18, Nl16, UsPG13, UsR, UsNC17, Fr16, Fr18, Es16, Es18, Es18X});
+constexpr CodeSet kFrom18 = Set({De18, Nl16, UsR, UsNC17, Fr18, Es18, Es18X});
+constexpr CodeSet kUpTo9 = kUpTo6 | Set({Nl9, Es7, Es7x});
+constexpr CodeSet kFrom9 = kFrom12 | Set({Nl9, Fr10});
+constexpr CodeSet kUpTo10 = kUpTo9 | Set({Fr10});
+constexpr CodeSet kUpTo7 = Set({De0, De6, Nl0, Nl6, UsG, Es0, Es7, Es0x, Es7x});
+
+// Index: category value 1..39.
+constexpr std::array<CodeSet, kAgeCategoryLast + 1> kCategories = {
+    0,
+    kUpTo0, kUpTo6, kUpTo12, kUpTo16, kFrom6, kFrom12, kFrom16, kFrom18, Set({DeIndex}), Set({0}), // 1..10
+    kUpTo0, kUpTo6, kUpTo9, kUpTo12, kFrom6, kFrom9, kFrom12, kFrom16,                            // 11..18
+    kUpTo0, kUpTo10, kUpTo12, kUpTo16, kFrom9, kFrom12, kFrom16, kFrom18,                         // 19..26
+    kUpTo0, Set({UsPG}), Set({UsPG13}), Set({UsR}), Set({UsNC17}),                                 // 27..31
+    kUpTo0, kUpTo7, kUpTo12, kUpTo16, kFrom6, kFrom12, kFrom16, kFrom18,                          // 32..39
+};
+
+bool Contains(const CMyDWordArray& ids, uint32_t id)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+bool ContainsAny(const CMyDWordArray& ids, const CMyDWordArray& wanted)
+{
+    return std::any_of(wanted.begin(), wanted.end(), [&](uint32_t id) { return Contains(ids, id); });
+}
+
+std::string GroupName(uint32_t id)
+{
+    return TheGroupList().FindGroup(id).displayName;
+}
+
+} // namespace
+
+bool AgeCategoryPasses(int category, int code)
+{
+    if (category <= 0)
+        return true;
+    if (category > kAgeCategoryLast || code < 0 || code >= kAgeRatingCodeCount)
+        return false;
+    return (kCategories[static_cast<size_t>(category)] >> code) & 1u;
+}
+
+std::vector<int> AgeCategoriesOfSystem(int system)
+{
+    int first = 1, last = 9;
+    switch (system) {
+    case 1:
+        first = 11, last = 18;
+        break;
+    case 2:
+        first = 27, last = 31;
+        break;
+    case 3:
+        first = 19, last = 26;
+        break;
+    case 4:
+        first = 32, last = 39;
+        break;
+    default:
+        break;
+    }
+    std::vector<int> values;
+    for (int v = first; v <= last; ++v)
+        values.push_back(v);
+    values.push_back(kAgeCategoryNone);
+    return values;
+}
+
+bool FilmMatchesSearch(const CFilm& film, const FilmSearch& search)
+{
+    if (search.ageRatingCode >= 0)
+        return film.ageRating == search.ageRatingCode;
+    if (search.genreId != 0)
+        return Contains(film.genreIds, search.genreId);
+    if (!search.genreSet.empty())
+        return ContainsAny(film.genreIds, search.genreSet);
+    if (search.byText) {
+        const std::string lower = QString::fromStdString(search.titleText).toLower().toStdString();
+        return film.MatchesText(lower, search.inDescription);
+    }
+    return ContainsAny(film.personIds, search.personSet);
+}
+
+bool FilmPassesFilter(const CFilm& film, const ViewState& state)
+{
+    const bool genre = state.genreFilter == 0 || Contains(film.genreIds, state.genreFilter);
+    switch (state.filmTab) {
+    case kTabMedium:
+        return genre && (state.mediumFilter == 0 || state.mediumFilter == film.mediumId);
+    case kTabOwner:
+        return genre && (state.ownerFilter == 0 || state.ownerFilter == film.ownerId);
+    case kTabAge:
+        return genre && AgeCategoryPasses(state.ageCategory, film.ageRating);
+    case kTabRating:
+        return genre && (state.ratingFilter < 0 || state.ratingFilter == film.rating);
+    case kTabLent:
+        return film.IsLent();
+    case kTabSearch:
+        return FilmMatchesSearch(film, state.search);
+    default:
+        return genre;
+    }
+}
+
+std::string FilmSearchHeading(const FilmSearch& search)
+{
+    if (search.ageRatingCode >= 0)
+        return FormatPrintf("%s: %s", {LoadText(219), AgeRatingText(search.ageRatingCode)});
+    if (search.genreId != 0)
+        return FormatPrintf("%s: %s", {LoadText(198), GroupName(search.genreId)});
+    if (!search.genreSet.empty()) {
+        std::string text = LoadText(198) + ": ";
+        for (size_t i = 0; i < search.genreSet.size() && i < 4; ++i)
+            text += (i ? ", " : "") + GroupName(search.genreSet[i]);
+        if (search.genreSet.size() > 4)
+            text += "...";
+        return text;
+    }
+    return FormatText(168, search.byText ? search.titleText : search.personText);
+}
+
+std::string FilmPageHeading(const ViewState& state)
+{
+    std::string text;
+    if (state.filmTab == kTabLent)
+        text = LoadText(166);
+    else if (state.filmTab == kTabSearch)
+        text = FilmSearchHeading(state.search);
+    else if (state.genreFilter != 0)
+        text = GroupName(state.genreFilter);
+    else
+        text = LoadText(132);
+    return "<h1><b>" + text;
+}
+
+const FilmColumnInfo& FilmColumnOf(int kind)
+{
+    static const FilmColumnInfo columns[kFilmColumnCount] = {
+        {4208, 6, 7}, {4209, 20, 0}, {4210, 20, 0}, {4211, 15, 0}, {4212, 8, 1},
+        {4213, 8, 1}, {4214, 4, 1},  {4215, 20, 0}, {4216, 20, 0}, {4217, 20, 0},
+        {4218, 14, 2}, {4219, 10, 0}, {4220, 15, 0}, {4221, 15, 0}, {4222, 20, 0},
+    };
+    return columns[std::clamp(kind, 0, kFilmColumnCount - 1)];
+}
+
+std::vector<int> DefaultListFields(int mode)
+{
+    std::vector<int> flags(kFilmColumnCount, 0);
+    const std::vector<int> shown = mode == 0 ? std::vector<int>{1, 4, 5, 6, 7} : std::vector<int>{2, 3, 4, 5, 6, 14};
+    for (int kind : shown)
+        flags[static_cast<size_t>(kind)] = 1;
+    return flags;
+}
+
+std::vector<int> DefaultListWidths()
+{
+    std::vector<int> widths;
+    for (int kind = 0; kind < kFilmColumnCount; ++kind)
+        widths.push_back(FilmColumnOf(kind).defaultWidth);
+    return widths;
+}
+
+std::vector<int> ShownListColumns(const std::vector<int>& flags)
+{
+    auto flag = [&](int kind) { return kind < static_cast<int>(flags.size()) && flags[static_cast<size_t>(kind)] != 0; };
+    std::vector<int> kinds;
+    for (int kind = 0; kind < kFilmColumnCount; ++kind) {
+        const bool forced = kind == 1 && !flag(2);
+        if (flag(kind) || forced)
+            kinds.push_back(kind);
+    }
+    return kinds;
+}
+
+int TitleColumnIndex(const std::vector<int>& kinds)
+{
+    for (size_t i = 0; i < kinds.size(); ++i)
+        if (kinds[i] == 1 || kinds[i] == 2)
+            return static_cast<int>(i);
+    return -1;
+}
+
+std::vector<std::string> GalleryCardLines(const CFilm& film, const std::vector<int>& flags, bool lentTab)
+{
+    std::string text = film.title;
+    for (int kind = 0; kind < kFilmColumnCount; ++kind) {
+        if (kind == 2)
+            continue;
+        const bool flagged = kind < static_cast<int>(flags.size()) && flags[static_cast<size_t>(kind)] != 0;
+        if (!flagged && !(kind == 10 && lentTab))
+            continue;
+        const std::string field = FilmFieldText(film, kind, TextForm::Card);
+        if (!field.empty())
+            text += "\n" + field;
+    }
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    while (lines.size() < 6)
+        lines.emplace_back();
+    return lines;
+}
+
+int GalleryColumns(int spalten)
+{
+    return std::clamp(spalten, 2, 9);
+}
+
+std::string CsvCellText(const std::string& cell)
+{
+    std::string out;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = cell.find('\n', start);
+        const std::string line = cell.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string plain;
+        if (line.rfind("<stars>", 0) == 0)
+            plain = line.substr(7);
+        else
+            plain = PlainTextCaption(line);
+        if (!plain.empty())
+            out += (out.empty() ? "" : " ") + plain;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    std::erase(out, '"');
+    std::erase(out, '\r');
+    return out;
+}
+
+std::string CsvFileContent(const std::vector<std::string>& headers, const std::vector<std::vector<std::string>>& rows)
+{
+    auto line = [](const std::vector<std::string>& cells) {
+        std::string text;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            std::string cell = cells[i];
+            std::erase(cell, '"');
+            text += (i ? ";\"" : "\"") + cell + "\"";
+        }
+        return text + "\r\n";
+    };
+    std::string content = "\xEF\xBB\xBF";
+    content += line(headers);
+    for (const auto& row : rows)
+        content += line(row);
+    return content;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "catalogue/Film.h"
+#include "shell/ViewState.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What decides which films the film page shows, which columns its list has and what its
+// cards and export say. Pure functions of the film, the view state and the settings, so
+// that they can be checked without a window.
+
+// The film page's tabs.
+enum FilmTab : int {
+    kTabAll = 0,
+    kTabMedium = 1,
+    kTabOwner = 2,
+    kTabAge = 3,
+    kTabRating = 4,
+    kTabLent = 5,
+    kTabSearch = 6,
+};
+constexpr int kFilmTabCount = 7;
+
+// Age categories of the "FSK" tab: 1..39, and 10 for "no age rating" in every system.
+constexpr int kAgeCategoryNone = 10;
+constexpr int kAgeCategoryLast = 39;
+constexpr int kAgeCategoryTextBase = 4848; // text of category v: 4848 + v
+
+// Whether a film with that age-rating code (0..29) passes the category. A category of 0
+// or less passes every film, one above 39 none.
+bool AgeCategoryPasses(int category, int ageRatingCode);
+// The categories the "FSK" tab offers for a rating system (0 German, 1 Dutch, 2 US,
+// 3 French, 4 Spanish; anything else counts as German), ending with kAgeCategoryNone.
+std::vector<int> AgeCategoriesOfSystem(int ratingSystem);
+
+// The search tab's test: the first criterion that is set decides.
+bool FilmMatchesSearch(const CFilm& film, const FilmSearch& search);
+// Whether the film is shown on the state's tab with its filters and genre.
+bool FilmPassesFilter(const CFilm& film, const ViewState& state);
+
+// The heading of the page ("<h1><b>" and the text) for the state's tab.
+std::string FilmPageHeading(const ViewState& state);
+// The search tab's heading text without markup prefix (includes the "Neue Suche" link
+// for a text or person search).
+std::string FilmSearchHeading(const FilmSearch& search);
+
+// List columns: header text, default width in digit widths, sort type of the list.
+struct FilmColumnInfo
+{
+    int headerText;
+    int defaultWidth;
+    int sortType;
+};
+const FilmColumnInfo& FilmColumnOf(int kind);
+// Default flags of "ListField0" (list) and "ListField1" (gallery), and of "ListWidth0".
+std::vector<int> DefaultListFields(int mode);
+std::vector<int> DefaultListWidths();
+// The kinds shown for the flags, in kind order: non-zero flags; when neither kind 1 nor
+// kind 2 is among them, kind 1 is shown anyway (list mode).
+std::vector<int> ShownListColumns(const std::vector<int>& flags);
+// The first shown of kinds 1 and 2, as a column index into the shown kinds (-1: none).
+int TitleColumnIndex(const std::vector<int>& shownKinds);
+
+// The lines of a gallery card: the title, then the card texts of the flagged kinds 0, 1,
+// 3..14 (kind 10 also whenever lentTab is set) split at line feeds, padded with empty
+// lines to at least 6.
+std::vector<std::string> GalleryCardLines(const CFilm& film, const std::vector<int>& flags, bool lentTab);
+// The number of card columns for the setting "Spalten": 2..9.
+int GalleryColumns(int spalten);
+
+// One cell as the CSV export writes it: markup removed, the lines of a two-line cell
+// joined by a blank, a star rating as its number, double quotes dropped.
+std::string CsvCellText(const std::string& cell);
+// The export file's bytes: UTF-8 byte-order mark, the quoted headers separated by ";",
+// then one line per row; every line ends with CR LF.
+std::string CsvFileContent(const std::vector<std::string>& headers,
+                           const std::vector<std::vector<std::string>>& rows);

@@ -1,0 +1,602 @@
+#include "pages/FilmPage.h"
+
+#include "catalogue/Film.h"
+#include "catalogue/FilmTexts.h"
+#include "catalogue/Folders.h"
+#include "catalogue/Groups.h"
+#include "catalogue/Stammdaten.h"
+#include "pages/FilmFilter.h"
+#include "platform/Messages.h"
+#include "platform/gui/StandardControls.h"
+#include "shell/Commands.h"
+#include "shell/MenuBuilder.h"
+#include "shell/Pages.h"
+#include "shell/ViewState.h"
+#include "texts/Language.h"
+#include "texts/Texts.h"
+#include "toolkit/AdressCtrl.h"
+#include "toolkit/JpgListCtrl.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/Palette.h"
+#include "toolkit/SmallControls.h"
+#include "toolkit/TabCtrl.h"
+
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QMenu>
+#include <algorithm>
+#include <fstream>
+
+std::function<std::string(QWidget*, const std::string&, const std::string&)> CGalerieDlg::saveFileDialog =
+    [](QWidget* parent, const std::string& defaultName, const std::string& filter) {
+        return QFileDialog::getSaveFileName(parent, QString(), QString::fromStdString(defaultName),
+                                            QString::fromStdString(filter))
+            .toStdString();
+    };
+
+std::function<bool(QWidget*)> CGalerieDlg::searchDialog;
+
+namespace {
+
+constexpr unsigned kOkCancelQuestion = MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2;
+
+// Pixels of a column for its width in digit widths, and back (the list's rule: one unit
+// is a digit's width, plus a margin that is wider for the first column).
+int ColumnMargin(int column)
+{
+    return column == 0 ? 30 : 14;
+}
+
+int DigitWidth(const CJpgListCtrl2& list)
+{
+    const QFontMetrics metrics(list.ListFont().ToQFont(), &list);
+    return std::max(1, metrics.horizontalAdvance(QStringLiteral("0000")) / 4);
+}
+
+uintptr_t ComboValue(int value)
+{
+    return static_cast<uintptr_t>(static_cast<intptr_t>(value));
+}
+
+int ValueOfCombo(uintptr_t data)
+{
+    return static_cast<int>(static_cast<intptr_t>(data));
+}
+
+} // namespace
+
+CGalerieDlg::CGalerieDlg(bool listMode, QWidget* parent)
+    : CMainChildDlg(DescribePage(listMode ? kPageFilmList : kPageGallery).templateId,
+                    DescribePage(listMode ? kPageFilmList : kPageGallery).menuId,
+                    DescribePage(listMode ? kPageFilmList : kPageGallery).toolbar, parent),
+      m_listMode(listMode)
+{
+    if (m_listMode)
+        AddDropDown(cmd::kOutput, 187);
+}
+
+CMyTabCtrl* CGalerieDlg::Tabs() const
+{
+    return dynamic_cast<CMyTabCtrl*>(Item(kTabRow));
+}
+
+CBitmapCombo* CGalerieDlg::FilterCombo() const
+{
+    return dynamic_cast<CBitmapCombo*>(Item(kFilterCombo));
+}
+
+// --- opening ---------------------------------------------------------------
+
+void CGalerieDlg::OnInitDialog()
+{
+    // The template's list view and grid placeholder become the cover list and the card
+    // grid, in their places, before the base records the layout.
+    auto replace = [this](int id, QWidget* control) {
+        if (QWidget* old = Item(id)) {
+            control->setGeometry(old->geometry());
+            delete old;
+        }
+        SetControlId(control, id);
+    };
+    m_list = new CJpgListCtrl2(this);
+    replace(kFilmList, m_list);
+    m_grid = new CAdressCtrl(this);
+    replace(kCardGrid, m_grid);
+
+    CMainChildDlg::OnInitDialog();
+    SetupList();
+    SetupGrid();
+    if (CMyTabCtrl* tabs = Tabs())
+        tabs->SetCurSel(TheViewState().filmTab);
+    SelectTab(-1);
+    if (m_listMode && m_list->ColumnCount() > 0)
+        m_list->SortByColumn(std::max(0, TitleColumnIndex(m_kinds)));
+    if (TheViewState().filmToSelect != 0)
+        PostMessage(this, WM_COMMAND, MakeWParam(cmd::kSelectFilm, 0), 0);
+}
+
+void CGalerieDlg::SetupList()
+{
+    CStammdaten settings;
+    m_kinds = ShownListColumns(settings.ListField(0, DefaultListFields(0)));
+    m_widths = settings.ListWidth(0, DefaultListWidths());
+    m_widths.resize(kFilmColumnCount, 0);
+    m_list->SetColumnCount(0);
+    std::vector<int> counts;
+    for (size_t i = 0; i < m_kinds.size(); ++i) {
+        const FilmColumnInfo& info = FilmColumnOf(m_kinds[i]);
+        m_list->InsertColumn(static_cast<int>(i), LoadText(info.headerText));
+        m_list->SetColumn(static_cast<int>(i), LoadText(info.headerText), info.sortType, kColumnLeft);
+        counts.push_back(m_widths[static_cast<size_t>(m_kinds[i])]);
+    }
+    m_list->typedSorting = true;
+    m_list->SetWidthsInCharacters(-1, counts);
+    m_list->SetUserResized(false);
+    m_list->SetRowHeight(kRowHeight);
+    m_list->SetKeyCommands(cmd::kDeleteFilm, cmd::kEditFilm);
+    m_list->doubleClickCommand = cmd::kShowDetails;
+    m_list->SetContextMenu(173, this);
+}
+
+void CGalerieDlg::SetupGrid()
+{
+    CStammdaten settings;
+    m_cardFlags = settings.ListField(1, DefaultListFields(1));
+    m_grid->SetVisibleColumns(GalleryColumns(settings.Spalten()));
+    m_grid->showPictures = true;
+    m_grid->pictureLines = 5;
+    m_grid->frameColour = QColor(220, 220, 220);
+    m_grid->largeFont = false;
+    m_grid->pictureFolder = CoverPath();
+    m_grid->SetIconStrip(LoadPicture(QStringLiteral("165")), 16);
+    m_grid->enterCommand = cmd::kEditFilm;
+    m_grid->deleteCommand = cmd::kDeleteFilm;
+    m_grid->insertCommand = cmd::kNewFilm;
+    m_grid->contextMenu = 173;
+    m_grid->onContextMenu = [this](int menu, const QPoint& at) {
+        if (QMenu* popup = MenuBuilder(this).BuildContextMenu(menu, this)) {
+            popup->exec(at);
+            popup->deleteLater();
+        }
+    };
+}
+
+// --- tabs and filters --------------------------------------------------------
+
+void CGalerieDlg::SelectTab(int tab)
+{
+    ViewState& state = TheViewState();
+    if (tab >= 0)
+        state.filmTab = std::clamp(tab, 0, kFilmTabCount - 1);
+    if (CMyTabCtrl* tabs = Tabs())
+        tabs->SetCurSel(state.filmTab);
+    SetItemText(kHeading, FilmPageHeading(state));
+    if (state.filmTab >= kTabMedium && state.filmTab <= kTabRating)
+        FillFilterCombo();
+    ShowControls();
+    Refill();
+}
+
+void CGalerieDlg::FillFilterCombo()
+{
+    CBitmapCombo* combo = FilterCombo();
+    if (!combo)
+        return;
+    const ViewState& state = TheViewState();
+    combo->clear();
+    combo->SetImageStrip(LoadPicture(state.filmTab == kTabAge ? QStringLiteral("165") : QStringLiteral("149")), 16);
+    int value = 0;
+    auto addEntries = [&](int32_t kind) {
+        for (const GroupEntry& e : TheGroupList().Entries())
+            if (e.kind == kind)
+                combo->AddItem(e.displayName, e.symbol, ComboValue(static_cast<int>(e.id)));
+    };
+    switch (state.filmTab) {
+    case kTabMedium:
+        combo->AddItem("Alle Medien", -1, ComboValue(0));
+        addEntries(kKindMedium);
+        value = static_cast<int>(state.mediumFilter);
+        break;
+    case kTabOwner:
+        combo->AddItem("Alle Besitzer", -1, ComboValue(0));
+        addEntries(kKindOwner);
+        value = static_cast<int>(state.ownerFilter);
+        break;
+    case kTabAge: {
+        combo->AddItem("Alle Altersfreigaben", -1, ComboValue(0));
+        const int system = CStammdaten().Fsk(CurrentLanguage());
+        int image = 1;
+        for (int category : AgeCategoriesOfSystem(system))
+            combo->AddItem(LoadText(kAgeCategoryTextBase + category), category == kAgeCategoryNone ? 0 : image++,
+                           ComboValue(category));
+        value = state.ageCategory;
+        break;
+    }
+    case kTabRating:
+        combo->AddItem("Alle Bewertungen", -1, ComboValue(-1));
+        for (int stars = 0; stars <= 5; ++stars)
+            combo->AddItem(stars == 1 ? LoadText(135) : FormatText(136, stars), stars == 0 ? 42 : 43,
+                           ComboValue(stars));
+        value = state.ratingFilter;
+        break;
+    default:
+        return;
+    }
+    combo->SetCurSel(std::max(0, combo->FindItemData(ComboValue(value))));
+}
+
+void CGalerieDlg::ShowControls()
+{
+    const int tab = TheViewState().filmTab;
+    if (QWidget* combo = Item(kFilterCombo))
+        combo->setVisible(tab >= kTabMedium && tab <= kTabRating);
+    m_list->setVisible(m_listMode);
+    if (QWidget* count = Item(kCountLine))
+        count->setVisible(m_listMode);
+    m_grid->setVisible(!m_listMode);
+}
+
+void CGalerieDlg::Refill()
+{
+    const ViewState& state = TheViewState();
+    if (m_listMode) {
+        m_list->SetRedraw(false);
+        m_list->DeleteAllItems();
+    } else {
+        m_grid->Clear();
+    }
+    CFilm film;
+    while (film.FindNext())
+        if (FilmPassesFilter(film, state))
+            AddFilm(film);
+    if (m_listMode) {
+        m_list->SortByColumn(m_list->SortColumn());
+        m_list->SetRedraw(true);
+        UpdateCountLine();
+    } else {
+        m_grid->Recalculate(true);
+    }
+}
+
+void CGalerieDlg::UpdateCountLine()
+{
+    SetItemText(kCountLine, FormatPrintf("<b>%s", {FormatText(227, m_list->ItemCount())}));
+}
+
+void CGalerieDlg::TabClicked()
+{
+    CMyTabCtrl* tabs = Tabs();
+    if (!tabs)
+        return;
+    ViewState& state = TheViewState();
+    const int tab = tabs->GetCurSel();
+    if (tab == state.filmTab)
+        return;
+    if (tab == kTabSearch) {
+        const std::string& text = state.search.byText ? state.search.titleText : state.search.personText;
+        if (text.empty() && !(searchDialog && searchDialog(this))) {
+            tabs->SetCurSel(state.filmTab);
+            return;
+        }
+    }
+    SelectTab(tab);
+}
+
+void CGalerieDlg::FilterChanged()
+{
+    CBitmapCombo* combo = FilterCombo();
+    if (!combo || combo->GetCurSel() < 0)
+        return;
+    ViewState& state = TheViewState();
+    const int value = ValueOfCombo(combo->ItemData(combo->GetCurSel()));
+    switch (state.filmTab) {
+    case kTabMedium:
+        state.mediumFilter = static_cast<uint32_t>(value);
+        break;
+    case kTabOwner:
+        state.ownerFilter = static_cast<uint32_t>(value);
+        break;
+    case kTabAge:
+        state.ageCategory = value;
+        break;
+    case kTabRating:
+        state.ratingFilter = value;
+        break;
+    default:
+        return;
+    }
+    Refill();
+}
+
+// --- rows and cards ----------------------------------------------------------
+
+std::vector<std::string> CGalerieDlg::RowCells(const CFilm& film) const
+{
+    std::vector<std::string> cells;
+    for (int kind : m_kinds)
+        cells.push_back(FilmFieldText(film, kind, TextForm::List));
+    return cells;
+}
+
+std::vector<std::string> CGalerieDlg::CardLines(const CFilm& film) const
+{
+    return GalleryCardLines(film, m_cardFlags, TheViewState().filmTab == kTabLent);
+}
+
+void CGalerieDlg::AddFilm(const CFilm& film)
+{
+    if (m_listMode) {
+        const std::vector<std::string> cells = RowCells(film);
+        const int row = m_list->AddItem(cells.empty() ? std::string() : cells[0], film.id);
+        for (size_t c = 1; c < cells.size(); ++c)
+            m_list->SetItemText(row, static_cast<int>(c), cells[c]);
+        if (!film.coverFile.empty())
+            m_list->SetPicturePath(row, CoverPath(film.coverFile));
+    } else {
+        m_grid->AddCard(film.coverFile, CardLines(film), film.id);
+    }
+}
+
+void CGalerieDlg::RefreshFilm(const CFilm& film)
+{
+    if (m_listMode) {
+        const int row = m_list->FindItemByData(film.id);
+        if (row < 0)
+            return;
+        const std::vector<std::string> cells = RowCells(film);
+        for (size_t c = 0; c < cells.size(); ++c)
+            m_list->SetItemText(row, static_cast<int>(c), cells[c]);
+        m_list->SetPicturePath(row, film.coverFile.empty() ? std::string() : CoverPath(film.coverFile));
+    } else {
+        const int pos = m_grid->FindCard(film.id);
+        if (pos < 0)
+            return;
+        m_grid->SetCard(pos, film.coverFile, CardLines(film), film.id);
+        m_grid->Recalculate();
+    }
+}
+
+void CGalerieDlg::RemoveFilm(uint32_t id)
+{
+    if (m_listMode) {
+        const int row = m_list->FindItemByData(id);
+        if (row >= 0)
+            m_list->DeleteItem(row);
+        UpdateCountLine();
+    } else {
+        const int pos = m_grid->FindCard(id);
+        if (pos >= 0)
+            m_grid->RemoveCard(pos);
+        m_grid->Recalculate();
+    }
+}
+
+bool CGalerieDlg::FilmSelected() const
+{
+    if (m_listMode)
+        return m_list && m_list->SelectedCount() > 0;
+    return m_grid && m_grid->Current() >= 0;
+}
+
+std::vector<uint32_t> CGalerieDlg::SelectedFilms() const
+{
+    std::vector<uint32_t> ids;
+    if (m_listMode) {
+        if (m_list)
+            for (int row : m_list->SelectedItems())
+                ids.push_back(m_list->ItemData(row));
+    } else if (m_grid && m_grid->Current() >= 0) {
+        ids.push_back(m_grid->Card(m_grid->Current()).id);
+    }
+    return ids;
+}
+
+// --- commands ----------------------------------------------------------------
+
+std::optional<bool> CGalerieDlg::CommandEnabled(int command) const
+{
+    switch (command) {
+    case cmd::kNewFilm:
+    case cmd::kPrint:
+    case cmd::kViewOptions:
+    case cmd::kSelectFilm:
+        return true;
+    case cmd::kEditFilm:
+    case cmd::kDeleteFilm:
+    case cmd::kLend:
+    case cmd::kReturn:
+    case cmd::kShowDetails:
+        return FilmSelected();
+    case cmd::kCsvExport:
+        return m_listMode;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool CGalerieDlg::OnCommand(int id, unsigned code, QWidget*)
+{
+    switch (id) {
+    case kTabRow:
+        TabClicked();
+        return true;
+    case kFilterCombo:
+        if (code == ComboNotify::SelChange)
+            FilterChanged();
+        return true;
+    case kHeading:
+        if (TheViewState().filmTab == kTabSearch)
+            PostToMainWindow(cmd::kSearch);
+        return true;
+    case kCardGrid:
+        if (code == CAdressCtrl::kNotifyDoubleClick)
+            ShowDetails();
+        return true;
+    case cmd::kNewFilm:
+        NewFilm();
+        return true;
+    case cmd::kEditFilm:
+        EditFilm();
+        return true;
+    case cmd::kDeleteFilm:
+        DeleteFilms();
+        return true;
+    case cmd::kShowDetails:
+        ShowDetails();
+        return true;
+    case cmd::kReturn:
+        ReturnFilms();
+        return true;
+    case cmd::kCsvExport:
+        if (m_listMode)
+            ExportCsv();
+        return true;
+    case cmd::kSelectFilm:
+        SelectFilmToSelect();
+        return true;
+    case cmd::kLend:       // the lending dialog
+    case cmd::kPrint:      // the print preview
+    case cmd::kViewOptions: // the view options dialog
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CGalerieDlg::PostToMainWindow(int command)
+{
+    QWidget* main = window();
+    if (main && main != this)
+        PostMessage(main, WM_COMMAND, MakeWParam(static_cast<unsigned>(command), 0), 0);
+}
+
+void CGalerieDlg::NewFilm()
+{
+    // The new-film wizard is not there yet; the loop ends at once as if cancelled.
+}
+
+void CGalerieDlg::EditFilm()
+{
+    // The edit and multi-edit dialogs are not there yet.
+}
+
+void CGalerieDlg::DeleteFilms()
+{
+    const std::vector<uint32_t> ids = SelectedFilms();
+    if (ids.empty())
+        return;
+    if (ids.size() > 1) {
+        if (UniMessageBoxId(204, kOkCancelQuestion) != IDOK)
+            return;
+    } else {
+        CFilm film;
+        if (!film.Load(ids[0]))
+            return;
+        if (UniMessageBox(FormatText(203, film.title), kOkCancelQuestion) != IDOK)
+            return;
+    }
+    for (uint32_t id : ids) {
+        CFilm film;
+        if (!film.Load(id))
+            continue;
+        film.DeleteFilm();
+        RemoveFilm(id);
+    }
+}
+
+void CGalerieDlg::ReturnFilms()
+{
+    const std::vector<uint32_t> ids = SelectedFilms();
+    if (ids.empty())
+        return;
+    if (UniMessageBoxId(248, kOkCancelQuestion) != IDOK)
+        return;
+    const bool lentTab = TheViewState().filmTab == kTabLent;
+    for (uint32_t id : ids) {
+        CFilm film;
+        if (!film.Load(id))
+            continue;
+        film.lentDate = Date();
+        film.lentTo.clear();
+        film.Save();
+        if (lentTab)
+            RemoveFilm(id);
+        else
+            RefreshFilm(film);
+    }
+}
+
+void CGalerieDlg::ShowDetails()
+{
+    const std::vector<uint32_t> ids = SelectedFilms();
+    if (ids.empty())
+        return;
+    TheViewState().detailsFilm = ids[0];
+    PostToMainWindow(cmd::kDetailsPage);
+}
+
+bool CGalerieDlg::WriteCsv(const std::string& path) const
+{
+    std::vector<std::string> headers;
+    for (int kind : m_kinds)
+        headers.push_back(LoadText(FilmColumnOf(kind).headerText));
+    std::vector<std::vector<std::string>> rows;
+    for (int row = 0; row < m_list->ItemCount(); ++row) {
+        std::vector<std::string> cells;
+        for (int c = 0; c < static_cast<int>(m_kinds.size()); ++c)
+            cells.push_back(CsvCellText(m_list->ItemText(row, c)));
+        rows.push_back(std::move(cells));
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return false;
+    out << CsvFileContent(headers, rows);
+    return static_cast<bool>(out);
+}
+
+void CGalerieDlg::ExportCsv()
+{
+    const std::string filter = LoadText(241) + " (*.txt *.csv);;" + LoadText(29081) + " (*)";
+    const std::string path = saveFileDialog ? saveFileDialog(this, LoadText(252), filter) : std::string();
+    if (path.empty())
+        return;
+    if (WriteCsv(path))
+        UniMessageBoxId(253, MB_ICONINFORMATION);
+}
+
+void CGalerieDlg::SelectFilmToSelect()
+{
+    ViewState& state = TheViewState();
+    const uint32_t id = state.filmToSelect;
+    if (id == 0)
+        return;
+    state.filmToSelect = 0;
+    if (m_listMode) {
+        const int row = m_list->FindItemByData(id);
+        if (row >= 0) {
+            m_list->SelectOnly(row);
+            m_list->EnsureVisible(row);
+        }
+    } else {
+        const int pos = m_grid->FindCard(id);
+        if (pos >= 0)
+            m_grid->SetCurrent(pos);
+    }
+}
+
+// --- closing -----------------------------------------------------------------
+
+void CGalerieDlg::OnClosePage()
+{
+    if (m_listMode && m_list && m_list->UserResized()) {
+        const int unit = DigitWidth(*m_list);
+        for (size_t i = 0; i < m_kinds.size(); ++i) {
+            const int pixels = m_list->ColumnWidth(static_cast<int>(i)) - ColumnMargin(static_cast<int>(i));
+            m_widths[static_cast<size_t>(m_kinds[i])] = std::max(1, (pixels + unit / 2) / unit);
+        }
+        CStammdaten().WriteListWidth(0, m_widths);
+    }
+    const std::vector<uint32_t> ids = SelectedFilms();
+    if (!ids.empty())
+        TheViewState().filmToSelect = ids[0];
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "shell/MainChildDlg.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class CAdressCtrl;
+class CBitmapCombo;
+class CFilm;
+class CJpgListCtrl2;
+class CMyTabCtrl;
+
+// The film page: the films that pass the tab's filter and the side panel's genre, as a
+// list with one row per film (list mode) or as a grid of cover cards (gallery mode).
+// Tab, filters, search and the film to select live in the view state; the list's columns
+// and widths and the gallery's fields and columns in the settings.
+class CGalerieDlg : public CMainChildDlg
+{
+public:
+    static constexpr int kHeading = 1010;
+    static constexpr int kFilterCombo = 1011;
+    static constexpr int kFilmList = 1006;
+    static constexpr int kCardGrid = 1008;
+    static constexpr int kCountLine = 1125;
+    static constexpr int kRowHeight = 40;
+
+    explicit CGalerieDlg(bool listMode, QWidget* parent = nullptr);
+
+    std::optional<bool> CommandEnabled(int command) const override;
+    void OnClosePage() override;
+
+    // Selects a tab (-1: the tab stays), sets heading and filter box, refills.
+    void SelectTab(int tab);
+    // Empties the list or the grid and adds every film that passes the filter.
+    void Refill();
+
+    bool ListMode() const { return m_listMode; }
+    CJpgListCtrl2* List() const { return m_list; }
+    CAdressCtrl* Grid() const { return m_grid; }
+    CMyTabCtrl* Tabs() const;
+    CBitmapCombo* FilterCombo() const;
+    // The column kinds of the list, in column order.
+    const std::vector<int>& ShownKinds() const { return m_kinds; }
+    // List mode: at least one row selected; gallery mode: a current card.
+    bool FilmSelected() const;
+    // The selected rows' films in list order, or the current card's film.
+    std::vector<uint32_t> SelectedFilms() const;
+    // The list's headers and rows as the CSV export writes them, into a file; false when
+    // the file could not be written.
+    bool WriteCsv(const std::string& path) const;
+
+    // Replaceable for tests: the save dialog of the export (default name, filter text;
+    // returns the path, empty when cancelled) and the search dialog that opens when the
+    // search tab is chosen without search text (true on OK).
+    static std::function<std::string(QWidget* parent, const std::string& defaultName, const std::string& filter)>
+        saveFileDialog;
+    static std::function<bool(QWidget* parent)> searchDialog;
+
+protected:
+    void OnInitDialog() override;
+    bool OnCommand(int id, unsigned code, QWidget* control) override;
+
+private:
+    void SetupList();
+    void SetupGrid();
+    void FillFilterCombo();
+    void ShowControls();
+    void AddFilm(const CFilm& film);
+    void RefreshFilm(const CFilm& film);
+    void RemoveFilm(uint32_t id);
+    void UpdateCountLine();
+    std::vector<std::string> RowCells(const CFilm& film) const;
+    std::vector<std::string> CardLines(const CFilm& film) const;
+
+    void TabClicked();
+    void FilterChanged();
+    void NewFilm();
+    void EditFilm();
+    void DeleteFilms();
+    void ReturnFilms();
+    void ShowDetails();
+    void ExportCsv();
+    void SelectFilmToSelect();
+    void PostToMainWindow(int command);
+
+    bool m_listMode;
+    CJpgListCtrl2* m_list = nullptr;
+    CAdressCtrl* m_grid = nullptr;
+    std::vector<int> m_kinds;      // list columns
+    std::vector<int> m_cardFlags;  // gallery fields
+    std::vector<int> m_widths;     // width units per kind
+};

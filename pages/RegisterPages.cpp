@@ -1,0 +1,11 @@
+#include "pages/RegisterPages.h"
+
+#include "pages/FilmPage.h"
+#include "shell/Pages.h"
+#include "shell/ViewState.h"
+
+void RegisterCataloguePages()
+{
+    RegisterPage(kPageFilmList, [](int) -> CMainChildDlg* { return new CGalerieDlg(true); });
+    RegisterPage(kPageGallery, [](int) -> CMainChildDlg* { return new CGalerieDlg(false); });
+}
