@@ -9,6 +9,7 @@
 #include "shell/Commands.h"
 #include "shell/MainFrame.h"
 #include "shell/MenuResource.h"
+#include "shell/SidePanel.h"
 #include "shell/ViewState.h"
 #include "store/Date.h"
 #include "store/VarBase.h"
@@ -100,6 +101,10 @@ int RunFlimo3(int argc, char** argv)
     // Without a window manager "maximised" means nothing; start at the screen's size.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         frame.setGeometry(screen->availableGeometry());
+    // The side panel with the genre button, the quick search and the navigation links.
+    auto* panel = new CMyDlgBar(&frame);
+    if (!panel->Attach(colourSet))
+        delete panel;
     frame.showMaximized();
     const int startPage = StartPage(settings.LastChild());
     CNewDialog::SetHelpShown(settings.ShowHelp() != 0);

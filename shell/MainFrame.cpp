@@ -188,6 +188,8 @@ bool CMainFrame::CommandEnabled(int command) const
         if (const std::optional<bool> enabled = page->CommandEnabled(command))
             return *enabled;
     }
+    if ((command == kGenreButton || command == kQuickSearch) && sidePanelEnabled)
+        return sidePanelEnabled(command);
     return PageOfCommand(command) >= 0 || command == kExit || command == kRefreshPage || command == kAbout ||
            command == kColourChoice || command == cmd::kViewToolbar || command == cmd::kViewStatusBar;
 }
@@ -226,8 +228,13 @@ bool CMainFrame::OnCommand(int command)
         return true;
     case kRefreshPage:
         ShowPage(TheViewState().currentPage);
+        if (sidePanelReload)
+            sidePanelReload();
         setWindowTitle(QString::fromStdString(LoadText(128)));
         return true;
+    case kGenreButton:
+    case kQuickSearch:
+        return sidePanelCommand && sidePanelCommand(command);
     case kExit:
         close();
         return true;

@@ -45,6 +45,11 @@ public:
     // it when a page is shown.
     void SetSidePanel(QWidget* panel);
     std::function<void()> sidePanelRefresh;
+    // Reloads the panel's texts and colours (53260).
+    std::function<void()> sidePanelReload;
+    // The commands the main window runs for the panel (32795, 32811): run, and whether enabled.
+    std::function<bool(int command)> sidePanelCommand;
+    std::function<bool(int command)> sidePanelEnabled;
 
     // Whether a command is enabled now: the page decides first, then the main window.
     bool CommandEnabled(int command) const;

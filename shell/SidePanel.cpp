@@ -1,0 +1,337 @@
+#include "shell/SidePanel.h"
+
+#include "catalogue/Film.h"
+#include "catalogue/Groups.h"
+#include "catalogue/Stammdaten.h"
+#include "platform/gui/StandardControls.h"
+#include "shell/Commands.h"
+#include "shell/MainFrame.h"
+#include "shell/MenuBuilder.h"
+#include "shell/MenuResource.h"
+#include "shell/ViewState.h"
+#include "texts/Language.h"
+#include "texts/Texts.h"
+#include "toolkit/GroupList.h"
+#include "toolkit/HtmlTextCtrl.h"
+#include "toolkit/ImageControls.h"
+#include "toolkit/Palette.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <algorithm>
+
+namespace {
+
+constexpr int kSearchTab = 6;
+constexpr int kGenreStrip = 149; // small master-data symbols
+const QColor kSeparatorColour(120, 120, 120);
+
+bool FilmPageShown()
+{
+    const int page = TheViewState().currentPage;
+    return page == kPageFilmList || page == kPageGallery;
+}
+
+// The caption of the template in the interface language.
+std::string Translated(const std::string& caption)
+{
+    return CurrentLanguage() != 0 ? Translate(caption, CurrentLanguage()) : caption;
+}
+
+} // namespace
+
+GenreFilmCounts CountFilmsPerGenre()
+{
+    GenreFilmCounts counts;
+    CFilm film;
+    while (film.FindNext()) {
+        ++counts.films;
+        for (const uint32_t id : film.genreIds)
+            ++counts.perGenre[id];
+    }
+    return counts;
+}
+
+std::vector<GenreMenuEntry> GenreMenuEntries(const GroupList& groups, const GenreFilmCounts& counts)
+{
+    std::vector<GenreMenuEntry> entries;
+    const std::string all = LoadText(132);
+    entries.push_back({1, 0, counts.films > 0 ? FormatPrintf("%s\t%d", {all, counts.films}) : all, -1});
+    for (const GroupEntry& group : groups.Entries()) {
+        if (group.kind != kKindGenre)
+            continue;
+        const auto found = counts.perGenre.find(group.id);
+        const int films = found == counts.perGenre.end() ? 0 : found->second;
+        const int command = static_cast<int>(entries.size()) + 1;
+        entries.push_back({command, group.id,
+                           films > 0 ? FormatPrintf("%s\t%d", {group.displayName, films}) : group.displayName,
+                           group.symbol});
+    }
+    return entries;
+}
+
+int LinkStyle(int colourSet, int group)
+{
+    if (colourSet == 0)
+        return 6;
+    if (colourSet == 2)
+        return 0;
+    return std::min(group + 1, 7);
+}
+
+CMyDlgBar::CMyDlgBar(CMainFrame* frame) : CNewDialogBar(kTemplate, nullptr), m_frame(frame)
+{
+    mainWindow = frame;
+}
+
+bool CMyDlgBar::Attach(int colourSet)
+{
+    m_colourSet = colourSet;
+    barBackground = Palette().sidePanelBackground;
+    barText = Palette().sidePanelText;
+    if (!CreateBar(m_frame))
+        return false;
+    setFixedWidth(width());
+    m_frame->SetSidePanel(this);
+    m_frame->sidePanelRefresh = [this] { RefreshGenreButton(); };
+    m_frame->sidePanelReload = [this] { Reload(CStammdaten().ColorSet()); };
+    m_frame->sidePanelCommand = [this](int command) {
+        if (command == cmd::kGenreButton)
+            OnGenreButton();
+        else if (command == cmd::kQuickSearch)
+            OnQuickSearch();
+        else
+            return false;
+        return true;
+    };
+    m_frame->sidePanelEnabled = [this](int command) {
+        return command == cmd::kGenreButton || (command == cmd::kQuickSearch && QuickSearchEnabled());
+    };
+    Reload(colourSet);
+    show();
+    return true;
+}
+
+void CMyDlgBar::OnInitDialog()
+{
+    CNewDialogBar::OnInitDialog();
+
+    // The genre button is a picture button with a drop-down part.
+    if (QWidget* old = Item(cmd::kGenreButton)) {
+        m_genreButton = new CImage32Button(this);
+        SetControlId(m_genreButton, cmd::kGenreButton);
+        m_genreButton->setGeometry(old->geometry());
+        m_genreButton->SetStrip(Palette().bigIconStrip.isNull() ? LoadPicture(QStringLiteral("148"))
+                                                                : Palette().bigIconStrip,
+                                32);
+        m_genreButton->stackUnder(old);
+        m_genreButton->show();
+        delete old;
+    }
+    m_searchField = CSearchEdit::TakeOver(Item(kSearchField), cmd::kQuickSearch);
+    if (m_searchField)
+        m_searchText = m_searchField->text().toStdString();
+    if (QWidget* button = SearchButton())
+        button->setEnabled(QuickSearchEnabled());
+
+    if (QWidget* marker = Item(kUpperSeparator)) {
+        m_upperMarker = marker->geometry();
+        marker->hide();
+    }
+    if (QWidget* marker = Item(kLowerSeparator)) {
+        m_lowerMarker = marker->geometry();
+        marker->hide();
+    }
+    if (CNewGroupList* groups = GroupList())
+        groups->owner = m_frame;
+}
+
+QWidget* CMyDlgBar::SearchButton() const
+{
+    return Item(cmd::kQuickSearch);
+}
+
+void CMyDlgBar::Reload(int colourSet)
+{
+    m_colourSet = colourSet;
+    ApplyColours();
+    SetItemText(kGenreLabel, Translated("<big>Genre:"));
+    SetItemText(kSearchLabel, FormatPrintf("<big>%s:", {LoadText(208)}));
+    if (QWidget* button = SearchButton())
+        SetWindowText(button, LoadText(177));
+    LoadLinks();
+    RefreshGenreButton();
+    Arrange();
+    update();
+}
+
+void CMyDlgBar::ApplyColours()
+{
+    const ToolkitPalette& p = Palette();
+    barBackground = p.sidePanelBackground;
+    barText = p.sidePanelText;
+    for (const int id : {kGenreLabel, kSearchLabel}) {
+        if (auto* label = dynamic_cast<CHtmlTextCtrl*>(Item(id))) {
+            label->background = p.sidePanelBackground;
+            label->textColour = p.sidePanelText;
+            label->update();
+        }
+    }
+    if (m_genreButton) {
+        m_genreButton->background = p.sidePanelBackground;
+        m_genreButton->update();
+    }
+    if (CNewGroupList* groups = GroupList()) {
+        groups->background = p.sidePanelBackground;
+        groups->update();
+    }
+}
+
+void CMyDlgBar::LoadLinks()
+{
+    CNewGroupList* groups = GroupList();
+    if (!groups)
+        return;
+    groups->Clear();
+    groups->imageStrip = LoadPicture(QString::number(Palette().setStrips[3]));
+    groups->LoadMenu(LoadMenuResource(131));
+    for (int i = 0; i < groups->PanelCount(); ++i) {
+        for (GroupItem& item : groups->Panel(i)->Items()) {
+            item.image = CommandImage(item.command);
+            item.style = LinkStyle(m_colourSet, i);
+        }
+        groups->Panel(i)->update();
+    }
+}
+
+void CMyDlgBar::Arrange()
+{
+    m_upperLine = m_upperMarker.isNull() ? -1 : m_upperMarker.top();
+    m_lowerLine = m_lowerMarker.isNull() ? -1 : height() - kLowerLineOffset;
+    CNewGroupList* groups = GroupList();
+    if (!groups)
+        return;
+    const int top = groups->y();
+    const int available = std::max(0, height() - (hasFooter ? kFooterHeight : 0) - top);
+    // Measured at the full height first; a shorter content takes only what it needs.
+    groups->setGeometry(groups->x(), top, groups->width(), available);
+    groups->Relayout();
+    const int needed = groups->ContentHeight() + 10;
+    if (needed < available) {
+        groups->setGeometry(groups->x(), top, groups->width(), needed);
+        groups->Relayout();
+    }
+}
+
+void CMyDlgBar::resizeEvent(QResizeEvent* event)
+{
+    CNewDialogBar::resizeEvent(event);
+    if (Initialised())
+        Arrange();
+}
+
+void CMyDlgBar::paintEvent(QPaintEvent* event)
+{
+    CNewDialogBar::paintEvent(event);
+    QPainter painter(this);
+    DrawSurface s(painter);
+    if (m_upperLine >= 0)
+        s.Line(m_upperMarker.left(), m_upperLine, m_upperMarker.right() + 1, m_upperLine, kSeparatorColour);
+    if (m_lowerLine >= 0)
+        s.Line(m_lowerMarker.left(), m_lowerLine, m_lowerMarker.right() + 1, m_lowerLine, kSeparatorColour);
+}
+
+void CMyDlgBar::RefreshGenreButton()
+{
+    if (!m_genreButton)
+        return;
+    const uint32_t id = TheViewState().genreFilter;
+    const GroupEntry& genre = TheGroupList().FindGroup(id);
+    if (id == 0 || genre.id == 0)
+        m_genreButton->SetContent(LoadText(132), -1);
+    else
+        m_genreButton->SetContent(genre.displayName, genre.symbol);
+}
+
+bool CMyDlgBar::OnCommand(int id, unsigned code, QWidget* control)
+{
+    if (id == cmd::kGenreButton) {
+        if (code == CImage32Button::kDropDownClicked)
+            OnGenreDropDown();
+        else if (code == BN_CLICKED)
+            m_frame->RunCommand(cmd::kGenreButton);
+        return true;
+    }
+    if (id == cmd::kQuickSearch && code == BN_CLICKED) {
+        // "Los" or Enter in the search field; the main window runs it only while enabled.
+        m_frame->RunCommand(cmd::kQuickSearch);
+        return true;
+    }
+    if (id == kSearchField && code == kEditChanged) {
+        m_searchText = m_searchField ? m_searchField->text().toStdString() : std::string();
+        if (QWidget* button = SearchButton())
+            button->setEnabled(QuickSearchEnabled());
+        return true;
+    }
+    return CNewDialogBar::OnCommand(id, code, control);
+}
+
+void CMyDlgBar::OnGenreButton()
+{
+    ViewState& state = TheViewState();
+    if (state.filmTab == kSearchTab)
+        state.filmTab = 0;
+    ShowFilms(kPageGallery);
+}
+
+void CMyDlgBar::OnGenreDropDown()
+{
+    const std::vector<GenreMenuEntry> entries = GenreMenuEntries(TheGroupList(), CountFilmsPerGenre());
+    CMyMenu menu(LoadPicture(QString::number(kGenreStrip)));
+    for (const GenreMenuEntry& entry : entries)
+        menu.AppendItem(entry.command, entry.text, entry.image);
+    const QPoint below = m_genreButton ? m_genreButton->mapToGlobal(QPoint(0, m_genreButton->height() + 2))
+                                       : mapToGlobal(QPoint(0, 0));
+    const int chosen = trackMenu ? trackMenu(menu, below) : menu.Track(below);
+    if (chosen < 1 || chosen > static_cast<int>(entries.size()))
+        return;
+    ViewState& state = TheViewState();
+    state.genreFilter = entries[static_cast<size_t>(chosen - 1)].genreId;
+    RefreshGenreButton();
+    if (state.filmTab == kSearchTab)
+        state.filmTab = 0;
+    ShowFilms(kPageGallery);
+}
+
+void CMyDlgBar::OnQuickSearch()
+{
+    if (m_searchText.empty())
+        return;
+    ViewState& state = TheViewState();
+    FilmSearch& search = state.search;
+    search.ageRatingCode = -1;
+    search.genreId = 0;
+    search.personText.clear();
+    search.personSet.clear();
+    search.genreSet.clear();
+    search.inDescription = false;
+    search.titleText = m_searchText;
+    search.byText = true;
+    state.filmTab = kSearchTab;
+    ShowFilms(state.filmListMode ? kPageFilmList : kPageGallery);
+}
+
+void CMyDlgBar::ShowFilms(int otherwisePage)
+{
+    const ViewState& state = TheViewState();
+    if (!FilmPageShown()) {
+        m_frame->ShowPage(otherwisePage);
+        return;
+    }
+    // The film page takes the new values itself when it can; otherwise it is built again.
+    if (CMainChildDlg* page = m_frame->Page()) {
+        if (SendMessage(page, kMsgFilmPageTab, static_cast<WPARAM>(state.filmTab)) != 0)
+            return;
+    }
+    m_frame->ShowPage(state.currentPage);
+}
