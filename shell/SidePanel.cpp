@@ -142,8 +142,25 @@ void CMyDlgBar::OnInitDialog()
         m_lowerMarker = marker->geometry();
         marker->hide();
     }
-    if (CNewGroupList* groups = GroupList())
+    if (CNewGroupList* groups = GroupList()) {
         groups->owner = m_frame;
+        // A panel opened or closed changes the height the links take.
+        groups->installEventFilter(this);
+    }
+}
+
+bool CMyDlgBar::eventFilter(QObject* watched, QEvent* event)
+{
+    CNewGroupList* groups = GroupList();
+    if (groups && watched == groups && event->type() == WindowMessageEvent::EventType()) {
+        auto* message = static_cast<WindowMessageEvent*>(event);
+        if (message->message == kMsgGroupToggle) {
+            groups->OnMessage(message->message, message->wParam, message->lParam, message->result);
+            Arrange();
+            return true;
+        }
+    }
+    return CNewDialogBar::eventFilter(watched, event);
 }
 
 QWidget* CMyDlgBar::SearchButton() const

@@ -92,6 +92,7 @@ protected:
     bool OnCommand(int id, unsigned code, QWidget* control) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ApplyColours();

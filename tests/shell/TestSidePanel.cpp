@@ -381,6 +381,15 @@ TEST_F(SidePanelTest, LinksFillThePanelDownToTheFooter)
     EXPECT_LT(groups->geometry().bottom() + 1, panel->height() - CMyDlgBar::kFooterHeight);
     EXPECT_EQ(groups->height(), groups->ContentHeight() + 10);
     EXPECT_EQ(groups->ScrollMaximum(), 0);
+    // Closing and opening a group follows the content.
+    const int open = groups->height();
+    SendMessage(groups, kMsgGroupToggle, 0);
+    EXPECT_TRUE(groups->Panel(0)->Collapsed());
+    EXPECT_LT(groups->height(), open);
+    EXPECT_EQ(groups->height(), groups->ContentHeight() + 10);
+    SendMessage(groups, kMsgGroupToggle, 0);
+    EXPECT_EQ(groups->height(), open);
+    EXPECT_EQ(groups->ScrollMaximum(), 0);
     // Without a footer the links may reach the bottom.
     panel->hasFooter = false;
     resizeTo(groups->y() + 250);
