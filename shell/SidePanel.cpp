@@ -16,9 +16,9 @@
 #include "toolkit/ImageControls.h"
 #include "toolkit/Palette.h"
 
-#include <QPaintEvent>
-#include <QPainter>
 #include <algorithm>
+#include <QPainter>
+#include <QPaintEvent>
 
 namespace {
 

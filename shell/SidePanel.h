@@ -2,9 +2,9 @@
 
 #include "toolkit/DialogBar.h"
 
-#include <QPoint>
 #include <cstdint>
 #include <functional>
+#include <QPoint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -59,7 +59,7 @@ public:
     static constexpr int kGroups = 1004;
     static constexpr int kUpperSeparator = 1003;
     static constexpr int kLowerSeparator = 1005;
-    static constexpr int kFooterHeight = 70;   // kept free below the links when there is a footer
+    static constexpr int kFooterHeight = 70;    // kept free below the links when there is a footer
     static constexpr int kLowerLineOffset = 65; // lower separator above the panel's bottom
 
     explicit CMyDlgBar(CMainFrame* frame);

@@ -17,7 +17,6 @@
 #include "toolkit/Palette.h"
 
 #include <gtest/gtest.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QDir>
