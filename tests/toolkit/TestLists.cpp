@@ -570,8 +570,9 @@ TEST_F(ListsTest, CheckBoxSquareTogglesWithoutSelecting)
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(row.left() + c.x, row.top() + 6));
         EXPECT_EQ(list->Check(1), c.toggles) << c.firstCell << " at " << c.x;
         EXPECT_EQ(list->IsSelected(1), !c.toggles) << c.firstCell << " at " << c.x;
-        if (c.toggles)
+        if (c.toggles) {
             EXPECT_EQ(owner.Take(), (std::vector<Message>{{kMsgListItemState, 1, kListId}}));
+        }
         delete list;
     }
 }
