@@ -1,0 +1,686 @@
+#include "catalogue/CatalogueStart.h"
+#include "catalogue/Film.h"
+#include "catalogue/FilmTexts.h"
+#include "catalogue/Folders.h"
+#include "catalogue/Groups.h"
+#include "catalogue/Persons.h"
+#include "catalogue/Stammdaten.h"
+#include "pages/FilmFilter.h"
+#include "pages/FilmPage.h"
+#include "pages/RegisterPages.h"
+#include "platform/Messages.h"
+#include "shell/MainFrame.h"
+#include "shell/ViewState.h"
+#include "store/VarBase.h"
+#include "support/TempFolder.h"
+#include "texts/Language.h"
+#include "texts/Texts.h"
+#include "toolkit/AdressCtrl.h"
+#include "toolkit/JpgListCtrl.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/SmallControls.h"
+#include "toolkit/TabCtrl.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPainter>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+void Screenshot(QWidget* w, const QString& name)
+{
+    const QByteArray folder = qgetenv("FLIMO_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(QString::fromLocal8Bit(folder));
+    w->grab().save(QString::fromLocal8Bit(folder) + "/" + name + ".png");
+}
+
+// A store with the built-in master data, a second owner, a director and five films:
+//   Apfel       Drama,    DVD,     Ich,  DE 16+ (4),  3 stars, 1999
+//   Äpfel       Komödie,  Blu-ray, Ich,  NL 16+ (11), 0 stars, lent
+//   Casablanca  Drama,    DVD,     Paul, US R (15),   5 stars, lent, cover picture
+//   Dumbo       no genre, DVD,     Ich,  none (0),    0 stars
+//   Eis         Drama,    Blu-ray, Ich,  indexed (6), 2 stars
+class FilmPageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetProgramFolder(folder.path());
+        EnsureFolders();
+        TheStore().SetPath(DataPath("flimo3.vdt"));
+        TheStore().DeleteStoreFile();
+        SetDateFormat(0);
+        ASSERT_TRUE(PrepareCatalogue().defaultsCreated);
+        CGruppen paul;
+        paul.kind = kKindOwner;
+        paul.name = "Paul";
+        ASSERT_TRUE(paul.Insert(true));
+        CDarsteller curtiz;
+        curtiz.name = "Michael Curtiz";
+        curtiz.role = kRoleDirector;
+        ASSERT_TRUE(curtiz.Insert(true));
+        TheGroupList().LoadGroups();
+        ThePersonList().LoadPersons();
+        drama = IdOf("Drama");
+        comedy = IdOf("Komödie");
+        dvd = IdOf("DVD");
+        bluRay = IdOf("Blu-Ray");
+        ich = IdOf("Ich");
+        this->paul = paul.id;
+        director = curtiz.id;
+
+        QImage cover(200, 300, QImage::Format_RGB32);
+        cover.fill(QColor(40, 70, 120));
+        QPainter(&cover).fillRect(20, 20, 160, 120, QColor(230, 200, 90));
+        cover.save(QString::fromStdString(CoverPath("casablanca.jpg")));
+
+        apfel = AddFilm("1", "Apfel", {drama}, dvd, ich, 4, 3, 1999, false);
+        aepfel = AddFilm("2", "Äpfel", {comedy}, bluRay, ich, 11, 0, 2004, true);
+        casablanca = AddFilm("10", "Casablanca", {drama}, dvd, this->paul, 15, 5, 1942, true, "casablanca.jpg");
+        dumbo = AddFilm("3", "Dumbo", {}, dvd, ich, 0, 0, 1941, false);
+        eis = AddFilm("4", "Eis", {drama}, bluRay, ich, 6, 2, 2010, false);
+
+        TheViewState() = ViewState();
+        RegisterCataloguePages();
+        SetMessageBoxHook([this](const std::string& text, unsigned style) -> std::optional<int> {
+            boxes.push_back({text, style});
+            return answer;
+        });
+        CGalerieDlg::searchDialog = nullptr;
+    }
+
+    void TearDown() override
+    {
+        frame.reset();
+        SetMessageBoxHook(nullptr);
+        CGalerieDlg::searchDialog = nullptr;
+        TheGroupList().Clear();
+        ThePersonList().Clear();
+        TheStore().DeleteStoreFile();
+        SetProgramFolder("");
+    }
+
+    uint32_t AddFilm(const std::string& number, const std::string& title, CMyDWordArray genres, uint32_t medium,
+                     uint32_t owner, int age, int rating, int year, bool lent, const std::string& cover = {})
+    {
+        CFilm film;
+        film.number = number;
+        film.title = title;
+        film.genreIds = std::move(genres);
+        film.mediumId = medium;
+        film.ownerId = owner;
+        film.ageRating = age;
+        film.rating = rating;
+        film.year = year;
+        film.runningTime = 90 + year % 7;
+        film.coverFile = cover;
+        film.personIds = {director};
+        if (lent) {
+            film.lentDate = Date{12, 3, 2025};
+            film.lentTo = "Anna";
+        }
+        EXPECT_TRUE(film.Insert(true));
+        return film.id;
+    }
+
+    static uint32_t IdOf(const std::string& name)
+    {
+        for (const GroupEntry& e : TheGroupList().Entries())
+            if (e.displayName == name)
+                return e.id;
+        ADD_FAILURE() << "no entry " << name;
+        return 0;
+    }
+
+    CGalerieDlg* Open(int page)
+    {
+        if (!frame) {
+            frame = std::make_unique<CMainFrame>();
+            frame->resize(1000, 640);
+            frame->show();
+        }
+        EXPECT_TRUE(frame->ShowPage(page));
+        auto* dlg = dynamic_cast<CGalerieDlg*>(frame->Page());
+        EXPECT_NE(dlg, nullptr);
+        QApplication::processEvents();
+        return dlg;
+    }
+
+    // The films of the list's rows or of the grid's cards, in their order.
+    static std::vector<uint32_t> Shown(const CGalerieDlg& page)
+    {
+        std::vector<uint32_t> ids;
+        if (page.ListMode()) {
+            for (int row = 0; row < page.List()->ItemCount(); ++row)
+                ids.push_back(page.List()->ItemData(row));
+        } else {
+            for (int pos = 0; pos < page.Grid()->CardCount(); ++pos)
+                ids.push_back(page.Grid()->Card(pos).id);
+        }
+        return ids;
+    }
+
+    static std::set<uint32_t> ShownSet(const CGalerieDlg& page)
+    {
+        const std::vector<uint32_t> ids = Shown(page);
+        return {ids.begin(), ids.end()};
+    }
+
+    void SelectRows(CGalerieDlg& page, const std::vector<uint32_t>& ids)
+    {
+        page.List()->ClearSelection();
+        for (uint32_t id : ids)
+            page.List()->SetSelected(page.List()->FindItemByData(id), true);
+    }
+
+    void Command(CGalerieDlg& page, int command)
+    {
+        SendMessage(&page, WM_COMMAND, MakeWParam(static_cast<unsigned>(command), 0), 0);
+        QApplication::processEvents();
+    }
+
+    TempFolder folder;
+    std::unique_ptr<CMainFrame> frame;
+    std::vector<std::pair<std::string, unsigned>> boxes;
+    std::optional<int> answer = IDOK;
+    uint32_t drama = 0, comedy = 0, dvd = 0, bluRay = 0, ich = 0, paul = 0, director = 0;
+    uint32_t apfel = 0, aepfel = 0, casablanca = 0, dumbo = 0, eis = 0;
+};
+
+// The fixture's ids, for the tables of cases.
+struct Ids
+{
+    uint32_t apfel, aepfel, casablanca, dumbo, eis, drama, comedy, dvd, paul, director;
+};
+
+struct FilterCase
+{
+    const char* name;
+    std::function<void(ViewState&, const Ids&)> set;
+    std::function<std::set<uint32_t>(const Ids&)> expected;
+};
+
+TEST_F(FilmPageTest, EveryTabShowsTheFilmsThatPass)
+{
+    using T = Ids;
+    const Ids ids{apfel, aepfel, casablanca, dumbo, eis, drama, comedy, dvd, paul, director};
+    const FilterCase cases[] = {
+        {"all", [](ViewState&, const T&) {},
+         [](const T& t) { return std::set{t.apfel, t.aepfel, t.casablanca, t.dumbo, t.eis}; }},
+        {"all, genre", [](ViewState& s, const T& t) { s.genreFilter = t.drama; },
+         [](const T& t) { return std::set{t.apfel, t.casablanca, t.eis}; }},
+        {"medium", [](ViewState& s, const T& t) { s.filmTab = 1, s.mediumFilter = t.dvd; },
+         [](const T& t) { return std::set{t.apfel, t.casablanca, t.dumbo}; }},
+        {"medium and genre",
+         [](ViewState& s, const T& t) { s.filmTab = 1, s.mediumFilter = t.dvd, s.genreFilter = t.drama; },
+         [](const T& t) { return std::set{t.apfel, t.casablanca}; }},
+        {"all media", [](ViewState& s, const T&) { s.filmTab = 1; },
+         [](const T& t) { return std::set{t.apfel, t.aepfel, t.casablanca, t.dumbo, t.eis}; }},
+        {"owner", [](ViewState& s, const T& t) { s.filmTab = 2, s.ownerFilter = t.paul; },
+         [](const T& t) { return std::set{t.casablanca}; }},
+        {"from 18, German", [](ViewState& s, const T&) { s.filmTab = 3, s.ageCategory = 8; },
+         [](const T& t) { return std::set{t.aepfel, t.casablanca}; }},
+        {"indexed", [](ViewState& s, const T&) { s.filmTab = 3, s.ageCategory = 9; },
+         [](const T& t) { return std::set{t.eis}; }},
+        {"no age rating", [](ViewState& s, const T&) { s.filmTab = 3, s.ageCategory = 10; },
+         [](const T& t) { return std::set{t.dumbo}; }},
+        {"up to 16, with genre", [](ViewState& s, const T& t) { s.filmTab = 3, s.ageCategory = 4, s.genreFilter = t.drama; },
+         [](const T& t) { return std::set{t.apfel}; }},
+        {"every age", [](ViewState& s, const T&) { s.filmTab = 3, s.ageCategory = 0; },
+         [](const T& t) { return std::set{t.apfel, t.aepfel, t.casablanca, t.dumbo, t.eis}; }},
+        {"beyond the table", [](ViewState& s, const T&) { s.filmTab = 3, s.ageCategory = 40; },
+         [](const T&) { return std::set<uint32_t>{}; }},
+        {"0 stars", [](ViewState& s, const T&) { s.filmTab = 4, s.ratingFilter = 0; },
+         [](const T& t) { return std::set{t.aepfel, t.dumbo}; }},
+        {"5 stars", [](ViewState& s, const T&) { s.filmTab = 4, s.ratingFilter = 5; },
+         [](const T& t) { return std::set{t.casablanca}; }},
+        {"all ratings", [](ViewState& s, const T&) { s.filmTab = 4, s.ratingFilter = -1; },
+         [](const T& t) { return std::set{t.apfel, t.aepfel, t.casablanca, t.dumbo, t.eis}; }},
+        {"lent, genre ignored", [](ViewState& s, const T& t) { s.filmTab = 5, s.genreFilter = t.drama; },
+         [](const T& t) { return std::set{t.aepfel, t.casablanca}; }},
+        {"search text", [](ViewState& s, const T&) { s.filmTab = 6, s.search.titleText = "CASA"; },
+         [](const T& t) { return std::set{t.casablanca}; }},
+        {"search age code wins",
+         [](ViewState& s, const T&) { s.filmTab = 6, s.search.ageRatingCode = 6, s.search.titleText = "casa"; },
+         [](const T& t) { return std::set{t.eis}; }},
+        {"search genre", [](ViewState& s, const T& t) { s.filmTab = 6, s.search.genreId = t.comedy; },
+         [](const T& t) { return std::set{t.aepfel}; }},
+        {"search genre set, side genre ignored",
+         [](ViewState& s, const T& t) {
+             s.filmTab = 6, s.search.genreSet = {t.comedy, t.drama}, s.genreFilter = t.comedy;
+         },
+         [](const T& t) { return std::set{t.apfel, t.aepfel, t.casablanca, t.eis}; }},
+        {"search persons", [](ViewState& s, const T& t) { s.filmTab = 6, s.search.byText = false, s.search.personSet = {t.director}; },
+         [](const T& t) { return std::set{t.apfel, t.aepfel, t.casablanca, t.dumbo, t.eis}; }},
+        {"search no persons", [](ViewState& s, const T&) { s.filmTab = 6, s.search.byText = false; },
+         [](const T&) { return std::set<uint32_t>{}; }},
+    };
+    for (const FilterCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TheViewState() = ViewState();
+        c.set(TheViewState(), ids);
+        CGalerieDlg* page = Open(1);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(ShownSet(*page), c.expected(ids));
+        // The filter box shows on the tabs with a filter only.
+        const int tab = TheViewState().filmTab;
+        EXPECT_EQ(page->FilterCombo()->isVisibleTo(page), tab >= 1 && tab <= 4);
+        EXPECT_EQ(page->Tabs()->GetCurSel(), tab);
+    }
+}
+
+TEST_F(FilmPageTest, FilterComboEntriesAndChoosingOne)
+{
+    TheViewState().filmTab = 3;
+    TheViewState().ageCategory = 8;
+    CGalerieDlg* page = Open(1);
+    CBitmapCombo* combo = page->FilterCombo();
+    std::vector<std::string> expected = {"Alle Altersfreigaben"};
+    for (int v = 1; v <= 10; ++v)
+        expected.push_back(LoadText(kAgeCategoryTextBase + v));
+    EXPECT_EQ(combo->Texts(), expected);
+    EXPECT_EQ(combo->ItemText(combo->GetCurSel()), "Filme ab 18 Jahren");
+
+    // Choosing "Filme ohne Angabe" sets the field and refills.
+    combo->SetCurSel(10);
+    SendMessage(page, WM_COMMAND, MakeWParam(CGalerieDlg::kFilterCombo, ComboNotify::SelChange), 0);
+    EXPECT_EQ(TheViewState().ageCategory, 10);
+    EXPECT_EQ(Shown(*page), std::vector<uint32_t>{dumbo});
+
+    // The rating tab: "Alle Bewertungen", then 0 to 5 stars with texts 135 and 136.
+    page->SelectTab(4);
+    EXPECT_EQ(combo->Texts(), (std::vector<std::string>{"Alle Bewertungen", "0 Sterne", "1 Stern", "2 Sterne",
+                                                        "3 Sterne", "4 Sterne", "5 Sterne"}));
+    EXPECT_EQ(combo->GetCurSel(), 0);
+    combo->SetCurSel(1);
+    SendMessage(page, WM_COMMAND, MakeWParam(CGalerieDlg::kFilterCombo, ComboNotify::SelChange), 0);
+    EXPECT_EQ(TheViewState().ratingFilter, 0);
+    EXPECT_EQ(ShownSet(*page), (std::set{aepfel, dumbo}));
+
+    // The owner tab lists every owner after "Alle Besitzer".
+    page->SelectTab(2);
+    EXPECT_EQ(combo->Texts(), (std::vector<std::string>{"Alle Besitzer", "Ich", "Paul"}));
+}
+
+TEST_F(FilmPageTest, HeadingFollowsTabGenreAndSearch)
+{
+    CGalerieDlg* page = Open(1);
+    EXPECT_EQ(page->ItemText(CGalerieDlg::kHeading), "<h1><b>Alle Filme");
+    TheViewState().genreFilter = drama;
+    page->SelectTab(-1);
+    EXPECT_EQ(page->ItemText(CGalerieDlg::kHeading), "<h1><b>Drama");
+    page->SelectTab(5);
+    EXPECT_EQ(page->ItemText(CGalerieDlg::kHeading), "<h1><b>Verliehene Filme");
+
+    FilmSearch& search = TheViewState().search;
+    search.titleText = "casa";
+    page->SelectTab(6);
+    EXPECT_EQ(page->ItemText(CGalerieDlg::kHeading), "<h1><b>Suchen nach 'casa'    <link>Neue Suche...</link>");
+    search.genreSet = {drama, comedy, drama, comedy, drama};
+    page->SelectTab(-1);
+    EXPECT_EQ(page->ItemText(CGalerieDlg::kHeading), "<h1><b>Genre: Drama, Komödie, Drama, Komödie...");
+    search.ageRatingCode = 4;
+    page->SelectTab(-1);
+    EXPECT_EQ(page->ItemText(CGalerieDlg::kHeading), "<h1><b>Altersfreigabe: " + AgeRatingText(4));
+}
+
+TEST_F(FilmPageTest, SearchTabWithoutTextAsksAndStaysWhenCancelled)
+{
+    CGalerieDlg* page = Open(1);
+    int asked = 0;
+    CGalerieDlg::searchDialog = [&](QWidget*) {
+        ++asked;
+        return false;
+    };
+    page->Tabs()->SetCurSel(6);
+    SendMessage(page, WM_COMMAND, MakeWParam(CMainChildDlg::kTabRow, 0), 0);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(TheViewState().filmTab, 0);
+    EXPECT_EQ(page->Tabs()->GetCurSel(), 0);
+    EXPECT_EQ(Shown(*page).size(), 5u);
+
+    CGalerieDlg::searchDialog = [&](QWidget*) {
+        ++asked;
+        TheViewState().search.titleText = "eis";
+        return true;
+    };
+    SendMessage(page, WM_COMMAND, MakeWParam(CMainChildDlg::kTabRow, 0), 0); // still tab 0: nothing
+    EXPECT_EQ(asked, 1);
+    page->Tabs()->SetCurSel(6);
+    SendMessage(page, WM_COMMAND, MakeWParam(CMainChildDlg::kTabRow, 0), 0);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(TheViewState().filmTab, 6);
+    EXPECT_EQ(Shown(*page), std::vector<uint32_t>{eis});
+}
+
+TEST_F(FilmPageTest, ListColumnsFromTheSettings)
+{
+    struct Case
+    {
+        std::string fields;
+        std::vector<int> kinds;
+    };
+    const Case cases[] = {
+        {"", {1, 4, 5, 6, 7}},
+        {"0,0,0", {1, 4, 5, 6, 7}},
+        {"1,0,1", {0, 2, 4, 5, 6, 7}},
+        {"0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,1", {1, 14}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        CStammdaten().WriteLocalString("ListField0", c.fields);
+        CGalerieDlg* page = Open(1);
+        EXPECT_EQ(page->ShownKinds(), c.kinds);
+        ASSERT_EQ(page->List()->ColumnCount(), static_cast<int>(c.kinds.size()));
+        for (size_t i = 0; i < c.kinds.size(); ++i)
+            EXPECT_EQ(page->List()->ColumnTitle(static_cast<int>(i)), LoadText(4208 + c.kinds[i]));
+    }
+    // Every row is 40 pixels high.
+    EXPECT_EQ(dynamic_cast<CGalerieDlg*>(frame->Page())->List()->RowHeight(), 40);
+}
+
+TEST_F(FilmPageTest, RowsSortedByTitleThenByTheClickedColumn)
+{
+    CGalerieDlg* page = Open(1);
+    // Sorted by "Titel & Regie" when the page opens; texts compare byte-wise.
+    EXPECT_EQ(Shown(*page), (std::vector<uint32_t>{apfel, casablanca, dumbo, eis, aepfel}));
+    EXPECT_EQ(page->List()->ItemText(1, 0), "<b>Casablanca\nRegie: Michael Curtiz");
+    page->List()->SortByColumn(1); // "Jahrgang", by number
+    EXPECT_EQ(Shown(*page), (std::vector<uint32_t>{dumbo, casablanca, apfel, aepfel, eis}));
+    // A refill keeps the sort column.
+    page->SelectTab(5);
+    EXPECT_EQ(Shown(*page), (std::vector<uint32_t>{casablanca, aepfel}));
+
+    // "Nummer": trailing number, then text.
+    CStammdaten().WriteLocalString("ListField0", "1");
+    page = Open(1);
+    page->SelectTab(0);
+    page->List()->SortByColumn(0);
+    EXPECT_EQ(Shown(*page), (std::vector<uint32_t>{apfel, aepfel, dumbo, eis, casablanca}));
+}
+
+TEST_F(FilmPageTest, CountLine)
+{
+    CGalerieDlg* page = Open(1);
+    EXPECT_EQ(page->ItemText(CGalerieDlg::kCountLine), "<b>5 Filme");
+    TheViewState().ownerFilter = paul;
+    page->SelectTab(2);
+    EXPECT_EQ(page->ItemText(CGalerieDlg::kCountLine), "<b>1 Filme");
+}
+
+TEST_F(FilmPageTest, DeleteAsksOnceForSeveralRows)
+{
+    CGalerieDlg* page = Open(1);
+    EXPECT_FALSE(frame->CommandEnabled(32801));
+    SelectRows(*page, {apfel, dumbo, eis});
+    EXPECT_TRUE(frame->CommandEnabled(32801));
+
+    answer = IDCANCEL;
+    Command(*page, 32801);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].first, LoadText(204));
+    EXPECT_EQ(boxes[0].second, static_cast<unsigned>(MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2));
+    EXPECT_EQ(Shown(*page).size(), 5u);
+
+    answer = IDOK;
+    Command(*page, 32801);
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(Shown(*page), (std::vector<uint32_t>{casablanca, aepfel}));
+    EXPECT_EQ(page->ItemText(CGalerieDlg::kCountLine), "<b>2 Filme");
+    CFilm film;
+    EXPECT_FALSE(film.Load(apfel));
+    EXPECT_FALSE(film.Load(eis));
+    EXPECT_TRUE(film.Load(casablanca));
+
+    // One row: text 203 with the title.
+    SelectRows(*page, {casablanca});
+    Command(*page, 32801);
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_NE(boxes[2].first.find("der Film <b>Casablanca</b> entfernt"), std::string::npos) << boxes[2].first;
+    EXPECT_EQ(Shown(*page), std::vector<uint32_t>{aepfel});
+}
+
+TEST_F(FilmPageTest, DeleteTheCurrentCard)
+{
+    CGalerieDlg* page = Open(2);
+    page->Grid()->SetCurrent(page->Grid()->FindCard(dumbo));
+    Command(*page, 32801);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].first.find("<b>Dumbo</b>"), std::string::npos);
+    EXPECT_EQ(page->Grid()->FindCard(dumbo), -1);
+    EXPECT_EQ(page->Grid()->CardCount(), 4);
+}
+
+TEST_F(FilmPageTest, ReturnRefreshesOrRemovesTheRows)
+{
+    CStammdaten().WriteLocalString("ListField0", "0,1,0,0,0,0,0,0,0,0,1");
+    CGalerieDlg* page = Open(1);
+    ASSERT_EQ(page->ShownKinds(), (std::vector<int>{1, 10}));
+    const int row = page->List()->FindItemByData(casablanca);
+    EXPECT_EQ(page->List()->ItemText(row, 1), "12.03.2025\nAnna");
+
+    // Nothing selected: nothing asked.
+    page->List()->ClearSelection();
+    Command(*page, 32879);
+    EXPECT_TRUE(boxes.empty());
+
+    SelectRows(*page, {casablanca});
+    answer = IDCANCEL;
+    Command(*page, 32879);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].first, LoadText(248));
+    CFilm film;
+    ASSERT_TRUE(film.Load(casablanca));
+    EXPECT_TRUE(film.IsLent());
+
+    answer = IDOK;
+    Command(*page, 32879);
+    ASSERT_TRUE(film.Load(casablanca));
+    EXPECT_FALSE(film.IsLent());
+    EXPECT_EQ(film.lentTo, "");
+    EXPECT_EQ(page->List()->FindItemByData(casablanca), row); // refreshed in place
+    EXPECT_EQ(page->List()->ItemText(row, 1), "");
+
+    // On the lent tab the returned film's row goes.
+    page->SelectTab(5);
+    EXPECT_EQ(Shown(*page), std::vector<uint32_t>{aepfel});
+    SelectRows(*page, {aepfel});
+    Command(*page, 32879);
+    EXPECT_TRUE(Shown(*page).empty());
+    EXPECT_EQ(page->ItemText(CGalerieDlg::kCountLine), "<b>0 Filme");
+}
+
+TEST_F(FilmPageTest, CsvExportWritesTheShownColumnsAndRows)
+{
+    CFilm film;
+    ASSERT_TRUE(film.Load(dumbo));
+    film.title = "Dumbo \"der fliegende Elefant\"";
+    ASSERT_TRUE(film.Save());
+    CStammdaten().WriteLocalString("ListField0", "1,1,0,0,1,0,0,0,0,0,0,0,0,0,1");
+    CGalerieDlg* page = Open(1);
+    ASSERT_EQ(page->ShownKinds(), (std::vector<int>{0, 1, 4, 14}));
+    TheViewState().ratingFilter = 0;
+    page->SelectTab(4);
+    EXPECT_TRUE(frame->CommandEnabled(32885));
+
+    const std::string path = folder.file("export.csv");
+    std::vector<std::string> asked;
+    CGalerieDlg::saveFileDialog = [&](QWidget*, const std::string& name, const std::string& filter) {
+        asked = {name, filter};
+        return path;
+    };
+    Command(*page, 32885);
+    EXPECT_EQ(asked, (std::vector<std::string>{"filme.csv",
+                                               "CSV- oder Textdatei (*.txt *.csv);;Alle Dateien (*)"}));
+    EXPECT_EQ(TempFolder::read(path), "\xEF\xBB\xBF"
+                                      "\"Nummer\";\"Titel & Regie\";\"Jahrgang\";\"Bewertung\"\r\n"
+                                      "\"3\";\"Dumbo der fliegende Elefant Regie: Michael Curtiz\";\"1941\";\"0\"\r\n"
+                                      "\"2\";\"Äpfel Regie: Michael Curtiz\";\"2004\";\"0\"\r\n");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].first, LoadText(253));
+    EXPECT_EQ(boxes[0].second, static_cast<unsigned>(MB_ICONINFORMATION));
+
+    // Cancelled dialog: nothing written, nothing shown.
+    CGalerieDlg::saveFileDialog = [](QWidget*, const std::string&, const std::string&) { return std::string(); };
+    Command(*page, 32885);
+    EXPECT_EQ(boxes.size(), 1u);
+
+    // Not in the gallery.
+    Open(2);
+    EXPECT_FALSE(frame->CommandEnabled(32885));
+}
+
+TEST_F(FilmPageTest, GalleryCardsAndTheirOrder)
+{
+    CGalerieDlg* page = Open(2);
+    CAdressCtrl* grid = page->Grid();
+    EXPECT_TRUE(grid->isVisibleTo(page));
+    EXPECT_FALSE(page->List()->isVisibleTo(page));
+    EXPECT_EQ(grid->VisibleColumns(), 3);
+    EXPECT_EQ(grid->pictureLines, 5);
+    // Sort keys: "aepfel" before "apfel".
+    EXPECT_EQ(Shown(*page), (std::vector<uint32_t>{aepfel, apfel, casablanca, dumbo, eis}));
+    const AdressCard& card = grid->Card(grid->FindCard(casablanca));
+    EXPECT_EQ(card.lines, (std::vector<std::string>{"Casablanca", "Michael Curtiz", "1942", "93 min.",
+                                                    "<icon>16</icon> " + AgeRatingText(15),
+                                                    "<icon>1,1,1,1,1</icon>"}));
+    EXPECT_EQ(card.coverFile, "casablanca.jpg");
+
+    // On the lent tab every card shows its lending.
+    page->SelectTab(5);
+    const AdressCard& lent = grid->Card(grid->FindCard(casablanca));
+    ASSERT_EQ(lent.lines.size(), 7u);
+    EXPECT_EQ(lent.lines[5], "<red>Verliehen: 12.03.2025 (Anna)");
+    EXPECT_EQ(lent.lines[6], "<icon>1,1,1,1,1</icon>");
+}
+
+TEST_F(FilmPageTest, GallerySettings)
+{
+    const std::pair<std::string, int> spalten[] = {{"1", 2}, {"12", 9}, {"5", 5}};
+    for (const auto& [value, columns] : spalten) {
+        CStammdaten().WriteLocalString("Spalten", value);
+        EXPECT_EQ(Open(2)->Grid()->VisibleColumns(), columns) << value;
+    }
+    CStammdaten().WriteLocalString("ListField1", "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0");
+    CGalerieDlg* page = Open(2);
+    const AdressCard& card = page->Grid()->Card(page->Grid()->FindCard(eis));
+    EXPECT_EQ(card.lines, (std::vector<std::string>{"Eis", "", "", "", "", ""}));
+}
+
+TEST_F(FilmPageTest, FilmToSelectIsSelectedAndStoredOnClose)
+{
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        TheViewState().filmToSelect = eis;
+        CGalerieDlg* page = Open(mode);
+        QApplication::processEvents();
+        EXPECT_EQ(TheViewState().filmToSelect, 0u);
+        EXPECT_EQ(page->SelectedFilms(), std::vector<uint32_t>{eis});
+        if (mode == 1) {
+            SelectRows(*page, {dumbo, apfel});
+        } else {
+            page->Grid()->SetCurrent(page->Grid()->FindCard(dumbo));
+        }
+        const uint32_t first = page->SelectedFilms().front();
+        frame->ShowPage(kPageOptions);
+        EXPECT_EQ(TheViewState().filmToSelect, first);
+    }
+    // A film that is not shown is not selected, and the request is used up.
+    TheViewState().filmToSelect = aepfel;
+    TheViewState().ownerFilter = paul;
+    TheViewState().filmTab = 2;
+    CGalerieDlg* page = Open(1);
+    QApplication::processEvents();
+    EXPECT_EQ(TheViewState().filmToSelect, 0u);
+    EXPECT_TRUE(page->SelectedFilms().empty());
+}
+
+TEST_F(FilmPageTest, DetailsShowsTheFirstSelectedFilm)
+{
+    CGalerieDlg* page = Open(1);
+    SelectRows(*page, {eis, dumbo});
+    Command(*page, 32823); // the details page replaces the film page
+    EXPECT_EQ(TheViewState().detailsFilm, dumbo); // first in list order
+    EXPECT_EQ(TheViewState().currentPage, kPageDetails);
+
+    // A double-click on a card does the same for the current card.
+    page = Open(2);
+    page->Grid()->SetCurrent(page->Grid()->FindCard(eis));
+    SendMessage(page, WM_COMMAND, MakeWParam(CGalerieDlg::kCardGrid, CAdressCtrl::kNotifyDoubleClick), 0);
+    QApplication::processEvents();
+    EXPECT_EQ(TheViewState().detailsFilm, eis);
+    EXPECT_EQ(TheViewState().currentPage, kPageDetails);
+}
+
+TEST_F(FilmPageTest, ChangedColumnWidthsAreStoredOnClose)
+{
+    CGalerieDlg* page = Open(1);
+    ASSERT_EQ(page->ShownKinds(), (std::vector<int>{1, 4, 5, 6, 7}));
+    // Not resized by the user: nothing stored.
+    frame->ShowPage(kPageOptions);
+    EXPECT_EQ(CStammdaten().GetLocalString("ListWidth0"), "");
+
+    page = Open(1);
+    CJpgListCtrl2* list = page->List();
+    const int unit = QFontMetrics(list->ListFont().ToQFont(), list).horizontalAdvance("0000") / 4;
+    list->SetColumnWidth(1, 12 * unit + 14); // "Jahrgang"
+    list->SetUserResized(true);
+    frame->ShowPage(kPageOptions);
+    const std::vector<int> widths = CStammdaten().ListWidth(0, DefaultListWidths());
+    ASSERT_EQ(widths.size(), 15u);
+    EXPECT_EQ(widths[4], 12);
+    EXPECT_EQ(widths[0], 6); // kinds not shown keep theirs
+    EXPECT_EQ(widths[14], 20);
+}
+
+TEST_F(FilmPageTest, CommandsEnabledBySelectionAndMode)
+{
+    CGalerieDlg* page = Open(1);
+    for (int command : {32799, 32801, 32877, 32879})
+        EXPECT_FALSE(frame->CommandEnabled(command)) << command;
+    for (int command : {32775, 32873, 32887, 32885})
+        EXPECT_TRUE(frame->CommandEnabled(command)) << command;
+    SelectRows(*page, {apfel});
+    for (int command : {32799, 32801, 32877, 32879})
+        EXPECT_TRUE(frame->CommandEnabled(command)) << command;
+    // Commands whose dialogs come later are taken by the page and change nothing.
+    for (int command : {32775, 32799, 32877, 32854, 32873})
+        EXPECT_EQ(SendMessage(page, WM_COMMAND, MakeWParam(static_cast<unsigned>(command), 0), 0), 1) << command;
+    EXPECT_EQ(Shown(*page).size(), 5u);
+    // The search command is left to the main window.
+    EXPECT_EQ(SendMessage(page, WM_COMMAND, MakeWParam(32778u, 0), 0), 0);
+
+    page = Open(2);
+    EXPECT_FALSE(frame->CommandEnabled(32799));
+    page->Grid()->SetCurrent(0);
+    EXPECT_TRUE(frame->CommandEnabled(32799));
+    EXPECT_FALSE(frame->CommandEnabled(32885));
+}
+
+TEST_F(FilmPageTest, Screenshots)
+{
+    CGalerieDlg* page = Open(1);
+    page->List()->decodeInBackground = false;
+    page->SelectTab(-1);
+    SelectRows(*page, {casablanca});
+    QApplication::processEvents();
+    Screenshot(frame.get(), "film_page_list");
+    TheViewState().filmTab = 3;
+    TheViewState().ageCategory = 0;
+    TheViewState().filmToSelect = casablanca;
+    Open(2);
+    QApplication::processEvents();
+    Screenshot(frame.get(), "film_page_gallery");
+}
+
+} // namespace
