@@ -135,7 +135,7 @@ void CGalerieDlg::SetupList()
     m_list->SetRowHeight(kRowHeight);
     m_list->SetKeyCommands(cmd::kDeleteFilm, cmd::kEditFilm);
     m_list->doubleClickCommand = cmd::kShowDetails;
-    m_list->SetContextMenu(173, this);
+    m_list->SetContextMenu(173, CommandTarget());
 }
 
 void CGalerieDlg::SetupGrid()
@@ -154,7 +154,7 @@ void CGalerieDlg::SetupGrid()
     m_grid->insertCommand = cmd::kNewFilm;
     m_grid->contextMenu = 173;
     m_grid->onContextMenu = [this](int menu, const QPoint& at) {
-        if (QMenu* popup = MenuBuilder(this).BuildContextMenu(menu, this)) {
+        if (QMenu* popup = MenuBuilder(CommandTarget()).BuildContextMenu(menu, this)) {
             popup->exec(at);
             popup->deleteLater();
         }
@@ -461,6 +461,22 @@ bool CGalerieDlg::OnCommand(int id, unsigned code, QWidget*)
     default:
         return false;
     }
+}
+
+QWidget* CGalerieDlg::CommandTarget()
+{
+    QWidget* main = window();
+    return main && main != this && dynamic_cast<MessageHandler*>(main) ? main : this;
+}
+
+bool CGalerieDlg::OnMessage(unsigned message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    if (message == kMsgSelectTab) {
+        SelectTab(static_cast<int>(static_cast<intptr_t>(wParam)));
+        result = 1;
+        return true;
+    }
+    return CMainChildDlg::OnMessage(message, wParam, lParam, result);
 }
 
 void CGalerieDlg::PostToMainWindow(int command)

@@ -20,6 +20,10 @@ class CMyTabCtrl;
 class CGalerieDlg : public CMainChildDlg
 {
 public:
+    // Selects the tab in wParam (-1: the tab stays) after the side panel or the main window
+    // changed the view state (genre, search); answers 1. The side panel's number.
+    static constexpr unsigned kMsgSelectTab = 1140;
+
     static constexpr int kHeading = 1010;
     static constexpr int kFilterCombo = 1011;
     static constexpr int kFilmList = 1006;
@@ -31,6 +35,7 @@ public:
 
     std::optional<bool> CommandEnabled(int command) const override;
     void OnClosePage() override;
+    bool OnMessage(unsigned message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
     // Selects a tab (-1: the tab stays), sets heading and filter box, refills.
     void SelectTab(int tab);
@@ -85,6 +90,9 @@ private:
     void ExportCsv();
     void SelectFilmToSelect();
     void PostToMainWindow(int command);
+    // Where the context menu's commands go: the main window, which hands them to the page
+    // first; the page itself when it has no main window.
+    QWidget* CommandTarget();
 
     bool m_listMode;
     CJpgListCtrl2* m_list = nullptr;

@@ -684,3 +684,55 @@ TEST_F(FilmPageTest, Screenshots)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FilmPageTest, DeleteKeyOnTheRowsAndOnTheCards)
+{
+    CGalerieDlg* page = Open(1);
+    SelectRows(*page, {eis});
+    answer = IDCANCEL;
+    QTest::keyClick(page->List(), Qt::Key_Delete);
+    QApplication::processEvents();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].first.find("<b>Eis</b>"), std::string::npos);
+
+    page = Open(2);
+    page->Grid()->SetCurrent(page->Grid()->FindCard(apfel));
+    answer = IDOK;
+    QTest::keyClick(page->Grid(), Qt::Key_Delete);
+    QApplication::processEvents();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[1].first.find("<b>Apfel</b>"), std::string::npos);
+    EXPECT_EQ(page->Grid()->FindCard(apfel), -1);
+}
+
+TEST_F(FilmPageTest, SidePanelChangeSelectsTheTabAgain)
+{
+    CGalerieDlg* page = Open(2);
+    EXPECT_EQ(Shown(*page).size(), 5u);
+    TheViewState().genreFilter = comedy;
+    EXPECT_EQ(SendMessage(page, CGalerieDlg::kMsgSelectTab, 0), 1);
+    EXPECT_EQ(Shown(*page), std::vector<uint32_t>{aepfel});
+    EXPECT_EQ(page->ItemText(CGalerieDlg::kHeading), "<h1><b>Komödie");
+
+    TheViewState().search.titleText = "dumbo";
+    EXPECT_EQ(SendMessage(page, CGalerieDlg::kMsgSelectTab, 6), 1);
+    EXPECT_EQ(TheViewState().filmTab, 6);
+    EXPECT_EQ(page->Tabs()->GetCurSel(), 6);
+    EXPECT_EQ(Shown(*page), std::vector<uint32_t>{dumbo});
+}
+
+TEST_F(FilmPageTest, ContextMenuCommandsReachThePageThroughTheMainWindow)
+{
+    CGalerieDlg* page = Open(1);
+    SelectRows(*page, {dumbo});
+    answer = IDCANCEL;
+    // A context menu command arrives at the main window, which hands it to the page.
+    PostMessage(frame.get(), WM_COMMAND, MakeWParam(32801u, 0), 0);
+    QApplication::processEvents();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].first.find("<b>Dumbo</b>"), std::string::npos);
+}
+
+} // namespace
