@@ -109,8 +109,6 @@ void CGalerieDlg::OnInitDialog()
     if (CMyTabCtrl* tabs = Tabs())
         tabs->SetCurSel(TheViewState().filmTab);
     SelectTab(-1);
-    if (m_listMode && m_list->ColumnCount() > 0)
-        m_list->SortByColumn(std::max(0, TitleColumnIndex(m_kinds)));
     if (TheViewState().filmToSelect != 0)
         PostMessage(this, WM_COMMAND, MakeWParam(cmd::kSelectFilm, 0), 0);
 }
@@ -136,6 +134,8 @@ void CGalerieDlg::SetupList()
     m_list->SetKeyCommands(cmd::kDeleteFilm, cmd::kEditFilm);
     m_list->doubleClickCommand = cmd::kShowDetails;
     m_list->SetContextMenu(173, CommandTarget());
+    // The rows are sorted by the title column from the first fill on.
+    m_list->SortByColumn(std::max(0, TitleColumnIndex(m_kinds)));
 }
 
 void CGalerieDlg::SetupGrid()

@@ -27,6 +27,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -307,6 +308,15 @@ TEST_F(FilmPageTest, FilterComboEntriesAndChoosingOne)
     EXPECT_EQ(TheViewState().ratingFilter, 0);
     EXPECT_EQ(ShownSet(*page), (std::set{aepfel, dumbo}));
 
+    // The Dutch rating system offers its own categories, then "Filme ohne Angabe".
+    CStammdaten().WriteFsk(1);
+    page->SelectTab(3);
+    expected = {"Alle Altersfreigaben"};
+    for (int v : {11, 12, 13, 14, 15, 16, 17, 18, 10})
+        expected.push_back(LoadText(kAgeCategoryTextBase + v));
+    EXPECT_EQ(combo->Texts(), expected);
+    EXPECT_EQ(combo->ItemText(combo->GetCurSel()), "Filme ohne Angabe");
+
     // The owner tab lists every owner after "Alle Besitzer".
     page->SelectTab(2);
     EXPECT_EQ(combo->Texts(), (std::vector<std::string>{"Alle Besitzer", "Ich", "Paul"}));
@@ -384,6 +394,11 @@ TEST_F(FilmPageTest, ListColumnsFromTheSettings)
         ASSERT_EQ(page->List()->ColumnCount(), static_cast<int>(c.kinds.size()));
         for (size_t i = 0; i < c.kinds.size(); ++i)
             EXPECT_EQ(page->List()->ColumnTitle(static_cast<int>(i)), LoadText(4208 + c.kinds[i]));
+        // Sorted by the title column, wherever it stands.
+        const int title = static_cast<int>(std::find_if(c.kinds.begin(), c.kinds.end(),
+                                                        [](int k) { return k == 1 || k == 2; }) -
+                                           c.kinds.begin());
+        EXPECT_EQ(page->List()->SortColumn(), title);
     }
     // Every row is 40 pixels high.
     EXPECT_EQ(dynamic_cast<CGalerieDlg*>(frame->Page())->List()->RowHeight(), 40);
