@@ -41,6 +41,8 @@ bool TakePrefix(std::string& s, std::string_view tag, bool caseSensitive = false
 // right; what the removal joins together is not searched again.
 bool RemoveAll(std::string& s, std::string_view tag)
 {
+    if (s.find('<') == std::string::npos)
+        return false;
     std::string out;
     out.reserve(s.size());
     bool found = false;
@@ -466,12 +468,10 @@ std::string PlainTextListCell(std::string_view cell)
 
 std::string PlainTextCaption(std::string_view caption)
 {
-    std::string s(caption);
+    // No tag contains a line feed, so the part after the first one can go before the tags.
+    std::string s(caption.substr(0, caption.find('\n')));
     for (std::string_view tag :
          {"<big>", "<b>", "<link>", "<u>", "<red>", "<green>", "<black>", "<gray>", "<stars>"})
         RemoveAll(s, tag);
-    size_t lineFeed = s.find('\n');
-    if (lineFeed != std::string::npos)
-        s.erase(lineFeed);
     return s;
 }

@@ -1,0 +1,48 @@
+// Refill of the film page: selecting a tab again over a catalogue made by
+// `flimo3-tool generate`, in list and gallery mode.
+//   QT_QPA_PLATFORM=offscreen bench_filmpage FOLDER [runs]
+#include "catalogue/CatalogueStart.h"
+#include "catalogue/Folders.h"
+#include "pages/FilmPage.h"
+#include "shell/ViewState.h"
+#include "store/VarBase.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_filmpage FOLDER [runs]\n");
+        return 2;
+    }
+    QApplication app(argc, argv);
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+    SetProgramFolder(argv[1]);
+    TheStore().SetPath(DataPath("flimo3.vdt"));
+    PrepareCatalogue();
+    for (const bool listMode : {true, false}) {
+        TheViewState().filmListMode = listMode;
+        CGalerieDlg page(listMode);
+        if (!page.Create(nullptr, true))
+            return 1;
+        page.resize(1200, 800);
+        page.show();
+        double best = 1e9, sum = 0;
+        // Tabs 0 (all films) and 4 (rating) alternately, as a user switching tabs.
+        for (int i = 0; i < runs; ++i) {
+            const auto t = std::chrono::steady_clock::now();
+            page.SelectTab(i % 2 == 0 ? 0 : 4);
+            QApplication::processEvents();
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+            best = std::min(best, ms);
+            sum += ms;
+        }
+        std::printf("%-7s mode: tab refill best %7.1f ms, mean %7.1f ms (%d runs; target <= 200 ms for 50,000 films)\n",
+                    listMode ? "list" : "gallery", best, sum / runs, runs);
+    }
+    return 0;
+}
