@@ -191,7 +191,8 @@ bool CMainFrame::CommandEnabled(int command) const
     if ((command == kGenreButton || command == kQuickSearch) && sidePanelEnabled)
         return sidePanelEnabled(command);
     return PageOfCommand(command) >= 0 || command == kExit || command == kRefreshPage || command == kAbout ||
-           command == kColourChoice || command == cmd::kViewToolbar || command == cmd::kViewStatusBar;
+           command == kColourChoice || command == cmd::kViewToolbar || command == cmd::kViewStatusBar ||
+           command == kNewFilm || command == kSearch;
 }
 
 void CMainFrame::RunCommand(int command)
@@ -237,6 +238,10 @@ bool CMainFrame::OnCommand(int command)
         return sidePanelCommand && sidePanelCommand(command);
     case kExit:
         close();
+        return true;
+    case kNewFilm:
+    case kSearch:
+        // The new-film wizard and the search dialog open here once they exist.
         return true;
     case cmd::kViewToolbar:
         m_toolbarShown = !m_toolbarShown;
