@@ -1,5 +1,6 @@
 #include "catalogue/Persons.h"
 
+#include "platform/StringUtil.h"
 #include "platform/TextCodec.h"
 
 #include <algorithm>
@@ -53,17 +54,6 @@ TextShape ShapeOf(const std::string& text)
     return shape;
 }
 
-char LowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsAsciiNoCase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
-}
-
 // Appends the lower-case form of a name as LowerUtf8 gives it. Names in ASCII and Latin-1
 // letters (by far the most) are folded here directly; any other text goes through LowerUtf8.
 void AppendSortKey(const std::string& name, std::string& out)
@@ -74,7 +64,7 @@ void AppendSortKey(const std::string& name, std::string& out)
     for (size_t i = 0; i < name.size(); ++i) {
         const auto c = static_cast<unsigned char>(name[i]);
         if (c < 0x80) {
-            key[i] = LowerAscii(name[i]);
+            key[i] = AsciiLower(name[i]);
             continue;
         }
         // U+00C0..U+00FF are C3 80..C3 BF; the capitals U+00C0..U+00DE (but for U+00D7, the
@@ -199,7 +189,7 @@ int PersonList::FindPersonByName(const std::string& name, int32_t role) const
         if (shape.codePoints != wanted.codePoints)
             continue;
         const bool same =
-            shape.ascii && wanted.ascii ? EqualsAsciiNoCase(e.name, name) : EqualsNoCase(e.name, name);
+            shape.ascii && wanted.ascii ? EqualsNoCaseAscii(e.name, name) : EqualsNoCase(e.name, name);
         if (same)
             return static_cast<int>(i);
     }

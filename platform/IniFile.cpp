@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include "platform/StringUtil.h"
 #include "platform/TextCodec.h"
 
 #include <cerrno>
@@ -45,20 +46,8 @@ bool IsAscii(std::string_view s)
 // Names are nearly always ASCII; only others go through the Unicode-aware comparison.
 bool SameName(std::string_view a, std::string_view b)
 {
-    if (IsAscii(a) && IsAscii(b)) {
-        if (a.size() != b.size())
-            return false;
-        for (size_t i = 0; i < a.size(); ++i) {
-            char x = a[i], y = b[i];
-            if (x >= 'A' && x <= 'Z')
-                x = static_cast<char>(x - 'A' + 'a');
-            if (y >= 'A' && y <= 'Z')
-                y = static_cast<char>(y - 'A' + 'a');
-            if (x != y)
-                return false;
-        }
-        return true;
-    }
+    if (IsAscii(a) && IsAscii(b))
+        return EqualsNoCaseAscii(a, b);
     return EqualsNoCase(a, b);
 }
 

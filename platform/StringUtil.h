@@ -12,19 +12,26 @@ inline void ReplaceAll(std::string& text, std::string_view from, std::string_vie
         text.replace(pos, from.size(), to);
 }
 
-// Whether text starts with prefix, ASCII letters compared without regard to case.
-inline bool StartsWithNoCase(std::string_view text, std::string_view prefix)
+// ASCII letters in lower case; every other byte (UTF-8 sequences too) unchanged.
+constexpr char AsciiLower(char c)
 {
-    if (text.size() < prefix.size())
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Equality with ASCII letters compared without regard to case; other bytes exactly.
+// Enough for tags, keys and switches, which are ASCII.
+constexpr bool EqualsNoCaseAscii(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
         return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        char a = text[i], b = prefix[i];
-        if (a >= 'A' && a <= 'Z')
-            a = static_cast<char>(a - 'A' + 'a');
-        if (b >= 'A' && b <= 'Z')
-            b = static_cast<char>(b - 'A' + 'a');
-        if (a != b)
+    for (size_t i = 0; i < a.size(); ++i)
+        if (AsciiLower(a[i]) != AsciiLower(b[i]))
             return false;
-    }
     return true;
+}
+
+// Whether text starts with prefix, ASCII letters compared without regard to case.
+constexpr bool StartsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && EqualsNoCaseAscii(text.substr(0, prefix.size()), prefix);
 }

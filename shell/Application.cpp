@@ -43,11 +43,10 @@ bool FileHasContent(const std::string& path)
 
 bool AsksForVersion(const std::string& commandLine)
 {
-    std::string lower = commandLine;
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return lower.find("/version") != std::string::npos;
+    for (size_t i = 0; i < commandLine.size(); ++i)
+        if (StartsWithNoCase(std::string_view(commandLine).substr(i), "/version"))
+            return true;
+    return false;
 }
 
 int RunFlimo3(int argc, char** argv)

@@ -2,6 +2,7 @@
 
 #include "platform/Messages.h"
 #include "platform/Profile.h"
+#include "platform/StringUtil.h"
 #include "platform/TextCodec.h"
 #include "texts/Texts.h"
 #include "texts/UniStdioFile.h"
@@ -102,7 +103,7 @@ std::string CaseFoldKey(std::string_view text)
     key.reserve(text.size());
     if (IsAsciiOnly(text)) {
         for (char c : text)
-            key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+            key += AsciiLower(c);
         return key;
     }
     // Simple case folding per code point, as QString's case-insensitive comparison does.

@@ -1,31 +1,16 @@
 #include "toolkit/Markup.h"
 
+#include "platform/StringUtil.h"
+
 #include <climits>
 
 namespace {
 
-constexpr char Lower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
 // Tags are ASCII, so folding ASCII letters is all the case-insensitivity they need;
 // bytes of UTF-8 sequences compare exactly.
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i]))
-            return false;
-    return true;
-}
-
 bool StartsWith(std::string_view s, std::string_view tag, bool caseSensitive = false)
 {
-    if (s.size() < tag.size())
-        return false;
-    return caseSensitive ? s.substr(0, tag.size()) == tag : EqualNoCase(s.substr(0, tag.size()), tag);
+    return caseSensitive ? s.substr(0, tag.size()) == tag : StartsWithNoCase(s, tag);
 }
 
 // Removes tag from the front of s when it stands there.
@@ -96,7 +81,7 @@ int ToInt(std::string_view s)
 int FindTag(const TagTable& table, std::string_view text, size_t first)
 {
     for (size_t i = first; i < table.size(); ++i)
-        if (EqualNoCase(table[i], text))
+        if (EqualsNoCaseAscii(table[i], text))
             return int(i);
     return -1;
 }
@@ -414,7 +399,7 @@ ListCellMarkup ReadList5CellMarkup(std::string_view cell)
 
 bool IsColorListLine(std::string_view cell)
 {
-    return EqualNoCase(cell, "<line>");
+    return EqualsNoCaseAscii(cell, "<line>");
 }
 
 CardLineMarkup ReadCardLineMarkup(std::string_view line)
