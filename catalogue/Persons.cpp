@@ -289,7 +289,8 @@ void PersonList::SortEntries()
             return a.next < b.next;
         const std::string_view x = keyOf(a.index);
         const std::string_view y = keyOf(b.index);
-        const int c = x.size() <= 16 || y.size() <= 16 ? 0 : x.substr(16).compare(y.substr(16));
+        // The first 16 bytes are equal: the rest decides, a shorter key first.
+        const int c = x.substr(std::min<size_t>(16, x.size())).compare(y.substr(std::min<size_t>(16, y.size())));
         return c != 0 ? c < 0 : a.index < b.index;
     });
 

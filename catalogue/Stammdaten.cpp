@@ -14,7 +14,6 @@ namespace {
 
 constexpr const char* kSettingsFile = "data.ini";
 constexpr const char* kGlobalSection = "GLOBAL";
-constexpr size_t kMaxComputerNameChars = 15;
 constexpr size_t kMaxListFields = 15;
 
 constexpr int kLanguageFrench = 3;
@@ -341,8 +340,7 @@ std::string CUniStammdaten::ComputerSectionName(const std::string& hostName)
 {
     const std::string name = DecodeText(hostName);
     std::string section;
-    size_t chars = 0;
-    for (size_t i = 0; i < name.size() && chars < kMaxComputerNameChars; ++chars) {
+    for (size_t i = 0; i < name.size();) {
         const auto lead = static_cast<unsigned char>(name[i]);
         const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
         const std::string_view character = std::string_view(name).substr(i, length);

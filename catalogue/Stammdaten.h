@@ -96,8 +96,9 @@ public:
     const std::string& GlobalSection() const { return m_globalSection; }
     const std::string& ComputerSection() const { return m_computerSection; }
 
-    // The section name for a computer's network name: at most 15 characters, with
-    // German umlauts, "ß", "é" and "è" replaced by plain letters; "GLOBAL" when empty.
+    // The section name for a computer's network name: the whole name (host names here are
+    // often longer than the 15 characters of other systems' computer names), with German
+    // umlauts, "ß", "é" and "è" replaced by plain letters; "GLOBAL" when empty.
     static std::string ComputerSectionName(const std::string& hostName);
     // This computer's network name (the host name up to its first ".").
     static std::string ComputerName();

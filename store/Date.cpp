@@ -460,14 +460,20 @@ bool Time::ParseTime(const std::string& text)
     } else {
         // A single number: "930" and "0930" are hour and minute, anything else the hour.
         const std::string& piece = pieces[0];
-        if (piece.size() == 3 || piece.size() == 4) {
+        if (piece.find('-') != std::string::npos) {
+            // Negative: "-1" is no time, as "-1:00" is; nothing else is a time.
+            if (ToInt(piece) != -1)
+                return false;
+            newHour = -1;
+            newMinute = 0;
+        } else if (piece.size() == 3 || piece.size() == 4) {
             newHour = ToInt(piece.substr(0, piece.size() - 2));
             newMinute = ToInt(piece.substr(piece.size() - 2));
         } else {
             newHour = ToInt(piece);
             newMinute = 0;
         }
-        if (newHour > 23 || newMinute > 59)
+        if (newHour > 23 || newMinute > 59 || newMinute < 0)
             return false;
     }
     hour = newHour;

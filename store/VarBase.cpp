@@ -24,6 +24,8 @@ bool CVarBase::Open()
         return true;
     }
     if (!m_file.IsOpen() || !m_file.StillAt(m_path)) {
+        // Locks belong to the open file: a new one holds none.
+        m_headerHeld = false;
         if (!m_file.Open(m_path)) {
             ShowFileError(m_path);
             return false;
@@ -35,8 +37,10 @@ bool CVarBase::Open()
 
 void CVarBase::ReleaseFile()
 {
-    if (m_openCount == 0)
+    if (m_openCount == 0) {
         m_file.Close();
+        m_headerHeld = false;
+    }
 }
 
 bool CVarBase::IsOpen() const
@@ -92,6 +96,28 @@ bool CVarBase::UnlockRange(int64_t offset, int64_t length)
     return m_file.UnlockRange(offset, length);
 }
 
+bool CVarBase::LockBlocks(int64_t offset, int64_t length)
+{
+    if (m_headerHeld && offset < kBlockSize) {
+        length -= kBlockSize - offset;
+        offset = kBlockSize;
+        if (length <= 0)
+            return true;
+    }
+    return LockRange(offset, length);
+}
+
+void CVarBase::UnlockBlocks(int64_t offset, int64_t length)
+{
+    if (m_headerHeld && offset < kBlockSize) {
+        length -= kBlockSize - offset;
+        offset = kBlockSize;
+        if (length <= 0)
+            return;
+    }
+    UnlockRange(offset, length);
+}
+
 bool CVarBase::ReadBlocksLocked(uint32_t count, uint32_t first, uint8_t* buffer)
 {
     size_t got = 0;
@@ -116,12 +142,12 @@ bool CVarBase::ReadBlocks(uint32_t count, uint32_t first, uint8_t* buffer)
     const uint32_t n = std::min(count, total - first);
     const int64_t offset = static_cast<int64_t>(first) * kBlockSize;
     const int64_t length = static_cast<int64_t>(n) * kBlockSize;
-    if (!LockRange(offset, length)) {
+    if (!LockBlocks(offset, length)) {
         Close();
         return false;
     }
     const bool ok = ReadBlocksLocked(n, first, buffer);
-    UnlockRange(offset, length);
+    UnlockBlocks(offset, length);
     Close();
     return ok;
 }
@@ -132,14 +158,14 @@ bool CVarBase::WriteBlocks(uint32_t count, uint32_t first, const uint8_t* buffer
         return false;
     const int64_t offset = static_cast<int64_t>(first) * kBlockSize;
     const int64_t length = static_cast<int64_t>(count) * kBlockSize;
-    if (!LockRange(offset, length)) {
+    if (!LockBlocks(offset, length)) {
         Close();
         return false;
     }
     const bool ok = m_file.WriteAt(offset, buffer, static_cast<size_t>(length));
     if (!ok)
         ShowFileError(m_path);
-    UnlockRange(offset, length);
+    UnlockBlocks(offset, length);
     Close();
     return ok;
 }
@@ -165,7 +191,9 @@ bool CVarBase::ReadHeader(uint8_t* header)
         if (!ok)
             ShowFileError(m_path);
     }
-    if (!ok)
+    if (ok)
+        m_headerHeld = true;
+    else
         UnlockRange(0, kBlockSize);
     Close();
     return ok;
@@ -189,6 +217,9 @@ bool CVarBase::WriteHeader(const uint8_t* header, bool write, bool release)
 
 void CVarBase::ReleaseHeader()
 {
+    if (!m_headerHeld)
+        return;
+    m_headerHeld = false;
     if (Open()) {
         UnlockRange(0, kBlockSize);
         Close();
@@ -335,6 +366,7 @@ uint32_t CVarBase::FindFreeRun(uint32_t n)
 
 bool CVarBase::DeleteStoreFile()
 {
+    m_headerHeld = false;
     m_file.Close();
     m_openCount = 0;
     InvalidateMap();

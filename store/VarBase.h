@@ -49,6 +49,8 @@ public:
     // Writes block 0 when write is set, then releases the header lock unless asked to keep it.
     bool WriteHeader(const uint8_t* header, bool write, bool release = true);
     void ReleaseHeader();
+    // True while this process holds the header lock taken by ReadHeader.
+    bool HeaderHeld() const { return m_headerHeld; }
 
     bool LoadBlockMap();
     // First block of a free run of n blocks, or the block count (append at the end).
@@ -70,6 +72,11 @@ public:
     bool typeMismatch = false;
 
 private:
+    // Lock and unlock of a block range. While the header is held, block 0 is left out:
+    // the locks of one open file merge, so unlocking a range over block 0 would also drop
+    // the header lock.
+    bool LockBlocks(int64_t offset, int64_t length);
+    void UnlockBlocks(int64_t offset, int64_t length);
     bool ReadBlocksLocked(uint32_t count, uint32_t first, uint8_t* buffer);
     void RebuildIndex();
 
@@ -82,6 +89,7 @@ private:
     // Smallest block of each id in the map, kept beside it so that lookups need no scan.
     std::unordered_map<uint32_t, uint32_t> m_firstBlockOf;
     bool m_mapValid = false;
+    bool m_headerHeld = false;
     // Every map entry below this block is in use.
     uint32_t m_freeHint = 1;
 };

@@ -38,8 +38,10 @@ uint32_t CVarBuffer::U32At(size_t offset) const
 
 void CVarBuffer::ExchangeUInt(uint32_t& value)
 {
-    if (m_position + 4 > kSize)
+    if (m_position + 4 > kSize) {
+        m_overflow = m_overflow || m_writing;
         return;
+    }
     if (m_writing)
         WriteLe32(WriteRoom(4), value);
     else
@@ -61,10 +63,12 @@ void CVarBuffer::ExchangeString(std::string& text)
             m_overflow = m_overflow || !text.empty();
             return;
         }
-        // Leave room for the terminating zero; never write past the buffer.
+        // A text ends at its first zero byte: what follows it would be read as the next
+        // fields. Leave room for the terminating zero; never write past the buffer.
+        const size_t textLength = std::min(text.size(), text.find('\0'));
         const size_t room = kSize - m_position - 1;
-        size_t length = std::min(text.size(), room);
-        if (length < text.size()) {
+        size_t length = std::min(textLength, room);
+        if (length < textLength) {
             m_overflow = true;
             // Do not cut inside a UTF-8 sequence.
             while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
@@ -97,8 +101,10 @@ void CVarBuffer::ExchangeString(std::string& text)
 
 void CVarBuffer::ExchangeDate(Date& date)
 {
-    if (m_position + 4 > kSize)
+    if (m_position + 4 > kSize) {
+        m_overflow = m_overflow || m_writing;
         return;
+    }
     if (m_writing)
         WriteLe32(WriteRoom(4), PackDate(date));
     else
@@ -132,8 +138,10 @@ void CVarBuffer::ExchangeIdList(CMyDWordArray& ids)
 
 void CVarBuffer::ExchangeFlags(std::array<bool, 8>& flags)
 {
-    if (m_position + 1 > kSize)
+    if (m_position + 1 > kSize) {
+        m_overflow = m_overflow || m_writing;
         return;
+    }
     if (m_writing) {
         uint8_t bits = 0;
         for (int i = 0; i < 8; ++i)

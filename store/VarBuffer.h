@@ -22,7 +22,7 @@ public:
 
     bool IsWriting() const { return m_writing; }
     size_t Position() const { return m_position; }
-    // Set when a text had to be cut because the buffer was full.
+    // Set when writing a value had to cut a text or leave out a field because the buffer was full.
     bool Overflowed() const { return m_overflow; }
 
     // The bytes written so far (Position() of them).

@@ -1,5 +1,8 @@
 #include "store/VarData.h"
 
+#include "platform/Messages.h"
+#include "texts/Texts.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -76,7 +79,7 @@ void CVarData::BuildBlocks(const CVarBuffer& buffer, size_t length, uint32_t cou
     for (uint32_t k = 0; k < count; ++k) {
         uint8_t* block = blocks + k * kBlock;
         std::memset(block, 0, kBlock);
-        block[0] = stored;
+        block[0] = 1;
         block[1] = static_cast<uint8_t>(k);
         block[2] = static_cast<uint8_t>(count);
         block[3] = entityType;
@@ -96,8 +99,20 @@ void CVarData::ReadFromBlocks(const uint8_t* blocks, uint32_t n)
     Exchange(buffer);
 }
 
+bool CVarData::Fits(const CVarBuffer& buffer, size_t length) const
+{
+    if (!buffer.Overflowed() && length <= kMaxValueLength)
+        return true;
+    ShowMessage(FormatText(kTextRecordTooLarge, static_cast<unsigned long>(kMaxValueLength)), MB_ICONEXCLAMATION);
+    return false;
+}
+
 bool CVarData::Insert(bool assignNewId)
 {
+    CVarBuffer buffer(true);
+    const size_t length = Serialise(buffer);
+    if (!Fits(buffer, length))
+        return false;
     CVarBase& store = GetStore();
     if (!store.Open())
         return false;
@@ -106,39 +121,35 @@ bool CVarData::Insert(bool assignNewId)
         store.Close();
         return false;
     }
-    if (assignNewId) {
-        id = ReadLe32(header + 4);
-        WriteLe32(header + 4, id + 1);
-    }
     // The header stays locked until the run is written: another process that inserts at
     // the same time must not pick the same free run or the same end of the file.
-    if (!store.WriteHeader(header, assignNewId, false)) {
-        store.ReleaseHeader();
-        store.Close();
-        return false;
+    bool ok = true;
+    if (assignNewId) {
+        const uint32_t newId = ReadLe32(header + 4);
+        WriteLe32(header + 4, newId + 1);
+        ok = store.WriteHeader(header, true, false);
+        if (ok)
+            id = newId;
     }
+    ok = ok && InsertRun(buffer, length);
+    store.ReleaseHeader();
+    store.Close();
+    return ok;
+}
 
-    CVarBuffer buffer(true);
-    const size_t length = Serialise(buffer);
+bool CVarData::InsertRun(const CVarBuffer& buffer, size_t length)
+{
+    CVarBase& store = GetStore();
     const uint32_t n = BlocksForLength(length);
-    const uint8_t oldStored = stored;
-    stored = 1;
     std::vector<uint8_t> blocks(n * kBlock);
     BuildBlocks(buffer, length, n, blocks.data());
-    stored = oldStored;
-
     const uint32_t first = store.FindFreeRun(n);
-    if (first == 0 || !store.WriteBlocks(n, first, blocks.data())) {
-        store.ReleaseHeader();
-        store.Close();
+    if (first == 0 || !store.WriteBlocks(n, first, blocks.data()))
         return false;
-    }
-    store.ReleaseHeader();
     blockCount = n;
     firstBlock = first;
     stored = 1;
     store.SetMapRange(first, n, id);
-    store.Close();
     return true;
 }
 
@@ -146,53 +157,107 @@ bool CVarData::Save()
 {
     CVarBuffer buffer(true);
     const size_t length = Serialise(buffer);
-    const uint32_t needed = BlocksForLength(length);
+    if (stored == 1 && !Fits(buffer, length))
+        return false;
     CVarBase& store = GetStore();
     if (!store.Open())
         return false;
-    const uint32_t old = blockCount;
-    const uint32_t oldFirst = firstBlock;
-
-    // Blocks of the old run that no longer belong to this entity (another process may
-    // have reused blocks this object freed earlier) are left as they are.
-    auto releaseOldRun = [&](uint32_t from, uint8_t* blocks) {
-        std::vector<uint8_t> current(old * kBlock);
-        if (!store.ReadBlocks(old, oldFirst, current.data()))
-            return;
-        for (uint32_t k = from; k < old; ++k) {
-            const BlockHead head = BlockHead::From(&current[k * kBlock]);
-            if (head.used != 0 && head.id != id)
-                std::memcpy(blocks + k * kBlock, &current[k * kBlock], kBlock);
-        }
-    };
-
-    if (old < needed) {
-        if (stored == 1 && !Insert(false)) {
-            store.Close();
-            return false;
-        }
-        if (old > 0) {
-            std::vector<uint8_t> zeros(old * kBlock, 0);
-            releaseOldRun(0, zeros.data());
-            store.WriteBlocks(old, oldFirst, zeros.data());
-            store.SetMapRange(oldFirst, old, 0);
-        }
+    // Writers take the header lock in turn, so that no insert takes blocks between the
+    // check of a range and its writing, and two saves of one entity cannot both move it.
+    uint8_t header[kBlock];
+    if (!store.ReadHeader(header)) {
         store.Close();
-        return true;
+        return false;
     }
-
-    std::vector<uint8_t> blocks(old * kBlock, 0);
-    const uint32_t kept = stored == 1 ? needed : 0;
-    if (kept > 0)
-        BuildBlocks(buffer, length, needed, blocks.data());
-    releaseOldRun(kept, blocks.data());
-    const bool ok = store.WriteBlocks(old, oldFirst, blocks.data());
-    if (ok) {
-        store.SetMapRange(oldFirst, kept, id);
-        store.SetMapRange(oldFirst + kept, old - kept, 0);
-    }
+    const bool ok = SaveLocked(buffer, length);
+    store.ReleaseHeader();
     store.Close();
     return ok;
+}
+
+uint32_t CVarData::RunLengthAt(uint32_t block) const
+{
+    if (block == 0)
+        return 0;
+    uint8_t b[kBlock];
+    if (!GetStore().ReadBlocks(1, block, b))
+        return 0;
+    const BlockHead head = BlockHead::From(b);
+    const bool start = head.used != 0 && head.sequence == 0 && head.type == entityType && head.id == id;
+    return start ? std::max<uint32_t>(head.runLength, 1) : 0;
+}
+
+bool CVarData::SaveLocked(const CVarBuffer& buffer, size_t length)
+{
+    CVarBase& store = GetStore();
+    // Where the run is now: another process may have moved the entity since this object
+    // read it. Its blocks are those of the run, and those of a longer run this object
+    // wrote before (freed by a shrink and maybe reused since).
+    uint32_t oldFirst = firstBlock;
+    uint32_t runLength = RunLengthAt(oldFirst);
+    if (runLength == 0) {
+        store.InvalidateMap();
+        store.LoadBlockMap();
+        oldFirst = store.FindInMap(id);
+        runLength = RunLengthAt(oldFirst);
+        if (runLength == 0)
+            oldFirst = 0;
+    }
+    const uint32_t old = oldFirst == 0 ? 0 : std::max(runLength, oldFirst == firstBlock ? blockCount : 0);
+    std::vector<uint8_t> current(static_cast<size_t>(old) * kBlock);
+    if (old > 0 && !store.ReadBlocks(old, oldFirst, current.data()))
+        return false;
+    const auto& map = store.BlockMap();
+    auto mapEntry = [&](uint32_t k) {
+        const size_t j = static_cast<size_t>(oldFirst) + k;
+        return store.MapValid() && j < map.size() ? map[j] : 0u;
+    };
+    // A block is this entity's when its head names it; a block that names another
+    // entity, on disk or in the block map, is never written here.
+    auto ours = [&](uint32_t k) {
+        const BlockHead head = BlockHead::From(&current[static_cast<size_t>(k) * kBlock]);
+        return head.used != 0 && head.id == id && head.type == entityType;
+    };
+    auto writable = [&](uint32_t k) {
+        const BlockHead head = BlockHead::From(&current[static_cast<size_t>(k) * kBlock]);
+        const uint32_t entry = mapEntry(k);
+        return (head.used == 0 || ours(k)) && (entry == 0 || entry == id);
+    };
+    // Clears this entity's blocks of the old run from block k on, except those of newRun.
+    auto freeOld = [&](uint32_t from, uint32_t newFirst, uint32_t newCount) {
+        const std::vector<uint8_t> zeros(kBlock, 0);
+        bool ok = true;
+        for (uint32_t k = from; k < old; ++k) {
+            const uint32_t j = oldFirst + k;
+            if (!ours(k) || (j >= newFirst && j < newFirst + newCount))
+                continue;
+            ok = store.WriteBlocks(1, j, zeros.data()) && ok;
+            store.SetMapRange(j, 1, 0);
+        }
+        return ok;
+    };
+
+    if (stored != 1)
+        return freeOld(0, 0, 0);
+
+    const uint32_t needed = BlocksForLength(length);
+    bool inPlace = oldFirst != 0 && needed <= old;
+    for (uint32_t k = 0; inPlace && k < needed; ++k)
+        inPlace = writable(k);
+    if (!inPlace) {
+        if (!InsertRun(buffer, length))
+            return false;
+        return freeOld(0, firstBlock, blockCount);
+    }
+
+    std::vector<uint8_t> blocks(static_cast<size_t>(needed) * kBlock);
+    BuildBlocks(buffer, length, needed, blocks.data());
+    if (!store.WriteBlocks(needed, oldFirst, blocks.data()))
+        return false;
+    store.SetMapRange(oldFirst, needed, id);
+    firstBlock = oldFirst;
+    blockCount = old;
+    return freeOld(needed, 0, 0);
 }
 
 bool CVarData::Load(uint32_t wanted)
@@ -242,9 +307,9 @@ bool CVarData::ReadEntityAt(uint32_t block, uint32_t expectedId, uint32_t guesse
         return false;
     }
     const BlockHead head = BlockHead::From(blocks.data());
-    // A block of another type, or (when looking up by id) of another entity, means the
-    // block map is out of date.
-    if (head.type != entityType || (expectedId != 0 && head.id != expectedId)) {
+    // A block of another type, or (when looking up by id) of another entity or not the
+    // start of a run, means the block map is out of date.
+    if (head.type != entityType || (expectedId != 0 && (head.id != expectedId || head.sequence != 0))) {
         store.typeMismatch = true;
         store.Close();
         return false;

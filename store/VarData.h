@@ -46,7 +46,16 @@ private:
 
     // Serialises the entity and returns the value's length.
     size_t Serialise(CVarBuffer& buffer);
-    // Builds the blocks of the run (used = stored) for a value of the given length.
+    // False, with a message, when the value is too long for one run (texts were cut or
+    // it passes kMaxValueLength): such a record would read back differently.
+    bool Fits(const CVarBuffer& buffer, size_t length) const;
+    // With the header lock held: stores the value in a new free run.
+    bool InsertRun(const CVarBuffer& buffer, size_t length);
+    // With the header lock held: writes the value back in place or moves it.
+    bool SaveLocked(const CVarBuffer& buffer, size_t length);
+    // Length of this entity's run starting at block, 0 when no run of it starts there.
+    uint32_t RunLengthAt(uint32_t block) const;
+    // Builds the blocks of a used run for a value of the given length.
     void BuildBlocks(const CVarBuffer& buffer, size_t length, uint32_t count, uint8_t* blocks) const;
     // Joins the payloads of n blocks and reads the fields from them.
     void ReadFromBlocks(const uint8_t* blocks, uint32_t n);
@@ -56,6 +65,12 @@ private:
 
     std::unique_ptr<Iteration> m_iteration;
 };
+
+// The longest value a run holds: what is read back of a run is at most kMaxReadBlocks blocks.
+constexpr size_t kMaxValueLength = static_cast<size_t>(CVarBase::kMaxReadBlocks) * CVarBase::kPayloadSize;
+
+// Interface text: a record that is too long to be stored.
+constexpr int kTextRecordTooLarge = 61001;
 
 // Number of blocks a value of the given length occupies (at least one).
 inline uint32_t BlocksForLength(size_t length)

@@ -2,6 +2,7 @@
 
 #include "platform/TextCodec.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -67,6 +68,8 @@ bool CUniStdioFile::ReadString(std::string& line)
     std::string raw;
     if (!ReadBytesLine(raw))
         return false;
+    // A zero byte would end the text where it is stored.
+    raw.erase(std::remove(raw.begin(), raw.end(), '\0'), raw.end());
     line = DecodeText(raw);
     return true;
 }
@@ -110,7 +113,9 @@ bool CUniStdioFile::ReadUtf16Line(std::string& line)
         const auto unit = static_cast<char16_t>(lo | (hi << 8));
         if (unit == u'\n')
             break;
-        units += unit;
+        // A zero character would end the text where it is stored.
+        if (unit != 0)
+            units += unit;
     }
     if (!any)
         return false;

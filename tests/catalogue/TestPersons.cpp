@@ -58,6 +58,25 @@ TEST(PersonSort, SmallListIsOrderedByNameWithoutRegardToCase)
     ExpectIndexCurrent(list);
 }
 
+// Names that agree in their first 16 bytes are ordered by the rest, not by insertion.
+TEST(PersonSort, NamesLongerThanSixteenBytesAreOrderedByTheirRest)
+{
+    for (const std::vector<const char*>& added :
+         {std::vector<const char*>{"Michael Anderson Jr.", "Michael Anderson", "Michael Andersen"},
+          std::vector<const char*>{"Michael Anderson", "Michael Andersen", "Michael Anderson Jr."},
+          std::vector<const char*>{"michael anderson jr.", "Michael Anderson Sr.", "MICHAEL ANDERSON"}}) {
+        PersonList list;
+        uint32_t id = 1;
+        for (const char* name : added)
+            list.AddPerson(Person(id++, name, kRoleActor));
+        list.SortPersons();
+        std::vector<std::string> lower;
+        for (const std::string& name : Names(list))
+            lower.push_back(LowerUtf8(name));
+        EXPECT_TRUE(std::is_sorted(lower.begin(), lower.end())) << ::testing::PrintToString(Names(list));
+    }
+}
+
 TEST(PersonSort, FromTenThousandAndOneEntriesTheInitialByteDecidesFirst)
 {
     const std::vector<std::string> named = {"Zorn", "mueller", "Meier", "Ärger",    "Nagel",

@@ -48,7 +48,7 @@ protected:
     CStammdaten settings{file, "PC"};
 };
 
-TEST(ComputerSectionName, ReplacesLettersAndKeepsFifteenCharacters)
+TEST(ComputerSectionName, ReplacesLettersAndKeepsTheWholeName)
 {
     const struct
     {
@@ -57,9 +57,12 @@ TEST(ComputerSectionName, ReplacesLettersAndKeepsFifteenCharacters)
     } cases[] = {
         {"Büro-PC", "Buro-PC"},
         {"ÄÖÜäöüßéè", "AOUaousee"},
-        {"WORKSTATION-0123", "WORKSTATION-012"},
-        {"Überlänge-Rechner", "Uberlange-Rechn"}, // counted in characters, not bytes
-        {"ééééééééééééééééé", "eeeeeeeeeeeeeee"},
+        {"WORKSTATION-0123", "WORKSTATION-0123"},
+        // Two workstations whose names share the first 15 characters keep apart.
+        {"wohnzimmer-pc-01", "wohnzimmer-pc-01"},
+        {"wohnzimmer-pc-02", "wohnzimmer-pc-02"},
+        {"Überlänge-Rechner", "Uberlange-Rechner"},
+        {"ééééééééééééééééé", "eeeeeeeeeeeeeeeee"},
         {"B\xFC"
          "ro",
          "Buro"}, // an 8-bit host name is read as Windows-1252

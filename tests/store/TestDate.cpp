@@ -479,6 +479,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseTimeCase{"23", true, 23, 0}, ParseTimeCase{"24", false, 7, 7},
                       ParseTimeCase{"2400", false, 7, 7}, ParseTimeCase{"1260", false, 7, 7},
                       ParseTimeCase{"12345", false, 7, 7},
+                      // Negative single numbers: only "-1" is "no time", as "-1:00" is.
+                      ParseTimeCase{"-5", false, 7, 7}, ParseTimeCase{"-130", false, 7, 7},
+                      ParseTimeCase{"-13", false, 7, 7}, ParseTimeCase{"-1", true, -1, 0},
                       // Separated by ":" or ".".
                       ParseTimeCase{"9:30", true, 9, 30}, ParseTimeCase{"9.30", true, 9, 30},
                       ParseTimeCase{"23:59", true, 23, 59}, ParseTimeCase{"0:00", true, 0, 0},

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -265,6 +266,195 @@ TEST_F(StoreTest, SecondSaveOfShrunkObjectLeavesReusedBlocksAlone)
     EXPECT_EQ(back.text, "reuses a freed block");
     ASSERT_TRUE(back.Load(e.id));
     EXPECT_EQ(back.text, "y");
+}
+
+// A shrunk object grows again within its old run after another entity took a freed block:
+// it moves instead of writing over that entity.
+TEST_F(StoreTest, SaveWithinTheOldRunNeverWritesOverAnotherEntity)
+{
+    TextEntity film;
+    film.text = ValueOfLength(600); // blocks 1..3
+    ASSERT_TRUE(film.Insert(true));
+    Insert("end");
+    film.text = "x";
+    ASSERT_TRUE(film.Save());
+    TextEntity person(kTypePerson);
+    person.text = "person";
+    ASSERT_TRUE(person.Insert(true));
+    ASSERT_EQ(person.firstBlock, 2u);
+
+    film.text = ValueOfLength(400); // two blocks: 1 and the person's block 2
+    ASSERT_TRUE(film.Save());
+    EXPECT_NE(film.firstBlock, 1u);
+    TextEntity back(kTypePerson);
+    ASSERT_TRUE(back.Load(person.id));
+    EXPECT_EQ(back.text, "person");
+    TextEntity filmBack;
+    ASSERT_TRUE(filmBack.Load(film.id));
+    EXPECT_EQ(filmBack.text, film.text);
+    EXPECT_TRUE(BlockIsZero(1));
+
+    // A shrink that fits in front of the other entity stays in place.
+    filmBack.text = "y";
+    ASSERT_TRUE(filmBack.Save());
+    ASSERT_TRUE(back.Load(person.id));
+    EXPECT_EQ(back.text, "person");
+}
+
+// Another process moved the entity and its old blocks were reused there; a save of this
+// process's copy finds the entity where it is now and leaves the reused blocks alone.
+TEST_F(StoreTest, SaveOfAnEntityMovedByAnotherProcess)
+{
+    TextEntity film;
+    film.text = ValueOfLength(400); // blocks 1..2
+    ASSERT_TRUE(film.Insert(true));
+    Insert("end");
+    const uint32_t filmId = film.id;
+    uint32_t reusedId = 0;
+    int idPipe[2];
+    ASSERT_EQ(pipe(idPipe), 0);
+    InChild([&] {
+        TextEntity e;
+        if (!e.Load(filmId))
+            return 1;
+        e.text = ValueOfLength(700); // moves to the end
+        if (!e.Save())
+            return 2;
+        TextEntity other;
+        other.text = ValueOfLength(300); // two blocks: the film's old place
+        if (!other.Insert(true) || other.firstBlock != 1)
+            return 3;
+        return write(idPipe[1], &other.id, sizeof other.id) == sizeof other.id ? 0 : 4;
+    });
+    ASSERT_EQ(read(idPipe[0], &reusedId, sizeof reusedId), static_cast<ssize_t>(sizeof reusedId));
+    close(idPipe[0]);
+    close(idPipe[1]);
+
+    for (const std::string& text : {std::string("short"), ValueOfLength(700), ValueOfLength(900)}) {
+        film.text = text;
+        ASSERT_TRUE(film.Save());
+        TextEntity back;
+        ASSERT_TRUE(back.Load(reusedId));
+        EXPECT_EQ(back.text, ValueOfLength(300));
+        ASSERT_TRUE(back.Load(filmId));
+        EXPECT_EQ(back.text, text);
+    }
+    std::multiset<uint32_t> ids;
+    TextEntity it;
+    while (it.FindNext())
+        ids.insert(it.id);
+    EXPECT_EQ(ids.count(filmId), 1u);
+    EXPECT_EQ(ids.size(), 3u);
+}
+
+// Rebuilding the block map while the header is held (the first insert of a process)
+// keeps the header locked: another process cannot take it until it is released.
+TEST_F(StoreTest, HeaderStaysLockedWhileTheBlockMapIsRebuilt)
+{
+    for (int i = 0; i < 3; ++i)
+        Insert("film " + std::to_string(i));
+    auto headerFreeForOthers = [this] {
+        int fd[2];
+        EXPECT_EQ(pipe(fd), 0);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int file = ::open(path.c_str(), O_RDWR);
+            struct flock lock = {};
+            lock.l_type = F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            lock.l_start = 0;
+            lock.l_len = kBlock;
+            const char free = fcntl(file, F_OFD_SETLK, &lock) == 0 ? 1 : 0;
+            _exit(write(fd[1], &free, 1) == 1 ? 0 : 1);
+        }
+        char free = 2;
+        EXPECT_EQ(read(fd[0], &free, 1), 1);
+        waitpid(pid, nullptr, 0);
+        close(fd[0]);
+        close(fd[1]);
+        return free == 1;
+    };
+
+    CVarBase& store = TheStore();
+    uint8_t header[kBlock];
+    ASSERT_TRUE(store.ReadHeader(header));
+    store.InvalidateMap();
+    ASSERT_TRUE(store.LoadBlockMap());
+    std::vector<uint8_t> blocks(4 * kBlock);
+    ASSERT_TRUE(store.ReadBlocks(4, 0, blocks.data()));
+    ASSERT_TRUE(store.WriteBlocks(1, 3, blocks.data() + 3 * kBlock));
+    EXPECT_EQ(store.FindFreeRun(2), 4u);
+    EXPECT_FALSE(headerFreeForOthers());
+    store.ReleaseHeader();
+    EXPECT_TRUE(headerFreeForOthers());
+}
+
+// A value longer than one run can hold is refused with a message; nothing is stored and
+// nothing that is stored changes. Every value that is stored reads back as written.
+TEST_F(StoreTest, ValuesThatDoNotFitAreRefused)
+{
+    const struct
+    {
+        size_t textLength;
+        bool withNumber;
+        bool fits;
+    } cases[] = {
+        {kMaxValueLength - 1, false, true}, // value = text + zero byte
+        {kMaxValueLength - 5, true, true},
+        {kMaxValueLength, false, false},
+        {kMaxValueLength - 4, true, false},
+        {59900, false, false},
+        {CVarBuffer::kSize - 2, true, false}, // the number no longer fits in the buffer
+        {CVarBuffer::kSize + 5000, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.textLength);
+        messages.clear();
+        TextEntity kept;
+        kept.withNumber = c.withNumber;
+        kept.text = "kept";
+        kept.number = 1;
+        ASSERT_TRUE(kept.Insert(true));
+        const std::string before = Bytes();
+
+        TextEntity e;
+        e.withNumber = c.withNumber;
+        e.text = std::string(c.textLength, 'd');
+        e.number = 42;
+        EXPECT_EQ(e.Insert(true), c.fits);
+        kept.text = std::string(c.textLength, 'k');
+        EXPECT_EQ(kept.Save(), c.fits);
+        TextEntity back;
+        back.withNumber = c.withNumber;
+        if (c.fits) {
+            EXPECT_TRUE(messages.empty());
+            ASSERT_TRUE(back.Load(e.id));
+            EXPECT_EQ(back.text, e.text);
+            EXPECT_EQ(back.number, c.withNumber ? 42 : 0);
+            ASSERT_TRUE(back.Load(kept.id));
+            EXPECT_EQ(back.text, kept.text);
+        } else {
+            ASSERT_EQ(messages.size(), 2u);
+            EXPECT_NE(messages[0].find("zu lang"), std::string::npos);
+            EXPECT_EQ(Bytes(), before);
+        }
+        TheStore().DeleteStoreFile();
+    }
+}
+
+// A zero byte inside a text ends it; it does not shift the fields that follow.
+TEST_F(StoreTest, TextWithZeroByteEndsThereAndKeepsTheNextFields)
+{
+    TextEntity e;
+    e.withNumber = true;
+    e.text = std::string("A\0B", 3);
+    e.number = 1999;
+    ASSERT_TRUE(e.Insert(true));
+    TextEntity back;
+    back.withNumber = true;
+    ASSERT_TRUE(back.Load(e.id));
+    EXPECT_EQ(back.text, "A");
+    EXPECT_EQ(back.number, 1999);
 }
 
 TEST_F(StoreTest, LoadOfUnknownIdFails)

@@ -74,6 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Größe", "zwei", "\xF0\x9F\x98\x80 drei"}},
         ReadCase{"Utf16LoneSurrogate", kUtf16Bom + std::string("a\0\x00\xD8" "b\0", 6), Encoding::Utf16LE,
                  {"a\xEF\xBF\xBD" "b"}},
+        // A zero character is dropped: stored, it would end the text there.
+        ReadCase{"Utf16ZeroCharacter", kUtf16Bom + std::string("A\0\0\0B\0", 6), Encoding::Utf16LE, {"AB"}},
+        ReadCase{"ZeroByte", std::string("A\0B\n", 4), Encoding::EightBit, {"AB"}},
         ReadCase{"Utf16OddLastByte", kUtf16Bom + Utf16Le("a\nb") + "c", Encoding::Utf16LE, {"a", "b"}},
         ReadCase{"EmptyLinesKept", "a\n\nb\n", Encoding::EightBit, {"a", "", "b"}},
         ReadCase{"LoneCarriageReturnKept", "a\rb\r\n", Encoding::EightBit, {"a\rb"}},
