@@ -1,10 +1,14 @@
 #include "tool/StoreCheck.h"
 
+#include "catalogue/Film.h"
+#include "catalogue/Groups.h"
+#include "catalogue/Persons.h"
 #include "platform/SharedFile.h"
-#include "store/VarBase.h"
+#include "store/VarData.h"
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 
 namespace {
@@ -12,6 +16,50 @@ namespace {
 std::string At(uint32_t block)
 {
     return "block " + std::to_string(block) + ": ";
+}
+
+// A fresh entity of a stored type, to decode its values; null for an unknown type.
+std::unique_ptr<CVarData> EntityOfType(uint8_t type)
+{
+    switch (type) {
+    case kTypeGroup:
+        return std::make_unique<CGruppen>();
+    case kTypeFilm:
+        return std::make_unique<CFilm>();
+    case kTypePerson:
+        return std::make_unique<CDarsteller>();
+    default:
+        return nullptr;
+    }
+}
+
+// Decodes the value of a whole run as loading it does and reports a value whose fields
+// do not end in its last block: the record was cut, or a field was written wrongly.
+void CheckValue(const uint8_t* run, uint32_t blocks, const BlockHead& head, uint32_t at,
+                std::vector<std::string>& problems)
+{
+    constexpr int kBlock = CVarBase::kBlockSize;
+    std::unique_ptr<CVarData> entity = EntityOfType(head.type);
+    if (!entity)
+        return;
+    if (head.runLength > CVarBase::kMaxReadBlocks) {
+        problems.push_back(At(at) + "run of " + std::to_string(head.runLength) +
+                           " blocks is longer than a record can be (" + std::to_string(CVarBase::kMaxReadBlocks) +
+                           ")");
+        return;
+    }
+    CVarBuffer buffer(false);
+    for (uint32_t k = 0; k < blocks; ++k)
+        buffer.AppendValue(run + static_cast<size_t>(k) * kBlock + CVarBase::kHeadSize, CVarBase::kPayloadSize);
+    entity->Exchange(buffer);
+    const size_t end = buffer.Position();
+    if (end > static_cast<size_t>(blocks) * CVarBase::kPayloadSize)
+        problems.push_back(At(at) + "the fields of id " + std::to_string(head.id) + " end at byte " +
+                           std::to_string(end) + ", past its " + std::to_string(blocks) + " blocks");
+    else if (BlocksForLength(end) < head.runLength)
+        problems.push_back(At(at) + "the fields of id " + std::to_string(head.id) + " end at byte " +
+                           std::to_string(end) + ", before the " + std::to_string(head.runLength) +
+                           " blocks its run length says");
 }
 
 } // namespace
@@ -53,6 +101,13 @@ bool CheckStoreFile(const std::string& path, StoreCheckResult& result, std::stri
         problems.push_back(At(0) + "header mark is " + std::to_string(header[0]) + ", not 1");
 
     std::unordered_map<uint32_t, uint32_t> firstRunOf;
+    // The first block that names each id: where loading by id looks for it.
+    std::unordered_map<uint32_t, uint32_t> firstBlockOf;
+    for (uint32_t j = 1; j < total; ++j) {
+        const uint8_t* block = &bytes[static_cast<size_t>(j) * kBlock];
+        if (block[0] != 0)
+            firstBlockOf.try_emplace(ReadLe32(block + 4), j);
+    }
     uint32_t i = 1;
     while (i < total) {
         const BlockHead head = BlockHead::From(&bytes[static_cast<size_t>(i) * kBlock]);
@@ -99,6 +154,13 @@ bool CheckStoreFile(const std::string& path, StoreCheckResult& result, std::stri
                 break;
             }
         }
+        const auto first = firstBlockOf.find(head.id);
+        if (head.sequence == 0 && first != firstBlockOf.end() && first->second != i)
+            problems.push_back(At(first->second) + "id " + std::to_string(head.id) +
+                               " cannot be loaded: this block names it before its run at block " +
+                               std::to_string(i));
+        if (k == head.runLength)
+            CheckValue(&bytes[static_cast<size_t>(i) * kBlock], k, head, i, problems);
         // After a broken run, go on with the block that broke it.
         i += k;
     }

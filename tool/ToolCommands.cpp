@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <type_traits>
 #include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +27,9 @@ namespace {
 constexpr int kOk = 0;
 constexpr int kInconsistent = 1;
 constexpr int kFailed = 2;
+
+// Why a write failed when the store showed no message of its own.
+const char* const kNotStored = " stayed locked by another program for 5 seconds";
 
 const char* const kUsage =
     "usage: flimo3-tool [--folder DIR] [--language N] COMMAND [OPTIONS]\n"
@@ -248,68 +252,134 @@ int AddPerson(const std::vector<std::string>& args, size_t from, std::ostream& o
     person.favourite = o.Has("--favourite");
     PrepareStore(true);
     if (!person.Insert(true))
-        throw Failure{"the person could not be stored: " + TheStore().GetPath() +
-                      " stayed locked by another program for 5 seconds"};
+        throw Failure{"the person could not be stored: " + TheStore().GetPath() + kNotStored};
     out << person.id << '\n';
     return kOk;
 }
 
-int Add(const std::vector<std::string>& args, size_t from, std::ostream& out)
+// The options of add and edit; each one given sets its field.
+const std::map<std::string, bool> kFilmOptions = {
+    {"--title", true},     {"--number", true},   {"--year", true},      {"--running-time", true},
+    {"--age-rating", true}, {"--rating", true},  {"--ean", true},       {"--description", true},
+    {"--lent-date", true}, {"--lent-to", true},  {"--medium", true},    {"--owner", true},
+    {"--location", true},  {"--genres", true},   {"--languages", true}, {"--persons", true},
+    {"--cover", true}};
+
+// Sets the fields whose options are given; everything is checked before anything is set.
+void ApplyFilmOptions(const Options& o, CFilm& film)
 {
-    const Options o(args, from,
-                    {{"--title", true},
-                     {"--number", true},
-                     {"--year", true},
-                     {"--running-time", true},
-                     {"--age-rating", true},
-                     {"--rating", true},
-                     {"--ean", true},
-                     {"--description", true},
-                     {"--lent-date", true},
-                     {"--lent-to", true},
-                     {"--medium", true},
-                     {"--owner", true},
-                     {"--location", true},
-                     {"--genres", true},
-                     {"--languages", true},
-                     {"--persons", true},
-                     {"--cover", true}});
-    // Everything is checked before the store is touched.
-    CFilm film;
-    film.title = o.Get("--title");
-    if (film.title.empty())
-        throw Failure{"add needs --title"};
-    film.number = o.Get("--number");
-    film.year = o.GetInt("--year", 0, 9999);
-    film.runningTime = o.GetInt("--running-time", 0, 100000);
-    film.ageRating = o.GetInt("--age-rating", 0, kAgeRatingCodeCount - 1);
-    film.rating = o.GetInt("--rating", 0, 5);
-    film.ean = o.Get("--ean");
-    // Descriptions keep their line breaks as CR LF.
-    for (char c : o.Get("--description")) {
-        if (c == '\n' && (film.description.empty() || film.description.back() != '\r'))
-            film.description += '\r';
-        film.description += c;
+    CFilm f = film;
+    auto text = [&](const char* name, std::string& field) {
+        if (o.Has(name))
+            field = o.Get(name);
+    };
+    auto number = [&](const char* name, auto& field, long min, long max) {
+        if (o.Has(name))
+            field = static_cast<std::remove_reference_t<decltype(field)>>(o.GetInt(name, min, max));
+    };
+    auto ids = [&](const char* name, CMyDWordArray& field) {
+        if (o.Has(name))
+            field = o.GetIds(name);
+    };
+    text("--title", f.title);
+    if (o.Has("--title") && f.title.empty())
+        throw Failure{"--title needs a title"};
+    text("--number", f.number);
+    number("--year", f.year, 0, 9999);
+    number("--running-time", f.runningTime, 0, 100000);
+    number("--age-rating", f.ageRating, 0, kAgeRatingCodeCount - 1);
+    number("--rating", f.rating, 0, 5);
+    text("--ean", f.ean);
+    if (o.Has("--description")) {
+        // Descriptions keep their line breaks as CR LF.
+        f.description.clear();
+        for (char c : o.Get("--description")) {
+            if (c == '\n' && (f.description.empty() || f.description.back() != '\r'))
+                f.description += '\r';
+            f.description += c;
+        }
     }
-    film.mediumId = static_cast<uint32_t>(o.GetInt("--medium", 0, INT_MAX));
-    film.ownerId = static_cast<uint32_t>(o.GetInt("--owner", 0, INT_MAX));
-    film.locationId = static_cast<uint32_t>(o.GetInt("--location", 0, INT_MAX));
-    film.genreIds = o.GetIds("--genres");
-    film.languageIds = o.GetIds("--languages");
-    film.personIds = o.GetIds("--persons");
-    film.coverFile = o.Get("--cover");
+    number("--medium", f.mediumId, 0, INT_MAX);
+    number("--owner", f.ownerId, 0, INT_MAX);
+    number("--location", f.locationId, 0, INT_MAX);
+    ids("--genres", f.genreIds);
+    ids("--languages", f.languageIds);
+    ids("--persons", f.personIds);
+    text("--cover", f.coverFile);
     if (o.Has("--lent-date") != o.Has("--lent-to"))
         throw Failure{"--lent-date and --lent-to go together"};
     if (o.Has("--lent-date")) {
-        if (!film.lentDate.ParseIso(o.Get("--lent-date")) || !film.lentDate.IsValid())
-            throw Failure{"--lent-date needs a date as yyyy-mm-dd, not \"" + o.Get("--lent-date") + "\""};
-        film.lentTo = o.Get("--lent-to");
+        // An empty date with an empty name marks the film as returned.
+        if (o.Get("--lent-date").empty() && o.Get("--lent-to").empty()) {
+            f.lentDate = Date();
+            f.lentTo.clear();
+        } else {
+            Date lent;
+            if (!lent.ParseIso(o.Get("--lent-date")) || !lent.IsValid())
+                throw Failure{"--lent-date needs a date as yyyy-mm-dd, not \"" + o.Get("--lent-date") + "\""};
+            f.lentDate = lent;
+            f.lentTo = o.Get("--lent-to");
+        }
     }
+    film = f;
+}
+
+// The film id that follows a command, as a whole number.
+uint32_t FilmIdArgument(const std::vector<std::string>& args, size_t from, const char* command)
+{
+    if (from >= args.size())
+        throw Failure{std::string(command) + " needs the id of a film"};
+    const std::string& text = args[from];
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long v = std::strtoul(text.c_str(), &end, 10);
+    if (text.empty() || text[0] == '-' || *end != 0 || errno != 0 || v == 0 || v > UINT32_MAX)
+        throw Failure{std::string(command) + " needs the id of a film, not \"" + text + "\""};
+    return static_cast<uint32_t>(v);
+}
+
+// Loads the film with that id from an existing store.
+CFilm LoadFilm(uint32_t id)
+{
+    PrepareStore(false);
+    CFilm film;
+    if (!FileExists(TheStore().GetPath()) || !film.Load(id))
+        throw Failure{"no film with id " + std::to_string(id)};
+    return film;
+}
+
+int Add(const std::vector<std::string>& args, size_t from, std::ostream& out)
+{
+    const Options o(args, from, kFilmOptions);
+    CFilm film;
+    if (o.Get("--title").empty())
+        throw Failure{"add needs --title"};
+    ApplyFilmOptions(o, film);
     PrepareStore(true);
     if (!film.Insert(true))
-        throw Failure{"the film could not be stored: " + TheStore().GetPath() +
-                      " stayed locked by another program for 5 seconds"};
+        throw Failure{"the film could not be stored: " + TheStore().GetPath() + kNotStored};
     out << film.id << '\n';
+    return kOk;
+}
+
+int Edit(const std::vector<std::string>& args, size_t from, std::ostream&)
+{
+    const uint32_t id = FilmIdArgument(args, from, "edit");
+    const Options o(args, from + 1, kFilmOptions);
+    CFilm film = LoadFilm(id);
+    ApplyFilmOptions(o, film);
+    if (!film.Save())
+        throw Failure{"the film could not be stored: " + TheStore().GetPath() + kNotStored};
+    return kOk;
+}
+
+int Delete(const std::vector<std::string>& args, size_t from, std::ostream&)
+{
+    const uint32_t id = FilmIdArgument(args, from, "delete");
+    const Options o(args, from + 1, {});
+    CFilm film = LoadFilm(id);
+    if (!film.DeleteFilm())
+        throw Failure{"the film could not be deleted: " + TheStore().GetPath() + kNotStored};
     return kOk;
 }
 
@@ -416,7 +486,7 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     const std::map<std::string, std::function<int(const std::vector<std::string>&, size_t, std::ostream&)>>
         commands = {{"init", Init},     {"list", List},           {"groups", Groups}, {"persons", Persons},
                     {"add", Add},       {"add-person", AddPerson}, {"check", Check},
-                    {"generate", Generate}};
+                    {"generate", Generate}, {"edit", Edit},         {"delete", Delete}};
 
     int status = kFailed;
     try {

@@ -1,4 +1,4 @@
-#include "support/TempFolder.h"
+#include "tool/ToolRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -13,58 +13,6 @@
 #include <vector>
 
 namespace {
-
-struct Result
-{
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& arg)
-{
-    std::string q = "'";
-    for (char c : arg)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-// Runs flimo3-tool as its own process.
-Result Tool(const std::vector<std::string>& args)
-{
-    TempFolder scratch;
-    std::string command = FLIMO_TOOL_PATH;
-    for (const std::string& a : args)
-        command += " " + Quote(a);
-    const std::string errFile = scratch.file("stderr");
-    command += " 2>" + Quote(errFile);
-    Result r;
-    FILE* pipe = popen(command.c_str(), "r");
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0)
-        r.out.append(buf.data(), n);
-    const int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = TempFolder::read(errFile);
-    return r;
-}
-
-std::vector<std::vector<std::string>> Rows(const std::string& out)
-{
-    std::vector<std::vector<std::string>> rows;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::vector<std::string> cells;
-        size_t start = 0;
-        for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-            cells.push_back(line.substr(start, tab - start));
-        cells.push_back(line.substr(start));
-        rows.push_back(cells);
-    }
-    return rows;
-}
 
 class ToolTest : public ::testing::Test
 {
