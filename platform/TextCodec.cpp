@@ -4,6 +4,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -15,67 +18,156 @@ constexpr char16_t kCp1252High[32] = {
 
 } // namespace
 
-bool IsValidUtf8(std::string_view s)
+namespace {
+
+// Length of the valid UTF-8 sequence whose lead byte s[i] is 0x80 or above; 0 when the
+// sequence is invalid (a stray continuation byte, cut off, overlong, a surrogate or past U+10FFFF).
+inline size_t SequenceLength(const unsigned char* s, size_t i, size_t n)
 {
+    const unsigned char c = s[i];
+    // Two-byte sequences (Latin letters with accents) are by far the most common.
+    if (c >= 0xC2 && c <= 0xDF)
+        return i + 1 < n && (s[i + 1] & 0xC0) == 0x80 ? 2 : 0;
+    size_t len;
+    char32_t cp;
+    if ((c & 0xF0) == 0xE0) {
+        len = 3;
+        cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        len = 4;
+        cp = c & 0x07;
+    } else {
+        return 0; // continuation byte, overlong two-byte lead 0xC0/0xC1, or 0xF8 and above
+    }
+    if (i + len > n)
+        return 0;
+    for (size_t k = 1; k < len; ++k) {
+        const unsigned char cc = s[i + k];
+        if ((cc & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    if ((len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+        return 0;
+    return len;
+}
+
+// The first position from i on, in steps of whole chunks, whose chunk holds a byte that is
+// not plain ASCII (zero or 0x80 and above); i itself when fewer than a chunk's bytes are left.
+inline size_t SkipPlainAscii(const unsigned char* s, size_t i, size_t n)
+{
+#ifdef __SSE2__
+    while (i + 16 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const auto special = static_cast<unsigned>(_mm_movemask_epi8(v) |
+                                                   _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+        if (special)
+            return i + static_cast<size_t>(std::countr_zero(special));
+        i += 16;
+    }
+#else
+    while (i + 8 <= n) {
+        uint64_t w;
+        std::memcpy(&w, s + i, 8);
+        if (((w - 0x0101010101010101ULL) | w) & 0x8080808080808080ULL)
+            return i;
+        i += 8;
+    }
+#endif
+    return i;
+}
+
+} // namespace
+
+bool IsValidUtf8(std::string_view text)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
     size_t i = 0;
-    const size_t n = s.size();
     while (i < n) {
-        // Runs of ASCII are checked eight bytes at a time.
-        while (i + 8 <= n) {
-            uint64_t word;
-            std::memcpy(&word, s.data() + i, 8);
-            const uint64_t high = word & 0x8080808080808080ULL;
-            if (high) {
-                // Skip the ASCII bytes before the first byte with its high bit set.
-                i += static_cast<size_t>(std::countr_zero(high)) / 8;
-                break;
-            }
-            i += 8;
-        }
+        i = SkipPlainAscii(s, i, n);
         if (i >= n)
             break;
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
+        if (s[i] < 0x80) {
             ++i;
             continue;
         }
-        // Two-byte sequences (Latin letters with accents) are by far the most common.
-        if (c >= 0xC2 && c <= 0xDF) {
-            if (i + 1 < n && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) {
-                i += 2;
-                continue;
-            }
-            return false;
-        }
-        size_t len;
-        char32_t cp;
-        if ((c & 0xE0) == 0xC0) {
-            len = 2;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            len = 3;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            len = 4;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + len > n)
-            return false;
-        for (size_t k = 1; k < len; ++k) {
-            const auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        // Reject overlong forms, surrogates and values past U+10FFFF.
-        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
-            (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+        const size_t len = SequenceLength(s, i, n);
+        if (len == 0)
             return false;
         i += len;
     }
     return true;
+}
+
+size_t ScanStoredText(const char* data, size_t size, bool& validUtf8)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(data);
+    validUtf8 = true;
+    size_t i = 0;
+    // One byte or one sequence at i; false at the end of the text (a zero byte, or an
+    // invalid sequence: then the text ends at the next zero byte).
+    auto step = [&] {
+        if (s[i] == 0)
+            return false;
+        if (s[i] < 0x80) {
+            ++i;
+            return true;
+        }
+        const size_t len = SequenceLength(s, i, size);
+        if (len == 0) {
+            validUtf8 = false;
+            const void* zero = std::memchr(s + i, 0, size - i);
+            i = zero ? static_cast<size_t>(static_cast<const unsigned char*>(zero) - s) : size;
+            return false;
+        }
+        i += len;
+        return true;
+    };
+#ifdef __SSE2__
+    // Sixteen bytes at a time, including chunks with two-byte sequences: bit k of each
+    // mask stands for byte k of the chunk. A chunk with a longer sequence, a lead byte
+    // 0xC0/0xC1 or a sequence across its edge is checked byte by byte.
+    const __m128i zeroBytes = _mm_setzero_si128();
+    while (i + 16 <= size) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
+        const auto zero = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zeroBytes)));
+        if ((high | zero) == 0) {
+            i += 16;
+            continue;
+        }
+        const unsigned before = zero ? (1u << std::countr_zero(zero)) - 1 : 0xFFFFu;
+        const __m128i v2 = _mm_add_epi8(v, v);
+        const auto bit6 = static_cast<unsigned>(_mm_movemask_epi8(v2));
+        const auto bit5 = static_cast<unsigned>(_mm_movemask_epi8(_mm_add_epi8(v2, v2)));
+        const auto c0c1 = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xFE))),
+                                             _mm_set1_epi8(static_cast<char>(0xC0)))));
+        const unsigned lead = high & bit6 & before;
+        const unsigned continuation = high & ~bit6 & before;
+        // Every lead 0xC2..0xDF is followed by a continuation byte inside the chunk and
+        // before the zero, and every continuation byte follows a lead.
+        const bool twoByteOnly = ((lead & bit5) | (c0c1 & before)) == 0 && continuation == (lead << 1) &&
+                                 (lead & (before >> 1)) == lead;
+        if (twoByteOnly) {
+            if (zero)
+                return i + static_cast<size_t>(std::countr_zero(zero));
+            i += 16;
+            continue;
+        }
+        for (const size_t end = i + 16; i < end;) {
+            if (!step())
+                return i;
+        }
+    }
+#endif
+    while (i < size) {
+        i = SkipPlainAscii(s, i, size);
+        if (i >= size || !step())
+            break;
+    }
+    return std::min(i, size);
 }
 
 void AppendUtf8(std::string& out, char32_t cp)

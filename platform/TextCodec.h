@@ -8,6 +8,10 @@
 
 bool IsValidUtf8(std::string_view bytes);
 
+// The length of a zero-terminated text of at most size bytes (size when no zero byte
+// follows), and whether those bytes are valid UTF-8; one pass over the bytes.
+size_t ScanStoredText(const char* data, size_t size, bool& validUtf8);
+
 // Windows-1252 bytes to UTF-8 (undefined code points 0x81, 0x8D, 0x8F, 0x90, 0x9D map to U+0081 etc.).
 std::string Cp1252ToUtf8(std::string_view bytes);
 

@@ -121,25 +121,29 @@ void CVarBase::UnlockBlocks(int64_t offset, int64_t length)
 bool CVarBase::ReadBlocksLocked(uint32_t count, uint32_t first, uint8_t* buffer)
 {
     size_t got = 0;
-    if (!m_file.ReadAt(static_cast<int64_t>(first) * kBlockSize, buffer, static_cast<size_t>(count) * kBlockSize,
-                       &got)) {
+    const size_t length = static_cast<size_t>(count) * kBlockSize;
+    const bool ok = m_file.ReadAt(static_cast<int64_t>(first) * kBlockSize, buffer, length, &got);
+    // What the file does not hold (a cut last block) reads as zero.
+    std::memset(buffer + std::min(got, length), 0, length - std::min(got, length));
+    if (!ok)
         ShowFileError(m_path);
-        return false;
-    }
-    return true;
+    return ok;
 }
 
 bool CVarBase::ReadBlocks(uint32_t count, uint32_t first, uint8_t* buffer)
 {
-    std::memset(buffer, 0, static_cast<size_t>(count) * kBlockSize);
-    if (!Open())
+    if (!Open()) {
+        std::memset(buffer, 0, static_cast<size_t>(count) * kBlockSize);
         return false;
+    }
     const uint32_t total = GetBlockCount();
     if (first >= total) {
+        std::memset(buffer, 0, static_cast<size_t>(count) * kBlockSize);
         Close();
         return false;
     }
     const uint32_t n = std::min(count, total - first);
+    std::memset(buffer + static_cast<size_t>(n) * kBlockSize, 0, static_cast<size_t>(count - n) * kBlockSize);
     const int64_t offset = static_cast<int64_t>(first) * kBlockSize;
     const int64_t length = static_cast<int64_t>(n) * kBlockSize;
     if (!LockBlocks(offset, length)) {

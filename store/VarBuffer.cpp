@@ -10,13 +10,21 @@
 
 CVarBuffer::CVarBuffer(bool writing) : m_writing(writing)
 {
-    m_data.reserve(2048);
+    if (writing)
+        m_data.reserve(2048);
+}
+
+CVarBuffer::CVarBuffer(const uint8_t* value, size_t size)
+    : m_read(value), m_readSize(std::min(size, kSize)), m_writing(false)
+{
 }
 
 void CVarBuffer::AppendValue(const uint8_t* bytes, size_t length)
 {
     length = std::min(length, kSize - m_data.size());
     m_data.insert(m_data.end(), bytes, bytes + length);
+    m_read = m_data.data();
+    m_readSize = m_data.size();
 }
 
 uint8_t* CVarBuffer::WriteRoom(size_t n)
@@ -26,34 +34,6 @@ uint8_t* CVarBuffer::WriteRoom(size_t n)
     if (m_data.size() < m_position + n)
         m_data.resize(m_position + n, 0);
     return &m_data[m_position];
-}
-
-uint32_t CVarBuffer::U32At(size_t offset) const
-{
-    if (offset + 4 <= m_data.size())
-        return ReadLe32(&m_data[offset]);
-    uint8_t bytes[4] = {ByteAt(offset), ByteAt(offset + 1), ByteAt(offset + 2), ByteAt(offset + 3)};
-    return ReadLe32(bytes);
-}
-
-void CVarBuffer::ExchangeUInt(uint32_t& value)
-{
-    if (m_position + 4 > kSize) {
-        m_overflow = m_overflow || m_writing;
-        return;
-    }
-    if (m_writing)
-        WriteLe32(WriteRoom(4), value);
-    else
-        value = U32At(m_position);
-    m_position += 4;
-}
-
-void CVarBuffer::ExchangeInt(int32_t& value)
-{
-    auto u = static_cast<uint32_t>(value);
-    ExchangeUInt(u);
-    value = static_cast<int32_t>(u);
 }
 
 void CVarBuffer::ExchangeString(std::string& text)
@@ -80,22 +60,20 @@ void CVarBuffer::ExchangeString(std::string& text)
         m_position += length + 1;
         return;
     }
-    if (m_position >= m_data.size()) {
+    if (m_position >= m_readSize) {
         // Past the stored value everything is zero: an empty text.
         text.clear();
         m_position = std::min(kSize, m_position + 1);
         return;
     }
-    const uint8_t* begin = &m_data[m_position];
-    const size_t available = m_data.size() - m_position;
-    const auto* end = static_cast<const uint8_t*>(std::memchr(begin, 0, available));
-    const size_t length = end ? static_cast<size_t>(end - begin) : available;
-    const std::string_view stored(reinterpret_cast<const char*>(begin), length);
+    const char* begin = reinterpret_cast<const char*>(m_read + m_position);
+    bool utf8 = true;
+    const size_t length = ScanStoredText(begin, m_readSize - m_position, utf8);
     // Assigning keeps the text's capacity, so reading into a reused entity allocates little.
-    if (IsValidUtf8(stored))
-        text.assign(stored);
+    if (utf8)
+        text.assign(begin, length);
     else
-        text = Cp1252ToUtf8(stored);
+        text = Cp1252ToUtf8(std::string_view(begin, length));
     m_position = std::min(kSize, m_position + length + 1);
 }
 

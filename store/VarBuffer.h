@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/ByteOrder.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +21,8 @@ public:
     static constexpr size_t kSize = 60000;
 
     explicit CVarBuffer(bool writing);
+    // Reads a stored value of size bytes in place; the bytes must outlive the buffer.
+    CVarBuffer(const uint8_t* value, size_t size);
 
     bool IsWriting() const { return m_writing; }
     size_t Position() const { return m_position; }
@@ -40,12 +44,45 @@ public:
 private:
     // Reserves n bytes at the cursor; false when they would pass the buffer's end.
     uint8_t* WriteRoom(size_t n);
-    uint8_t ByteAt(size_t offset) const { return offset < m_data.size() ? m_data[offset] : 0; }
+    uint8_t ByteAt(size_t offset) const { return offset < m_readSize ? m_read[offset] : 0; }
     uint32_t U32At(size_t offset) const;
 
     // Only the bytes that hold data are kept; the rest of the buffer is zero.
     std::vector<uint8_t> m_data;
+    // What is read: m_data, or a value read in place.
+    const uint8_t* m_read = nullptr;
+    size_t m_readSize = 0;
     size_t m_position = 0;
     bool m_writing;
     bool m_overflow = false;
 };
+
+// The number fields are read and written for every field of every entity; they are
+// inline so that reading a whole catalogue costs no call per field.
+inline uint32_t CVarBuffer::U32At(size_t offset) const
+{
+    if (offset + 4 <= m_readSize)
+        return ReadLe32(m_read + offset);
+    uint8_t bytes[4] = {ByteAt(offset), ByteAt(offset + 1), ByteAt(offset + 2), ByteAt(offset + 3)};
+    return ReadLe32(bytes);
+}
+
+inline void CVarBuffer::ExchangeUInt(uint32_t& value)
+{
+    if (m_position + 4 > kSize) {
+        m_overflow = m_overflow || m_writing;
+        return;
+    }
+    if (m_writing)
+        WriteLe32(WriteRoom(4), value);
+    else
+        value = U32At(m_position);
+    m_position += 4;
+}
+
+inline void CVarBuffer::ExchangeInt(int32_t& value)
+{
+    auto u = static_cast<uint32_t>(value);
+    ExchangeUInt(u);
+    value = static_cast<int32_t>(u);
+}

@@ -90,12 +90,14 @@ void CVarData::BuildBlocks(const CVarBuffer& buffer, size_t length, uint32_t cou
     }
 }
 
-void CVarData::ReadFromBlocks(const uint8_t* blocks, uint32_t n)
+void CVarData::ReadFromBlocks(uint8_t* blocks, uint32_t n)
 {
+    // The payloads are joined in place, each moved down over the heads before it, and
+    // read from there without a copy.
     const uint32_t joined = std::min<uint32_t>(n, CVarBase::kMaxReadBlocks);
-    CVarBuffer buffer(false);
-    for (uint32_t k = 0; k < joined; ++k)
-        buffer.AppendValue(blocks + k * kBlock + kHead, kPayload);
+    for (uint32_t k = 1; k < joined; ++k)
+        std::memmove(blocks + kHead + k * kPayload, blocks + k * kBlock + kHead, kPayload);
+    CVarBuffer buffer(blocks + kHead, joined * kPayload);
     Exchange(buffer);
 }
 

@@ -57,8 +57,9 @@ private:
     uint32_t RunLengthAt(uint32_t block) const;
     // Builds the blocks of a used run for a value of the given length.
     void BuildBlocks(const CVarBuffer& buffer, size_t length, uint32_t count, uint8_t* blocks) const;
-    // Joins the payloads of n blocks and reads the fields from them.
-    void ReadFromBlocks(const uint8_t* blocks, uint32_t n);
+    // Joins the payloads of n blocks and reads the fields from them; the blocks are
+    // overwritten.
+    void ReadFromBlocks(uint8_t* blocks, uint32_t n);
     // Reads the run at block; expectedId 0 accepts any id. The run is read in one piece
     // when its length is guessed right.
     bool ReadEntityAt(uint32_t block, uint32_t expectedId, uint32_t guessedLength);
