@@ -10,6 +10,7 @@
 #include "texts/Language.h"
 #include "store/VarBase.h"
 #include "tool/Generate.h"
+#include "tool/OnlineCommands.h"
 #include "tool/StoreCheck.h"
 
 #include <cerrno>
@@ -43,7 +44,8 @@ const char* const kUsage =
     "                            stores a new film and prints its id\n"
     "  check                     walks the store and reports inconsistencies\n"
     "  generate --count N [--seed S]\n"
-    "                            adds N made-up films (and persons) for demonstrations\n";
+    "                            adds N made-up films (and persons) for demonstrations\n"
+    "  online search|add|hosts   film data from the online film databases (online --help)\n";
 
 // A failure of a command: one line for stderr.
 struct Failure
@@ -358,6 +360,15 @@ int Check(const std::vector<std::string>& args, size_t from, std::ostream& out)
     return result.problems.empty() ? kOk : kInconsistent;
 }
 
+int Online(const std::vector<std::string>& args, size_t from, std::ostream& out)
+{
+    std::string error;
+    const int status = RunOnlineCommand(args, from, out, error);
+    if (status == kFailed)
+        throw Failure{error};
+    return status;
+}
+
 // The interface language of the profile (never written from here), or the one given;
 // names of built-in entries follow it. A missing language file only warns.
 void UseLanguage(int language, std::ostream& err)
@@ -416,7 +427,7 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     const std::map<std::string, std::function<int(const std::vector<std::string>&, size_t, std::ostream&)>>
         commands = {{"init", Init},     {"list", List},           {"groups", Groups}, {"persons", Persons},
                     {"add", Add},       {"add-person", AddPerson}, {"check", Check},
-                    {"generate", Generate}};
+                    {"generate", Generate}, {"online", Online}};
 
     int status = kFailed;
     try {
