@@ -23,8 +23,9 @@ const char* const kOnlineUsage =
     "usage: flimo3-tool online COMMAND\n"
     "  search [--source 0|1] [--host URL] TEXT\n"
     "                            the films of the online database matching TEXT\n"
-    "  add [--source 0|1] [--host URL] ID [ID...]\n"
+    "  add [--source 0|1] [--host URL] [--number N] ID [ID...]\n"
     "                            takes films over with their covers; prints the new ids\n"
+    "                            (--number: the first film's number instead of the setting \"Nummer\")\n"
     "  hosts [--source 0|1] [URL]\n"
     "                            prints the databases' hosts, or sets them (both without --source)\n"
     "--source: 0 German, 1 French film database, default the setting \"DvdArchiv\";\n"
@@ -40,6 +41,7 @@ struct OnlineOptions
 {
     int source = -1;
     std::string host;
+    std::string number;
     std::vector<std::string> words;
 };
 
@@ -48,7 +50,7 @@ OnlineOptions ParseOptions(const std::vector<std::string>& args, size_t from)
     OnlineOptions o;
     for (size_t i = from; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--source" || a == "--host") {
+        if (a == "--source" || a == "--host" || a == "--number") {
             if (i + 1 >= args.size())
                 throw OnlineFailure{"option " + a + " needs a value"};
             const std::string value = args[++i];
@@ -56,8 +58,12 @@ OnlineOptions ParseOptions(const std::vector<std::string>& args, size_t from)
                 if (value != "0" && value != "1")
                     throw OnlineFailure{"--source needs 0 (German) or 1 (French), not \"" + value + "\""};
                 o.source = value == "1" ? kSourceFrench : kSourceGerman;
-            } else {
+            } else if (a == "--host") {
                 o.host = value;
+            } else {
+                if (value.empty())
+                    throw OnlineFailure{"--number needs a film number"};
+                o.number = value;
             }
         } else if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
             throw OnlineFailure{"unknown option " + a};
@@ -154,7 +160,7 @@ int AddCommand(const OnlineOptions& o, std::ostream& out)
     const GroupList& groups = TheGroupList();
     const uint32_t owner = settings.BesitzerID() ? settings.BesitzerID() : groups.FirstOfKind(kKindOwner);
     const uint32_t location = settings.LagerID() ? settings.LagerID() : groups.FirstOfKind(kKindLocation);
-    std::string number = settings.Nummer();
+    std::string number = o.number.empty() ? settings.Nummer() : o.number;
     for (OnlineFilm& entry : entries) {
         if (!entry.coverLink.empty())
             DownloadCover(entry);
