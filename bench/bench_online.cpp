@@ -13,7 +13,6 @@
 #include "store/VarBase.h"
 
 #include <benchmark/benchmark.h>
-
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -29,7 +28,8 @@ std::string GermanAnswer100()
     std::string a = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<DVDDB>\r\n";
     for (int i = 1; i <= 100; ++i)
         a += "<DVD>\r\n<UID>" + std::to_string(i) + "</UID>\r\n<Filmtitel>Über den Dächern von Nizza, Teil " +
-             std::to_string(i) + "</Filmtitel>\r\n<Laufzeit>106</Laufzeit>\r\n<Herstellungsjahr>1955"
+             std::to_string(i) +
+             "</Filmtitel>\r\n<Laufzeit>106</Laufzeit>\r\n<Herstellungsjahr>1955"
              "</Herstellungsjahr>\r\n<mediatype>1</mediatype>\r\n</DVD>\r\n";
     return Utf8ToCp1252(a + "</DVDDB>\r\n");
 }
@@ -38,18 +38,22 @@ std::string FrenchAnswer100()
 {
     std::string a = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<search>";
     for (int i = 1; i <= 100; ++i)
-        a += "<item><id>" + std::to_string(i) + "</id><titre>L'homme qui aimait les femmes " + std::to_string(i) +
-             "</titre><annee>1977</annee></item>";
+        a += "<item><id>" + std::to_string(i) + "</id><titre>L'homme qui aimait les femmes " +
+             std::to_string(i) + "</titre><annee>1977</annee></item>";
     return a + "</search>\n";
 }
 
 const char* const kGermanFilm =
     "<DVDDB>\r\n<UID>1164</UID>\r\n<Filmtitel>Le Fabuleux destin d'Amélie Poulain</Filmtitel>\r\n"
-    "<FSK>12</FSK>\r\n<Laufzeit>122</Laufzeit>\r\n<Genre>Komödie, Romanze</Genre>\r\n<Regie>Jean-Pierre Jeunet"
+    "<FSK>12</FSK>\r\n<Laufzeit>122</Laufzeit>\r\n<Genre>Komödie, Romanze</Genre>\r\n<Regie>Jean-Pierre "
+    "Jeunet"
     "</Regie>\r\n<Darsteller>Audrey Tautou, Mathieu Kassovitz, Rufus</Darsteller>\r\n<Herstellungsjahr>2001"
-    "</Herstellungsjahr>\r\n<Tonformate>Deutsch: DD 5.1, Französisch: DD 5.1</Tonformate>\r\n<Filminhalt>Eine "
-    "junge Frau in Paris\r\nbeschließt, anderen zu helfen.</Filminhalt>\r\n<Coverlink>http://h/covers/1164.jpg"
-    "</Coverlink>\r\n<EANCodeRetail>4006680012345</EANCodeRetail>\r\n<mediatype>1</mediatype>\r\n</DVDDB>\r\n";
+    "</Herstellungsjahr>\r\n<Tonformate>Deutsch: DD 5.1, Französisch: DD "
+    "5.1</Tonformate>\r\n<Filminhalt>Eine "
+    "junge Frau in Paris\r\nbeschließt, anderen zu "
+    "helfen.</Filminhalt>\r\n<Coverlink>http://h/covers/1164.jpg"
+    "</Coverlink>\r\n<EANCodeRetail>4006680012345</EANCodeRetail>\r\n<mediatype>1</mediatype>\r\n</"
+    "DVDDB>\r\n";
 
 // A catalogue with the built-in master data and 2,000 persons in a temporary folder.
 struct Catalogue
@@ -130,8 +134,8 @@ struct Server
         pid = fork();
         if (pid == 0) {
             dup2(fds[1], STDOUT_FILENO);
-            execl(FLIMO_FILMDB_SERVER, FLIMO_FILMDB_SERVER, "--port", "0", "--catalogue", FLIMO_FILMDB_CATALOGUE,
-                  static_cast<char*>(nullptr));
+            execl(FLIMO_FILMDB_SERVER, FLIMO_FILMDB_SERVER, "--port", "0", "--catalogue",
+                  FLIMO_FILMDB_CATALOGUE, static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);

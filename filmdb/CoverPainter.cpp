@@ -1,12 +1,11 @@
 #include "filmdb/CoverPainter.h"
 
+#include <mutex>
 #include <QBuffer>
 #include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
-
-#include <mutex>
 
 std::string PaintCover(const CatalogueFilm& film, int width, int height)
 {
@@ -29,11 +28,18 @@ std::string PaintCover(const CatalogueFilm& film, int width, int height)
     const QString title = QString::fromStdString(film.title);
     QFont titleFont("Liberation Sans");
     titleFont.setBold(true);
-    titleFont.setPixelSize(width / 9);
-    p.setFont(titleFont);
-    p.setPen(Qt::white);
     const QRect titleRect(margin, height / 5, width - 2 * margin, height / 2);
-    p.drawText(titleRect, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap, title);
+    const int flags = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap;
+    // The largest size at which the title fits, so that short titles stay legible as thumbnails.
+    for (int size = width / 5; size >= width / 20; size -= 2) {
+        titleFont.setPixelSize(size);
+        p.setFont(titleFont);
+        const QRect needed = p.boundingRect(titleRect, flags, title);
+        if (needed.width() <= titleRect.width() && needed.height() <= titleRect.height())
+            break;
+    }
+    p.setPen(Qt::white);
+    p.drawText(titleRect, flags, title);
 
     QFont small("Liberation Sans");
     small.setPixelSize(width / 16);

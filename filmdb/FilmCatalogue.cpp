@@ -11,7 +11,8 @@ namespace {
 
 // Base letters of U+00C0..U+017F; a space for the signs that separate words (× and ÷).
 constexpr std::string_view kFolded =
-    "aaaaaaaceeeeiiiidnooooo ouuuuytsaaaaaaaceeeeiiiidnooooo ouuuuytyaaaaaaccccccccddddeeeeeeeeeegggggggghhhhiiii"
+    "aaaaaaaceeeeiiiidnooooo ouuuuytsaaaaaaaceeeeiiiidnooooo "
+    "ouuuuytyaaaaaaccccccccddddeeeeeeeeeegggggggghhhhiiii"
     "iiiiiiiijjkkkllllllllllnnnnnnnnnoooooooorrrrrrssssssssttttttuuuuuuuuuuuuwwyyyzzzzzzs";
 
 std::vector<std::string> SplitTabs(const std::string& line)
@@ -137,8 +138,8 @@ std::pair<std::string, std::string> GermanDescription(const CatalogueFilm& f)
     if (!f.distributor.empty())
         second += "Im Verleih von " + f.distributor + ". ";
     if (!f.imdbRating.empty())
-        second += "IMDb-Wertung " + Decimal(f.imdbRating, ',') + " von 10 bei " + std::to_string(f.imdbVotes) +
-                  " Stimmen.";
+        second += "IMDb-Wertung " + Decimal(f.imdbRating, ',') + " von 10 bei " +
+                  std::to_string(f.imdbVotes) + " Stimmen.";
     return {first, second};
 }
 
@@ -156,13 +157,15 @@ std::string FrenchDescription(const CatalogueFilm& f)
     if (!f.distributor.empty())
         text += " Distribué par " + f.distributor + ".";
     if (!f.imdbRating.empty())
-        text += " Note IMDb : " + Decimal(f.imdbRating, ',') + "/10 (" + std::to_string(f.imdbVotes) + " votes).";
+        text +=
+            " Note IMDb : " + Decimal(f.imdbRating, ',') + "/10 (" + std::to_string(f.imdbVotes) + " votes).";
     return text;
 }
 
 bool AllDigits(const std::string& text)
 {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 } // namespace
@@ -408,7 +411,8 @@ std::string FilmCatalogue::FrenchFilm(uint32_t id, const std::string& host) cons
     size_t start = 0;
     while (!genres.empty() && start <= genres.size()) {
         size_t comma = genres.find(", ", start);
-        out << "<categorie>" << Escape(genres.substr(start, comma == std::string::npos ? comma : comma - start))
+        out << "<categorie>"
+            << Escape(genres.substr(start, comma == std::string::npos ? comma : comma - start))
             << "</categorie>\n";
         if (comma == std::string::npos)
             break;

@@ -12,13 +12,11 @@
 #include "filmdb/FilmCatalogue.h"
 #include "platform/TextCodec.h"
 
-#include <QGuiApplication>
-
-#include <httplib.h>
-
 #include <cstdio>
 #include <cstdlib>
+#include <httplib.h>
 #include <iostream>
+#include <QGuiApplication>
 #include <string>
 
 namespace {
@@ -42,7 +40,8 @@ std::string HostOf(const httplib::Request& req, const std::string& fallback)
 {
     const std::string host = req.get_header_value("Host");
     for (char c : host)
-        if (!(isalnum(static_cast<unsigned char>(c)) || c == '.' || c == ':' || c == '-' || c == '[' || c == ']'))
+        if (!(isalnum(static_cast<unsigned char>(c)) || c == '.' || c == ':' || c == '-' || c == '[' ||
+              c == ']'))
             return fallback;
     return host.empty() ? fallback : host;
 }
@@ -92,13 +91,16 @@ int main(int argc, char** argv)
         res.set_content(body, "text/xml; charset=windows-1252");
     });
     server.Get("/apis/ext/jly/search.php5", [&](const httplib::Request& req, httplib::Response& res) {
-        res.set_content(catalogue.FrenchSearch(DecodeText(req.get_param_value("title"))), "text/xml; charset=UTF-8");
+        res.set_content(catalogue.FrenchSearch(DecodeText(req.get_param_value("title"))),
+                        "text/xml; charset=UTF-8");
     });
     server.Get("/apis/ext/jly/dvd.php5", [&](const httplib::Request& req, httplib::Response& res) {
-        res.set_content(catalogue.FrenchFilm(IdParam(req, "id"), HostOf(req, self)), "text/xml; charset=UTF-8");
+        res.set_content(catalogue.FrenchFilm(IdParam(req, "id"), HostOf(req, self)),
+                        "text/xml; charset=UTF-8");
     });
     server.Get(R"(/covers/(\d+)(-big)?\.jpg)", [&](const httplib::Request& req, httplib::Response& res) {
-        const CatalogueFilm* film = catalogue.Find(static_cast<uint32_t>(std::strtoul(req.matches[1].str().c_str(), nullptr, 10)));
+        const CatalogueFilm* film =
+            catalogue.Find(static_cast<uint32_t>(std::strtoul(req.matches[1].str().c_str(), nullptr, 10)));
         if (!film) {
             res.status = 404;
             res.set_content("<html><body>Not found</body></html>", "text/html");

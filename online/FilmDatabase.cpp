@@ -117,7 +117,8 @@ void SetOnlineHostOverride(int source, const std::string& host)
 
 bool WriteOnlineHost(int source, const std::string& host)
 {
-    return CUniStammdaten().WriteGlobalString(source == kSourceFrench ? kHostKeyFrench : kHostKeyGerman, host);
+    return CUniStammdaten().WriteGlobalString(source == kSourceFrench ? kHostKeyFrench : kHostKeyGerman,
+                                              host);
 }
 
 int CurrentOnlineSource()
@@ -155,8 +156,8 @@ std::string FrenchSearchPath(const std::string& query)
 void ReadGermanSearch(const std::string& answer, OnlineResultList& results)
 {
     results.Clear();
-    ReadResultLines(Lines(AnswerText(answer)), {"<DVDDB>", "</DVDDB>", "<DVD", "</DVD"}, GermanTags(), results,
-                    [](OnlineFilm&) {});
+    ReadResultLines(Lines(AnswerText(answer)), {"<DVDDB>", "</DVDDB>", "<DVD", "</DVD"}, GermanTags(),
+                    results, [](OnlineFilm&) {});
 }
 
 void ReadFrenchSearch(const std::string& answer, OnlineResultList& results)
@@ -274,7 +275,8 @@ bool SearchFrench(const std::string& query, OnlineResultList& results)
 
 bool Search(const std::string& query, OnlineResultList& results)
 {
-    return CurrentOnlineSource() == kSourceFrench ? SearchFrench(query, results) : SearchGerman(query, results);
+    return CurrentOnlineSource() == kSourceFrench ? SearchFrench(query, results)
+                                                  : SearchGerman(query, results);
 }
 
 bool FetchGerman(uint32_t id, OnlineFilm& entry, bool withCover)
@@ -327,15 +329,16 @@ std::string BigCoverFileName(uint32_t id)
     return "xxl" + std::to_string(id) + ".jpg";
 }
 
-void CoverRequest(const std::string& link, const std::string& databaseHost, std::string& host, std::string& path)
+void CoverRequest(const std::string& link, const std::string& databaseHost, std::string& host,
+                  std::string& path)
 {
     for (const char* scheme : {"http://", "https://"}) {
         if (!StartsWithNoCase(link, scheme))
             continue;
         const size_t nameStart = std::string_view(scheme).size();
         const size_t slash = link.find('/', nameStart);
-        host = std::string(scheme) + link.substr(nameStart, slash == std::string::npos ? std::string::npos
-                                                                                         : slash - nameStart);
+        host = std::string(scheme) +
+               link.substr(nameStart, slash == std::string::npos ? std::string::npos : slash - nameStart);
         path = slash == std::string::npos ? std::string() : link.substr(slash + 1);
         return;
     }

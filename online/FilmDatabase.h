@@ -60,7 +60,8 @@ std::string BigCoverFileName(uint32_t id);
 
 // Where a picture link is fetched from: a link with a scheme from the server it names,
 // else the path below the database's host (with the database's server name and "/" removed).
-void CoverRequest(const std::string& link, const std::string& databaseHost, std::string& host, std::string& path);
+void CoverRequest(const std::string& link, const std::string& databaseHost, std::string& host,
+                  std::string& path);
 
 // Downloads the entry's cover into the pictures folder; on failure coverLink is emptied.
 void DownloadCover(OnlineFilm& entry);

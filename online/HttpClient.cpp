@@ -2,9 +2,8 @@
 
 #include "platform/StringUtil.h"
 
-#include <curl/curl.h>
-
 #include <cstdio>
+#include <curl/curl.h>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -195,7 +194,8 @@ bool HttpDownloadFile(const std::string& host, const std::string& path, const st
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteFile);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
         const CURLcode result = curl_easy_perform(curl);
-        ok = result == CURLE_OK && IsSuccessStatus(curl) && !sink.cancelled && (!cancel || cancel->load() == 0);
+        ok = result == CURLE_OK && IsSuccessStatus(curl) && !sink.cancelled &&
+             (!cancel || cancel->load() == 0);
         curl_easy_cleanup(curl);
     }
     if (close(fd) != 0)

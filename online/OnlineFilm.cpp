@@ -40,7 +40,8 @@ void AddListItems(const std::string& value, std::vector<std::string>& list, bool
     size_t start = 0;
     while (true) {
         const size_t comma = value.find(',', start);
-        std::string piece = value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        std::string piece =
+            value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         if (cutAtColon) {
             const size_t colon = piece.find(':');
             if (colon != std::string::npos)
@@ -70,21 +71,36 @@ uint32_t LeadingDigits(const std::string& value)
 
 const TagTable& GermanTags()
 {
-    static const TagTable tags = {"<UID>",          "<Filmtitel>",        "<InfoLink>",      "<FSK>",
-                                  "<Laufzeit>",     "<Genre>",            "<Coverlink>",     "<Regie>",
-                                  "<Filminhalt>",   "<Originaltitel>",    "<Herstellungsland>",
-                                  "<Herstellungsjahr>", "<Tonformate>",   "<Darsteller>",    "<Coverlinkbig>",
-                                  "<CONTINUEINHALT>", "<EANCodeRetail>",  "<mediatype>",     "<Indiziert>"};
+    static const TagTable tags = {
+        "<UID>",           "<Filmtitel>",     "<InfoLink>",         "<FSK>",
+        "<Laufzeit>",      "<Genre>",         "<Coverlink>",        "<Regie>",
+        "<Filminhalt>",    "<Originaltitel>", "<Herstellungsland>", "<Herstellungsjahr>",
+        "<Tonformate>",    "<Darsteller>",    "<Coverlinkbig>",     "<CONTINUEINHALT>",
+        "<EANCodeRetail>", "<mediatype>",     "<Indiziert>"};
     return tags;
 }
 
 const TagTable& FrenchTags()
 {
-    static const TagTable tags = {"<id>",           "<titre>",            "<InfoLink>",      "<FSK>",
-                                  "<Laufzeit>",     "<Genre>",            "<screen>",        "<Regie>",
-                                  "<Filminhalt>",   "<Originaltitel>",    "<Herstellungsland>",
-                                  "<annee>",        "<Tonformate>",       "<Darsteller>",    "<Coverlinkbig>",
-                                  "<CONTINUEINHALT>", "<EANCodeRetail>",  "<mediatype>",     "<Indiziert>"};
+    static const TagTable tags = {"<id>",
+                                  "<titre>",
+                                  "<InfoLink>",
+                                  "<FSK>",
+                                  "<Laufzeit>",
+                                  "<Genre>",
+                                  "<screen>",
+                                  "<Regie>",
+                                  "<Filminhalt>",
+                                  "<Originaltitel>",
+                                  "<Herstellungsland>",
+                                  "<annee>",
+                                  "<Tonformate>",
+                                  "<Darsteller>",
+                                  "<Coverlinkbig>",
+                                  "<CONTINUEINHALT>",
+                                  "<EANCodeRetail>",
+                                  "<mediatype>",
+                                  "<Indiziert>"};
     return tags;
 }
 

@@ -72,8 +72,8 @@ void XmlElementList::Read(const std::string& text)
         if (i < n) {
             next = text.find('<', i + 1);
             // The text keeps its quotes and apostrophes ("L'homme"); entities are decoded.
-            element.text = DecodeEntities(Trim(text.substr(i + 1, next == std::string::npos ? std::string::npos
-                                                                                              : next - i - 1)));
+            element.text = DecodeEntities(
+                Trim(text.substr(i + 1, next == std::string::npos ? std::string::npos : next - i - 1)));
         }
         if (!element.name.empty())
             m_elements.push_back(std::move(element));

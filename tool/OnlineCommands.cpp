@@ -115,8 +115,8 @@ int SearchCommand(const OnlineOptions& o, std::ostream& out)
     out << "id\ttitle\tyear\trunningTime\tmediaType\n";
     for (int i = 0; i < results->count; ++i) {
         const OnlineFilm& e = results->entries[static_cast<size_t>(i)];
-        out << e.id << '\t' << EscapeField(e.title) << '\t' << e.year << '\t' << e.runningTime << '\t' << e.mediaType
-            << '\n';
+        out << e.id << '\t' << EscapeField(e.title) << '\t' << e.year << '\t' << e.runningTime << '\t'
+            << e.mediaType << '\n';
     }
     return kOk;
 }
@@ -148,11 +148,13 @@ int AddCommand(const OnlineOptions& o, std::ostream& out)
             throw OnlineFailure{"the film " + std::to_string(ids[i]) + " could not be fetched from " +
                                 OnlineHost(source)};
         if (entry.id == 0 || entry.title.empty())
-            throw OnlineFailure{"the database at " + OnlineHost(source) + " has no film " + std::to_string(ids[i])};
+            throw OnlineFailure{"the database at " + OnlineHost(source) + " has no film " +
+                                std::to_string(ids[i])};
         if (entry.indexed && !released)
-            throw OnlineFailure{"\"" + entry.title +
-                                "\" is on the index of media harmful to minors; the youth protection does not "
-                                "release it (setting \"IndexFrei\")"};
+            throw OnlineFailure{
+                "\"" + entry.title +
+                "\" is on the index of media harmful to minors; the youth protection does not "
+                "release it (setting \"IndexFrei\")"};
     }
 
     PrepareStoreAndLists();

@@ -18,7 +18,8 @@ class RawServer
 {
 public:
     // handler(socket, request head) writes the answer; the socket is closed afterwards.
-    using Handler = std::function<void(int fd, const std::string& request, const std::atomic<bool>& stopping)>;
+    using Handler =
+        std::function<void(int fd, const std::string& request, const std::atomic<bool>& stopping)>;
 
     explicit RawServer(Handler handler) : m_handler(std::move(handler))
     {

@@ -6,7 +6,6 @@
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <sstream>
 
@@ -16,17 +15,18 @@ namespace {
 // film, and 120 films of one word for the result limit.
 std::string TestCatalogue()
 {
-    std::string tsv = "id\ttitle\tyear\trunningTime\tmpaa\tgenre\tdirector\timdbRating\timdbVotes\tdistributor\t"
-                      "indexed\n"
-                      "1\tÜber den Dächern von Nizza\t1955\t106\tPG\tThriller/Suspense\tAlfred Hitchcock\t7.5\t"
-                      "1000\tParamount\t0\n"
-                      "2\tL'homme qui aimait les femmes\t1977\t120\tR\tRomantic Comedy\tFrançois Truffaut\t7.0\t"
-                      "500\tUA\t0\n"
-                      "3\tTom & Jerry <The Movie>\t1992\t\tG\t\t\t\t\t\t0\n"
-                      "4\tGefährlicher Film\t1980\t90\tNC-17\tHorror\tJemand\t5.0\t10\tX\t1\n"
-                      "5\tLe Fabuleux destin d'Amélie Poulain\t2001\t122\tR\tComedy\tJean-Pierre Jeunet\t8.5\t"
-                      "181085\tMiramax\t0\n"
-                      "6\tAmelie im Zug\t2008\t95\tPG\tDrama\tJemand\t6.0\t20\tX\t0\n";
+    std::string tsv =
+        "id\ttitle\tyear\trunningTime\tmpaa\tgenre\tdirector\timdbRating\timdbVotes\tdistributor\t"
+        "indexed\n"
+        "1\tÜber den Dächern von Nizza\t1955\t106\tPG\tThriller/Suspense\tAlfred Hitchcock\t7.5\t"
+        "1000\tParamount\t0\n"
+        "2\tL'homme qui aimait les femmes\t1977\t120\tR\tRomantic Comedy\tFrançois Truffaut\t7.0\t"
+        "500\tUA\t0\n"
+        "3\tTom & Jerry <The Movie>\t1992\t\tG\t\t\t\t\t\t0\n"
+        "4\tGefährlicher Film\t1980\t90\tNC-17\tHorror\tJemand\t5.0\t10\tX\t1\n"
+        "5\tLe Fabuleux destin d'Amélie Poulain\t2001\t122\tR\tComedy\tJean-Pierre Jeunet\t8.5\t"
+        "181085\tMiramax\t0\n"
+        "6\tAmelie im Zug\t2008\t95\tPG\tDrama\tJemand\t6.0\t20\tX\t0\n";
     for (int i = 0; i < 120; ++i)
         tsv += std::to_string(100 + i) + "\tSerie " + std::to_string(i) + "\t2000\t90\t\tDrama\t\t\t\t\t0\n";
     return tsv;
@@ -68,16 +68,19 @@ std::unique_ptr<FilmDbServer> FilmDatabaseTest::server;
 // Width and height of a baseline or progressive JPEG from its frame header.
 bool JpegSize(const std::string& bytes, int& width, int& height)
 {
-    if (bytes.size() < 4 || static_cast<unsigned char>(bytes[0]) != 0xFF || static_cast<unsigned char>(bytes[1]) != 0xD8)
+    if (bytes.size() < 4 || static_cast<unsigned char>(bytes[0]) != 0xFF ||
+        static_cast<unsigned char>(bytes[1]) != 0xD8)
         return false;
     size_t i = 2;
     while (i + 9 < bytes.size()) {
         if (static_cast<unsigned char>(bytes[i]) != 0xFF)
             return false;
         const auto marker = static_cast<unsigned char>(bytes[i + 1]);
-        const size_t length = static_cast<unsigned char>(bytes[i + 2]) * 256u + static_cast<unsigned char>(bytes[i + 3]);
+        const size_t length =
+            static_cast<unsigned char>(bytes[i + 2]) * 256u + static_cast<unsigned char>(bytes[i + 3]);
         if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2) {
-            height = static_cast<unsigned char>(bytes[i + 5]) * 256 + static_cast<unsigned char>(bytes[i + 6]);
+            height =
+                static_cast<unsigned char>(bytes[i + 5]) * 256 + static_cast<unsigned char>(bytes[i + 6]);
             width = static_cast<unsigned char>(bytes[i + 7]) * 256 + static_cast<unsigned char>(bytes[i + 8]);
             return true;
         }
@@ -95,18 +98,15 @@ TEST_F(FilmDatabaseTest, SearchesIgnoreCaseAndAccentsInBothDatabases)
         const char* query;
         std::vector<uint32_t> ids;
     } cases[] = {
-        {kSourceGerman, "über dächern", {1}},
-        {kSourceGerman, "UEBER", {}},
-        {kSourceFrench, "uber", {1}},
-        {kSourceFrench, "L'homme", {2}},
-        {kSourceGerman, "amelie", {6, 5}},
-        {kSourceFrench, "Amélie", {6, 5}},
-        {kSourceGerman, "tom & jerry", {3}},
-        {kSourceGerman, "gibt es nicht", {}},
+        {kSourceGerman, "über dächern", {1}},  {kSourceGerman, "UEBER", {}},
+        {kSourceFrench, "uber", {1}},          {kSourceFrench, "L'homme", {2}},
+        {kSourceGerman, "amelie", {6, 5}},     {kSourceFrench, "Amélie", {6, 5}},
+        {kSourceGerman, "tom & jerry", {3}},   {kSourceGerman, "gibt es nicht", {}},
         {kSourceGerman, "2000000000053", {5}},
     };
     for (const auto& c : cases) {
-        const bool ok = c.source == kSourceFrench ? SearchFrench(c.query, *results) : SearchGerman(c.query, *results);
+        const bool ok =
+            c.source == kSourceFrench ? SearchFrench(c.query, *results) : SearchGerman(c.query, *results);
         ASSERT_TRUE(ok) << c.query;
         std::vector<uint32_t> ids;
         for (int i = 0; i < results->count; ++i)
@@ -216,8 +216,8 @@ struct ToolResult
 ToolResult Tool(const TempFolder& folder, const std::string& arguments)
 {
     const std::string errFile = folder.file("tool-stderr");
-    const std::string command =
-        std::string(FLIMO_TOOL_PATH) + " --folder " + folder.path() + " --language 0 " + arguments + " 2>" + errFile;
+    const std::string command = std::string(FLIMO_TOOL_PATH) + " --folder " + folder.path() +
+                                " --language 0 " + arguments + " 2>" + errFile;
     ToolResult r;
     FILE* pipe = popen(command.c_str(), "r");
     char buf[4096];
@@ -233,7 +233,8 @@ TEST_F(FilmDatabaseTest, ToolSearchesAndTakesFilmsOver)
 {
     ToolResult r = Tool(folder, "online search über");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "id\ttitle\tyear\trunningTime\tmediaType\n1\tÜber den Dächern von Nizza\t1955\t106\t1\n");
+    EXPECT_EQ(r.out,
+              "id\ttitle\tyear\trunningTime\tmediaType\n1\tÜber den Dächern von Nizza\t1955\t106\t1\n");
     r = Tool(folder, "online search --source 1 --host " + server->Host() + " tom");
     EXPECT_EQ(r.out, "id\ttitle\tyear\trunningTime\tmediaType\n3\tTom & Jerry <The Movie>\t1992\t0\t1\n");
 
@@ -251,8 +252,9 @@ TEST_F(FilmDatabaseTest, ToolSearchesAndTakesFilmsOver)
     int height = 0;
     EXPECT_TRUE(JpegSize(TempFolder::read(CoverPath("dvd5.jpg")), width, height));
     r = Tool(folder, "list --names");
-    EXPECT_NE(r.out.find("\tA12\tÜber den Dächern von Nizza\t1955\t106\t2\t0\tDVD\tIch\tStandardlager\tThriller\t"),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find("\tA12\tÜber den Dächern von Nizza\t1955\t106\t2\t0\tDVD\tIch\tStandardlager\tThriller\t"),
+        std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("dvd1.jpg"), std::string::npos);
 

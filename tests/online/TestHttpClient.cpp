@@ -2,11 +2,10 @@
 #include "online/RawServer.h"
 #include "support/TempFolder.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <httplib.h>
-
 #include <QDir>
-#include <chrono>
 #include <sys/stat.h>
 
 namespace {
@@ -72,7 +71,8 @@ TEST_F(HttpClientTest, TextBodiesArriveByteForByteWithoutNul)
         {"<DVDDB>\r\n</DVDDB>", "<DVDDB>\r\n</DVDDB>"},
     };
     for (const auto& c : cases) {
-        RawServer server([&](int fd, const std::string&, const auto&) { RawServer::Send(fd, RawServer::Answer(c.body)); });
+        RawServer server(
+            [&](int fd, const std::string&, const auto&) { RawServer::Send(fd, RawServer::Answer(c.body)); });
         std::string answer;
         EXPECT_TRUE(HttpGetText(server.Host(), "partner/x.php?a=1", answer));
         EXPECT_EQ(answer, c.expected);
@@ -157,10 +157,13 @@ TEST_F(HttpClientTest, DownloadWritesTheFileAndReportsProgress)
     std::string body;
     for (int i = 0; i < 70000; ++i)
         body += static_cast<char>(i % 256);
-    RawServer server([&](int fd, const std::string&, const auto&) { RawServer::Send(fd, RawServer::Answer(body)); });
+    RawServer server(
+        [&](int fd, const std::string&, const auto&) { RawServer::Send(fd, RawServer::Answer(body)); });
     TempFolder folder;
     std::vector<std::tuple<unsigned, unsigned long, long>> messages;
-    const HttpProgress progress = [&](unsigned m, unsigned long w, long l) { messages.emplace_back(m, w, l); };
+    const HttpProgress progress = [&](unsigned m, unsigned long w, long l) {
+        messages.emplace_back(m, w, l);
+    };
     ASSERT_TRUE(HttpDownloadFile(server.Host(), "covers/1.jpg", folder.file("dvd1.jpg"), progress, 77));
     EXPECT_EQ(TempFolder::read(folder.file("dvd1.jpg")), body);
     EXPECT_EQ(OtherFiles(folder, "dvd1.jpg"), 0);
@@ -171,7 +174,8 @@ TEST_F(HttpClientTest, DownloadWritesTheFileAndReportsProgress)
 
 TEST_F(HttpClientTest, NoRequestWhenTheFileCannotBeCreated)
 {
-    RawServer server([](int fd, const std::string&, const auto&) { RawServer::Send(fd, RawServer::Answer("x")); });
+    RawServer server(
+        [](int fd, const std::string&, const auto&) { RawServer::Send(fd, RawServer::Answer("x")); });
     TempFolder folder;
     int messages = 0;
     EXPECT_FALSE(HttpDownloadFile(server.Host(), "x", folder.file("missing/dvd1.jpg"),

@@ -64,11 +64,11 @@ TEST(SetOnlineField, ValueRules)
         int ageRating;
         int runningTime;
     } ratings[] = {
-        {kFieldAgeRating, "JK/SPIO", 5, 0},      {kFieldAgeRating, "keine Jugendfreigabe", 5, 0},
-        {kFieldAgeRating, "ab 12", 1, 0},        {kFieldAgeRating, "12", 3, 0},
-        {kFieldAgeRating, "18", 5, 0},           {kFieldAgeRating, "6", 2, 0},
-        {kFieldAgeRating, "16 Jahre", 4, 0},     {kFieldAgeRating, "0", 1, 0},
-        {kFieldRunningTime, " 93 Min.", 0, 93},  {kFieldRunningTime, "ca. 90", 0, 0},
+        {kFieldAgeRating, "JK/SPIO", 5, 0},     {kFieldAgeRating, "keine Jugendfreigabe", 5, 0},
+        {kFieldAgeRating, "ab 12", 1, 0},       {kFieldAgeRating, "12", 3, 0},
+        {kFieldAgeRating, "18", 5, 0},          {kFieldAgeRating, "6", 2, 0},
+        {kFieldAgeRating, "16 Jahre", 4, 0},    {kFieldAgeRating, "0", 1, 0},
+        {kFieldRunningTime, " 93 Min.", 0, 93}, {kFieldRunningTime, "ca. 90", 0, 0},
         {kFieldRunningTime, "-5", 0, -5},
     };
     for (const auto& c : ratings) {
@@ -102,7 +102,8 @@ TEST(ReadTagLine, ContinuationAndTagPosition)
 {
     bool continuation = false;
     std::string value;
-    EXPECT_EQ(ReadTagLine("<Filmtitel>Metropolis</Filmtitel>", GermanTags(), continuation, value), kFieldTitle);
+    EXPECT_EQ(ReadTagLine("<Filmtitel>Metropolis</Filmtitel>", GermanTags(), continuation, value),
+              kFieldTitle);
     EXPECT_EQ(value, "Metropolis");
     EXPECT_EQ(ReadTagLine("  <Filmtitel>Metropolis</Filmtitel>", GermanTags(), continuation, value), -1);
     EXPECT_EQ(ReadTagLine("<filmtitel>klein</filmtitel>", GermanTags(), continuation, value), kFieldTitle);
@@ -120,10 +121,11 @@ TEST(ReadTagLine, ContinuationAndTagPosition)
 
 TEST(ReadGermanFilm, DescriptionOverThreeLinesAndFlagClearedPerAnswer)
 {
-    const std::string answer = Utf8ToCp1252("<DVDDB>\r\n<UID>7</UID>\r\n<Filmtitel>Fünf</Filmtitel>\r\n"
-                                            "<Filminhalt>Eins\r\nZwei\r\nDrei</Filminhalt>\r\n"
-                                            "<Tonformate>Deutsch: DD 5.1, Englisch: DTS</Tonformate>\r\n"
-                                            "<Coverlink>http://h/c.jpg</Coverlink>\r\n</DVDDB>\r\n<UID>9</UID>\r\n");
+    const std::string answer =
+        Utf8ToCp1252("<DVDDB>\r\n<UID>7</UID>\r\n<Filmtitel>Fünf</Filmtitel>\r\n"
+                     "<Filminhalt>Eins\r\nZwei\r\nDrei</Filminhalt>\r\n"
+                     "<Tonformate>Deutsch: DD 5.1, Englisch: DTS</Tonformate>\r\n"
+                     "<Coverlink>http://h/c.jpg</Coverlink>\r\n</DVDDB>\r\n<UID>9</UID>\r\n");
     OnlineFilm e;
     ReadGermanFilm(answer, 5, e);
     EXPECT_EQ(e.id, 7u);
@@ -158,9 +160,10 @@ TEST(ReadSearch, ItemsOfBothDatabasesAndTheLimit)
     EXPECT_EQ(results->entries[99].id, 100u);
     EXPECT_EQ(results->entries[99].mediaType, 4);
 
-    const std::string french = "<?xml version=\"1.0\"?>\n<search><item><id>3</id><titre>L'homme &amp; "
-                               "moi</titre><annee>1977</annee></item><item><id>4</id><titre>Deux</titre></item>"
-                               "</search>";
+    const std::string french =
+        "<?xml version=\"1.0\"?>\n<search><item><id>3</id><titre>L'homme &amp; "
+        "moi</titre><annee>1977</annee></item><item><id>4</id><titre>Deux</titre></item>"
+        "</search>";
     ReadFrenchSearch(french, *results);
     ASSERT_EQ(results->count, 2);
     EXPECT_EQ(results->entries[0].id, 3u);
@@ -204,7 +207,8 @@ TEST(ReadFrenchFilm, FieldsStarsCountriesAndMissingElements)
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><dvd><id>12</id><cover>http://h/c12.jpg</cover>"
         "<titres><vo>Original</vo><fr>L'homme qui aimait</fr></titres><annee>1977</annee><duree>115</duree>"
         "<synopsis></synopsis><synopsis>Une &quot;histoire&quot;</synopsis>"
-        "<categories><categorie>Drame</categorie><categorie></categorie><categorie>drame</categorie></categories>"
+        "<categories><categorie>Drame</categorie><categorie></categorie><categorie>drame</categorie></"
+        "categories>"
         "<stars><star type=\"Réalisateur\">François Truffaut</star><star type=\"acteur\">Charles Denner, "
         "Brigitte Fossey</star><star type=\"Producteur\">Nobody</star></stars>"
         "<listePays><pays>Américain</pays><pays>français</pays></listePays></dvd>";
