@@ -258,8 +258,23 @@ TEST_F(FilmDatabaseTest, ToolSearchesAndTakesFilmsOver)
         << r.out;
     EXPECT_NE(r.out.find("dvd1.jpg"), std::string::npos);
 
-    r = Tool(folder, "online add --source 1 2");
+    r = Tool(folder, "online add --source 1 --number B9 2");
     EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(Tool(folder, "list").out.find("\tB9\tL'homme qui aimait les femmes\t1977\t"),
+              std::string::npos);
+    EXPECT_EQ(CUniStammdaten().Nummer(), "B10");
+}
+
+TEST_F(FilmDatabaseTest, ToolWritesTheHosts)
+{
+    ToolResult r = Tool(folder, "online hosts --source 1 http://films.example:81");
+    EXPECT_EQ(r.status, 0) << r.err;
+    r = Tool(folder, "online hosts");
+    EXPECT_EQ(r.out, "source\thost\n0\t" + server->Host() + "\n1\thttp://films.example:81\n");
+    EXPECT_EQ(Tool(folder, "online hosts https://a.example").status, 0);
+    EXPECT_EQ(OnlineHost(kSourceGerman), "https://a.example");
+    EXPECT_EQ(OnlineHost(kSourceFrench), "https://a.example");
+    EXPECT_EQ(Tool(folder, "online hosts a.example").status, 2);
 }
 
 TEST_F(FilmDatabaseTest, ToolRefusesWhatItCannotTakeOver)
