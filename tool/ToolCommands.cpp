@@ -10,6 +10,7 @@
 #include "texts/Language.h"
 #include "store/VarBase.h"
 #include "tool/Generate.h"
+#include "tool/OnlineCommands.h"
 #include "tool/StoreCheck.h"
 
 #include <cerrno>
@@ -45,9 +46,13 @@ const char* const kUsage =
     "      [--medium ID] [--owner ID] [--location ID] [--genres ID,ID] [--languages ID,ID]\n"
     "      [--persons ID,ID] [--cover FILE]\n"
     "                            stores a new film and prints its id\n"
+    "  edit ID [options of add]  changes the given fields of a film (--genres \"\" empties a list;\n"
+    "                            --lent-date \"\" --lent-to \"\" marks it returned)\n"
+    "  delete ID                 deletes a film\n"
     "  check                     walks the store and reports inconsistencies\n"
     "  generate --count N [--seed S]\n"
-    "                            adds N made-up films (and persons) for demonstrations\n";
+    "                            adds N made-up films (and persons) for demonstrations\n"
+    "  online search|add|hosts   film data from the online film databases (online --help)\n";
 
 // A failure of a command: one line for stderr.
 struct Failure
@@ -428,6 +433,15 @@ int Check(const std::vector<std::string>& args, size_t from, std::ostream& out)
     return result.problems.empty() ? kOk : kInconsistent;
 }
 
+int Online(const std::vector<std::string>& args, size_t from, std::ostream& out)
+{
+    std::string error;
+    const int status = RunOnlineCommand(args, from, out, error);
+    if (status == kFailed)
+        throw Failure{error};
+    return status;
+}
+
 // The interface language of the profile (never written from here), or the one given;
 // names of built-in entries follow it. A missing language file only warns.
 void UseLanguage(int language, std::ostream& err)
@@ -486,7 +500,8 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     const std::map<std::string, std::function<int(const std::vector<std::string>&, size_t, std::ostream&)>>
         commands = {{"init", Init},     {"list", List},           {"groups", Groups}, {"persons", Persons},
                     {"add", Add},       {"add-person", AddPerson}, {"check", Check},
-                    {"generate", Generate}, {"edit", Edit},         {"delete", Delete}};
+                    {"generate", Generate}, {"edit", Edit},         {"delete", Delete},
+                    {"online", Online}};
 
     int status = kFailed;
     try {

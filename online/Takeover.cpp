@@ -1,0 +1,135 @@
+#include "online/Takeover.h"
+
+#include "catalogue/Film.h"
+#include "catalogue/Groups.h"
+#include "catalogue/Persons.h"
+#include "platform/TextCodec.h"
+
+namespace {
+
+// The first n characters of a UTF-8 text.
+std::string FirstCharacters(const std::string& text, size_t n)
+{
+    size_t count = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            if (count == n)
+                return text.substr(0, i);
+            ++count;
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+std::string MatchKey(const std::string& name, size_t maxCharacters)
+{
+    const std::string cut = maxCharacters == std::string::npos ? name : FirstCharacters(name, maxCharacters);
+    std::string key;
+    for (char c : LowerUtf8(cut))
+        if (c != ' ' && c != ',' && c != '-')
+            key += c;
+    return key;
+}
+
+void MatchMasterEntries(const std::vector<std::string>& names, int32_t kind, bool create, CMyDWordArray& ids)
+{
+    ids.clear();
+    std::vector<std::string> remainingNames = names;
+    std::vector<std::string> remainingKeys;
+    for (const std::string& n : names)
+        remainingKeys.push_back(MatchKey(n));
+    GroupList& groups = TheGroupList();
+    for (const GroupEntry& g : groups.Entries()) {
+        if (g.kind != kind)
+            continue;
+        const std::string key = MatchKey(g.displayName);
+        for (size_t i = 0; i < remainingKeys.size(); ++i) {
+            if (remainingKeys[i] == key) {
+                ids.push_back(g.id);
+                remainingKeys.erase(remainingKeys.begin() + static_cast<long>(i));
+                remainingNames.erase(remainingNames.begin() + static_cast<long>(i));
+                break;
+            }
+        }
+    }
+    if (!create || remainingNames.empty())
+        return;
+    for (const std::string& name : remainingNames) {
+        CGruppen group;
+        group.kind = kind;
+        group.name = name;
+        if (!group.Insert(true))
+            continue;
+        ids.push_back(group.id);
+        groups.AddGroupEntry(group);
+    }
+    groups.SortGroups();
+}
+
+void MatchPersons(const std::vector<std::string>& names, int32_t personRole, CMyDWordArray& ids)
+{
+    constexpr size_t kKeyCharacters = 50;
+    std::vector<std::string> keys;
+    for (const std::string& n : names)
+        keys.push_back(MatchKey(n, kKeyCharacters));
+    std::vector<bool> found(names.size(), false);
+    PersonList& persons = ThePersonList();
+    size_t open = names.size();
+    for (const PersonEntry& p : persons.Entries()) {
+        if (open == 0)
+            break;
+        const std::string key = MatchKey(p.name, kKeyCharacters);
+        for (size_t i = 0; i < keys.size(); ++i) {
+            if (!found[i] && keys[i] == key) {
+                ids.push_back(p.id);
+                found[i] = true;
+                --open;
+                break;
+            }
+        }
+    }
+    if (open == 0)
+        return;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (found[i])
+            continue;
+        CDarsteller person;
+        person.name = names[i];
+        person.role = personRole;
+        if (!person.Insert(true))
+            continue;
+        ids.push_back(person.id);
+        persons.AddPerson(person);
+    }
+    persons.SortPersons();
+}
+
+bool ApplyOnlineFilm(CFilm& film, const OnlineFilm& entry)
+{
+    film.onlineId = static_cast<int32_t>(entry.id);
+    film.onlineSource = entry.source;
+    film.title = entry.title;
+    film.year = entry.year;
+    film.ageRating = entry.indexed ? kAgeRatingIndexed : entry.ageRating;
+    if (!entry.coverLink.empty())
+        film.coverFile = "dvd" + std::to_string(static_cast<int32_t>(entry.id)) + ".jpg";
+    film.runningTime = entry.runningTime;
+    film.ean = entry.ean;
+    film.description.clear();
+    for (char c : entry.description) {
+        if (c == '\r')
+            continue;
+        if (c == '\n')
+            film.description += '\r';
+        film.description += c;
+    }
+    film.mediumId = TheGroupList().MediumForType(entry.mediaType == kMediaTypeBluRay);
+    MatchMasterEntries(entry.genres, kKindGenre, false, film.genreIds);
+    MatchMasterEntries(entry.languages, kKindLanguage, true, film.languageIds);
+    film.personIds.clear();
+    MatchPersons(entry.directors, kRoleDirector, film.personIds);
+    MatchPersons(entry.actors, kRoleActor, film.personIds);
+    return true;
+}
