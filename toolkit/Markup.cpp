@@ -2,6 +2,7 @@
 
 #include "platform/StringUtil.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -74,6 +75,12 @@ int ToInt(std::string_view s)
     if (negative)
         return int(-value);
     return value > INT_MAX ? INT_MAX : int(value);
+}
+
+// A tag's number, within the bounds every reader accepts.
+int TagNumber(std::string_view s)
+{
+    return std::clamp(ToInt(s), -kMaxMarkupNumber, kMaxMarkupNumber);
 }
 
 // Index of text in table, compared without regard to case, from entry `first` on; -1
@@ -190,15 +197,15 @@ void ClassifyHtmlTag(std::string_view tag, MarkupToken& token)
         return tag.size() > i && ((tag[i] >= '0' && tag[i] <= '9') || tag[i] == '-');
     };
     int n = 0;
-    if (StartsWith(tag, "<tab") && (n = ToInt(tag.substr(4))) > 0)
+    if (StartsWith(tag, "<tab") && (n = TagNumber(tag.substr(4))) > 0)
         SetToken(token, HtmlViewTag::Tab, tag, n);
     else if (StartsWith(tag, "<img") && digitOrMinus(4))
-        SetToken(token, HtmlViewTag::Img, tag, ToInt(tag.substr(4)));
+        SetToken(token, HtmlViewTag::Img, tag, TagNumber(tag.substr(4)));
     else if (StartsWith(tag, "<bmp") && digitOrMinus(4))
-        SetToken(token, HtmlViewTag::Bmp, tag, ToInt(tag.substr(4)));
-    else if (StartsWith(tag, "<rtab") && (n = ToInt(tag.substr(5))) > 0)
+        SetToken(token, HtmlViewTag::Bmp, tag, TagNumber(tag.substr(4)));
+    else if (StartsWith(tag, "<rtab") && (n = TagNumber(tag.substr(5))) > 0)
         SetToken(token, HtmlViewTag::RTab, tag, n);
-    else if (StartsWith(tag, "<newline") && (n = ToInt(tag.substr(8))) > 0)
+    else if (StartsWith(tag, "<newline") && (n = TagNumber(tag.substr(8))) > 0)
         SetToken(token, HtmlViewTag::NewLine, tag, n);
     else
         SetToken(token, HtmlViewTag::Word, tag);
@@ -360,7 +367,7 @@ namespace {
 void TakePercent(ListCellMarkup& m)
 {
     if (TakePrefix(m.text, " <proz>"))
-        m.percent = ToInt(m.text);
+        m.percent = TagNumber(m.text);
 }
 
 } // namespace
@@ -376,7 +383,7 @@ ListCellMarkup ReadListCellMarkup(std::string_view cell)
     else if (TakePrefix(m.text, "<red>"))
         m.colour = ListColour::Red;
     else if (TakePrefix(m.text, "<icon>"))
-        m.icons = ToInt(m.text);
+        m.icons = TagNumber(m.text);
     TakePercent(m);
     return m;
 }
@@ -414,7 +421,7 @@ CardLineMarkup ReadCardLineMarkup(std::string_view line)
                 size_t comma = list.find(',');
                 std::string_view item = list.substr(0, comma);
                 if (!item.empty())
-                    m.icons.push_back(ToInt(item));
+                    m.icons.push_back(TagNumber(item));
                 if (comma == std::string_view::npos)
                     break;
                 list.remove_prefix(comma + 1);
@@ -447,6 +454,18 @@ std::string PlainTextListCell(std::string_view cell)
     TakePrefix(s, "<tab>");
     TakePrefix(s, "<icon>");
     TakePrefix(s, "<green>") || TakePrefix(s, "<red>") || TakePrefix(s, "<gray>");
+    TakePrefix(s, "<group>") || TakePrefix(s, "<subgroup>");
+    return s;
+}
+
+std::string PlainTextList5Cell(std::string_view cell)
+{
+    if (StartsWith(cell, "<line>") || StartsWith(cell, "<proz>"))
+        return {};
+    std::string s(cell);
+    TakePrefix(s, "<tab>");
+    TakePrefix(s, "<b>");
+    TakePrefix(s, "<gray>") || TakePrefix(s, "<red>") || TakePrefix(s, "<green>");
     TakePrefix(s, "<group>") || TakePrefix(s, "<subgroup>");
     return s;
 }
