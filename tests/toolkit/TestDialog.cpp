@@ -397,6 +397,33 @@ TEST_F(DialogTest, MessageBoxButtonsResultsAndDefault)
     }
 }
 
+TEST_F(DialogTest, MessageWithALongPathCanBeReadWhole)
+{
+    const std::string path =
+        "/home/nutzer/Filmsammlung/daten/sicherungen/2026/dezember/automatisch/flimo3-sicherung-vom-15.bk3";
+    std::vector<std::string> drawn;
+    int viewRight = 0;
+    std::vector<QRect> words;
+    RunBox(
+        "Die Datei<br>" + path + "<br>konnte nicht gelesen werden.", MB_ICONQUESTION,
+        [&](CUniBoxDlg& box) {
+            auto* view = dynamic_cast<CNewHtmlCtrl*>(box.Item(CUniBoxDlg::kView));
+            ASSERT_NE(view, nullptr);
+            view->Render();
+            viewRight = view->viewport()->width() - view->Insets().right();
+            words = view->WordRects();
+            for (const HtmlViewTextObject& o : view->TextObjects())
+                drawn.push_back(o.text);
+        },
+        "", "messagebox-long-path");
+    std::string joined;
+    for (const std::string& t : drawn)
+        joined += t;
+    EXPECT_NE(joined.find(path), std::string::npos);
+    for (const QRect& r : words)
+        EXPECT_LE(r.left() + r.width(), viewRight);
+}
+
 TEST_F(DialogTest, LongMessageGrowsTheBox)
 {
     std::string text = "<strong>Eine lange Nachricht</strong>";
