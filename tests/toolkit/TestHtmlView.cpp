@@ -568,14 +568,15 @@ TEST_F(HtmlView, HugeNumbersKeepThePictureAndTheHeightsBounded)
 
 TEST_F(HtmlView, ImageNumbersOutsideTheStripDrawNothing)
 {
-    QImage strip(32, 16, QImage::Format_RGB32);
+    // Two 32-px images, as the message icons are.
+    QImage strip(64, 32, QImage::Format_RGB32);
     strip.fill(QColor(255, 0, 0));
-    view->SetImageStrip(strip, 16);
+    view->SetImageStrip(strip, 32);
     Show("");
     const QImage empty = view->Bitmap();
     Show("<img1>");
     EXPECT_NE(view->Bitmap(), empty);
-    for (const char* text : {"<img2>", "<img134217728>", "<img268435455>", "<img2147483647>", "<img-1>"}) {
+    for (const char* text : {"<img2>", "<img134217728>", "<img67108864>", "<img2147483647>", "<img-1>"}) {
         Show(text);
         EXPECT_EQ(view->Bitmap(), empty) << text;
     }
