@@ -77,12 +77,6 @@ int ToInt(std::string_view s)
     return value > INT_MAX ? INT_MAX : int(value);
 }
 
-// A tag's number, within the bounds every reader accepts.
-int TagNumber(std::string_view s)
-{
-    return std::clamp(ToInt(s), -kMaxMarkupNumber, kMaxMarkupNumber);
-}
-
 // Index of text in table, compared without regard to case, from entry `first` on; -1
 // when it is not there.
 int FindTag(const TagTable& table, std::string_view text, size_t first)
@@ -126,6 +120,11 @@ template <typename Next> std::vector<MarkupToken> TokenizeWith(std::string_view 
 }
 
 } // namespace
+
+int ReadTagNumber(std::string_view s)
+{
+    return std::clamp(ToInt(s), -kMaxMarkupNumber, kMaxMarkupNumber);
+}
 
 // ---------------------------------------------------------------------------
 // Tokenizers
@@ -197,15 +196,15 @@ void ClassifyHtmlTag(std::string_view tag, MarkupToken& token)
         return tag.size() > i && ((tag[i] >= '0' && tag[i] <= '9') || tag[i] == '-');
     };
     int n = 0;
-    if (StartsWith(tag, "<tab") && (n = TagNumber(tag.substr(4))) > 0)
+    if (StartsWith(tag, "<tab") && (n = ReadTagNumber(tag.substr(4))) > 0)
         SetToken(token, HtmlViewTag::Tab, tag, n);
     else if (StartsWith(tag, "<img") && digitOrMinus(4))
-        SetToken(token, HtmlViewTag::Img, tag, TagNumber(tag.substr(4)));
+        SetToken(token, HtmlViewTag::Img, tag, ReadTagNumber(tag.substr(4)));
     else if (StartsWith(tag, "<bmp") && digitOrMinus(4))
-        SetToken(token, HtmlViewTag::Bmp, tag, TagNumber(tag.substr(4)));
-    else if (StartsWith(tag, "<rtab") && (n = TagNumber(tag.substr(5))) > 0)
+        SetToken(token, HtmlViewTag::Bmp, tag, ReadTagNumber(tag.substr(4)));
+    else if (StartsWith(tag, "<rtab") && (n = ReadTagNumber(tag.substr(5))) > 0)
         SetToken(token, HtmlViewTag::RTab, tag, n);
-    else if (StartsWith(tag, "<newline") && (n = TagNumber(tag.substr(8))) > 0)
+    else if (StartsWith(tag, "<newline") && (n = ReadTagNumber(tag.substr(8))) > 0)
         SetToken(token, HtmlViewTag::NewLine, tag, n);
     else
         SetToken(token, HtmlViewTag::Word, tag);
@@ -367,7 +366,7 @@ namespace {
 void TakePercent(ListCellMarkup& m)
 {
     if (TakePrefix(m.text, " <proz>"))
-        m.percent = TagNumber(m.text);
+        m.percent = ReadTagNumber(m.text);
 }
 
 } // namespace
@@ -383,7 +382,7 @@ ListCellMarkup ReadListCellMarkup(std::string_view cell)
     else if (TakePrefix(m.text, "<red>"))
         m.colour = ListColour::Red;
     else if (TakePrefix(m.text, "<icon>"))
-        m.icons = TagNumber(m.text);
+        m.icons = ReadTagNumber(m.text);
     TakePercent(m);
     return m;
 }
@@ -421,7 +420,7 @@ CardLineMarkup ReadCardLineMarkup(std::string_view line)
                 size_t comma = list.find(',');
                 std::string_view item = list.substr(0, comma);
                 if (!item.empty())
-                    m.icons.push_back(TagNumber(item));
+                    m.icons.push_back(ReadTagNumber(item));
                 if (comma == std::string_view::npos)
                     break;
                 list.remove_prefix(comma + 1);

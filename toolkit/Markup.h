@@ -200,6 +200,10 @@ inline constexpr Rgb Gray{128, 128, 128};
 // or index.
 inline constexpr int kMaxMarkupNumber = 10000;
 
+// The number at the start of s as the C library's atoi reads it (white space, sign,
+// digits), capped at plus or minus kMaxMarkupNumber; 0 without digits.
+int ReadTagNumber(std::string_view s);
+
 struct MarkupToken
 {
     int kind = 0;     // index in the reader's tag table; the reader's Word kind for text

@@ -893,6 +893,7 @@ TEST_F(ListsTest, StarsFromTheTwoImageStrip)
     const Case cases[] = {
         {"<stars>0", 0, 1, 0}, {"<stars>3", 3, 0, 0},  {"<stars>5", 5, 0, 0},
         {"<stars>7", 5, 0, 0}, {"<stars>-2", 0, 1, 0}, {"Titel\n<stars>2", 2, 0, 1},
+        {"<stars>4294967296", 5, 0, 0}, // no wrap-around to 0
     };
     const QColor star(0, 200, 0), none(0, 0, 200);
     for (const Case& c : cases) {
