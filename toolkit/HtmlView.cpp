@@ -221,8 +221,8 @@ std::vector<QString> BreakWord(const QString& word, const QFontMetrics& metrics,
     int start = 0;
     while (start < word.size()) {
         int used = 0;
-        int end = start;      // end of the longest piece that fits
-        int afterSlash = -1;  // end of the longest piece that fits and ends with "/"
+        int end = start;     // end of the longest piece that fits
+        int afterSlash = -1; // end of the longest piece that fits and ends with "/"
         while (end < word.size()) {
             const int length = word.at(end).isHighSurrogate() && end + 1 < word.size() ? 2 : 1;
             const int advance = metrics.horizontalAdvance(word.mid(end, length));
@@ -313,8 +313,7 @@ int CNewHtmlCtrl::Layout(const std::string& text, QPainter& painter, const QRect
     int hangingTab = 0, rightTab = 0;
     QPoint buttonStart(left, top);
     std::map<int, QImage> bitmaps; // "<bmpN>" pictures, each loaded once per layout
-    const int imageCount =
-        m_imageStrip.isNull() || m_imageSize <= 0 ? 0 : m_imageStrip.width() / m_imageSize;
+    const int imageCount = m_imageStrip.isNull() || m_imageSize <= 0 ? 0 : m_imageStrip.width() / m_imageSize;
 
     auto newLine = [&] {
         y += lineHeight;
@@ -338,8 +337,8 @@ int CNewHtmlCtrl::Layout(const std::string& text, QPainter& painter, const QRect
             format |= DT::RIGHT;
             x = left + rightTab - w;
             rightTab = 0;
-        } else if (m_selectionEnabled &&
-                   std::find(m_selectedWords.begin(), m_selectedWords.end(), index) != m_selectedWords.end()) {
+        } else if (m_selectionEnabled && std::find(m_selectedWords.begin(), m_selectedWords.end(), index) !=
+                                             m_selectedWords.end()) {
             fill(QRect(x, y, std::min(right, x + w) - x, lineHeight), m_selectionBackground);
             wordColour = m_selectionText;
             if (!out.selectedText.empty() && !continued)
@@ -469,7 +468,8 @@ int CNewHtmlCtrl::Layout(const std::string& text, QPainter& painter, const QRect
             break;
         }
         case YellowLine:
-            fill(QRect(QPoint(left - 1, y - 1), QPoint(right, y + lineHeight)), ToColour(HtmlViewColour::YellowLine));
+            fill(QRect(QPoint(left - 1, y - 1), QPoint(right, y + lineHeight)),
+                 ToColour(HtmlViewColour::YellowLine));
             break;
         case Tab:
             x = std::max(x, left + token.argument);

@@ -235,8 +235,8 @@ void CNewListCtrl3::DrawCell(DrawSurface& surface, const RowPaint& row, int colu
         painter.save();
         painter.setClipRect(r, Qt::IntersectClip);
         for (int i = 0; i < *m.icons && i * kRepeatedIconStep < r.width(); ++i)
-            surface.DrawImage(QPoint(r.left() + i * kRepeatedIconStep, r.top() + (r.height() - icon.height()) / 2),
-                              icon);
+            surface.DrawImage(
+                QPoint(r.left() + i * kRepeatedIconStep, r.top() + (r.height() - icon.height()) / 2), icon);
         painter.restore();
         return;
     }

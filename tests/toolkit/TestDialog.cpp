@@ -1,28 +1,27 @@
 #include "catalogue/Folders.h"
 #include "catalogue/Stammdaten.h"
-#include "platform/Messages.h"
 #include "platform/gui/StandardControls.h"
+#include "platform/Messages.h"
 #include "texts/Language.h"
 #include "toolkit/ButtonBar.h"
 #include "toolkit/ColumnWnd.h"
 #include "toolkit/GroupButtonCtrl.h"
 #include "toolkit/GroupList.h"
 #include "toolkit/HelpCtrl.h"
+#include "toolkit/HtmlTextCtrl.h"
+#include "toolkit/HtmlView.h"
 #include "toolkit/ImageControls.h"
 #include "toolkit/ListCtrl5.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/NewDialog.h"
 #include "toolkit/OptionCtrl.h"
 #include "toolkit/Palette.h"
 #include "toolkit/SmallControls.h"
 #include "toolkit/TabCtrl.h"
-#include "toolkit/HtmlTextCtrl.h"
-#include "toolkit/HtmlView.h"
-#include "toolkit/MessageBox.h"
-#include "toolkit/NewDialog.h"
 #include "toolkit/TextCtrl.h"
 #include "toolkit/TextWnd.h"
 
 #include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>

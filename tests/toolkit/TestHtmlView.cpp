@@ -2,9 +2,8 @@
 #include "platform/gui/WindowMessage.h"
 #include "toolkit/HtmlView.h"
 #include "toolkit/Markup.h"
-#include "toolkit/Palette.h"
-
 #include "toolkit/MarkupSoup.h"
+#include "toolkit/Palette.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -703,7 +702,8 @@ TEST_F(HtmlView, LayoutTimeIsLinearInTheText)
         for (int run = 0; run < 3; ++run) {
             const auto start = std::chrono::steady_clock::now();
             view->ContentHeight();
-            fastest = std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            fastest = std::min(
+                fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
         return fastest;
     };

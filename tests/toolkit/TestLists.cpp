@@ -321,8 +321,11 @@ TEST_F(ListsTest, SortTypesAndTheirTies)
 TEST_F(ListsTest, ColouredListSortsAndCopiesTheTextBehindTabAndBold)
 {
     auto* list = Make<CNewListCtrl5>(400, 1);
-    const std::pair<std::string, uint32_t> rows[] = {
-        {"<tab><b>Drama", 1}, {"Action", 2}, {"<tab>Krimi", 3}, {"<b>Western", 4}, {"<tab><b><red>Abenteuer", 5}};
+    const std::pair<std::string, uint32_t> rows[] = {{"<tab><b>Drama", 1},
+                                                     {"Action", 2},
+                                                     {"<tab>Krimi", 3},
+                                                     {"<b>Western", 4},
+                                                     {"<tab><b><red>Abenteuer", 5}};
     for (const auto& [text, data] : rows)
         list->AddItem(text, data);
     EXPECT_EQ(list->PlainText(0, 0), "Drama");
@@ -701,8 +704,9 @@ TEST_F(ListsTest, RepeatedIconsStayInTheirCellAndHugeBarsFillIt)
         EXPECT_EQ(CountColour(image, red, QRect(inside.right() + 1, inside.top(), 50, inside.height())), 0);
     }
     const QRect full = Cell(list, bar, 2).adjusted(3, 0, -3, 0);
-    EXPECT_EQ(CountColour(image, QColor(50, 224, 100), QRect(full.left(), full.center().y(), full.width(), 1)),
-              full.width() - 2);
+    EXPECT_EQ(
+        CountColour(image, QColor(50, 224, 100), QRect(full.left(), full.center().y(), full.width(), 1)),
+        full.width() - 2);
 }
 
 TEST_F(ListsTest, RowColoursAndSelection)
@@ -891,8 +895,8 @@ TEST_F(ListsTest, StarsFromTheTwoImageStrip)
         int line; // 0 first line, 1 second
     };
     const Case cases[] = {
-        {"<stars>0", 0, 1, 0}, {"<stars>3", 3, 0, 0},  {"<stars>5", 5, 0, 0},
-        {"<stars>7", 5, 0, 0}, {"<stars>-2", 0, 1, 0}, {"Titel\n<stars>2", 2, 0, 1},
+        {"<stars>0", 0, 1, 0},          {"<stars>3", 3, 0, 0},  {"<stars>5", 5, 0, 0},
+        {"<stars>7", 5, 0, 0},          {"<stars>-2", 0, 1, 0}, {"Titel\n<stars>2", 2, 0, 1},
         {"<stars>4294967296", 5, 0, 0}, // no wrap-around to 0
     };
     const QColor star(0, 200, 0), none(0, 0, 200);

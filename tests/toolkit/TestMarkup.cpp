@@ -1,5 +1,4 @@
 #include "toolkit/Markup.h"
-
 #include "toolkit/MarkupSoup.h"
 
 #include <cctype>
@@ -359,7 +358,8 @@ TEST(MarkupNumbers, TagNumbersAreCapped)
         EXPECT_EQ(ReadListCellMarkup(c.cell).percent, c.percent) << c.cell;
     }
     EXPECT_EQ(ReadList5CellMarkup(" <proz>30000000").percent, kMaxMarkupNumber);
-    EXPECT_EQ(ReadCardLineMarkup("<icon>1,2147483647,-5</icon>").icons, (std::vector<int>{1, kMaxMarkupNumber, -5}));
+    EXPECT_EQ(ReadCardLineMarkup("<icon>1,2147483647,-5</icon>").icons,
+              (std::vector<int>{1, kMaxMarkupNumber, -5}));
 }
 
 TEST(MarkupTokenizer3, TokenTextsGiveBackTheWholeText)

@@ -375,7 +375,7 @@ TEST_F(MarkupControls, LinkOverTwoLinesEndingRightOfItsStart)
     EXPECT_TRUE(area.wrapped);
     EXPECT_EQ(area.left, 4);
     EXPECT_GT(area.right, area.left);
-    EXPECT_EQ(ctrl->LinkAt(QPoint(area.right + 20, line / 2)), 0);   // first line, right of the end
+    EXPECT_EQ(ctrl->LinkAt(QPoint(area.right + 20, line / 2)), 0);       // first line, right of the end
     EXPECT_EQ(ctrl->LinkAt(QPoint(area.right - 2, line + line / 2)), 0); // last line
     EXPECT_EQ(ctrl->LinkAt(QPoint(area.right + 20, line + line / 2)), -1);
 }
