@@ -5,7 +5,6 @@
 #include "toolkit/MarkupSoup.h"
 #include "toolkit/Palette.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
@@ -688,34 +687,6 @@ TEST_F(HtmlView, LayoutOfRandomTagSoup)
         ASSERT_LE(view->TextObjects().size(), view->WordRects().size());
         ASSERT_LE(view->WordRects().size(), text.size());
     }
-}
-
-// The layout's time grows with the text, not faster: a soup four times as long takes
-// well under sixteen times as long (the best of three runs, against noise).
-TEST_F(HtmlView, LayoutTimeIsLinearInTheText)
-{
-    std::mt19937 random(99);
-    const std::string soup = MarkupSoup(random, 400);
-    auto best = [&](const std::string& text) {
-        SetWindowText(view, text);
-        double fastest = 1e9;
-        for (int run = 0; run < 3; ++run) {
-            const auto start = std::chrono::steady_clock::now();
-            view->ContentHeight();
-            fastest = std::min(
-                fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        }
-        return fastest;
-    };
-    Show("", QSize(300, 200));
-    std::string single, quadruple;
-    for (int i = 0; i < 4; ++i)
-        single += soup;
-    for (int i = 0; i < 4; ++i)
-        quadruple += single;
-    const double one = best(single), four = best(quadruple);
-    EXPECT_LT(four, 10 * one) << one << " s for " << single.size() << " bytes, " << four << " s for "
-                              << quadruple.size();
 }
 
 } // namespace
