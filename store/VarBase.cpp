@@ -256,7 +256,9 @@ bool CVarBase::LoadBlockMap()
     const uint32_t total = GetBlockCount();
     m_blockMap.assign(total, 0);
     bool ok = true;
-    for (uint32_t i = 0; i < total && ok; i += kWindowBlocks) {
+    // The windows start at block 1: entry 0 stands for the header and is never searched, and
+    // the header is left to the writer holding its lock (a reader need not wait for it).
+    for (uint32_t i = 1; i < total && ok; i += kWindowBlocks) {
         const uint32_t n = std::min<uint32_t>(total - i, kWindowBlocks);
         ok = ReadBlocks(n, i, window.data());
         for (uint32_t k = 0; ok && k < n; ++k) {
