@@ -1,5 +1,6 @@
 #include "store/VarBase.h"
 
+#include "platform/Messages.h"
 #include "texts/Texts.h"
 
 #include <algorithm>
@@ -189,11 +190,17 @@ bool CVarBase::ReadHeader(uint8_t* header)
     if (GetBlockCount() > 0) {
         ok = ReadBlocksLocked(1, 0, header);
     } else {
-        header[0] = 1;
+        header[0] = kHeaderMark;
         WriteLe32(header + 4, 1);
         ok = m_file.WriteAt(0, header, kBlockSize);
         if (!ok)
             ShowFileError(m_path);
+    }
+    // A file whose first block is not a store header belongs to something else: writing a
+    // counter and blocks into it would destroy it.
+    if (ok && header[0] != kHeaderMark) {
+        ShowMessage(FormatText(kTextNotAStore, m_path), MB_ICONEXCLAMATION);
+        ok = false;
     }
     if (ok)
         m_headerHeld = true;
@@ -228,6 +235,15 @@ void CVarBase::ReleaseHeader()
         UnlockRange(0, kBlockSize);
         Close();
     }
+}
+
+bool CVarBase::IsStoreFile() const
+{
+    if (!m_file.IsOpen() || m_file.Size() <= 0)
+        return true;
+    uint8_t mark = 0;
+    size_t got = 0;
+    return !m_file.ReadAt(0, &mark, 1, &got) || got != 1 || mark == kHeaderMark;
 }
 
 void CVarBase::InvalidateMap()
