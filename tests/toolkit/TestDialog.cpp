@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -322,6 +323,18 @@ TEST_F(DialogTest, FileErrorsReachTheMessageBox)
     SetMessageSink(nullptr);
     EXPECT_EQ(seen, "<h1>Dateifehler</h1>");
     EXPECT_EQ(seenStyle, MB_ICONEXCLAMATION);
+}
+
+// Zero characters pasted into an edit field do not reach the text read from it.
+TEST_F(DialogTest, EditFieldTextsLoseZeroCharacters)
+{
+    const QString typed = QString("A") + QChar(0) + QString("B\u00e4") + QChar(0);
+    QLineEdit line;
+    line.setText(typed);
+    QPlainTextEdit lines;
+    lines.setPlainText(typed);
+    for (QWidget* w : {static_cast<QWidget*>(&line), static_cast<QWidget*>(&lines)})
+        EXPECT_EQ(WindowText(w), "AB\u00e4");
 }
 
 } // namespace
