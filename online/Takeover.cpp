@@ -135,15 +135,36 @@ void ApplyEntryFields(CFilm& film, const OnlineFilm& entry)
 
 bool OnlineFilmFits(const CFilm& film, const OnlineFilm& entry)
 {
+    auto fits = [](CVarData& entity) {
+        CVarBuffer buffer(true);
+        entity.Exchange(buffer);
+        return !buffer.Overflowed() && buffer.Position() <= kMaxValueLength;
+    };
     CFilm probe = film;
     ApplyEntryFields(probe, entry);
     // At most one id per name; the ids' values do not change the length.
     probe.genreIds.assign(entry.genres.size(), 1);
     probe.languageIds.assign(entry.languages.size(), 1);
     probe.personIds.assign(entry.directors.size() + entry.actors.size(), 1);
-    CVarBuffer buffer(true);
-    probe.Exchange(buffer);
-    return !buffer.Overflowed() && buffer.Position() <= kMaxValueLength;
+    if (!fits(probe))
+        return false;
+    // The languages and persons the takeover may create.
+    for (const std::string& name : entry.languages) {
+        CGruppen language;
+        language.kind = kKindLanguage;
+        language.name = name;
+        if (!fits(language))
+            return false;
+    }
+    for (const auto* names : {&entry.directors, &entry.actors}) {
+        for (const std::string& name : *names) {
+            CDarsteller person;
+            person.name = name;
+            if (!fits(person))
+                return false;
+        }
+    }
+    return true;
 }
 
 bool ApplyOnlineFilm(CFilm& film, const OnlineFilm& entry)
