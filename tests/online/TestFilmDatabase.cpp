@@ -326,7 +326,8 @@ TEST_F(FilmDatabaseTest, ToolRefusesAFilmTooLongToStoreBeforeStoringAnything)
         const std::string body = "<DVDDB>\r\n<UID>" + request.substr(request.find("uid=") + 4, 1) +
                                  "</UID>\r\n<Filmtitel>Film</Filmtitel>\r\n<Regie>" + director +
                                  "</Regie>\r\n<Tonformate>Klingonisch: DTS</Tonformate>\r\n<Filminhalt>" +
-                                 description + "</Filminhalt>\r\n<Coverlink>covers/1.jpg</Coverlink>\r\n</DVDDB>\r\n";
+                                 description +
+                                 "</Filminhalt>\r\n<Coverlink>covers/1.jpg</Coverlink>\r\n</DVDDB>\r\n";
         RawServer::Send(fd, RawServer::Answer(body));
     });
     for (const char* ids : {"6 7", "8"}) {
