@@ -451,4 +451,16 @@ TEST_F(DialogTest, FileErrorsReachTheMessageBox)
     EXPECT_EQ(seenStyle, MB_ICONEXCLAMATION);
 }
 
+// Zero characters pasted into an edit field do not reach the text read from it.
+TEST_F(DialogTest, EditFieldTextsLoseZeroCharacters)
+{
+    const QString typed = QString("A") + QChar(0) + QString("B\u00e4") + QChar(0);
+    QLineEdit line;
+    line.setText(typed);
+    QPlainTextEdit lines;
+    lines.setPlainText(typed);
+    for (QWidget* w : {static_cast<QWidget*>(&line), static_cast<QWidget*>(&lines)})
+        EXPECT_EQ(WindowText(w), "AB\u00e4");
+}
+
 } // namespace
