@@ -256,7 +256,10 @@ bool WriteArchive(const std::vector<std::string>& list, const std::string& path,
     std::string reason;
     if (WriteArchiveFile(list, path, skipped, reason))
         return true;
-    ::unlink(path.c_str());
+    // Only a partial archive goes, never a device or folder of that name.
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        ::unlink(path.c_str());
     if (error)
         *error = path + ": " + reason + " (the partial archive was removed)";
     else
@@ -401,18 +404,53 @@ bool RestoreEntries(const std::string& path, const std::vector<ArchiveEntry>& en
             return false;
         }
     }
-    // Every file is complete; now they take the places of the old ones.
+    // Every file is complete; now they take the places of the old ones. An old file is first
+    // moved aside, so that a rename failing part-way can put everything back.
+    struct Move
+    {
+        std::string target, aside;
+    };
+    std::vector<Move> done;
+    auto rollBack = [&done] {
+        for (auto it = done.rbegin(); it != done.rend(); ++it) {
+            ::unlink(it->target.c_str());
+            if (!it->aside.empty())
+                ::rename(it->aside.c_str(), it->target.c_str());
+        }
+    };
     for (size_t i = 0; i < entries.size(); ++i) {
         if (temporaries[i].empty())
             continue;
+        const std::string folder = FolderPath(entries[i].folder, "");
         const std::string target = FolderPath(entries[i].folder, entries[i].name);
-        if (::rename(temporaries[i].c_str(), target.c_str()) != 0) {
+        Move move{target, {}};
+        struct stat st;
+        bool ok = true;
+        if (::lstat(target.c_str(), &st) == 0) {
+            Fd aside(CreateTemporary(folder, move.aside));
+            ok = aside.Valid() && ::rename(target.c_str(), move.aside.c_str()) == 0;
+            if (!ok && !move.aside.empty())
+                ::unlink(move.aside.c_str());
+            if (!ok)
+                move.aside.clear();
+        }
+        if (ok && ::rename(temporaries[i].c_str(), target.c_str()) != 0) {
+            ok = false;
+            if (!move.aside.empty())
+                ::rename(move.aside.c_str(), target.c_str());
+        }
+        if (!ok) {
             reason = target + ": " + SystemErrorText();
+            rollBack();
             RemoveTemporaries(temporaries);
             return false;
         }
         temporaries[i].clear();
+        done.push_back(std::move(move));
     }
+    for (const Move& m : done)
+        if (!m.aside.empty())
+            ::unlink(m.aside.c_str());
     return true;
 }
 
