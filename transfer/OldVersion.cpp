@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <QStorageInfo>
+#include <ctime>
 #include <sys/stat.h>
 
 namespace {
@@ -373,4 +375,89 @@ TransferCounts CTransfer::Run(const std::atomic<bool>& stop, const Progress& pro
     if (progress)
         progress(range, range);
     return counts;
+}
+
+std::vector<std::string> OldVersionSearchRoots()
+{
+    std::vector<std::string> roots;
+    auto add = [&roots](std::string path) {
+        if (path.empty())
+            return;
+        if (path.back() != '/')
+            path += '/';
+        if (std::find(roots.begin(), roots.end(), path) == roots.end())
+            roots.push_back(path);
+    };
+    if (const char* home = std::getenv("HOME"))
+        add(home);
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        if (!volume.isValid() || !volume.isReady())
+            continue;
+        const QByteArray type = volume.fileSystemType();
+        static const char* const skipped[] = {"proc",    "sysfs",  "tmpfs",   "devtmpfs", "devpts", "cgroup",
+                                              "cgroup2", "overlay", "squashfs", "nfs",     "nfs4",   "cifs",
+                                              "smbfs",   "sshfs",  "fuse.sshfs", "autofs", "debugfs", "tracefs",
+                                              "securityfs", "pstore", "bpf", "mqueue", "hugetlbfs", "configfs",
+                                              "fusectl", "binfmt_misc", "ramfs", "efivarfs", "nsfs"};
+        if (std::find_if(std::begin(skipped), std::end(skipped), [&type](const char* s) { return type == s; }) !=
+            std::end(skipped))
+            continue;
+        add(volume.rootPath().toStdString());
+    }
+    return roots;
+}
+
+int SearchOldVersions(const std::string& root, const std::atomic<bool>& stop,
+                      const std::function<void(const std::string&)>& onFolder,
+                      const std::function<void(const FoundOldVersion&)>& onFound)
+{
+    namespace fs = std::filesystem;
+    int found = 0;
+    std::vector<fs::path> pending = {fs::path(root)};
+    while (!pending.empty() && !stop.load()) {
+        const fs::path folder = pending.back();
+        pending.pop_back();
+        if (onFolder)
+            onFolder(folder.string());
+        std::error_code error;
+        fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
+        if (error)
+            continue;
+        std::vector<fs::path> subfolders;
+        bool hasProgram = false;
+        for (; it != fs::directory_iterator() && !stop.load(); it.increment(error)) {
+            if (error)
+                break;
+            const fs::directory_entry& entry = *it;
+            std::error_code typeError;
+            if (entry.is_symlink(typeError))
+                continue;
+            if (entry.is_directory(typeError))
+                subfolders.push_back(entry.path());
+            else if (EqualsNoCase(entry.path().filename().string(), "flm.exe"))
+                hasProgram = true;
+        }
+        if (hasProgram) {
+            const fs::path film = folder / "daten" / "film.dat";
+            struct stat st;
+            if (::stat(film.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+                FoundOldVersion f;
+                f.folder = folder.string();
+                if (f.folder.back() != '/')
+                    f.folder += '/';
+                f.bytes = static_cast<uint64_t>(st.st_size);
+                const std::time_t t = st.st_mtime;
+                std::tm local{};
+                localtime_r(&t, &local);
+                f.changed.SetDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+                ++found;
+                if (onFound)
+                    onFound(f);
+            }
+        }
+        // Depth-first in name order: the first subfolder is walked next.
+        std::sort(subfolders.begin(), subfolders.end(), std::greater<>());
+        pending.insert(pending.end(), subfolders.begin(), subfolders.end());
+    }
+    return found;
 }

@@ -89,3 +89,23 @@ private:
 
     Maps m_maps;
 };
+
+// One folder of a previous version found on disk.
+struct FoundOldVersion
+{
+    std::string folder;   // with a trailing "/"
+    Date changed;         // of its "daten/film.dat"
+    uint64_t bytes = 0;   // size of its "daten/film.dat"
+};
+
+// Where the search for previous versions looks: the user's home folder, then the mount
+// points of local disks (no pseudo or network file systems), each once.
+std::vector<std::string> OldVersionSearchRoots();
+
+// Walks the folders below root depth-first (symbolic links are not followed, unreadable
+// folders are passed over) and reports every folder holding a file "flm.exe" (any case)
+// and "daten/film.dat". onFolder is told each folder entered; stop ends the walk at the
+// next folder or file. Returns the number of folders found.
+int SearchOldVersions(const std::string& root, const std::atomic<bool>& stop,
+                      const std::function<void(const std::string&)>& onFolder,
+                      const std::function<void(const FoundOldVersion&)>& onFound);

@@ -431,3 +431,40 @@ TEST_F(TransferTest, ToolTakesOverAndReportsCounts)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SearchOldVersions, FindsProgramFoldersWithTheirFilmFile)
+{
+    TempFolder root;
+    namespace fs = std::filesystem;
+    fs::create_directories(root.file("a/Flimo/daten"));
+    TempFolder::write(root.file("a/Flimo/FLM.EXE"), "");
+    TempFolder::write(root.file("a/Flimo/daten/film.dat"), std::string(3600 * 2, '\0'));
+    fs::create_directories(root.file("b/nur-programm"));
+    TempFolder::write(root.file("b/nur-programm/flm.exe"), "");
+    fs::create_directories(root.file("c/tief/unten/Flimo2/daten"));
+    TempFolder::write(root.file("c/tief/unten/Flimo2/flm.exe"), "");
+    TempFolder::write(root.file("c/tief/unten/Flimo2/daten/film.dat"), "x");
+    // A link back up must not make the walk go round.
+    fs::create_directory_symlink(root.path(), root.file("c/zurueck"));
+
+    std::atomic<bool> stop{false};
+    std::vector<FoundOldVersion> found;
+    int folders = 0;
+    EXPECT_EQ(SearchOldVersions(root.path(), stop, [&folders](const std::string&) { ++folders; },
+                                [&found](const FoundOldVersion& f) { found.push_back(f); }),
+              2);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].folder, root.file("a/Flimo/"));
+    EXPECT_EQ(found[0].bytes, 7200u);
+    EXPECT_TRUE(found[0].changed.IsValid());
+    EXPECT_EQ(found[1].folder, root.file("c/tief/unten/Flimo2/"));
+    EXPECT_EQ(folders, 11);
+
+    stop = true;
+    EXPECT_EQ(SearchOldVersions(root.path(), stop, nullptr, nullptr), 0);
+    EXPECT_FALSE(OldVersionSearchRoots().empty());
+}
+
+} // namespace
