@@ -263,7 +263,7 @@ bool WriteArchive(const std::vector<std::string>& list, const std::string& path,
     if (error)
         *error = path + ": " + reason + " (the partial archive was removed)";
     else
-        ShowMessage(FormatText(kTextBackupFailed, path, reason), MB_ICONEXCLAMATION);
+        ShowMessage(FormatText(kTextBackupFailed, DataForMarkup(path), DataForMarkup(reason)), MB_ICONEXCLAMATION);
     return false;
 }
 
@@ -469,7 +469,7 @@ bool RestoreArchive(const std::string& path, std::string* error)
         } else if (problem == ArchiveProblem::CannotOpen) {
             ShowFileError(path);
         } else {
-            ShowMessage(FormatText(kTextArchiveDamaged, path), MB_ICONEXCLAMATION);
+            ShowMessage(FormatText(kTextArchiveDamaged, DataForMarkup(path)), MB_ICONEXCLAMATION);
         }
         return false;
     }
@@ -478,7 +478,7 @@ bool RestoreArchive(const std::string& path, std::string* error)
         if (error)
             *error = "nothing was restored: " + reason;
         else
-            ShowMessage(FormatText(kTextRestoreFailed, reason), MB_ICONEXCLAMATION);
+            ShowMessage(FormatText(kTextRestoreFailed, DataForMarkup(reason)), MB_ICONEXCLAMATION);
         return false;
     }
     return true;
@@ -528,7 +528,7 @@ std::string MakeAutoBackup(std::string* error)
         if (error)
             *error = reason;
         else
-            ShowMessage(FormatText(kTextBackupFailed, BackupPath(), reason), MB_ICONEXCLAMATION);
+            ShowMessage(FormatText(kTextBackupFailed, DataForMarkup(BackupPath()), DataForMarkup(reason)), MB_ICONEXCLAMATION);
     }
     return path;
 }
@@ -547,7 +547,7 @@ bool RestoreWithAutoBackup(const std::string& path, std::string& autoBackup, std
         if (error)
             *error = "the current data could not be saved as an automatic backup, nothing was restored: " + reason;
         else
-            ShowMessage(FormatText(kTextAutoBackupBeforeRestoreFailed, reason), MB_ICONEXCLAMATION);
+            ShowMessage(FormatText(kTextAutoBackupBeforeRestoreFailed, DataForMarkup(reason)), MB_ICONEXCLAMATION);
         return false;
     }
     if (!RestoreArchive(path, error))
