@@ -396,10 +396,20 @@ bool RestoreEntries(const std::string& path, const std::vector<ArchiveEntry>& en
             RemoveTemporaries(temporaries);
             return false;
         }
-        const bool ok = ::lseek(in.Get(), e.offset, SEEK_SET) == e.offset &&
-                        CopyBytes(in.Get(), out.Get(), e.length, buffer) && ::fsync(out.Get()) == 0;
+        const bool ok =
+            ::lseek(in.Get(), e.offset, SEEK_SET) == e.offset && CopyBytes(in.Get(), out.Get(), e.length, buffer);
         if (!ok || !out.Reset()) {
             reason = target + ": " + ErrnoText();
+            RemoveTemporaries(temporaries);
+            return false;
+        }
+    }
+    // Every file is on the disk before any takes an old one's place: one flush of each
+    // target file system instead of one per file, which would cost thousands of flushes.
+    for (uint32_t folder : {kFolderData, kFolderCovers}) {
+        Fd dir(OpenFile(FolderPath(folder, ""), O_RDONLY | O_DIRECTORY));
+        if (dir.Valid() && ::syncfs(dir.Get()) != 0) {
+            reason = FolderPath(folder, "") + ": " + SystemErrorText();
             RemoveTemporaries(temporaries);
             return false;
         }
