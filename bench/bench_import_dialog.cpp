@@ -8,14 +8,14 @@
 #include "store/VarBase.h"
 #include "transfer/ui/ImportDlg.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,8 +38,8 @@ struct Server
         pid = fork();
         if (pid == 0) {
             dup2(fds[1], STDOUT_FILENO);
-            execl(FLIMO_FILMDB_SERVER, FLIMO_FILMDB_SERVER, "--port", "0", "--catalogue", FLIMO_FILMDB_CATALOGUE,
-                  static_cast<char*>(nullptr));
+            execl(FLIMO_FILMDB_SERVER, FLIMO_FILMDB_SERVER, "--port", "0", "--catalogue",
+                  FLIMO_FILMDB_CATALOGUE, static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
@@ -97,9 +97,8 @@ void BM_ImportDialog(benchmark::State& state)
         QElapsedTimer clock, tick;
         qint64 longestPause = 0;
         QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            longestPause = std::max(longestPause, tick.restart());
-        });
+        QObject::connect(&timer, &QTimer::timeout,
+                         [&] { longestPause = std::max(longestPause, tick.restart()); });
         clock.start();
         tick.start();
         timer.start(10);

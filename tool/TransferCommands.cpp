@@ -182,8 +182,8 @@ int Import(const Arguments& a, std::ostream& out)
         char* end = nullptr;
         const long n = std::strtol(text.c_str(), &end, 10);
         if (text.empty() || *end != 0 || n < 1 || n > static_cast<long>(head.columns.size()))
-            throw TransferFailure{"--column needs a column number from 1 to " + std::to_string(head.columns.size()) +
-                                  ", not \"" + text + "\""};
+            throw TransferFailure{"--column needs a column number from 1 to " +
+                                  std::to_string(head.columns.size()) + ", not \"" + text + "\""};
         column = static_cast<int>(n - 1);
     }
     std::vector<std::string> titles;
@@ -207,17 +207,17 @@ int Import(const Arguments& a, std::ostream& out)
     import.Run(cancel, nullptr, [&out](const ImportOutcome& o) {
         out << EscapeField(o.title) << '\t' << OutcomeName(o.kind) << '\t' << (o.filmId ? std::to_string(o.filmId) : "")
             << '\t' << EscapeField(o.takenTitle) << '\n';
-        out.flush();
-    });
-    for (const ImportOutcome& o : import.Outcomes())
-        ++counts[o.kind];
-    out << "# " << original.size() << " titles: " << counts[ImportOutcome::Entered] << " entered, "
-        << counts[ImportOutcome::Uncertain] << " uncertain, " << counts[ImportOutcome::AlreadyThere]
-        << " already there, " << counts[ImportOutcome::NotFound] << " not found, " << counts[ImportOutcome::Indexed]
-        << " refused as indexed, " << counts[ImportOutcome::NotStored] << " not stored; next number "
-        << import.NextNumberText() << '\n';
-    return import.NotFound().empty() ? kOk : kFindings;
-}
+    out.flush();
+});
+for (const ImportOutcome& o : import.Outcomes())
+    ++counts[o.kind];
+out << "# " << original.size() << " titles: " << counts[ImportOutcome::Entered] << " entered, "
+    << counts[ImportOutcome::Uncertain] << " uncertain, " << counts[ImportOutcome::AlreadyThere]
+    << " already there, " << counts[ImportOutcome::NotFound] << " not found, "
+    << counts[ImportOutcome::Indexed] << " refused as indexed, " << counts[ImportOutcome::NotStored]
+    << " not stored; next number " << import.NextNumberText() << '\n';
+return import.NotFound().empty() ? kOk : kFindings;
+} // namespace
 
 int Transfer(const Arguments& a, std::ostream& out)
 {
@@ -238,7 +238,8 @@ int Transfer(const Arguments& a, std::ostream& out)
         const bool hasFilms = film.FindNext();
         film.EndIteration();
         if (hasFilms && !a.Has("--replace"))
-            throw TransferFailure{"the catalogue already holds films, which the takeover replaces; add --replace"};
+            throw TransferFailure{
+                "the catalogue already holds films, which the takeover replaces; add --replace"};
     }
     std::string error;
     const std::string autoBackup = MakeAutoBackup(&error);
@@ -267,8 +268,7 @@ int Transfer(const Arguments& a, std::ostream& out)
     return counts.problems.empty() ? kOk : kFindings;
 }
 
-template <typename F>
-int Guarded(std::string& error, F&& body)
+template <typename F> int Guarded(std::string& error, F&& body)
 {
     try {
         return body();
@@ -285,19 +285,21 @@ int RunBackupCommand(const std::vector<std::string>& args, size_t from, std::ost
     return Guarded(error, [&] { return Backup(Arguments(args, from, {}), out); });
 }
 
-int RunRestoreCommand(const std::vector<std::string>& args, size_t from, std::ostream& out, std::string& error)
+int RunRestoreCommand(const std::vector<std::string>& args, size_t from, std::ostream& out,
+                      std::string& error)
 {
     return Guarded(error, [&] { return Restore(Arguments(args, from, {}), out); });
 }
 
 int RunImportCommand(const std::vector<std::string>& args, size_t from, std::ostream& out, std::string& error)
 {
-    return Guarded(error,
-                   [&] { return Import(Arguments(args, from, {"--column", "--source", "--host"}), out); });
+    return Guarded(error, [&] {
+        return Import(Arguments(args, from, {"--column", "--source", "--host"}), out);
+    });
 }
 
-int RunTransferCommand(const std::vector<std::string>& args, size_t from, std::ostream& out, std::string& error)
+int RunTransferCommand(const std::vector<std::string>& args, size_t from, std::ostream& out,
+                       std::string& error)
 {
-    return Guarded(error,
-                   [&] { return Transfer(Arguments(args, from, {"--from"}, {"--replace"}), out); });
+    return Guarded(error, [&] { return Transfer(Arguments(args, from, {"--from"}, {"--replace"}), out); });
 }

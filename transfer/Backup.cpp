@@ -20,6 +20,9 @@
 
 namespace {
 
+// Files a restore writes before they take their places begin with this.
+constexpr const char* kTemporaryPrefix = ".restore-";
+
 // Files are copied in pieces of this size.
 constexpr size_t kCopyPiece = 1 << 20;
 
@@ -145,7 +148,9 @@ std::vector<std::string> BuildBackupList()
         return list;
     while (const dirent* e = ::readdir(dir)) {
         const std::string name = e->d_name;
-        if (name == "." || name == ".." || EqualsNoCaseAscii(name, "thumbs.db"))
+        // Left-overs of a restore that was cut off are no covers.
+        if (name == "." || name == ".." || EqualsNoCaseAscii(name, "thumbs.db") ||
+            name.rfind(kTemporaryPrefix, 0) == 0)
             continue;
         struct stat st;
         if (::stat((folder + name).c_str(), &st) != 0 || S_ISDIR(st.st_mode))
@@ -250,8 +255,8 @@ bool WriteArchiveFile(const std::vector<std::string>& list, const std::string& p
 
 } // namespace
 
-bool WriteArchive(const std::vector<std::string>& list, const std::string& path, std::vector<std::string>* skipped,
-                  std::string* error)
+bool WriteArchive(const std::vector<std::string>& list, const std::string& path,
+                  std::vector<std::string>* skipped, std::string* error)
 {
     std::string reason;
     if (WriteArchiveFile(list, path, skipped, reason))
@@ -263,7 +268,8 @@ bool WriteArchive(const std::vector<std::string>& list, const std::string& path,
     if (error)
         *error = path + ": " + reason + " (the partial archive was removed)";
     else
-        ShowMessage(FormatText(kTextBackupFailed, DataForMarkup(path), DataForMarkup(reason)), MB_ICONEXCLAMATION);
+        ShowMessage(FormatText(kTextBackupFailed, DataForMarkup(path), DataForMarkup(reason)),
+                    MB_ICONEXCLAMATION);
     return false;
 }
 
@@ -288,7 +294,8 @@ ArchiveProblem CheckArchive(const std::string& path, std::vector<ArchiveEntry>& 
             return ArchiveProblem::CannotOpen;
         }
         if (entries.empty() && n >= 4 && ReadLe32(header) != format) {
-            detail = "the format number is " + std::to_string(ReadLe32(header)) + ", not " + std::to_string(format);
+            detail = "the format number is " + std::to_string(ReadLe32(header)) + ", not " +
+                     std::to_string(format);
             return ArchiveProblem::WrongFormat;
         }
         if (n < kArchiveHeaderSize) {
@@ -322,7 +329,10 @@ ArchiveProblem CheckArchive(const std::string& path, std::vector<ArchiveEntry>& 
                      std::to_string(announced);
             return ArchiveProblem::Damaged;
         }
-        if (nameLength >= kArchiveNameSize || !IsPlainFileName(e.name)) {
+        // Names of the restore's own temporary files are refused too: an entry must not
+        // land on another entry's temporary file.
+        if (nameLength >= kArchiveNameSize || !IsPlainFileName(e.name) ||
+            e.name.rfind(kTemporaryPrefix, 0) == 0) {
             detail = which + " has the name \"" + e.name + "\", which is not a plain file name";
             return ArchiveProblem::UnsafeName;
         }
@@ -356,7 +366,7 @@ int CreateTemporary(const std::string& folder, std::string& path)
 {
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        path = folder + ".restore-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+        path = folder + kTemporaryPrefix + std::to_string(::getpid()) + "-" + std::to_string(++counter);
         const int fd = OpenFile(path, O_WRONLY | O_CREAT | O_EXCL);
         if (fd >= 0 || errno != EEXIST) {
             if (fd < 0)
@@ -396,8 +406,8 @@ bool RestoreEntries(const std::string& path, const std::vector<ArchiveEntry>& en
             RemoveTemporaries(temporaries);
             return false;
         }
-        const bool ok =
-            ::lseek(in.Get(), e.offset, SEEK_SET) == e.offset && CopyBytes(in.Get(), out.Get(), e.length, buffer);
+        const bool ok = ::lseek(in.Get(), e.offset, SEEK_SET) == e.offset &&
+                        CopyBytes(in.Get(), out.Get(), e.length, buffer);
         if (!ok || !out.Reset()) {
             reason = target + ": " + ErrnoText();
             RemoveTemporaries(temporaries);
@@ -538,7 +548,8 @@ std::string MakeAutoBackup(std::string* error)
         if (error)
             *error = reason;
         else
-            ShowMessage(FormatText(kTextBackupFailed, DataForMarkup(BackupPath()), DataForMarkup(reason)), MB_ICONEXCLAMATION);
+            ShowMessage(FormatText(kTextBackupFailed, DataForMarkup(BackupPath()), DataForMarkup(reason)),
+                        MB_ICONEXCLAMATION);
     }
     return path;
 }
@@ -555,9 +566,11 @@ bool RestoreWithAutoBackup(const std::string& path, std::string& autoBackup, std
     autoBackup = WriteAutoBackup(reason);
     if (autoBackup.empty()) {
         if (error)
-            *error = "the current data could not be saved as an automatic backup, nothing was restored: " + reason;
+            *error =
+                "the current data could not be saved as an automatic backup, nothing was restored: " + reason;
         else
-            ShowMessage(FormatText(kTextAutoBackupBeforeRestoreFailed, DataForMarkup(reason)), MB_ICONEXCLAMATION);
+            ShowMessage(FormatText(kTextAutoBackupBeforeRestoreFailed, DataForMarkup(reason)),
+                        MB_ICONEXCLAMATION);
         return false;
     }
     if (!RestoreArchive(path, error))

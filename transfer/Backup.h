@@ -53,10 +53,10 @@ bool WriteArchive(const std::vector<std::string>& list, const std::string& path,
 enum class ArchiveProblem
 {
     None,
-    CannotOpen,   // the file cannot be opened or read
-    WrongFormat,  // a header with another format number (text 145)
-    Damaged,      // cut short, lengths or counts that do not add up
-    UnsafeName,   // a name that is not a plain file name
+    CannotOpen,  // the file cannot be opened or read
+    WrongFormat, // a header with another format number (text 145)
+    Damaged,     // cut short, lengths or counts that do not add up
+    UnsafeName,  // a name that is not a plain file name
 };
 
 // Reads every header and checks the whole archive before anything is written: each header

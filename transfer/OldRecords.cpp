@@ -233,11 +233,12 @@ void CBase::InitTable(CData& blank, size_t capacity, size_t controlSize, const s
     m_recordSize = cursor.Position();
     m_controlSize = controlSize;
     if (m_recordSize != m_controlSize) {
-        ShowMessage(FormatPrintf("WARNUNG!!\nControlSize stimmt nicht überein.\nSize=%lu ControlSize=%lu\nDaten "
-                                 "können beschädigt werden!!Datei %s",
-                                 {static_cast<unsigned long>(m_recordSize), static_cast<unsigned long>(m_controlSize),
-                                  m_path}),
-                    MB_OK);
+        ShowMessage(
+            FormatPrintf("WARNUNG!!\nControlSize stimmt nicht überein.\nSize=%lu ControlSize=%lu\nDaten "
+                         "können beschädigt werden!!Datei %s",
+                         {static_cast<unsigned long>(m_recordSize), static_cast<unsigned long>(m_controlSize),
+                          m_path}),
+            MB_OK);
     }
 }
 
@@ -279,7 +280,8 @@ uint32_t CBase::GetCount() const
     int64_t length = 0;
     if (m_fd >= 0 ? fstat(m_fd, &st) == 0 : ::stat(m_path.c_str(), &st) == 0)
         length = st.st_size;
-    return static_cast<uint32_t>((length + static_cast<int64_t>(m_recordSize) - 1) / static_cast<int64_t>(m_recordSize));
+    return static_cast<uint32_t>((length + static_cast<int64_t>(m_recordSize) - 1) /
+                                 static_cast<int64_t>(m_recordSize));
 }
 
 namespace {
@@ -340,7 +342,8 @@ bool CBase::ScanNext(CData& record, bool includeFree)
             size_t done = 0;
             bool ok = true;
             while (done < bytes) {
-                const ssize_t n = ::pread(m_fd, m_window.data() + done, bytes - done, offset + static_cast<int64_t>(done));
+                const ssize_t n =
+                    ::pread(m_fd, m_window.data() + done, bytes - done, offset + static_cast<int64_t>(done));
                 if (n < 0 && errno == EINTR)
                     continue;
                 if (n < 0) {

@@ -13,9 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <QStorageInfo>
-#include <ctime>
 #include <sys/stat.h>
 
 namespace {
@@ -52,13 +52,13 @@ OldList OldDefaults(const std::string& fileName)
         }
     };
     if (fileName == "genre.txt") {
-        const char* genres[] = {"Abenteuer",      "Action",       "Animation",      "Comedy",     "Dokumentation",
-                                "Drama",          "Erotik",       "Familie",        "Fantasy",    "Filmoperette",
-                                "Historienfilm",  "Horror",       "Kinderfilm",     "Klassiker",  "Komödie",
-                                "Kriegsfilm",     "Kriminalfilm", "Monumentalfilm", "Musik",      "Mystery",
-                                "Ratgeber",       "Revuefilm",    "Romanze",        "Satire",     "Science Fiction",
-                                "Serie",          "Sport",        "Thriller",       "Tragikomödie", "TV-Serie",
-                                "Unterhaltung",   "Western",      "Zeichentrick"};
+        const char* genres[] = {
+            "Abenteuer",       "Action",    "Animation",   "Comedy",       "Dokumentation", "Drama",
+            "Erotik",          "Familie",   "Fantasy",     "Filmoperette", "Historienfilm", "Horror",
+            "Kinderfilm",      "Klassiker", "Komödie",     "Kriegsfilm",   "Kriminalfilm",  "Monumentalfilm",
+            "Musik",           "Mystery",   "Ratgeber",    "Revuefilm",    "Romanze",       "Satire",
+            "Science Fiction", "Serie",     "Sport",       "Thriller",     "Tragikomödie",  "TV-Serie",
+            "Unterhaltung",    "Western",   "Zeichentrick"};
         std::vector<std::pair<int, std::string>> entries;
         for (size_t i = 0; i < std::size(genres); ++i)
             entries.emplace_back(i % 2 == 0 ? 11 : 12, genres[i]);
@@ -108,9 +108,8 @@ OldList ReadOldList(const std::string& path, const std::string& fileName)
         const std::string symbol = line.substr(0, semicolon);
         char* end = nullptr;
         const long value = std::strtol(symbol.c_str(), &end, 10);
-        list.symbols[static_cast<size_t>(n)] = end != symbol.c_str() && value >= INT32_MIN && value <= INT32_MAX
-                                                   ? static_cast<int>(value)
-                                                   : -1;
+        list.symbols[static_cast<size_t>(n)] =
+            end != symbol.c_str() && value >= INT32_MIN && value <= INT32_MAX ? static_cast<int>(value) : -1;
         list.names[static_cast<size_t>(n)] = line.substr(semicolon + 1);
     }
     return list;
@@ -119,21 +118,44 @@ OldList ReadOldList(const std::string& path, const std::string& fileName)
 int ConvertSymbol(int oldSymbol)
 {
     switch (oldSymbol) {
-    case 0: case 1: case 2: case 3: case 4: return 33;
-    case 6: case 7: return 44;
-    case 8: return 46;
-    case 9: return 47;
-    case 10: return 49;
-    case 11: case 12: case 13: case 29: return 35;
-    case 30: return 34;
-    case 31: return 36;
-    case 32: return 37;
-    case 33: return 38;
-    case 34: return 43;
-    case 35: return 42;
-    case 36: return 40;
-    case 37: return 39;
-    default: return -1;
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+        return 33;
+    case 6:
+    case 7:
+        return 44;
+    case 8:
+        return 46;
+    case 9:
+        return 47;
+    case 10:
+        return 49;
+    case 11:
+    case 12:
+    case 13:
+    case 29:
+        return 35;
+    case 30:
+        return 34;
+    case 31:
+        return 36;
+    case 32:
+        return 37;
+    case 33:
+        return 38;
+    case 34:
+        return 43;
+    case 35:
+        return 42;
+    case 36:
+        return 40;
+    case 37:
+        return 39;
+    default:
+        return -1;
     }
 }
 
@@ -277,7 +299,8 @@ void CTransfer::CopyPicture(const std::string& oldRelative, const std::string& n
     if (!FileExists(from))
         return;
     std::error_code error;
-    if (std::filesystem::copy_file(from, CoverPath(name), std::filesystem::copy_options::overwrite_existing, error))
+    if (std::filesystem::copy_file(from, CoverPath(name), std::filesystem::copy_options::overwrite_existing,
+                                   error))
         ++counts.covers;
 }
 
@@ -294,7 +317,8 @@ TransferCounts CTransfer::Run(const std::atomic<bool>& stop, const Progress& pro
 
     CDarstellerBase personTable(OldVersionPath("daten\\darsteller.dat"));
     CFilmBase filmTable(OldVersionPath("daten\\film.dat"));
-    const int range = static_cast<int>((static_cast<int64_t>(personTable.GetCount()) + filmTable.GetCount()) / 10);
+    const int range =
+        static_cast<int>((static_cast<int64_t>(personTable.GetCount()) + filmTable.GetCount()) / 10);
     if (progress)
         progress(0, range);
 
@@ -336,7 +360,8 @@ TransferCounts CTransfer::Run(const std::atomic<bool>& stop, const Progress& pro
             return counts;
         }
     }
-    counts.problems.insert(counts.problems.end(), personTable.Problems().begin(), personTable.Problems().end());
+    counts.problems.insert(counts.problems.end(), personTable.Problems().begin(),
+                           personTable.Problems().end());
 
     CFilm1 oldFilm;
     while (filmTable.ScanNext(oldFilm)) {
@@ -345,7 +370,8 @@ TransferCounts CTransfer::Run(const std::atomic<bool>& stop, const Progress& pro
         if (!film.coverFile.empty())
             CopyPicture("bilder\\" + film.coverFile, film.coverFile, counts);
         if (film.onlineId > 0) {
-            const std::string big = "xxl" + std::to_string(static_cast<unsigned long>(film.onlineId)) + ".jpg";
+            const std::string big =
+                "xxl" + std::to_string(static_cast<unsigned long>(film.onlineId)) + ".jpg";
             if (FileExists(OldVersionPath("xxl\\" + big))) {
                 film.bigCoverFile = big;
                 CopyPicture("xxl\\" + big, big, counts);
@@ -394,13 +420,13 @@ std::vector<std::string> OldVersionSearchRoots()
         if (!volume.isValid() || !volume.isReady())
             continue;
         const QByteArray type = volume.fileSystemType();
-        static const char* const skipped[] = {"proc",    "sysfs",  "tmpfs",   "devtmpfs", "devpts", "cgroup",
-                                              "cgroup2", "overlay", "squashfs", "nfs",     "nfs4",   "cifs",
-                                              "smbfs",   "sshfs",  "fuse.sshfs", "autofs", "debugfs", "tracefs",
-                                              "securityfs", "pstore", "bpf", "mqueue", "hugetlbfs", "configfs",
-                                              "fusectl", "binfmt_misc", "ramfs", "efivarfs", "nsfs"};
-        if (std::find_if(std::begin(skipped), std::end(skipped), [&type](const char* s) { return type == s; }) !=
-            std::end(skipped))
+        static const char* const skipped[] = {
+            "proc",     "sysfs",       "tmpfs",      "devtmpfs", "devpts", "cgroup", "cgroup2",    "overlay",
+            "squashfs", "nfs",         "nfs4",       "cifs",     "smbfs",  "sshfs",  "fuse.sshfs", "autofs",
+            "debugfs",  "tracefs",     "securityfs", "pstore",   "bpf",    "mqueue", "hugetlbfs",  "configfs",
+            "fusectl",  "binfmt_misc", "ramfs",      "efivarfs", "nsfs"};
+        if (std::find_if(std::begin(skipped), std::end(skipped),
+                         [&type](const char* s) { return type == s; }) != std::end(skipped))
             continue;
         add(volume.rootPath().toStdString());
     }

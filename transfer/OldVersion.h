@@ -58,8 +58,8 @@ struct TransferCounts
     int groups = 0;
     int covers = 0;
     bool stopped = false;
-    bool failed = false;       // the store refused an entry
-    std::string failure;       // what went wrong
+    bool failed = false;               // the store refused an entry
+    std::string failure;               // what went wrong
     std::vector<std::string> problems; // damaged records and references, one line each
 };
 
@@ -81,7 +81,8 @@ public:
     {
         IndexMap genres, languages, locations, media, owners, persons;
     };
-    static void FillFilm(const CFilm1& old, const Maps& maps, CFilm& film, std::vector<std::string>& problems);
+    static void FillFilm(const CFilm1& old, const Maps& maps, CFilm& film,
+                         std::vector<std::string>& problems);
 
 private:
     bool TakeList(const std::string& fileName, int32_t kind, IndexMap& map, TransferCounts& counts);
@@ -93,9 +94,9 @@ private:
 // One folder of a previous version found on disk.
 struct FoundOldVersion
 {
-    std::string folder;   // with a trailing "/"
-    Date changed;         // of its "daten/film.dat"
-    uint64_t bytes = 0;   // size of its "daten/film.dat"
+    std::string folder; // with a trailing "/"
+    Date changed;       // of its "daten/film.dat"
+    uint64_t bytes = 0; // size of its "daten/film.dat"
 };
 
 // Where the search for previous versions looks: the user's home folder, then the mount

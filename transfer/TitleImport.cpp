@@ -182,7 +182,8 @@ void CTitleImport::Run(const std::atomic<bool>& cancel, const Progress& progress
 {
     CUniStammdaten settings;
     const GroupList& groups = TheGroupList();
-    m_owner = settings.BesitzerID() ? static_cast<uint32_t>(settings.BesitzerID()) : groups.FirstOfKind(kKindOwner);
+    m_owner =
+        settings.BesitzerID() ? static_cast<uint32_t>(settings.BesitzerID()) : groups.FirstOfKind(kKindOwner);
     m_location =
         settings.LagerID() ? static_cast<uint32_t>(settings.LagerID()) : groups.FirstOfKind(kKindLocation);
     m_number = settings.Nummer();

@@ -22,7 +22,8 @@ std::string Le32(uint32_t v)
 }
 
 // A header as the archive format describes it, built here byte by byte.
-std::string Header(const std::string& name, uint32_t length, uint32_t count, uint32_t folder, uint32_t format = 16)
+std::string Header(const std::string& name, uint32_t length, uint32_t count, uint32_t folder,
+                   uint32_t format = 16)
 {
     std::string nameField = name.substr(0, 80);
     nameField.resize(80, '\0');
@@ -122,7 +123,6 @@ TEST_F(BackupTest, FailedBackupRemovesItsArchiveAndSaysSo)
     EXPECT_FALSE(WriteArchive(BuildBackupList(), path));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("Sicherung ist fehlgeschlagen"), std::string::npos);
-
 }
 
 TEST_F(BackupTest, RoundTripRestoresStoreSettingsAndCovers)
@@ -217,19 +217,21 @@ TEST_F(BackupTest, HostileAndDamagedArchivesChangeNothing)
         {"control character", Header("a\nb", 3, 1, 0) + "abc", ArchiveProblem::UnsafeName},
         {"empty name", Header("", 3, 1, 0) + "abc", ArchiveProblem::UnsafeName},
         {"name without end", Header(std::string(80, 'a'), 3, 1, 0) + "abc", ArchiveProblem::UnsafeName},
-        {"fewer entries than announced", Header("flimo3.vdt", 3, 3, 0) + "abc" + Header("data.ini", 1, 3, 0) + "i",
-         ArchiveProblem::Damaged},
+        {"fewer entries than announced",
+         Header("flimo3.vdt", 3, 3, 0) + "abc" + Header("data.ini", 1, 3, 0) + "i", ArchiveProblem::Damaged},
         {"length past the end", Header("flimo3.vdt", 3, 2, 0) + "abc" + Header("dvd1.jpg", 900, 2, 1) + "xy",
          ArchiveProblem::Damaged},
         {"header cut short", good.substr(0, 96 + 3 + 50), ArchiveProblem::Damaged},
         {"another format number", Header("flimo3.vdt", 3, 1, 0, 15) + "abc", ArchiveProblem::WrongFormat},
-        {"another format later", Header("flimo3.vdt", 3, 2, 0) + "abc" + Header("dvd1.jpg", 2, 2, 1, 17) + "xy",
+        {"another format later",
+         Header("flimo3.vdt", 3, 2, 0) + "abc" + Header("dvd1.jpg", 2, 2, 1, 17) + "xy",
          ArchiveProblem::WrongFormat},
         {"empty file", "", ArchiveProblem::WrongFormat},
         {"no entries announced", Header("flimo3.vdt", 3, 0, 0) + "abc", ArchiveProblem::Damaged},
         {"counts differ", Header("flimo3.vdt", 3, 2, 0) + "abc" + Header("dvd1.jpg", 2, 5, 1) + "xy",
          ArchiveProblem::Damaged},
         {"unknown folder", Header("flimo3.vdt", 3, 1, 2) + "abc", ArchiveProblem::Damaged},
+        {"temporary name", Header(".restore-1-1", 3, 1, 0) + "abc", ArchiveProblem::UnsafeName},
     };
     WriteSmallCatalogue();
     const auto before = Snapshot(folder.path());
@@ -305,9 +307,9 @@ TEST_F(BackupTest, PlainFileNames)
 {
     for (const char* ok : {"flimo3.vdt", "data.ini", "dvd12.jpg", "Mein Bild (1).JPG", "..a", "a..b"})
         EXPECT_TRUE(IsPlainFileName(ok)) << ok;
-    for (const std::string& bad : {std::string(""), std::string("."), std::string(".."), std::string("a/b"),
-                                  std::string("a\\b"), std::string("c:x"), std::string("a\tb"), std::string("a\x7f"),
-                                  std::string(80, 'x')})
+    for (const std::string& bad :
+         {std::string(""), std::string("."), std::string(".."), std::string("a/b"), std::string("a\\b"),
+          std::string("c:x"), std::string("a\tb"), std::string("a\x7f"), std::string(80, 'x')})
         EXPECT_FALSE(IsPlainFileName(bad)) << bad;
     EXPECT_TRUE(IsPlainFileName(std::string(79, 'x')));
 }

@@ -36,7 +36,8 @@ void PutText(std::string& r, size_t at, const std::string& text)
 
 void SetFlag(std::string& r, size_t at, int i)
 {
-    r[at + static_cast<size_t>(i / 8)] = static_cast<char>(r[at + static_cast<size_t>(i / 8)] | (1 << (i % 8)));
+    r[at + static_cast<size_t>(i / 8)] =
+        static_cast<char>(r[at + static_cast<size_t>(i / 8)] | (1 << (i % 8)));
 }
 
 // The standard record head: in use, number, external number, name, type, symbol.
@@ -82,7 +83,10 @@ struct OldFilm
     OldFilm& Language(int i) { return SetFlag(r, 3198, i), *this; }
     OldFilm& Age(int8_t a) { return r[3211] = static_cast<char>(a), *this; }
     OldFilm& Owner(int8_t o) { return r[3212] = static_cast<char>(o), *this; }
-    OldFilm& PersonRef(int slot, int32_t nummer) { return Put32(r, 3213 + 4 * static_cast<size_t>(slot), nummer), *this; }
+    OldFilm& PersonRef(int slot, int32_t nummer)
+    {
+        return Put32(r, 3213 + 4 * static_cast<size_t>(slot), nummer), *this;
+    }
     OldFilm& Minutes(int16_t m) { return Put16(r, 3413, m), *this; }
     OldFilm& Location(int8_t l) { return r[3419] = static_cast<char>(l), *this; }
     OldFilm& Rating(int8_t v) { return r[3420] = static_cast<char>(v), *this; }
@@ -215,9 +219,10 @@ TEST_F(OldVersionTest, ListsTrimSplitAndFallBackToDefaults)
 
 TEST(OldSymbols, Conversions)
 {
-    const std::pair<int, int> symbols[] = {{0, 33}, {4, 33}, {5, -1}, {6, 44}, {7, 44}, {8, 46},  {9, 47},
-                                           {10, 49}, {11, 35}, {13, 35}, {29, 35}, {30, 34}, {31, 36}, {32, 37},
-                                           {33, 38}, {34, 43}, {35, 42}, {36, 40}, {37, 39}, {38, -1}, {-1, -1}};
+    const std::pair<int, int> symbols[] = {{0, 33},  {4, 33},  {5, -1},  {6, 44},  {7, 44},  {8, 46},
+                                           {9, 47},  {10, 49}, {11, 35}, {13, 35}, {29, 35}, {30, 34},
+                                           {31, 36}, {32, 37}, {33, 38}, {34, 43}, {35, 42}, {36, 40},
+                                           {37, 39}, {38, -1}, {-1, -1}};
     for (const auto& [from, to] : symbols)
         EXPECT_EQ(ConvertSymbol(from), to) << from;
     EXPECT_EQ(ConvertLanguageSymbol(23), 9);
@@ -452,8 +457,9 @@ TEST(SearchOldVersions, FindsProgramFoldersWithTheirFilmFile)
     std::atomic<bool> stop{false};
     std::vector<FoundOldVersion> found;
     int folders = 0;
-    EXPECT_EQ(SearchOldVersions(root.path(), stop, [&folders](const std::string&) { ++folders; },
-                                [&found](const FoundOldVersion& f) { found.push_back(f); }),
+    EXPECT_EQ(SearchOldVersions(
+                  root.path(), stop, [&folders](const std::string&) { ++folders; },
+                  [&found](const FoundOldVersion& f) { found.push_back(f); }),
               2);
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].folder, root.file("a/Flimo/"));

@@ -42,16 +42,11 @@ TEST(DetectSeparator, FirstLineDecides)
         std::string line;
         char separator;
     } cases[] = {
-        {"Nr;Titel;Jahr", ';'},       // two ";" and no tab: the fallback
-        {"Nr,Titel,Jahr", ','},
-        {"Nr\tTitel;Jahr", '\t'},     // one tab and one ";"
-        {"Nr\tTitel\tJahr", '\t'},
-        {"a;b;c;d", ';'},
-        {"\"a\",\"b\",\"c\",\"d\"", ','},
-        {"\"a\",\"b\";\"c\"", ';'},
-        {"Titel", ','},
-        {"Titel\r\n", ','},
-        {"a\tb;c;d;e", ';'},           // one tab, but three ";"
+        {"Nr;Titel;Jahr", ';'},                               // two ";" and no tab: the fallback
+        {"Nr,Titel,Jahr", ','},     {"Nr\tTitel;Jahr", '\t'}, // one tab and one ";"
+        {"Nr\tTitel\tJahr", '\t'},  {"a;b;c;d", ';'},         {"\"a\",\"b\",\"c\",\"d\"", ','},
+        {"\"a\",\"b\";\"c\"", ';'}, {"Titel", ','},           {"Titel\r\n", ','},
+        {"a\tb;c;d;e", ';'}, // one tab, but three ";"
     };
     for (const Case& c : cases)
         EXPECT_EQ(DetectSeparator(c.line), c.separator) << c.line;
@@ -98,7 +93,7 @@ TEST(ChooseResult, EqualTitleFirstThenBeginningThenFirst)
         {"Alien", {"Alien 3", "Aliens"}, 0, true},
         {"alien", {"Aliens", "ALIEN"}, 1, false},
         {"Alien", {"Das Alien", "Alien 3"}, 1, true},
-        {"Alien", {"Predator"}, 0, false}, // one result is taken as it is
+        {"Alien", {"Predator"}, 0, false},  // one result is taken as it is
         {"Up", {"Upside", "Up!"}, 0, true}, // too short for the beginning rule
         {"Alien", {}, -1, false},
     };
@@ -164,16 +159,17 @@ protected:
     static void SetUpTestSuite()
     {
         catalogueFolder = std::make_unique<TempFolder>();
-        std::string tsv = "id\ttitle\tyear\trunningTime\tmpaa\tgenre\tdirector\timdbRating\timdbVotes\tdistributor\t"
-                          "indexed\n"
-                          "1\tAlien\t1979\t117\tR\tHorror\tRidley Scott\t8.5\t500\tFox\t0\n"
-                          "2\tAliens\t1986\t137\tR\tAction\tJames Cameron\t8.3\t400\tFox\t0\n"
-                          "3\tAlien 3\t1992\t114\tR\tHorror\tDavid Fincher\t6.4\t300\tFox\t0\n"
-                          "4\tMatrix\t1999\t136\tR\tAction\tWachowski\t8.7\t900\tWB\t0\n"
-                          "5\tGefährlicher Film\t1980\t90\tNC-17\tHorror\tJemand\t5.0\t10\tX\t1\n"
-                          "6\tVertigo\t1958\t128\tPG\tThriller\tAlfred Hitchcock\t8.3\t800\tParamount\t0\n"
-                          "7\tPredator 2\t1990\t108\tR\tAction\tStephen Hopkins\t6.3\t100\tFox\t0\n"
-                          "8\tPredator 3\t1990\t108\tR\tAction\tStephen Hopkins\t6.3\t90\tFox\t0\n";
+        std::string tsv =
+            "id\ttitle\tyear\trunningTime\tmpaa\tgenre\tdirector\timdbRating\timdbVotes\tdistributor\t"
+            "indexed\n"
+            "1\tAlien\t1979\t117\tR\tHorror\tRidley Scott\t8.5\t500\tFox\t0\n"
+            "2\tAliens\t1986\t137\tR\tAction\tJames Cameron\t8.3\t400\tFox\t0\n"
+            "3\tAlien 3\t1992\t114\tR\tHorror\tDavid Fincher\t6.4\t300\tFox\t0\n"
+            "4\tMatrix\t1999\t136\tR\tAction\tWachowski\t8.7\t900\tWB\t0\n"
+            "5\tGefährlicher Film\t1980\t90\tNC-17\tHorror\tJemand\t5.0\t10\tX\t1\n"
+            "6\tVertigo\t1958\t128\tPG\tThriller\tAlfred Hitchcock\t8.3\t800\tParamount\t0\n"
+            "7\tPredator 2\t1990\t108\tR\tAction\tStephen Hopkins\t6.3\t100\tFox\t0\n"
+            "8\tPredator 3\t1990\t108\tR\tAction\tStephen Hopkins\t6.3\t90\tFox\t0\n";
         TempFolder::write(catalogueFolder->file("films.tsv"), tsv);
         server = std::make_unique<FilmDbServer>(catalogueFolder->file("films.tsv"));
     }
@@ -212,8 +208,9 @@ TEST_F(TitleImportTest, EntersFoundFilmsWithNumbersAndListsTheRest)
     ASSERT_TRUE(existing.Insert(true));
     ASSERT_TRUE(CUniStammdaten().WriteNummer("A12"));
 
-    std::vector<std::string> titles = {"Alien", "Aliens (A)", "Vertigo", "Gibt es nicht", "Gefährlicher Film",
-                                       "Matrix", "Predator", "Alien 3", ""};
+    std::vector<std::string> titles = {"Alien",         "Aliens (A)",        "Vertigo",
+                                       "Gibt es nicht", "Gefährlicher Film", "Matrix",
+                                       "Predator",      "Alien 3",           ""};
     const std::vector<std::string> known = ClearKnownTitles(titles);
     EXPECT_TRUE(titles[2].empty());
     CTitleImport import(titles, known, kSourceGerman);
@@ -221,51 +218,51 @@ TEST_F(TitleImportTest, EntersFoundFilmsWithNumbersAndListsTheRest)
     std::vector<int> progress;
     import.Run(cancel, [&progress](int done, int total, int) {
         EXPECT_EQ(total, 9);
-        progress.push_back(done);
-    });
-    EXPECT_EQ(progress.front(), 0);
-    EXPECT_EQ(progress.back(), 9);
+    progress.push_back(done);
+});
+EXPECT_EQ(progress.front(), 0);
+EXPECT_EQ(progress.back(), 9);
 
-    std::map<std::string, ImportOutcome> byTitle;
-    for (const ImportOutcome& o : import.Outcomes())
-        byTitle[o.title] = o;
-    EXPECT_EQ(byTitle["Alien"].kind, ImportOutcome::Entered);
-    EXPECT_EQ(byTitle["Aliens (A)"].kind, ImportOutcome::Entered);
-    EXPECT_EQ(byTitle["Aliens (A)"].takenTitle, "Aliens");
-    EXPECT_EQ(byTitle["Gibt es nicht"].kind, ImportOutcome::NotFound);
-    EXPECT_EQ(byTitle["Gefährlicher Film"].kind, ImportOutcome::Indexed);
-    EXPECT_EQ(byTitle["Matrix"].kind, ImportOutcome::Entered);
-    EXPECT_EQ(byTitle["Predator"].kind, ImportOutcome::Uncertain);
-    EXPECT_EQ(byTitle["Predator"].takenTitle, "Predator 2");
-    EXPECT_EQ(byTitle["Alien 3"].kind, ImportOutcome::Entered);
-    EXPECT_EQ(byTitle.count("Vertigo"), 0u); // not looked up
-    EXPECT_EQ(import.NotFound(), (std::vector<std::string>{"Gibt es nicht", "Gefährlicher Film"}));
+std::map<std::string, ImportOutcome> byTitle;
+for (const ImportOutcome& o : import.Outcomes())
+    byTitle[o.title] = o;
+EXPECT_EQ(byTitle["Alien"].kind, ImportOutcome::Entered);
+EXPECT_EQ(byTitle["Aliens (A)"].kind, ImportOutcome::Entered);
+EXPECT_EQ(byTitle["Aliens (A)"].takenTitle, "Aliens");
+EXPECT_EQ(byTitle["Gibt es nicht"].kind, ImportOutcome::NotFound);
+EXPECT_EQ(byTitle["Gefährlicher Film"].kind, ImportOutcome::Indexed);
+EXPECT_EQ(byTitle["Matrix"].kind, ImportOutcome::Entered);
+EXPECT_EQ(byTitle["Predator"].kind, ImportOutcome::Uncertain);
+EXPECT_EQ(byTitle["Predator"].takenTitle, "Predator 2");
+EXPECT_EQ(byTitle["Alien 3"].kind, ImportOutcome::Entered);
+EXPECT_EQ(byTitle.count("Vertigo"), 0u); // not looked up
+EXPECT_EQ(import.NotFound(), (std::vector<std::string>{"Gibt es nicht", "Gefährlicher Film"}));
 
-    std::map<std::string, std::string> numbers;
-    CFilm f;
-    int films = 0;
-    while (f.FindNext()) {
-        numbers[f.title] = f.number;
-        ++films;
-        if (f.title == "Alien") {
-            EXPECT_EQ(f.coverFile, "dvd1.jpg");
-            EXPECT_TRUE(std::filesystem::exists(CoverPath("dvd1.jpg")));
-            EXPECT_NE(f.ownerId, 0u);
-            EXPECT_NE(f.locationId, 0u);
-        }
+std::map<std::string, std::string> numbers;
+CFilm f;
+int films = 0;
+while (f.FindNext()) {
+    numbers[f.title] = f.number;
+    ++films;
+    if (f.title == "Alien") {
+        EXPECT_EQ(f.coverFile, "dvd1.jpg");
+        EXPECT_TRUE(std::filesystem::exists(CoverPath("dvd1.jpg")));
+        EXPECT_NE(f.ownerId, 0u);
+        EXPECT_NE(f.locationId, 0u);
     }
-    EXPECT_EQ(films, 6);
-    EXPECT_EQ(numbers["Alien"], "A12");
-    EXPECT_EQ(numbers["Aliens"], "A13");
-    EXPECT_EQ(numbers["Matrix"], "A14");
-    EXPECT_EQ(numbers["Predator 2"], "A15");
-    EXPECT_EQ(numbers["Alien 3"], "A16");
-    EXPECT_EQ(CUniStammdaten().Nummer(), "A17");
-
-    // The not-found list as a text file.
-    ASSERT_TRUE(SaveTitleList(import.NotFound(), folder.file("nicht gefunden.txt")));
-    EXPECT_EQ(TempFolder::read(folder.file("nicht gefunden.txt")), "Gibt es nicht\r\nGefährlicher Film\r\n");
 }
+EXPECT_EQ(films, 6);
+EXPECT_EQ(numbers["Alien"], "A12");
+EXPECT_EQ(numbers["Aliens"], "A13");
+EXPECT_EQ(numbers["Matrix"], "A14");
+EXPECT_EQ(numbers["Predator 2"], "A15");
+EXPECT_EQ(numbers["Alien 3"], "A16");
+EXPECT_EQ(CUniStammdaten().Nummer(), "A17");
+
+// The not-found list as a text file.
+ASSERT_TRUE(SaveTitleList(import.NotFound(), folder.file("nicht gefunden.txt")));
+EXPECT_EQ(TempFolder::read(folder.file("nicht gefunden.txt")), "Gibt es nicht\r\nGefährlicher Film\r\n");
+} // namespace
 
 TEST_F(TitleImportTest, TitlesLeadingToOneFilmEnterItOnceAndCancelStops)
 {
@@ -280,14 +277,15 @@ TEST_F(TitleImportTest, TitlesLeadingToOneFilmEnterItOnceAndCancelStops)
     CTitleImport import(titles, ClearKnownTitles(titles), kSourceGerman);
     std::atomic<bool> cancel{false};
     // Cancelled while the second title is looked up: the worker stops after it.
-    import.Run(cancel, nullptr, [&cancel](const ImportOutcome&) { cancel = true; });
-    ASSERT_EQ(import.Outcomes().size(), 1u);
-    int films = 0;
-    CFilm f;
-    while (f.FindNext())
-        ++films;
-    EXPECT_EQ(films, 2);
-    EXPECT_EQ(CUniStammdaten().Nummer(), "3");
+    import.Run(cancel, nullptr, [&cancel](const ImportOutcome&) { cancel = true;
+});
+ASSERT_EQ(import.Outcomes().size(), 1u);
+int films = 0;
+CFilm f;
+while (f.FindNext())
+    ++films;
+EXPECT_EQ(films, 2);
+EXPECT_EQ(CUniStammdaten().Nummer(), "3");
 }
 
 TEST_F(TitleImportTest, ReleasedIndexedFilmIsEntered)

@@ -13,13 +13,13 @@
 #include "transfer/ui/ImportDlg.h"
 #include "transfer/ui/TransferDlg.h"
 
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QTest>
-#include <cstring>
-#include <filesystem>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -134,8 +134,9 @@ TEST_F(DialogsTest, BackupDialogWritesAndRestoresAnArchive)
     EXPECT_TRUE(std::filesystem::exists(BackupPath()));
 
     // A file that is no archive: text 145, nothing changes.
-    TempFolder::write(outside.file("kein.bk3"), "kein Archiv, nur Text, aber lang genug für einen Kopf ............"
-                                                "................................................");
+    TempFolder::write(outside.file("kein.bk3"),
+                      "kein Archiv, nur Text, aber lang genug für einen Kopf ............"
+                      "................................................");
     chosenFile = outside.file("kein.bk3");
     messages.clear();
     CBackupDlg refused;
@@ -151,11 +152,12 @@ protected:
     static void SetUpTestSuite()
     {
         catalogueFolder = std::make_unique<TempFolder>();
-        std::string tsv = "id\ttitle\tyear\trunningTime\tmpaa\tgenre\tdirector\timdbRating\timdbVotes\tdistributor\t"
-                          "indexed\n";
+        std::string tsv =
+            "id\ttitle\tyear\trunningTime\tmpaa\tgenre\tdirector\timdbRating\timdbVotes\tdistributor\t"
+            "indexed\n";
         for (int i = 1; i <= 40; ++i)
-            tsv += std::to_string(i) + "\tFilm Nummer " + std::to_string(i) + "\t2000\t90\tPG\tDrama\tJemand\t7\t" +
-                   std::to_string(1000 - i) + "\tX\t0\n";
+            tsv += std::to_string(i) + "\tFilm Nummer " + std::to_string(i) +
+                   "\t2000\t90\tPG\tDrama\tJemand\t7\t" + std::to_string(1000 - i) + "\tX\t0\n";
         TempFolder::write(catalogueFolder->file("films.tsv"), tsv);
         server = std::make_unique<FilmDbServer>(catalogueFolder->file("films.tsv"));
     }

@@ -30,8 +30,9 @@ std::string Ask(QWidget* parent, bool save, const std::string& filter, const std
     }
     KeepWorkingDirectory keep;
     const QString qfilter = QString::fromStdString(filter);
-    const QString path = save ? QFileDialog::getSaveFileName(parent, QString(), QString::fromStdString(proposed), qfilter)
-                              : QFileDialog::getOpenFileName(parent, QString(), QString(), qfilter);
+    const QString path =
+        save ? QFileDialog::getSaveFileName(parent, QString(), QString::fromStdString(proposed), qfilter)
+             : QFileDialog::getOpenFileName(parent, QString(), QString(), qfilter);
     return path.toStdString();
 }
 

@@ -18,6 +18,6 @@ std::string AskOpenFileName(QWidget* parent, const std::string& filter);
 // Tests answer the file dialogs through this hook: it receives whether a file is saved,
 // the filter and the proposed name and returns the chosen path ("" for cancel), or nothing
 // to show the dialog after all.
-using FileDialogHook =
-    std::function<std::optional<std::string>(bool save, const std::string& filter, const std::string& proposed)>;
+using FileDialogHook = std::function<std::optional<std::string>(bool save, const std::string& filter,
+                                                                const std::string& proposed)>;
 void SetFileDialogHook(FileDialogHook hook);

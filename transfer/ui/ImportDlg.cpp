@@ -127,14 +127,18 @@ void CImportDlg::OnStart()
                 [this](int done, int total, int notFound) {
                     const int uncertain = m_uncertain.load();
                     QMetaObject::invokeMethod(
-                        this, [this, done, total, notFound, uncertain] { OnProgress(done, total, notFound, uncertain); },
+                        this,
+                        [this, done, total, notFound, uncertain] {
+                            OnProgress(done, total, notFound, uncertain);
+                        },
                         Qt::QueuedConnection);
                 },
                 [this](const ImportOutcome& o) {
                     if (o.kind == ImportOutcome::Uncertain)
                         ++m_uncertain;
                 });
-            QMetaObject::invokeMethod(this, [this] { OnWorkerDone(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { OnWorkerDone(); }, Qt::QueuedConnection);
         });
     } catch (const std::system_error&) {
         m_running = false;
@@ -196,7 +200,8 @@ std::vector<ImportOutcome> CImportDlg::Outcomes() const
 
 bool SaveNotFoundList(QWidget* parent, const std::vector<std::string>& titles)
 {
-    const std::string path = AskSaveFileName(parent, LoadText(kTextImportFilter) + " (*.txt)", "nicht gefunden.txt");
+    const std::string path =
+        AskSaveFileName(parent, LoadText(kTextImportFilter) + " (*.txt)", "nicht gefunden.txt");
     if (path.empty())
         return false;
     if (!SaveTitleList(titles, path)) {

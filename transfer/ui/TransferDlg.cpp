@@ -8,13 +8,13 @@
 #include "transfer/TransferTexts.h"
 #include "transfer/ui/WorkerMessages.h"
 
+#include <chrono>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTreeWidget>
-#include <chrono>
 
 namespace {
 
@@ -108,7 +108,8 @@ void CUebernehmenDlg::OnStart()
     std::string error;
     m_backupPath = MakeAutoBackup(&error);
     if (m_backupPath.empty()) {
-        UniMessageBox(FormatText(kTextAutoBackupBeforeTakeoverFailed, DataForMarkup(error)), MB_ICONEXCLAMATION);
+        UniMessageBox(FormatText(kTextAutoBackupBeforeTakeoverFailed, DataForMarkup(error)),
+                      MB_ICONEXCLAMATION);
         return;
     }
 
@@ -139,7 +140,8 @@ void CUebernehmenDlg::OnStart()
                     Qt::QueuedConnection);
             });
             m_workerDone = true;
-            QMetaObject::invokeMethod(this, [this, counts] { OnWorkerDone(counts); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, counts] { OnWorkerDone(counts); }, Qt::QueuedConnection);
         });
     } catch (const std::system_error&) {
         m_running = false;
@@ -229,10 +231,12 @@ void CDateienSuchenDlg::OnInitDialog()
         m_list->setGeometry(place->geometry());
         m_list->setRootIsDecorated(false);
         m_list->setSortingEnabled(false);
-        m_list->setHeaderLabels({QString::fromStdString(LoadText(4280)), QString::fromStdString(LoadText(4281)),
+        m_list->setHeaderLabels({QString::fromStdString(LoadText(4280)),
+                                 QString::fromStdString(LoadText(4281)),
                                  QString::fromStdString(LoadText(4282))});
         m_list->header()->resizeSection(0, place->width() * 6 / 10);
-        m_list->setStyleSheet("QTreeWidget::item { border-bottom: 1px solid #d0d0d0; border-right: 1px solid #d0d0d0; }");
+        m_list->setStyleSheet(
+            "QTreeWidget::item { border-bottom: 1px solid #d0d0d0; border-right: 1px solid #d0d0d0; }");
         m_list->show();
     }
     if (QWidget* w = Item(kStop))
@@ -284,14 +288,17 @@ void CDateienSuchenDlg::OnStart()
                     lastShown = now;
                     std::string shown = folder.size() > 40 ? folder.substr(0, 40) + "..." : folder;
                     QMetaObject::invokeMethod(
-                        this, [this, shown] { SetItemText(kCurrent, DataForMarkup(shown)); }, Qt::QueuedConnection);
+                        this, [this, shown] { SetItemText(kCurrent, DataForMarkup(shown)); },
+                        Qt::QueuedConnection);
                 },
                 [this](const FoundOldVersion& f) {
-                    QMetaObject::invokeMethod(this, [this, f] { OnFound(f); }, Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(
+                        this, [this, f] { OnFound(f); }, Qt::QueuedConnection);
                 });
         }
         const bool stopped = m_stop.load();
-        QMetaObject::invokeMethod(this, [this, count, stopped] { OnDone(count, stopped); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, count, stopped] { OnDone(count, stopped); }, Qt::QueuedConnection);
     });
 }
 
