@@ -239,6 +239,10 @@ void CTransfer::FillFilm(const CFilm1& old, const Maps& maps, CFilm& film, std::
         film.number = std::to_string(old.externNumber);
     film.lentTo = old.Name();
     film.year = old.year;
+    if (old.year < 0 || old.year > 9999) {
+        problems.push_back(where + "year " + std::to_string(old.year) + " taken as none");
+        film.year = 0;
+    }
     film.title = OldText(old.title, sizeof old.title);
     film.description = OldText(old.description, sizeof old.description);
     film.coverFile = OldText(old.coverFile, sizeof old.coverFile);
@@ -344,6 +348,11 @@ TransferCounts CTransfer::Run(const std::atomic<bool>& stop, const Progress& pro
         CDarsteller person;
         person.name = oldPerson.Name();
         person.role = oldPerson.typ;
+        if (person.role != kRoleDirector && person.role != kRoleActor) {
+            counts.problems.push_back("darsteller.dat slot " + std::to_string(oldPerson.slot) + ": role " +
+                                      std::to_string(oldPerson.typ) + " taken as actor");
+            person.role = kRoleActor;
+        }
         if (!person.Insert(true)) {
             counts.failed = true;
             counts.failure = "the person \"" + person.name + "\" could not be stored";
@@ -439,6 +448,11 @@ int SearchOldVersions(const std::string& root, const std::atomic<bool>& stop,
 {
     namespace fs = std::filesystem;
     int found = 0;
+    // The walk stays on the root's file system: other mounts (/proc among them) are roots
+    // of their own or no disks at all.
+    struct stat rootStat;
+    if (::stat(root.c_str(), &rootStat) != 0)
+        return 0;
     std::vector<fs::path> pending = {fs::path(root)};
     while (!pending.empty() && !stop.load()) {
         const fs::path folder = pending.back();
@@ -458,10 +472,13 @@ int SearchOldVersions(const std::string& root, const std::atomic<bool>& stop,
             std::error_code typeError;
             if (entry.is_symlink(typeError))
                 continue;
-            if (entry.is_directory(typeError))
-                subfolders.push_back(entry.path());
-            else if (EqualsNoCase(entry.path().filename().string(), "flm.exe"))
+            if (entry.is_directory(typeError)) {
+                struct stat st;
+                if (::lstat(entry.path().c_str(), &st) == 0 && st.st_dev == rootStat.st_dev)
+                    subfolders.push_back(entry.path());
+            } else if (EqualsNoCase(entry.path().filename().string(), "flm.exe")) {
                 hasProgram = true;
+            }
         }
         if (hasProgram) {
             const fs::path film = folder / "daten" / "film.dat";

@@ -103,10 +103,10 @@ struct FoundOldVersion
 // points of local disks (no pseudo or network file systems), each once.
 std::vector<std::string> OldVersionSearchRoots();
 
-// Walks the folders below root depth-first (symbolic links are not followed, unreadable
-// folders are passed over) and reports every folder holding a file "flm.exe" (any case)
-// and "daten/film.dat". onFolder is told each folder entered; stop ends the walk at the
-// next folder or file. Returns the number of folders found.
+// Walks the folders below root depth-first (symbolic links are not followed, other file
+// systems mounted below root are not entered, unreadable folders are passed over) and reports every folder
+// holding a file "flm.exe" (any case) and "daten/film.dat". onFolder is told each folder entered; stop ends
+// the walk at the next folder or file. Returns the number of folders found.
 int SearchOldVersions(const std::string& root, const std::atomic<bool>& stop,
                       const std::function<void(const std::string&)>& onFolder,
                       const std::function<void(const FoundOldVersion&)>& onFound);

@@ -259,31 +259,36 @@ protected:
         TempFolder::write(old.file("daten/genre.txt"), genres);
         TempFolder::write(old.file("daten/sprachen.txt"), "14;Deutsch\r\n23;Holl\xE4ndisch\r\n");
         TempFolder::write(old.file("daten/darsteller.dat"),
-                          Person(10, "Ridley Scott", 0) + Person(11, "Sigourney Weaver", 1));
-        const std::string films =
-            OldFilm(1, 7, "Alien")
-                .Year(1979)
-                .Description("Im Weltraum\r\nh\xF6rt dich niemand") // Windows-1252
-                .Cover("alien.jpg")
-                .Genre(5)
-                .Language(0)
-                .Language(1)
-                .Age(2)
-                .Owner(0)
-                .PersonRef(0, 10)
-                .PersonRef(1, 11)
-                .PersonRef(2, 99)
-                .PersonRef(3, 98)
-                .PersonRef(4, 10)
-                .Minutes(117)
-                .LentTo("Paul", 2005u << 16 | 3u << 8 | 4u)
-                .Location(0)
-                .Rating(4)
-                .Online(4711)
-                .Medium(4)
-                .Ean("4010232012345")
-                .r +
-            OldFilm(2, 0, "Ohne Nummer").Age(9).Rating(12).Minutes(-3).Cover("../../ausbruch.jpg").r;
+                          Person(10, "Ridley Scott", 0) + Person(11, "Sigourney Weaver", 7));
+        const std::string films = OldFilm(1, 7, "Alien")
+                                      .Year(1979)
+                                      .Description("Im Weltraum\r\nh\xF6rt dich niemand") // Windows-1252
+                                      .Cover("alien.jpg")
+                                      .Genre(5)
+                                      .Language(0)
+                                      .Language(1)
+                                      .Age(2)
+                                      .Owner(0)
+                                      .PersonRef(0, 10)
+                                      .PersonRef(1, 11)
+                                      .PersonRef(2, 99)
+                                      .PersonRef(3, 98)
+                                      .PersonRef(4, 10)
+                                      .Minutes(117)
+                                      .LentTo("Paul", 2005u << 16 | 3u << 8 | 4u)
+                                      .Location(0)
+                                      .Rating(4)
+                                      .Online(4711)
+                                      .Medium(4)
+                                      .Ean("4010232012345")
+                                      .r +
+                                  OldFilm(2, 0, "Ohne Nummer")
+                                      .Age(9)
+                                      .Rating(12)
+                                      .Minutes(-3)
+                                      .Year(-20)
+                                      .Cover("../../ausbruch.jpg")
+                                      .r;
         TempFolder::write(old.file("daten/film.dat"), films);
         TempFolder::write(old.file("bilder/alien.jpg"), "ALIENCOVER");
         TempFolder::write(old.file("xxl/xxl4711.jpg"), "BIG");
@@ -353,6 +358,7 @@ TEST_F(TransferTest, TakesOverListsPersonsFilmsAndCovers)
     EXPECT_EQ(ThePersonList().FindPerson(alien.personIds[0]).name, "Ridley Scott");
     EXPECT_EQ(ThePersonList().FindPerson(alien.personIds[0]).role, kRoleDirector);
     EXPECT_EQ(ThePersonList().FindPerson(alien.personIds[1]).name, "Sigourney Weaver");
+    EXPECT_EQ(ThePersonList().FindPerson(alien.personIds[1]).role, kRoleActor);
     EXPECT_EQ(alien.personIds[2], 0u);
     EXPECT_EQ(alien.coverFile, "alien.jpg");
     EXPECT_EQ(alien.bigCoverFile, "xxl4711.jpg");
@@ -365,12 +371,13 @@ TEST_F(TransferTest, TakesOverListsPersonsFilmsAndCovers)
     EXPECT_EQ(damaged.ageRating, 0);
     EXPECT_EQ(damaged.rating, 0);
     EXPECT_EQ(damaged.runningTime, 0);
+    EXPECT_EQ(damaged.year, 0);
     EXPECT_FALSE(std::filesystem::exists(program.path() + "../ausbruch.jpg"));
     std::string report;
     for (const std::string& p : counts.problems)
         report += p + "\n";
     for (const char* expected : {"person number 99", "person number 98", "age rating 9", "rating 12",
-                                 "running time -3", "ausbruch.jpg"})
+                                 "running time -3", "year -20", "role 7", "ausbruch.jpg"})
         EXPECT_NE(report.find(expected), std::string::npos) << expected << " in\n" << report;
 }
 

@@ -275,10 +275,9 @@ void CDateienSuchenDlg::OnStart()
     if (QWidget* w = Item(kStop))
         w->setEnabled(true);
     m_worker = std::thread([this, roots] {
-        int count = 0;
         auto lastShown = std::chrono::steady_clock::now() - std::chrono::seconds(1);
         for (const std::string& root : roots) {
-            count += SearchOldVersions(
+            SearchOldVersions(
                 root, m_stop,
                 [this, &lastShown](const std::string& folder) {
                     // The folder line follows the walk at most 20 times a second.
@@ -298,13 +297,14 @@ void CDateienSuchenDlg::OnStart()
         }
         const bool stopped = m_stop.load();
         QMetaObject::invokeMethod(
-            this, [this, count, stopped] { OnDone(count, stopped); }, Qt::QueuedConnection);
+            this, [this, stopped] { OnDone(stopped); }, Qt::QueuedConnection);
     });
 }
 
 void CDateienSuchenDlg::OnFound(const FoundOldVersion& f)
 {
-    if (!m_list)
+    // A folder below the home folder is also found again on its disk.
+    if (!m_list || !m_list->findItems(QString::fromStdString(f.folder), Qt::MatchExactly, 0).isEmpty())
         return;
     auto* item = new QTreeWidgetItem(
         {QString::fromStdString(f.folder), QString::fromStdString(f.changed.FormatDate()),
@@ -312,7 +312,7 @@ void CDateienSuchenDlg::OnFound(const FoundOldVersion& f)
     m_list->addTopLevelItem(item);
 }
 
-void CDateienSuchenDlg::OnDone(int count, bool stopped)
+void CDateienSuchenDlg::OnDone(bool stopped)
 {
     if (m_worker.joinable())
         m_worker.join();
@@ -326,7 +326,7 @@ void CDateienSuchenDlg::OnDone(int count, bool stopped)
         w->setEnabled(false);
     SetItemText(kCurrent, "");
     if (!stopped)
-        UniMessageBox(FormatText(kTextSearchDone, count), MB_ICONINFORMATION);
+        UniMessageBox(FormatText(kTextSearchDone, FoundCount()), MB_ICONINFORMATION);
 }
 
 int CDateienSuchenDlg::FoundCount() const

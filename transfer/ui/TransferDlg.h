@@ -97,7 +97,7 @@ protected:
 
 private:
     void OnFound(const FoundOldVersion& found);
-    void OnDone(int count, bool stopped);
+    void OnDone(bool stopped);
 
     std::vector<std::string> m_roots;
     QComboBox* m_drives = nullptr;
