@@ -3,6 +3,7 @@
 #include "platform/Messages.h"
 #include "store/VarBase.h"
 #include "support/TempFolder.h"
+#include "tool/ToolRunner.h"
 #include "transfer/Backup.h"
 
 #include <dirent.h>
@@ -312,6 +313,36 @@ TEST_F(BackupTest, PlainFileNames)
           std::string("c:x"), std::string("a\tb"), std::string("a\x7f"), std::string(80, 'x')})
         EXPECT_FALSE(IsPlainFileName(bad)) << bad;
     EXPECT_TRUE(IsPlainFileName(std::string(79, 'x')));
+}
+
+TEST_F(BackupTest, ToolBacksUpAndRefusesADamagedArchiveWithOneLine)
+{
+    WriteSmallCatalogue();
+    const std::string path = archives.file("tool.bk3");
+    Result r = Tool({"--folder", folder.path(), "backup", path});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Rows(r.out), (std::vector<std::vector<std::string>>{{"name", "folder", "bytes"},
+                                                                  {"flimo3.vdt", "daten", "11"},
+                                                                  {"data.ini", "daten", "20"},
+                                                                  {"dvd1.jpg", "bilder", "4"}}));
+
+    // Cut in the middle of the cover: refused, one line, nothing written (no automatic backup).
+    const std::string bytes = TempFolder::read(path);
+    TempFolder::write(path, bytes.substr(0, bytes.size() - 2));
+    TempFolder::write(CoverPath("dvd1.jpg"), "CHANGED");
+    const auto before = Snapshot(folder.path());
+    r = Tool({"--folder", folder.path(), "restore", path});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find("dvd1.jpg"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_EQ(Snapshot(folder.path()), before);
+
+    TempFolder::write(path, bytes);
+    r = Tool({"--folder", folder.path(), "restore", path});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(TempFolder::read(CoverPath("dvd1.jpg")), "JPEG");
+    EXPECT_TRUE(std::filesystem::exists(BackupPath()));
 }
 
 } // namespace
