@@ -317,12 +317,18 @@ TEST_F(BackupTest, PlainFileNames)
 
 TEST_F(BackupTest, ToolBacksUpAndRefusesADamagedArchiveWithOneLine)
 {
-    WriteSmallCatalogue();
+    // A real store: the tool reads it again after a restore.
+    CFilm film;
+    film.title = "Gesichert";
+    ASSERT_TRUE(film.Insert(true));
+    TempFolder::write(DataPath("data.ini"), "[GLOBAL]\r\nNummer=7\r\n");
+    TempFolder::write(CoverPath("dvd1.jpg"), "JPEG");
+    const std::string storeSize = std::to_string(TempFolder::read(DataPath("flimo3.vdt")).size());
     const std::string path = archives.file("tool.bk3");
     Result r = Tool({"--folder", folder.path(), "backup", path});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Rows(r.out), (std::vector<std::vector<std::string>>{{"name", "folder", "bytes"},
-                                                                  {"flimo3.vdt", "daten", "11"},
+                                                                  {"flimo3.vdt", "daten", storeSize},
                                                                   {"data.ini", "daten", "20"},
                                                                   {"dvd1.jpg", "bilder", "4"}}));
 
