@@ -25,7 +25,10 @@ bool CVarBase::Open()
         return true;
     }
     if (!m_file.IsOpen() || !m_file.StillAt(m_path)) {
-        // Locks belong to the open file: a new one holds none.
+        // Locks belong to the open file: a new one holds none. A file that was replaced
+        // (a restored backup) has blocks of its own, so the map of the old one goes.
+        if (m_file.IsOpen())
+            InvalidateMap();
         m_headerHeld = false;
         if (!m_file.Open(m_path)) {
             ShowFileError(m_path);

@@ -12,6 +12,7 @@
 #include "tool/Generate.h"
 #include "tool/OnlineCommands.h"
 #include "tool/StoreCheck.h"
+#include "tool/TransferCommands.h"
 
 #include <cerrno>
 #include <climits>
@@ -52,7 +53,15 @@ const char* const kUsage =
     "  check                     walks the store and reports inconsistencies\n"
     "  generate --count N [--seed S]\n"
     "                            adds N made-up films (and persons) for demonstrations\n"
-    "  online search|add|hosts   film data from the online film databases (online --help)\n";
+    "  online search|add|hosts   film data from the online film databases (online --help)\n"
+    "  backup FILE               writes a backup archive of the store, the settings and the covers\n"
+    "  restore FILE              restores an archive after an automatic backup of the current data\n"
+    "  import FILE [--column N] [--source 0|1] [--host URL]\n"
+    "                            enters the films of a text or CSV file of titles (column N from 1);\n"
+    "                            exit 1 when titles were not found\n"
+    "  transfer --from DIR [--replace]\n"
+    "                            takes the data of a previous version's folder over (--replace: the\n"
+    "                            catalogue already holds films); exit 1 when damaged records were read\n";
 
 // A failure of a command: one line for stderr.
 struct Failure
@@ -433,6 +442,17 @@ int Check(const std::vector<std::string>& args, size_t from, std::ostream& out)
     return result.problems.empty() ? kOk : kInconsistent;
 }
 
+// Runs a command of another file that reports its failure as one line.
+int Delegate(int (*command)(const std::vector<std::string>&, size_t, std::ostream&, std::string&),
+             const std::vector<std::string>& args, size_t from, std::ostream& out)
+{
+    std::string error;
+    const int status = command(args, from, out, error);
+    if (status == kFailed)
+        throw Failure{error};
+    return status;
+}
+
 int Online(const std::vector<std::string>& args, size_t from, std::ostream& out)
 {
     std::string error;
@@ -501,7 +521,11 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         commands = {{"init", Init},     {"list", List},           {"groups", Groups}, {"persons", Persons},
                     {"add", Add},       {"add-person", AddPerson}, {"check", Check},
                     {"generate", Generate}, {"edit", Edit},         {"delete", Delete},
-                    {"online", Online}};
+                    {"online", Online},
+                    {"backup", [](auto& a, size_t f, std::ostream& o) { return Delegate(RunBackupCommand, a, f, o); }},
+                    {"restore", [](auto& a, size_t f, std::ostream& o) { return Delegate(RunRestoreCommand, a, f, o); }},
+                    {"import", [](auto& a, size_t f, std::ostream& o) { return Delegate(RunImportCommand, a, f, o); }},
+                    {"transfer", [](auto& a, size_t f, std::ostream& o) { return Delegate(RunTransferCommand, a, f, o); }}};
 
     int status = kFailed;
     try {
