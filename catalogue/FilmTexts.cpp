@@ -2,6 +2,7 @@
 
 #include "catalogue/Groups.h"
 #include "catalogue/Persons.h"
+#include "platform/MarkupText.h"
 #include "texts/Texts.h"
 
 #include <algorithm>
@@ -37,9 +38,15 @@ int ValidAgeRating(int code)
     return code >= 0 && code < kAgeRatingCodeCount ? code : 0;
 }
 
+// Data texts enter the markup escaped; the interface texts around them are markup.
+std::string Esc(std::string_view text)
+{
+    return EscapeMarkup(text);
+}
+
 std::string GroupName(uint32_t id)
 {
-    return TheGroupList().FindGroup(id).displayName;
+    return Esc(TheGroupList().FindGroup(id).displayName);
 }
 
 std::string YearText(int year)
@@ -114,15 +121,15 @@ std::string FilmFieldText(const CFilm& film, int kind, TextForm form)
     const bool card = form == TextForm::Card;
     switch (static_cast<FilmColumn>(kind)) {
     case FilmColumn::Number:
-        return card ? FormatPrintf("%s %s", {LoadText(kTextNumberPrefix), film.number}) : film.number;
+        return card ? FormatPrintf("%s %s", {LoadText(kTextNumberPrefix), Esc(film.number)}) : Esc(film.number);
     case FilmColumn::TitleAndDirector:
         if (card)
-            return film.title;
-        return FormatPrintf("<b>%s\n%s: %s", {film.title, LoadText(kTextDirectors), FilmDirectors(film)});
+            return Esc(film.title);
+        return FormatPrintf("<b>%s\n%s: %s", {Esc(film.title), LoadText(kTextDirectors), Esc(FilmDirectors(film))});
     case FilmColumn::Title:
-        return film.title;
+        return Esc(film.title);
     case FilmColumn::Director:
-        return FilmDirectors(film);
+        return Esc(FilmDirectors(film));
     case FilmColumn::Year:
         return YearText(film.year);
     case FilmColumn::RunningTime:
@@ -130,18 +137,18 @@ std::string FilmFieldText(const CFilm& film, int kind, TextForm form)
     case FilmColumn::AgeRating:
         return card ? AgeRatingCardText(film.ageRating) : AgeRatingShortCode(film.ageRating);
     case FilmColumn::Genre:
-        return NameList(film.genreIds, NameKind::Entries);
+        return Esc(NameList(film.genreIds, NameKind::Entries));
     case FilmColumn::Languages:
-        return NameList(film.languageIds, NameKind::Entries);
+        return Esc(NameList(film.languageIds, NameKind::Entries));
     case FilmColumn::Actors:
-        return FilmActors(film);
+        return Esc(FilmActors(film));
     case FilmColumn::Lent:
         if (!film.IsLent())
             return {};
         if (card)
             return FormatPrintf("<red>%s: %s (%s)",
-                                {LoadText(kTextLent), film.lentDate.FormatDate(), film.lentTo});
-        return FormatPrintf("%s\n%s", {film.lentDate.FormatDate(), film.lentTo});
+                                {LoadText(kTextLent), film.lentDate.FormatDate(), Esc(film.lentTo)});
+        return FormatPrintf("%s\n%s", {film.lentDate.FormatDate(), Esc(film.lentTo)});
     case FilmColumn::Medium:
         return GroupName(film.mediumId);
     case FilmColumn::Owner:
@@ -157,8 +164,8 @@ std::string FilmFieldText(const CFilm& film, int kind, TextForm form)
 std::vector<DetailsLine> FilmDetailsLines(const CFilm& film)
 {
     std::vector<DetailsLine> lines;
-    lines.push_back(Line(1, kTextFilmNumber, film.number));
-    lines.push_back({3, FormatPrintf("%s:\t<b>%s", {LoadText(kTextFilmTitle), film.title})});
+    lines.push_back(Line(1, kTextFilmNumber, Esc(film.number)));
+    lines.push_back({3, FormatPrintf("%s:\t<b>%s", {LoadText(kTextFilmTitle), Esc(film.title)})});
     lines.push_back(Line(5, kTextYear, YearText(film.year)));
     lines.push_back(Line(7, kTextAgeRating, AgeRatingText(film.ageRating)));
     lines.push_back({6, FormatPrintf("%s:\t%s\t ", {LoadText(kTextRunningTime),
@@ -166,19 +173,19 @@ std::vector<DetailsLine> FilmDetailsLines(const CFilm& film)
     lines.push_back(Line(12, kTextMedium, GroupName(film.mediumId)));
     lines.push_back(Line(14, kTextLocation, GroupName(film.locationId)));
     lines.push_back(Line(13, kTextOwner, GroupName(film.ownerId)));
-    lines.push_back(Line(4, kTextDirectors, FilmDirectors(film)));
-    lines.push_back(Line(10, kTextActors, FilmActors(film)));
-    lines.push_back(Line(9, kTextLanguages, NameList(film.languageIds, NameKind::Entries)));
-    lines.push_back(Line(8, kTextGenre, NameList(film.genreIds, NameKind::Entries)));
+    lines.push_back(Line(4, kTextDirectors, Esc(FilmDirectors(film))));
+    lines.push_back(Line(10, kTextActors, Esc(FilmActors(film))));
+    lines.push_back(Line(9, kTextLanguages, Esc(NameList(film.languageIds, NameKind::Entries))));
+    lines.push_back(Line(8, kTextGenre, Esc(NameList(film.genreIds, NameKind::Entries))));
     if (film.IsLent())
         lines.push_back({11, FormatPrintf("<b><red>%s:\t<b><red>%s  %s",
-                                          {LoadText(kTextLent), film.lentTo, film.lentDate.FormatDate()})});
+                                          {LoadText(kTextLent), Esc(film.lentTo), film.lentDate.FormatDate()})});
     return lines;
 }
 
 std::string FilmDetailsDescription(const CFilm& film)
 {
-    std::string text = "\n\n\n\n" + film.description + "\n";
+    std::string text = "\n\n\n\n" + Esc(film.description) + "\n";
     std::replace(text.begin(), text.end(), '\t', ' ');
     return text;
 }
@@ -187,7 +194,7 @@ std::string FilmDetailsHeading(const CFilm* film)
 {
     if (!film)
         return LoadText(kTextNoFilm);
-    return FormatPrintf("<h1><b>%s", {film->title});
+    return FormatPrintf("<h1><b>%s", {Esc(film->title)});
 }
 
 std::string AgeRatingBadge(const CFilm& film)

@@ -2,6 +2,7 @@
 
 #include "catalogue/FilmTexts.h"
 #include "catalogue/Groups.h"
+#include "platform/MarkupText.h"
 #include "texts/Texts.h"
 #include "toolkit/Markup.h"
 
@@ -67,9 +68,10 @@ bool ContainsAny(const CMyDWordArray& ids, const CMyDWordArray& wanted)
     return std::any_of(wanted.begin(), wanted.end(), [&](uint32_t id) { return Contains(ids, id); });
 }
 
+// A master-data name as it enters the heading's markup.
 std::string GroupName(uint32_t id)
 {
-    return TheGroupList().FindGroup(id).displayName;
+    return EscapeMarkup(TheGroupList().FindGroup(id).displayName);
 }
 
 } // namespace
@@ -81,6 +83,22 @@ bool AgeCategoryPasses(int category, int code)
     if (category > kAgeCategoryLast || code < 0 || code >= kAgeRatingCodeCount)
         return false;
     return (kCategories[static_cast<size_t>(category)] >> code) & 1u;
+}
+
+int AgeCategoryIcon(int category)
+{
+    // The age-rating code shown for each category 1..39; "bis" and "ab" categories show the
+    // code of their age limit.
+    static constexpr std::array<int, kAgeCategoryLast> codes = {
+        1,  2,  3,  4,  2,  3,  4,  5,  6,  0,  // German, then "ohne Angabe"
+        7,  8,  9,  10, 8,  9,  10, 11,         // Dutch
+        17, 18, 19, 20, 18, 19, 20, 21,         // French
+        12, 13, 14, 15, 16,                     // US
+        22, 23, 26, 27, 23, 26, 27, 28,         // Spanish
+    };
+    if (category < 1 || category > kAgeCategoryLast)
+        return -1;
+    return codes[static_cast<size_t>(category - 1)] + 1;
 }
 
 std::vector<int> AgeCategoriesOfSystem(int system)
@@ -159,7 +177,7 @@ std::string FilmSearchHeading(const FilmSearch& search)
             text += "...";
         return text;
     }
-    return FormatText(168, search.byText ? search.titleText : search.personText);
+    return FormatText(168, EscapeMarkup(search.byText ? search.titleText : search.personText));
 }
 
 std::string FilmPageHeading(const ViewState& state)
@@ -266,7 +284,7 @@ std::string CsvCellText(const std::string& cell)
         if (line.rfind("<stars>", 0) == 0)
             plain = line.substr(7);
         else
-            plain = PlainTextCaption(line);
+            plain = UnescapeMarkup(PlainTextCaption(line));
         if (!plain.empty())
             out += (out.empty() ? "" : " ") + plain;
         if (end == std::string::npos)

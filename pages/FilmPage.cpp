@@ -6,6 +6,7 @@
 #include "catalogue/Groups.h"
 #include "catalogue/Stammdaten.h"
 #include "pages/FilmFilter.h"
+#include "platform/MarkupText.h"
 #include "platform/Messages.h"
 #include "platform/gui/StandardControls.h"
 #include "shell/Commands.h"
@@ -51,6 +52,12 @@ int DigitWidth(const CJpgListCtrl2& list)
 {
     const QFontMetrics metrics(list.ListFont().ToQFont(), &list);
     return std::max(1, metrics.horizontalAdvance(QStringLiteral("0000")) / 4);
+}
+
+// A text of the page that has no number, in the interface language.
+std::string Translated(const std::string& german)
+{
+    return Translate(german, CurrentLanguage());
 }
 
 uintptr_t ComboValue(int value)
@@ -189,31 +196,30 @@ void CGalerieDlg::FillFilterCombo()
     auto addEntries = [&](int32_t kind) {
         for (const GroupEntry& e : TheGroupList().Entries())
             if (e.kind == kind)
-                combo->AddItem(e.displayName, e.symbol, ComboValue(static_cast<int>(e.id)));
+                combo->AddItem(EscapeMarkup(e.displayName), e.symbol, ComboValue(static_cast<int>(e.id)));
     };
     switch (state.filmTab) {
     case kTabMedium:
-        combo->AddItem("Alle Medien", -1, ComboValue(0));
+        combo->AddItem(Translated("Alle Medien"), -1, ComboValue(0));
         addEntries(kKindMedium);
         value = static_cast<int>(state.mediumFilter);
         break;
     case kTabOwner:
-        combo->AddItem("Alle Besitzer", -1, ComboValue(0));
+        combo->AddItem(Translated("Alle Besitzer"), -1, ComboValue(0));
         addEntries(kKindOwner);
         value = static_cast<int>(state.ownerFilter);
         break;
     case kTabAge: {
-        combo->AddItem("Alle Altersfreigaben", -1, ComboValue(0));
+        combo->AddItem(Translated("Alle Altersfreigaben"), -1, ComboValue(0));
         const int system = CStammdaten().Fsk(CurrentLanguage());
-        int image = 1;
         for (int category : AgeCategoriesOfSystem(system))
-            combo->AddItem(LoadText(kAgeCategoryTextBase + category), category == kAgeCategoryNone ? 0 : image++,
+            combo->AddItem(LoadText(kAgeCategoryTextBase + category), AgeCategoryIcon(category),
                            ComboValue(category));
         value = state.ageCategory;
         break;
     }
     case kTabRating:
-        combo->AddItem("Alle Bewertungen", -1, ComboValue(-1));
+        combo->AddItem(Translated("Alle Bewertungen"), -1, ComboValue(-1));
         for (int stars = 0; stars <= 5; ++stars)
             combo->AddItem(stars == 1 ? LoadText(135) : FormatText(136, stars), stars == 0 ? 42 : 43,
                            ComboValue(stars));
@@ -508,7 +514,7 @@ void CGalerieDlg::DeleteFilms()
         CFilm film;
         if (!film.Load(ids[0]))
             return;
-        if (UniMessageBox(FormatText(203, film.title), kOkCancelQuestion) != IDOK)
+        if (UniMessageBox(FormatText(203, EscapeMarkup(film.title)), kOkCancelQuestion) != IDOK)
             return;
     }
     for (uint32_t id : ids) {

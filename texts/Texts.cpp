@@ -1,5 +1,6 @@
 #include "texts/Texts.h"
 
+#include "platform/MarkupText.h"
 #include "platform/Messages.h"
 #include "texts/Language.h"
 
@@ -183,7 +184,8 @@ std::string ShowFileError(const std::string& path)
 
 std::string ShowFileError(const std::string& path, const std::string& errorText)
 {
-    const std::string message = FormatText(29022, errorText, path);
+    // The path and the system's text are data: escaped so that they show as written.
+    const std::string message = FormatText(29022, EscapeMarkup(errorText), EscapeMarkup(path));
     ShowMessage(message, MB_ICONEXCLAMATION);
     return message;
 }

@@ -948,7 +948,7 @@ void CNewListCtrl2::SetListFont(const FontDesc& font)
 
 int CNewListCtrl2::CellTextWidth(const std::string& text, int) const
 {
-    return QFontMetrics(m_font.ToQFont(), this).horizontalAdvance(QString::fromStdString(text));
+    return QFontMetrics(m_font.ToQFont(), this).horizontalAdvance(DrawSurface::ShownText(text));
 }
 
 int CNewListCtrl2::sizeHintForColumn(int column) const
