@@ -8,7 +8,9 @@
 #include "pages/FilmFilter.h"
 #include "pages/FilmPage.h"
 #include "pages/RegisterPages.h"
+#include "platform/MarkupText.h"
 #include "platform/Messages.h"
+#include "platform/gui/DrawSurface.h"
 #include "shell/MainFrame.h"
 #include "shell/ViewState.h"
 #include "store/VarBase.h"
@@ -17,6 +19,7 @@
 #include "texts/Texts.h"
 #include "toolkit/AdressCtrl.h"
 #include "toolkit/JpgListCtrl.h"
+#include "toolkit/Markup.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/SmallControls.h"
 #include "toolkit/TabCtrl.h"
@@ -748,6 +751,111 @@ TEST_F(FilmPageTest, ContextMenuCommandsReachThePageThroughTheMainWindow)
     QApplication::processEvents();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].first.find("<b>Dumbo</b>"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// Titles and names that look like markup are shown, sorted, searched and exported as
+// they are written, and never act as tags.
+TEST_F(FilmPageTest, UserTextIsShownLiterally)
+{
+    const std::vector<std::string> titles = {"A < B", "Alien <Director's Cut>", "<link>", "<img99>", "<b>x"};
+    std::vector<uint32_t> ids;
+    for (size_t i = 0; i < titles.size(); ++i)
+        ids.push_back(AddFilm("<" + std::to_string(i), titles[i], {drama}, dvd, ich, 0, 1, 2000, false));
+    CDarsteller odd;
+    odd.name = "<red>Regie";
+    odd.role = kRoleDirector;
+    ASSERT_TRUE(odd.Insert(true));
+    CGruppen disc;
+    disc.kind = kKindMedium;
+    disc.name = "<line>Disk";
+    ASSERT_TRUE(disc.Insert(true));
+    CFilm lent;
+    ASSERT_TRUE(lent.Load(ids[1]));
+    lent.personIds = {odd.id};
+    lent.lentDate = Date{1, 2, 2025};
+    lent.lentTo = "<gray>Bob";
+    ASSERT_TRUE(lent.Save());
+    TheGroupList().LoadGroups();
+    ThePersonList().LoadPersons();
+
+    // List: number, "Titel & Regie", "Filmtitel" and "Verliehen" columns.
+    CStammdaten().WriteLocalString("ListField0", "1,1,1,0,0,0,0,0,0,0,1");
+    CGalerieDlg* page = Open(1);
+    ASSERT_EQ(page->ShownKinds(), (std::vector<int>{0, 1, 2, 10}));
+    CJpgListCtrl2* list = page->List();
+    for (size_t i = 0; i < titles.size(); ++i) {
+        SCOPED_TRACE(titles[i]);
+        const int row = list->FindItemByData(ids[i]);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(list->PlainText(row, 0), "<" + std::to_string(i));
+        EXPECT_EQ(list->PlainText(row, 1), titles[i]);
+        EXPECT_EQ(list->PlainText(row, 2), titles[i]);
+        // The caption reader sees words only (no tag, no error), the "Titel & Regie" cell
+        // its own "<b>" and nothing else.
+        std::string drawn;
+        for (const MarkupToken& token : TokenizeCaption(list->ItemText(row, 2))) {
+            EXPECT_EQ(token.kind, CaptionTag::Word) << token.text;
+            drawn += token.text;
+        }
+        EXPECT_EQ(DrawSurface::ShownText(drawn).toStdString(), titles[i]);
+        const std::string twoLines = list->ItemText(row, 1);
+        const std::vector<MarkupToken> first = TokenizeCaption(twoLines.substr(0, twoLines.find('\n')));
+        ASSERT_FALSE(first.empty());
+        EXPECT_EQ(first[0].kind, CaptionTag::Bold);
+        for (size_t t = 1; t < first.size(); ++t)
+            EXPECT_EQ(first[t].kind, CaptionTag::Word) << first[t].text;
+    }
+    // Sorted by the characters as written: "<" comes before the letters.
+    const std::vector<uint32_t> order = Shown(*page);
+    EXPECT_EQ(std::vector<uint32_t>(order.begin(), order.begin() + 3), (std::vector<uint32_t>{ids[4], ids[3], ids[2]}));
+    const int lentRow = list->FindItemByData(ids[1]);
+    EXPECT_EQ(list->PlainText(lentRow, 3), "01.02.2025");
+    EXPECT_EQ(list->ItemText(lentRow, 1).find("<red>"), std::string::npos);
+
+    // The export gives back the original characters.
+    const std::string path = folder.file("export.csv");
+    ASSERT_TRUE(page->WriteCsv(path));
+    const std::string csv = TempFolder::read(path);
+    EXPECT_NE(csv.find("\"<1\";\"Alien <Director's Cut> Regie: <red>Regie\";\"Alien <Director's Cut>\";"
+                       "\"01.02.2025 <gray>Bob\""),
+              std::string::npos)
+        << csv;
+
+    // The delete question shows the title as written.
+    SelectRows(*page, {ids[2]});
+    answer = IDCANCEL;
+    Command(*page, 32801);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].first.find("<b>" + EscapeMarkup("<link>") + "</b>"), std::string::npos);
+
+    // Filter box: a medium's name is not read as the separator tag.
+    page->SelectTab(1);
+    CBitmapCombo* combo = page->FilterCombo();
+    const int item = combo->FindItemData(disc.id);
+    ASSERT_GE(item, 0);
+    EXPECT_FALSE(ReadComboItemMarkup(combo->ItemText(item)).line);
+    EXPECT_EQ(UnescapeMarkup(ReadComboItemMarkup(combo->ItemText(item)).text), "<line>Disk");
+
+    // Heading: the search words are text; the only link is "Neue Suche...".
+    TheViewState().search.titleText = "</link><link>x";
+    page->SelectTab(6);
+    int links = 0;
+    for (const MarkupToken& token : TokenizeHtmlText(page->ItemText(CGalerieDlg::kHeading)))
+        links += token.kind == HtmlTextTag::Link || token.kind == HtmlTextTag::LinkEnd;
+    EXPECT_EQ(links, 2);
+
+    // Gallery: a director named "<red>..." does not turn the card line red.
+    TheViewState().filmTab = 0;
+    page = Open(2);
+    const AdressCard& card = page->Grid()->Card(page->Grid()->FindCard(ids[1]));
+    EXPECT_EQ(card.lines[0], "Alien <Director's Cut>");
+    ASSERT_GE(card.lines.size(), 2u);
+    EXPECT_FALSE(ReadCardLineMarkup(card.lines[1]).red);
+    EXPECT_EQ(DrawSurface::ShownText(ReadCardLineMarkup(card.lines[1]).text).toStdString(), "<red>Regie");
 }
 
 } // namespace
