@@ -12,6 +12,7 @@
 #include "shell/Commands.h"
 #include "shell/MenuBuilder.h"
 #include "shell/Pages.h"
+#include "shell/StoreWrite.h"
 #include "shell/ViewState.h"
 #include "texts/Language.h"
 #include "texts/Texts.h"
@@ -502,47 +503,53 @@ void CGalerieDlg::EditFilm()
     // The edit and multi-edit dialogs are not there yet.
 }
 
+std::vector<CFilm> CGalerieDlg::LoadSelectedFilms() const
+{
+    std::vector<CFilm> films;
+    for (uint32_t id : SelectedFilms()) {
+        CFilm film;
+        if (film.Load(id)) // a film deleted meanwhile is skipped
+            films.push_back(std::move(film));
+    }
+    return films;
+}
+
 void CGalerieDlg::DeleteFilms()
 {
-    const std::vector<uint32_t> ids = SelectedFilms();
-    if (ids.empty())
+    const size_t selected = SelectedFilms().size();
+    std::vector<CFilm> films = LoadSelectedFilms();
+    if (films.empty())
         return;
-    if (ids.size() > 1) {
+    if (selected > 1) {
         if (UniMessageBoxId(204, kOkCancelQuestion) != IDOK)
             return;
-    } else {
-        CFilm film;
-        if (!film.Load(ids[0]))
-            return;
-        if (UniMessageBox(FormatText(203, EscapeMarkup(film.title)), kOkCancelQuestion) != IDOK)
-            return;
+    } else if (UniMessageBox(FormatText(203, EscapeMarkup(films[0].title)), kOkCancelQuestion) != IDOK) {
+        return;
     }
-    for (uint32_t id : ids) {
-        CFilm film;
-        if (!film.Load(id))
-            continue;
-        film.DeleteFilm();
-        RemoveFilm(id);
+    for (CFilm& film : films) {
+        // A failed delete is reported and its row stays; the rest are not tried.
+        if (!ChangeCatalogue([&film] { return film.DeleteFilm(); }))
+            break;
+        RemoveFilm(film.id);
     }
 }
 
 void CGalerieDlg::ReturnFilms()
 {
-    const std::vector<uint32_t> ids = SelectedFilms();
-    if (ids.empty())
+    std::vector<CFilm> films = LoadSelectedFilms();
+    if (films.empty())
         return;
     if (UniMessageBoxId(248, kOkCancelQuestion) != IDOK)
         return;
     const bool lentTab = TheViewState().filmTab == kTabLent;
-    for (uint32_t id : ids) {
-        CFilm film;
-        if (!film.Load(id))
-            continue;
+    for (CFilm& film : films) {
         film.lentDate = Date();
         film.lentTo.clear();
-        film.Save();
+        // A failed save is reported and the film stays shown as lent.
+        if (!ChangeCatalogue([&film] { return film.Save(); }))
+            break;
         if (lentTab)
-            RemoveFilm(id);
+            RemoveFilm(film.id);
         else
             RefreshFilm(film);
     }

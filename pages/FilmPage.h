@@ -80,6 +80,8 @@ private:
     std::vector<std::string> RowCells(const CFilm& film) const;
     std::vector<std::string> CardLines(const CFilm& film) const;
 
+    // The selected films, loaded; films that cannot be loaded are left out.
+    std::vector<CFilm> LoadSelectedFilms() const;
     void TabClicked();
     void FilterChanged();
     void NewFilm();

@@ -24,6 +24,9 @@ using MessageSink = std::function<int(const std::string& markup, unsigned style)
 
 void SetMessageSink(MessageSink sink);
 int ShowMessage(const std::string& markup, unsigned style);
+// How many messages were shown since the start, so that a caller can tell whether a
+// failed operation has already told the user why.
+int MessagesShown();
 
 // Markup reduced to one line of plain text: tags dropped, line breaks become spaces.
 std::string MarkupToPlainLine(const std::string& markup);

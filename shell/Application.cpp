@@ -10,6 +10,7 @@
 #include "shell/MainFrame.h"
 #include "shell/MenuResource.h"
 #include "shell/SidePanel.h"
+#include "shell/StoreWrite.h"
 #include "shell/ViewState.h"
 #include "store/Date.h"
 #include "store/VarBase.h"
@@ -78,6 +79,7 @@ int RunFlimo3(int argc, char** argv)
 
     ApplyStartupPalette();
     InstallMessageBox();
+    InstallLockWaitDisplay();
     // Context menus of the lists come from the menu resources.
     ListMenus().load = [](int menuId) { return LoadMenuResource(menuId); };
 

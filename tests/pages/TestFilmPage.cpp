@@ -10,8 +10,10 @@
 #include "pages/RegisterPages.h"
 #include "platform/MarkupText.h"
 #include "platform/Messages.h"
+#include "platform/SharedFile.h"
 #include "platform/gui/DrawSurface.h"
 #include "shell/MainFrame.h"
+#include "shell/StoreWrite.h"
 #include "shell/ViewState.h"
 #include "store/VarBase.h"
 #include "support/TempFolder.h"
@@ -856,6 +858,67 @@ TEST_F(FilmPageTest, UserTextIsShownLiterally)
     ASSERT_GE(card.lines.size(), 2u);
     EXPECT_FALSE(ReadCardLineMarkup(card.lines[1]).red);
     EXPECT_EQ(DrawSurface::ShownText(ReadCardLineMarkup(card.lines[1]).text).toStdString(), "<red>Regie");
+}
+
+} // namespace
+
+namespace {
+
+// A write that fails (here: the catalogue locked by another workstation until the lock
+// wait gives up) is reported, and the rows stay as they were.
+TEST_F(FilmPageTest, FailedWritesAreReportedAndTheRowsStay)
+{
+    InstallMessageBox(); // the store's messages reach the message box
+    InstallLockWaitDisplay();
+    SharedFile::SetLockTiming(2, 30);
+    SharedFile other; // another workstation's hold on the whole store file
+    ASSERT_TRUE(other.Open(DataPath("flimo3.vdt")));
+    // The lock is taken while the question is open, after the films were read.
+    SetMessageBoxHook([&](const std::string& text, unsigned style) -> std::optional<int> {
+        boxes.push_back({text, style});
+        if (boxes.size() == 1)
+            EXPECT_TRUE(other.LockRange(0, int64_t(1) << 40));
+        return IDOK;
+    });
+
+    struct Case
+    {
+        const char* name;
+        int command;
+        int tab;
+        std::vector<uint32_t> films;
+    };
+    const Case cases[] = {
+        {"delete one", 32801, 0, {casablanca}},
+        {"delete several", 32801, 0, {apfel, casablanca}},
+        {"return", 32879, 0, {casablanca}},
+        {"return on the lent tab", 32879, 5, {casablanca, aepfel}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        TheViewState().filmTab = c.tab;
+        CGalerieDlg* page = Open(1);
+        const std::vector<uint32_t> before = Shown(*page);
+        const std::vector<std::string> cells = {page->List()->ItemText(page->List()->FindItemByData(casablanca), 0)};
+        SelectRows(*page, c.films);
+        Command(*page, c.command);
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_NE(boxes[1].first.find("Dateifehler"), std::string::npos) << boxes[1].first;
+        EXPECT_NE(boxes[1].first.find(LoadText(290)), std::string::npos) << boxes[1].first;
+        EXPECT_EQ(Shown(*page), before);
+        EXPECT_EQ(page->List()->ItemText(page->List()->FindItemByData(casablanca), 0), cells[0]);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        ASSERT_TRUE(other.UnlockRange(0, int64_t(1) << 40));
+        for (uint32_t id : c.films) {
+            CFilm film;
+            ASSERT_TRUE(film.Load(id));
+            EXPECT_TRUE(film.IsLent() || c.command == 32801);
+        }
+    }
+    SharedFile::SetLockTiming(500, 5000);
+    SharedFile::SetLockWaitHook(nullptr);
+    SetMessageSink(nullptr);
 }
 
 } // namespace
