@@ -10,6 +10,7 @@
 #include "platform/Messages.h"
 #include "platform/gui/StandardControls.h"
 #include "shell/Commands.h"
+#include "shell/MainFrame.h"
 #include "shell/MenuBuilder.h"
 #include "shell/Pages.h"
 #include "shell/StoreWrite.h"
@@ -117,8 +118,9 @@ void CGalerieDlg::OnInitDialog()
     if (CMyTabCtrl* tabs = Tabs())
         tabs->SetCurSel(TheViewState().filmTab);
     SelectTab(-1);
-    if (TheViewState().filmToSelect != 0)
-        PostMessage(this, WM_COMMAND, MakeWParam(cmd::kSelectFilm, 0), 0);
+    // Posted always: the page this one replaces stores its selection in filmToSelect only
+    // after this page was created; the handler ignores 0.
+    PostMessage(this, WM_COMMAND, MakeWParam(cmd::kSelectFilm, 0), 0);
 }
 
 void CGalerieDlg::SetupList()
@@ -141,7 +143,7 @@ void CGalerieDlg::SetupList()
     m_list->SetRowHeight(kRowHeight);
     m_list->SetKeyCommands(cmd::kDeleteFilm, cmd::kEditFilm);
     m_list->doubleClickCommand = cmd::kShowDetails;
-    m_list->SetContextMenu(173, CommandTarget());
+    m_list->SetContextMenu(173, CommandTarget(), true);
     // The rows are sorted by the title column from the first fill on.
     m_list->SortByColumn(std::max(0, TitleColumnIndex(m_kinds)));
 }
@@ -163,6 +165,8 @@ void CGalerieDlg::SetupGrid()
     m_grid->contextMenu = 173;
     m_grid->onContextMenu = [this](int menu, const QPoint& at) {
         if (QMenu* popup = MenuBuilder(CommandTarget()).BuildContextMenu(menu, this)) {
+            if (const auto* main = dynamic_cast<const CMainFrame*>(window()))
+                main->UpdateMenu(*popup);
             popup->exec(at);
             popup->deleteLater();
         }
@@ -403,14 +407,17 @@ std::vector<uint32_t> CGalerieDlg::SelectedFilms() const
 std::optional<bool> CGalerieDlg::CommandEnabled(int command) const
 {
     switch (command) {
-    case cmd::kNewFilm:
-    case cmd::kPrint:
-    case cmd::kViewOptions:
     case cmd::kSelectFilm:
         return true;
+    // Off until their dialogs exist: the new-film wizard, the edit dialogs, lending, the
+    // print preview and the view options.
+    case cmd::kNewFilm:
     case cmd::kEditFilm:
-    case cmd::kDeleteFilm:
     case cmd::kLend:
+    case cmd::kPrint:
+    case cmd::kViewOptions:
+        return false;
+    case cmd::kDeleteFilm:
     case cmd::kReturn:
     case cmd::kShowDetails:
         return FilmSelected();
@@ -432,7 +439,8 @@ bool CGalerieDlg::OnCommand(int id, unsigned code, QWidget*)
             FilterChanged();
         return true;
     case kHeading:
-        if (TheViewState().filmTab == kTabSearch)
+        // The "Neue Suche..." link: the search, when the main window offers it.
+        if (TheViewState().filmTab == kTabSearch && MainWindowEnables(cmd::kSearch))
             PostToMainWindow(cmd::kSearch);
         return true;
     case kCardGrid:
@@ -484,6 +492,12 @@ bool CGalerieDlg::OnMessage(unsigned message, WPARAM wParam, LPARAM lParam, LRES
         return true;
     }
     return CMainChildDlg::OnMessage(message, wParam, lParam, result);
+}
+
+bool CGalerieDlg::MainWindowEnables(int command) const
+{
+    const auto* main = dynamic_cast<const CMainFrame*>(window());
+    return main && main->CommandEnabled(command);
 }
 
 void CGalerieDlg::PostToMainWindow(int command)
@@ -611,6 +625,11 @@ void CGalerieDlg::SelectFilmToSelect()
         if (pos >= 0)
             m_grid->SetCurrent(pos);
     }
+}
+
+QWidget* CGalerieDlg::MainControl() const
+{
+    return m_listMode ? static_cast<QWidget*>(m_list) : static_cast<QWidget*>(m_grid);
 }
 
 // --- closing -----------------------------------------------------------------

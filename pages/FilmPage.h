@@ -35,6 +35,8 @@ public:
 
     std::optional<bool> CommandEnabled(int command) const override;
     void OnClosePage() override;
+    // The list in list mode, the card grid in gallery mode.
+    QWidget* MainControl() const override;
     bool OnMessage(unsigned message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
     // Selects a tab (-1: the tab stays), sets heading and filter box, refills.
@@ -92,6 +94,7 @@ private:
     void ExportCsv();
     void SelectFilmToSelect();
     void PostToMainWindow(int command);
+    bool MainWindowEnables(int command) const;
     // Where the context menu's commands go: the main window, which hands them to the page
     // first; the page itself when it has no main window.
     QWidget* CommandTarget();

@@ -8,11 +8,13 @@
 #include "shell/Toolbar.h"
 #include "shell/ViewState.h"
 #include "texts/Texts.h"
+#include "toolkit/ListCtrl2.h"
 #include "toolkit/MessageBox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <QStatusBar>
@@ -111,9 +113,14 @@ CMainFrame::CMainFrame() : m_idle(new QTimer(this))
     // Idle time refreshes the enabled state of menu items and toolbar buttons.
     connect(m_idle, &QTimer::timeout, this, [this] { UpdateCommandStates(); });
     m_idle->start(250);
+    // The context menus of the lists show the commands enabled as the frame says.
+    ListMenus().frameUpdate = [this](QMenu& menu) { UpdateMenu(menu); };
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    ListMenus().frameUpdate = nullptr;
+}
 
 void CMainFrame::SetSidePanel(QWidget* panel)
 {
@@ -127,7 +134,8 @@ bool CMainFrame::ShowPage(int index, bool noHistory)
     ViewState& state = TheViewState();
     if (index < 0 || index >= kPageCount)
         return false;
-    if (index != state.currentPage && !noHistory)
+    // The first page shown has nothing before it to go back to.
+    if (index != state.currentPage && !noHistory && Page())
         state.pageHistory.push_back(state.currentPage);
     if (sidePanelRefresh)
         sidePanelRefresh();
@@ -139,6 +147,11 @@ bool CMainFrame::ShowPage(int index, bool noHistory)
     if (!page || !m_host->SetPage(page, std::string()))
         return false;
     InstallMenuAndToolbar(page);
+    // Keys go to the page's list or grid, not to the side panel's search field.
+    if (QWidget* control = page->MainControl())
+        control->setFocus(Qt::OtherFocusReason);
+    else
+        page->setFocus(Qt::OtherFocusReason);
     state.currentPage = index;
     setWindowTitle(QString::fromStdString(LoadText(128)));
     UpdateCommandStates();
@@ -190,9 +203,23 @@ bool CMainFrame::CommandEnabled(int command) const
     }
     if ((command == kGenreButton || command == kQuickSearch) && sidePanelEnabled)
         return sidePanelEnabled(command);
+    // The new-film wizard and the search dialog are not there yet.
     return PageOfCommand(command) >= 0 || command == kExit || command == kRefreshPage || command == kAbout ||
-           command == kColourChoice || command == cmd::kViewToolbar || command == cmd::kViewStatusBar ||
-           command == kNewFilm || command == kSearch;
+           command == kColourChoice || command == cmd::kViewToolbar || command == cmd::kViewStatusBar;
+}
+
+void CMainFrame::UpdateMenu(QMenu& menu) const
+{
+    for (QAction* action : menu.findChildren<QAction*>()) {
+        const int command = action->data().toInt();
+        if (command > 0)
+            action->setEnabled(CommandEnabled(command));
+    }
+    for (QAction* action : menu.actions()) {
+        const int command = action->data().toInt();
+        if (command > 0)
+            action->setEnabled(CommandEnabled(command));
+    }
 }
 
 void CMainFrame::RunCommand(int command)

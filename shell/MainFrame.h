@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <functional>
 
+class QMenu;
 class QToolBar;
 class QTimer;
 
@@ -55,6 +56,8 @@ public:
     bool CommandEnabled(int command) const;
     // Runs a command as a click on its menu item or button would.
     void RunCommand(int command);
+    // Enables the command items of a menu (a context menu) as the commands are now.
+    void UpdateMenu(QMenu& menu) const;
 
     bool OnMessage(unsigned message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 

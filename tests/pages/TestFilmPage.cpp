@@ -13,6 +13,7 @@
 #include "platform/SharedFile.h"
 #include "platform/gui/DrawSurface.h"
 #include "shell/MainFrame.h"
+#include "shell/MenuBuilder.h"
 #include "shell/StoreWrite.h"
 #include "shell/ViewState.h"
 #include "store/VarBase.h"
@@ -29,6 +30,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
+#include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -666,13 +668,29 @@ TEST_F(FilmPageTest, ChangedColumnWidthsAreStoredOnClose)
 TEST_F(FilmPageTest, CommandsEnabledBySelectionAndMode)
 {
     CGalerieDlg* page = Open(1);
-    for (int command : {32799, 32801, 32877, 32879})
+    // Off until their dialogs exist: new film, edit, search, lend, print, view options.
+    const std::vector<int> notYet = {32775, 32799, 32778, 32877, 32854, 32873};
+    for (int command : notYet)
         EXPECT_FALSE(frame->CommandEnabled(command)) << command;
-    for (int command : {32775, 32873, 32887, 32885})
+    for (int command : {32801, 32879, 32823})
+        EXPECT_FALSE(frame->CommandEnabled(command)) << command;
+    for (int command : {32887, 32885})
         EXPECT_TRUE(frame->CommandEnabled(command)) << command;
     SelectRows(*page, {apfel});
-    for (int command : {32799, 32801, 32877, 32879})
+    for (int command : {32801, 32879, 32823})
         EXPECT_TRUE(frame->CommandEnabled(command)) << command;
+    for (int command : notYet)
+        EXPECT_FALSE(frame->CommandEnabled(command)) << command;
+    // The context menu of rows and cards shows the same.
+    std::unique_ptr<QMenu> menu(MenuBuilder(frame.get()).BuildContextMenu(173, nullptr));
+    ASSERT_NE(menu, nullptr);
+    frame->UpdateMenu(*menu);
+    std::map<int, bool> enabled;
+    for (QAction* action : menu->actions())
+        if (action->data().toInt() > 0)
+            enabled[action->data().toInt()] = action->isEnabled();
+    EXPECT_EQ(enabled, (std::map<int, bool>{
+                           {32775, false}, {32799, false}, {32801, true}, {32823, true}, {32877, false}, {32879, true}}));
     // Commands whose dialogs come later are taken by the page and change nothing.
     for (int command : {32775, 32799, 32877, 32854, 32873})
         EXPECT_EQ(SendMessage(page, WM_COMMAND, MakeWParam(static_cast<unsigned>(command), 0), 0), 1) << command;
@@ -680,10 +698,12 @@ TEST_F(FilmPageTest, CommandsEnabledBySelectionAndMode)
     // The search command is left to the main window.
     EXPECT_EQ(SendMessage(page, WM_COMMAND, MakeWParam(32778u, 0), 0), 0);
 
+    page->List()->ClearSelection();
     page = Open(2);
-    EXPECT_FALSE(frame->CommandEnabled(32799));
+    EXPECT_FALSE(frame->CommandEnabled(32801));
     page->Grid()->SetCurrent(0);
-    EXPECT_TRUE(frame->CommandEnabled(32799));
+    EXPECT_TRUE(frame->CommandEnabled(32801));
+    EXPECT_FALSE(frame->CommandEnabled(32799));
     EXPECT_FALSE(frame->CommandEnabled(32885));
 }
 
@@ -919,6 +939,45 @@ TEST_F(FilmPageTest, FailedWritesAreReportedAndTheRowsStay)
     SharedFile::SetLockTiming(500, 5000);
     SharedFile::SetLockWaitHook(nullptr);
     SetMessageSink(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The selected film is kept when the page switches between list and gallery (the old page
+// stores it after the new one was created), and the keys reach the list or the grid.
+TEST_F(FilmPageTest, SelectionAndFocusKeptAcrossViews)
+{
+    CGalerieDlg* page = Open(1);
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    SelectRows(*page, {eis});
+    page = Open(2);
+    EXPECT_EQ(page->SelectedFilms(), std::vector<uint32_t>{eis});
+    EXPECT_EQ(TheViewState().filmToSelect, 0u);
+    EXPECT_TRUE(page->Grid()->hasFocus());
+
+    // Keys go to the grid: Home makes the first card current.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    EXPECT_EQ(page->Grid()->Current(), 0);
+    page->Grid()->SetCurrent(page->Grid()->FindCard(dumbo));
+
+    page = Open(1);
+    EXPECT_EQ(page->SelectedFilms(), std::vector<uint32_t>{dumbo});
+    EXPECT_TRUE(page->List()->hasFocus());
+    // Delete reaches the list: the question for the selected film.
+    answer = IDCANCEL;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    QApplication::processEvents();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].first.find("<b>Dumbo</b>"), std::string::npos);
+
+    // Through a page without a film list the film is kept for the next visit.
+    frame->ShowPage(kPageOptions);
+    EXPECT_EQ(TheViewState().filmToSelect, dumbo);
+    page = Open(2);
+    EXPECT_EQ(page->SelectedFilms(), std::vector<uint32_t>{dumbo});
 }
 
 } // namespace

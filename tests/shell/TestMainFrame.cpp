@@ -42,22 +42,25 @@ TEST(StartUp, PageRules)
 TEST_F(MainFrameTest, HistoryAndBack)
 {
     CMainFrame frame;
+    // The first page has nothing to go back to (not the options page that was never shown).
     ASSERT_TRUE(frame.ShowPage(kPageGallery));
-    EXPECT_EQ(TheViewState().pageHistory, (std::vector<int>{0}));
+    EXPECT_TRUE(TheViewState().pageHistory.empty());
+    EXPECT_FALSE(frame.CommandEnabled(53262));
     ASSERT_TRUE(frame.ShowPage(kPageDetails));
     ASSERT_TRUE(frame.ShowPage(kPageGallery));
-    EXPECT_EQ(TheViewState().pageHistory, (std::vector<int>{0, 2, 3}));
+    EXPECT_EQ(TheViewState().pageHistory, (std::vector<int>{2, 3}));
     // Showing the page already shown re-creates it without a history entry.
     CMainChildDlg* before = frame.Page();
     ASSERT_TRUE(frame.ShowPage(kPageGallery));
     EXPECT_NE(frame.Page(), before);
-    EXPECT_EQ(TheViewState().pageHistory.size(), 3u);
+    EXPECT_EQ(TheViewState().pageHistory.size(), 2u);
 
     frame.RunCommand(53262);
     EXPECT_EQ(TheViewState().currentPage, kPageDetails);
     frame.RunCommand(53262);
     EXPECT_EQ(TheViewState().currentPage, kPageGallery);
-    EXPECT_EQ(TheViewState().pageHistory, (std::vector<int>{0}));
+    EXPECT_TRUE(TheViewState().pageHistory.empty());
+    EXPECT_FALSE(frame.CommandEnabled(53262));
     EXPECT_FALSE(frame.ShowPage(8));
     EXPECT_EQ(TheViewState().currentPage, kPageGallery);
 }
