@@ -2,6 +2,7 @@
 
 #include "catalogue/Stammdaten.h"
 #include "platform/gui/StandardControls.h"
+#include "shell/ColourSets.h"
 #include "shell/Commands.h"
 #include "shell/MenuBuilder.h"
 #include "shell/Pages.h"
@@ -20,6 +21,8 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+
+std::function<int(QWidget*)> CMainFrame::colourDialog;
 
 namespace {
 
@@ -205,7 +208,7 @@ bool CMainFrame::CommandEnabled(int command) const
         return sidePanelEnabled(command);
     // The new-film wizard and the search dialog are not there yet.
     return PageOfCommand(command) >= 0 || command == kExit || command == kRefreshPage || command == kAbout ||
-           command == kColourChoice || command == cmd::kViewToolbar || command == cmd::kViewStatusBar;
+           (command == kColourChoice && colourDialog) || command == cmd::kViewToolbar || command == cmd::kViewStatusBar;
 }
 
 void CMainFrame::UpdateMenu(QMenu& menu) const
@@ -283,8 +286,17 @@ bool CMainFrame::OnCommand(int command)
                       0x40);
         return true;
     case kColourChoice: {
+        // The question counts as asked only once the dialog was shown.
+        if (!colourDialog)
+            return true;
         CStammdaten settings;
         settings.WriteFarbeFragen(0);
+        const int chosen = colourDialog(this);
+        if (chosen >= 0 && chosen != settings.ColorSet()) {
+            settings.WriteColorSet(chosen);
+            ApplyColourSet(chosen);
+            PostMessage(this, WM_COMMAND, MakeWParam(static_cast<unsigned>(kRefreshPage), 0), 0);
+        }
         return true;
     }
     default:

@@ -896,8 +896,9 @@ TEST_F(FilmPageTest, FailedWritesAreReportedAndTheRowsStay)
     // The lock is taken while the question is open, after the films were read.
     SetMessageBoxHook([&](const std::string& text, unsigned style) -> std::optional<int> {
         boxes.push_back({text, style});
-        if (boxes.size() == 1)
+        if (boxes.size() == 1) {
             EXPECT_TRUE(other.LockRange(0, int64_t(1) << 40));
+        }
         return IDOK;
     });
 
