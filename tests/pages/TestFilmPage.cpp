@@ -982,3 +982,65 @@ TEST_F(FilmPageTest, SelectionAndFocusKeptAcrossViews)
 }
 
 } // namespace
+
+namespace {
+
+// Every age category of the filter box shows the badge of an age rating it lets pass, and
+// the first entries are interface texts (German and French).
+TEST_F(FilmPageTest, FilterBoxIconsAndFirstEntriesInGermanAndFrench)
+{
+    struct Case
+    {
+        int language;
+        std::vector<std::string> firsts; // the first entry on tabs 1 to 4
+        std::pair<std::string, int> sample; // an entry of the FSK tab and its icon
+    };
+    const Case cases[] = {
+        {kGerman,
+         {"Alle Medien", "Alle Besitzer", "Alle Altersfreigaben", "Alle Bewertungen"},
+         {"Filme bis 6 Jahre", 3}},
+        {kFrench,
+         {"Tous les supports", "Tous les propriétaires", "Toutes les classifications", "Toutes les notes"},
+         {LoadText(kAgeCategoryTextBase + 20), 19}},
+    };
+    ASSERT_TRUE(TheLanguageTable().LoadFile(FLIMO_SOURCE_DIR "/resources/lang_flm3.ini", ""));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        SetCurrentLanguage(c.language);
+        CGalerieDlg* page = Open(1);
+        CBitmapCombo* combo = page->FilterCombo();
+        for (int tab = 1; tab <= 4; ++tab) {
+            page->SelectTab(tab);
+            ASSERT_GT(combo->count(), 0);
+            EXPECT_EQ(combo->ItemText(0), c.firsts[static_cast<size_t>(tab - 1)]);
+        }
+        page->SelectTab(3);
+        bool sampleFound = false;
+        for (int i = 1; i < combo->count(); ++i) {
+            const int category = static_cast<int>(combo->ItemData(i));
+            const int icon = combo->ItemIcon(i);
+            SCOPED_TRACE(combo->ItemText(i));
+            // Icon code + 1 of strip 165; "ohne Angabe" the no-rating icon.
+            EXPECT_TRUE(AgeCategoryPasses(category, icon - 1)) << icon;
+            if (combo->ItemText(i) == Translate(c.sample.first, c.language)) {
+                sampleFound = true;
+                EXPECT_EQ(icon, c.sample.second);
+            }
+        }
+        EXPECT_TRUE(sampleFound);
+    }
+    SetCurrentLanguage(kGerman);
+    TheLanguageTable().Clear();
+}
+
+TEST(AgeCategoryIcons, EachShowsACodeThatPasses)
+{
+    for (int category = 1; category <= kAgeCategoryLast; ++category)
+        EXPECT_TRUE(AgeCategoryPasses(category, AgeCategoryIcon(category) - 1)) << category;
+    EXPECT_EQ(AgeCategoryIcon(9), 7); // "Indizierte Filme": the index badge
+    EXPECT_EQ(AgeCategoryIcon(2), 3); // "Filme bis 6 Jahre": the "6" badge
+    EXPECT_EQ(AgeCategoryIcon(0), -1);
+    EXPECT_EQ(AgeCategoryIcon(40), -1);
+}
+
+} // namespace
