@@ -43,11 +43,15 @@ namespace {
 
 constexpr unsigned kOkCancelQuestion = MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2;
 
+// The first column's text starts right of the cover thumbnail (40 px); it gets that much
+// more than the list's own first-column margin (30 px) over the margin of the others.
+constexpr int kThumbnailExtra = 40 + 14 - 30;
+
 // Pixels of a column for its width in digit widths, and back (the list's rule: one unit
 // is a digit's width, plus a margin that is wider for the first column).
 int ColumnMargin(int column)
 {
-    return column == 0 ? 30 : 14;
+    return column == 0 ? 30 + kThumbnailExtra : 14;
 }
 
 int DigitWidth(const CJpgListCtrl2& list)
@@ -139,6 +143,14 @@ void CGalerieDlg::SetupList()
     }
     m_list->typedSorting = true;
     m_list->SetWidthsInCharacters(-1, counts);
+    // At its design width the first column shows as many characters as the others do,
+    // beside the thumbnail ("Teil 2" in a number column of 6).
+    if (!counts.empty()) {
+        std::vector<int> design;
+        for (size_t i = 0; i < counts.size(); ++i)
+            design.push_back(m_list->DesignWidth(static_cast<int>(i)) + (i == 0 ? kThumbnailExtra : 0));
+        m_list->SetDesignWidths(design, -1);
+    }
     m_list->SetUserResized(false);
     m_list->SetRowHeight(kRowHeight);
     m_list->SetKeyCommands(cmd::kDeleteFilm, cmd::kEditFilm);
@@ -537,7 +549,7 @@ void CGalerieDlg::DeleteFilms()
     if (selected > 1) {
         if (UniMessageBoxId(204, kOkCancelQuestion) != IDOK)
             return;
-    } else if (UniMessageBox(FormatText(203, EscapeMarkup(films[0].title)), kOkCancelQuestion) != IDOK) {
+    } else if (UniMessageBox(FormatText(203, EscapeMarkup(ShortTitle(films[0].title))), kOkCancelQuestion) != IDOK) {
         return;
     }
     for (CFilm& film : films) {

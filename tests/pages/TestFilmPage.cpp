@@ -831,6 +831,7 @@ TEST_F(FilmPageTest, UserTextIsShownLiterally)
         for (size_t t = 1; t < first.size(); ++t)
             EXPECT_EQ(first[t].kind, CaptionTag::Word) << first[t].text;
     }
+    Screenshot(frame.get(), "film_page_literal_titles");
     // Sorted by the characters as written: "<" comes before the letters.
     const std::vector<uint32_t> order = Shown(*page);
     EXPECT_EQ(std::vector<uint32_t>(order.begin(), order.begin() + 3), (std::vector<uint32_t>{ids[4], ids[3], ids[2]}));
@@ -1041,6 +1042,33 @@ TEST(AgeCategoryIcons, EachShowsACodeThatPasses)
     EXPECT_EQ(AgeCategoryIcon(2), 3); // "Filme bis 6 Jahre": the "6" badge
     EXPECT_EQ(AgeCategoryIcon(0), -1);
     EXPECT_EQ(AgeCategoryIcon(40), -1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FilmPageTest, LongTitleCutInTheDeleteQuestionAndNumberColumnWidth)
+{
+    std::string title;
+    for (int i = 0; i < 200; ++i)
+        title += "Langer Titel ";
+    const uint32_t id = AddFilm("Teil 2", title, {}, dvd, ich, 0, 0, 2000, false);
+    CStammdaten().WriteLocalString("ListField0", "1,1");
+    CGalerieDlg* page = Open(1);
+    ASSERT_EQ(page->ShownKinds().front(), 0);
+    SelectRows(*page, {id});
+    answer = IDCANCEL;
+    Command(*page, 32801);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].first.find("<b>" + ShortTitle(title) + "</b>"), std::string::npos);
+    EXPECT_LT(boxes[0].first.size(), 400u);
+
+    // The number column at its design width (6 digits) holds "Teil 2" on one line beside
+    // the thumbnail: 40 px for the picture, 4 px padding at either side.
+    CJpgListCtrl2* list = page->List();
+    const QFontMetrics metrics(list->ListFont().ToQFont(), list);
+    EXPECT_GE(list->DesignWidth(0) - 40 - 8, metrics.horizontalAdvance("Teil 2"));
 }
 
 } // namespace
