@@ -41,7 +41,7 @@ int main(int argc, char** argv)
             best = std::min(best, ms);
             sum += ms;
         }
-        std::printf("%-7s mode: tab refill best %7.1f ms, mean %7.1f ms (%d runs; target <= 200 ms for 50,000 films)\n",
+        std::printf("%-7s mode: tab refill best %7.1f ms, mean %7.1f ms (%d runs; target <= 300 ms for 100,000 films)\n",
                     listMode ? "list" : "gallery", best, sum / runs, runs);
     }
     return 0;

@@ -269,9 +269,18 @@ void CGalerieDlg::Refill()
         m_grid->Clear();
     }
     CFilm film;
-    while (film.FindNext())
-        if (FilmPassesFilter(film, state))
-            AddFilm(film);
+    if (m_listMode) {
+        // The rows go into the list at once, not one insertion per film.
+        std::vector<ListItem> rows;
+        while (film.FindNext())
+            if (FilmPassesFilter(film, state))
+                rows.push_back(RowOf(film));
+        m_list->AppendItems(std::move(rows));
+    } else {
+        while (film.FindNext())
+            if (FilmPassesFilter(film, state))
+                AddFilm(film);
+    }
     if (m_listMode) {
         m_list->SortByColumn(m_list->SortColumn());
         m_list->SetRedraw(true);
@@ -346,15 +355,22 @@ std::vector<std::string> CGalerieDlg::CardLines(const CFilm& film) const
     return GalleryCardLines(film, m_cardFlags, TheViewState().filmTab == kTabLent);
 }
 
+ListItem CGalerieDlg::RowOf(const CFilm& film) const
+{
+    ListItem row;
+    row.cells = RowCells(film);
+    if (row.cells.empty())
+        row.cells.emplace_back();
+    row.data = film.id;
+    if (!film.coverFile.empty())
+        row.picture = CoverPath(film.coverFile);
+    return row;
+}
+
 void CGalerieDlg::AddFilm(const CFilm& film)
 {
     if (m_listMode) {
-        const std::vector<std::string> cells = RowCells(film);
-        const int row = m_list->AddItem(cells.empty() ? std::string() : cells[0], film.id);
-        for (size_t c = 1; c < cells.size(); ++c)
-            m_list->SetItemText(row, static_cast<int>(c), cells[c]);
-        if (!film.coverFile.empty())
-            m_list->SetPicturePath(row, CoverPath(film.coverFile));
+        m_list->AppendItems({RowOf(film)});
     } else {
         m_grid->AddCard(film.coverFile, CardLines(film), film.id);
     }

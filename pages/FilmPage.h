@@ -12,6 +12,7 @@ class CBitmapCombo;
 class CFilm;
 class CJpgListCtrl2;
 class CMyTabCtrl;
+struct ListItem;
 
 // The film page: the films that pass the tab's filter and the side panel's genre, as a
 // list with one row per film (list mode) or as a grid of cover cards (gallery mode).
@@ -75,6 +76,8 @@ private:
     void SetupGrid();
     void FillFilterCombo();
     void ShowControls();
+    // A list row for the film: its cells, id and cover picture.
+    ListItem RowOf(const CFilm& film) const;
     void AddFilm(const CFilm& film);
     void RefreshFilm(const CFilm& film);
     void RemoveFilm(uint32_t id);

@@ -76,6 +76,16 @@ public:
         items.insert(items.begin() + row, std::move(item));
         endInsertRows();
     }
+    // Many rows at the end at once: one insertion for the view instead of one per row.
+    void Append(std::vector<ListItem>&& rows)
+    {
+        if (rows.empty())
+            return;
+        const int first = static_cast<int>(items.size());
+        beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
+        items.insert(items.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+        endInsertRows();
+    }
     void Remove(int row)
     {
         beginRemoveRows(QModelIndex(), row, row);
@@ -565,6 +575,11 @@ int CNewListCtrl2::InsertItem(int index, const std::string& text, uint32_t data,
 int CNewListCtrl2::AddItem(const std::string& text, uint32_t data, int image)
 {
     return InsertItem(ItemCount(), text, data, image);
+}
+
+void CNewListCtrl2::AppendItems(std::vector<ListItem> rows)
+{
+    m_model->Append(std::move(rows));
 }
 
 bool CNewListCtrl2::DeleteItem(int item)

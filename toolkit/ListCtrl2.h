@@ -100,6 +100,8 @@ public:
     int ItemCount() const;
     int InsertItem(int index, const std::string& text, uint32_t data = 0, int image = -1);
     int AddItem(const std::string& text, uint32_t data = 0, int image = -1);
+    // Appends whole rows (cells, data, picture, ...) at once; for filling large lists.
+    void AppendItems(std::vector<ListItem> rows);
     bool DeleteItem(int item);
     void DeleteAllItems();
     bool SetItemText(int item, int column, const std::string& text);
