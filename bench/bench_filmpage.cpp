@@ -12,6 +12,19 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+
+namespace {
+
+// CPU time of this thread, which a busy machine does not inflate as it does the wall time.
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -31,18 +44,21 @@ int main(int argc, char** argv)
             return 1;
         page.resize(1200, 800);
         page.show();
-        double best = 1e9, sum = 0;
+        double best = 1e9, sum = 0, bestCpu = 1e9;
         // Tabs 0 (all films) and 4 (rating) alternately, as a user switching tabs.
         for (int i = 0; i < runs; ++i) {
             const auto t = std::chrono::steady_clock::now();
+            const double cpu = ThreadCpuMs();
             page.SelectTab(i % 2 == 0 ? 0 : 4);
             QApplication::processEvents();
             const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
             best = std::min(best, ms);
+            bestCpu = std::min(bestCpu, ThreadCpuMs() - cpu);
             sum += ms;
         }
-        std::printf("%-7s mode: tab refill best %7.1f ms, mean %7.1f ms (%d runs; target <= 300 ms for 100,000 films)\n",
-                    listMode ? "list" : "gallery", best, sum / runs, runs);
+        std::printf("%-7s mode: tab refill best %7.1f ms, mean %7.1f ms, best CPU %7.1f ms (%d runs; target <= 300 ms "
+                    "for 100,000 films)\n",
+                    listMode ? "list" : "gallery", best, sum / runs, bestCpu, runs);
     }
     return 0;
 }

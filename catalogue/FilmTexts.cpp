@@ -49,9 +49,19 @@ std::string GroupName(uint32_t id)
     return Esc(TheGroupList().FindGroup(id).displayName);
 }
 
+// The texts below are built by plain concatenation: the film page builds them for every
+// film it shows.
+
 std::string YearText(int year)
 {
-    return year == 0 ? std::string("-") : FormatPrintf("%04d", {year});
+    if (year == 0)
+        return "-";
+    if (year < 0)
+        return FormatPrintf("%04d", {year});
+    std::string digits = std::to_string(year);
+    if (digits.size() < 4)
+        digits.insert(0, 4 - digits.size(), '0');
+    return digits;
 }
 
 std::string AgeRatingCardText(int code)
@@ -60,7 +70,7 @@ std::string AgeRatingCardText(int code)
     if (code == 0)
         return AgeRatingShortCode(0);
     // Code c shows icon c + 1 of the card's strip; icons 0 and 1 draw the rating.
-    return FormatPrintf("<icon>%d</icon> %s", {code + 1, AgeRatingText(code)});
+    return "<icon>" + std::to_string(code + 1) + "</icon> " + AgeRatingText(code);
 }
 
 std::string RatingCardText(int rating)
@@ -76,7 +86,7 @@ std::string RatingCardText(int rating)
 
 std::string LabelledText(int labelText, const std::string& value)
 {
-    return FormatPrintf("%s: %s", {LoadText(labelText), value});
+    return LoadText(labelText) + ": " + value;
 }
 
 DetailsLine Line(int icon, int labelText, const std::string& value)
@@ -121,11 +131,11 @@ std::string FilmFieldText(const CFilm& film, int kind, TextForm form)
     const bool card = form == TextForm::Card;
     switch (static_cast<FilmColumn>(kind)) {
     case FilmColumn::Number:
-        return card ? FormatPrintf("%s %s", {LoadText(kTextNumberPrefix), Esc(film.number)}) : Esc(film.number);
+        return card ? LoadText(kTextNumberPrefix) + " " + Esc(film.number) : Esc(film.number);
     case FilmColumn::TitleAndDirector:
         if (card)
             return Esc(film.title);
-        return FormatPrintf("<b>%s\n%s: %s", {Esc(film.title), LoadText(kTextDirectors), Esc(FilmDirectors(film))});
+        return "<b>" + Esc(film.title) + "\n" + LabelledText(kTextDirectors, Esc(FilmDirectors(film)));
     case FilmColumn::Title:
         return Esc(film.title);
     case FilmColumn::Director:
@@ -133,7 +143,7 @@ std::string FilmFieldText(const CFilm& film, int kind, TextForm form)
     case FilmColumn::Year:
         return YearText(film.year);
     case FilmColumn::RunningTime:
-        return FormatPrintf("%d %s", {film.runningTime, LoadText(kTextMinutes)});
+        return std::to_string(film.runningTime) + " " + LoadText(kTextMinutes);
     case FilmColumn::AgeRating:
         return card ? AgeRatingCardText(film.ageRating) : AgeRatingShortCode(film.ageRating);
     case FilmColumn::Genre:
@@ -146,9 +156,8 @@ std::string FilmFieldText(const CFilm& film, int kind, TextForm form)
         if (!film.IsLent())
             return {};
         if (card)
-            return FormatPrintf("<red>%s: %s (%s)",
-                                {LoadText(kTextLent), film.lentDate.FormatDate(), Esc(film.lentTo)});
-        return FormatPrintf("%s\n%s", {film.lentDate.FormatDate(), Esc(film.lentTo)});
+            return "<red>" + LabelledText(kTextLent, film.lentDate.FormatDate()) + " (" + Esc(film.lentTo) + ")";
+        return film.lentDate.FormatDate() + "\n" + Esc(film.lentTo);
     case FilmColumn::Medium:
         return GroupName(film.mediumId);
     case FilmColumn::Owner:
@@ -156,7 +165,7 @@ std::string FilmFieldText(const CFilm& film, int kind, TextForm form)
     case FilmColumn::Location:
         return card ? LabelledText(kTextLocation, GroupName(film.locationId)) : GroupName(film.locationId);
     case FilmColumn::Rating:
-        return card ? RatingCardText(film.rating) : FormatPrintf("<stars>%d", {film.rating});
+        return card ? RatingCardText(film.rating) : "<stars>" + std::to_string(film.rating);
     }
     return {};
 }

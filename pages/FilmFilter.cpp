@@ -243,25 +243,30 @@ int TitleColumnIndex(const std::vector<int>& kinds)
 
 std::vector<std::string> GalleryCardLines(const CFilm& film, const std::vector<int>& flags, bool lentTab)
 {
-    std::string text = film.title;
+    std::vector<std::string> lines;
+    lines.reserve(6);
+    // Every text is split at its line feeds (the title too).
+    auto addLines = [&lines](std::string text) {
+        size_t start = 0;
+        for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+            lines.push_back(text.substr(start, end - start));
+            start = end + 1;
+        }
+        if (start == 0)
+            lines.push_back(std::move(text));
+        else
+            lines.push_back(text.substr(start));
+    };
+    addLines(film.title);
     for (int kind = 0; kind < kFilmColumnCount; ++kind) {
         if (kind == 2)
             continue;
         const bool flagged = kind < static_cast<int>(flags.size()) && flags[static_cast<size_t>(kind)] != 0;
         if (!flagged && !(kind == 10 && lentTab))
             continue;
-        const std::string field = FilmFieldText(film, kind, TextForm::Card);
+        std::string field = FilmFieldText(film, kind, TextForm::Card);
         if (!field.empty())
-            text += "\n" + field;
-    }
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
+            addLines(std::move(field));
     }
     while (lines.size() < 6)
         lines.emplace_back();

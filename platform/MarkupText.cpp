@@ -2,6 +2,8 @@
 
 std::string EscapeMarkup(std::string_view text)
 {
+    if (text.find('<') == std::string_view::npos)
+        return std::string(text);
     std::string out;
     out.reserve(text.size());
     for (char c : text) {

@@ -213,16 +213,8 @@ bool CMainFrame::CommandEnabled(int command) const
 
 void CMainFrame::UpdateMenu(QMenu& menu) const
 {
-    for (QAction* action : menu.findChildren<QAction*>()) {
-        const int command = action->data().toInt();
-        if (command > 0)
-            action->setEnabled(CommandEnabled(command));
-    }
-    for (QAction* action : menu.actions()) {
-        const int command = action->data().toInt();
-        if (command > 0)
-            action->setEnabled(CommandEnabled(command));
-    }
+    for (QAction* action : CommandActions(&menu))
+        action->setEnabled(CommandEnabled(action->data().toInt()));
 }
 
 void CMainFrame::RunCommand(int command)
