@@ -156,6 +156,10 @@ void CGalerieDlg::SetupList()
     m_list->SetKeyCommands(cmd::kDeleteFilm, cmd::kEditFilm);
     m_list->doubleClickCommand = cmd::kShowDetails;
     m_list->SetContextMenu(173, CommandTarget(), true);
+    m_list->cellSource = [this](uint32_t id) {
+        CFilm film;
+        return film.Load(id) ? RowCells(film) : std::vector<std::string>(m_kinds.size());
+    };
     // The rows are sorted by the title column from the first fill on.
     m_list->SortByColumn(std::max(0, TitleColumnIndex(m_kinds)));
 }
@@ -270,11 +274,12 @@ void CGalerieDlg::Refill()
     }
     CFilm film;
     if (m_listMode) {
-        // The rows go into the list at once, not one insertion per film.
+        // The rows go into the list at once, not one insertion per film, each with the cell
+        // it is sorted by; the list builds the others for the rows it shows.
         std::vector<ListItem> rows;
         while (film.FindNext())
             if (FilmPassesFilter(film, state))
-                rows.push_back(RowOf(film));
+                rows.push_back(RowOf(film, true));
         m_list->AppendItems(std::move(rows));
     } else {
         while (film.FindNext())
@@ -355,10 +360,18 @@ std::vector<std::string> CGalerieDlg::CardLines(const CFilm& film) const
     return GalleryCardLines(film, m_cardFlags, TheViewState().filmTab == kTabLent);
 }
 
-ListItem CGalerieDlg::RowOf(const CFilm& film) const
+ListItem CGalerieDlg::RowOf(const CFilm& film, bool sortCellOnly) const
 {
     ListItem row;
-    row.cells = RowCells(film);
+    const int sortColumn = m_list->SortColumn();
+    if (sortCellOnly && sortColumn >= 0 && sortColumn < static_cast<int>(m_kinds.size())) {
+        // The other cells are built when the row is first painted or read.
+        row.cells.resize(static_cast<size_t>(sortColumn) + 1);
+        row.cells.back() = FilmFieldText(film, m_kinds[static_cast<size_t>(sortColumn)], TextForm::List);
+        row.onlyColumn = sortColumn;
+    } else {
+        row.cells = RowCells(film);
+    }
     if (row.cells.empty())
         row.cells.emplace_back();
     row.data = film.id;
@@ -370,7 +383,7 @@ ListItem CGalerieDlg::RowOf(const CFilm& film) const
 void CGalerieDlg::AddFilm(const CFilm& film)
 {
     if (m_listMode) {
-        m_list->AppendItems({RowOf(film)});
+        m_list->AppendItems({RowOf(film, false)});
     } else {
         m_grid->AddCard(film.coverFile, CardLines(film), film.id);
     }

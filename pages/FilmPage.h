@@ -76,8 +76,8 @@ private:
     void SetupGrid();
     void FillFilterCombo();
     void ShowControls();
-    // A list row for the film: its cells, id and cover picture.
-    ListItem RowOf(const CFilm& film) const;
+    // A list row for the film: its cells (or only the cell it is sorted by), id and cover.
+    ListItem RowOf(const CFilm& film, bool sortCellOnly) const;
     void AddFilm(const CFilm& film);
     void RefreshFilm(const CFilm& film);
     void RemoveFilm(uint32_t id);

@@ -118,6 +118,8 @@ public:
         for (ListItem& item : items) {
             if (static_cast<int>(item.cells.size()) > index)
                 item.cells.insert(item.cells.begin() + index, std::string());
+            if (item.onlyColumn >= index)
+                ++item.onlyColumn;
         }
         endInsertColumns();
     }
@@ -600,10 +602,21 @@ void CNewListCtrl2::DeleteAllItems()
     m_dropHighlight = -1;
 }
 
+void CNewListCtrl2::CompleteCells(int item) const
+{
+    ListItem& row = m_model->items[item];
+    if (row.onlyColumn < 0)
+        return;
+    row.onlyColumn = -1;
+    if (cellSource)
+        row.cells = cellSource(row.data);
+}
+
 bool CNewListCtrl2::SetItemText(int item, int column, const std::string& text)
 {
     if (item < 0 || item >= ItemCount() || column < 0 || column >= std::max(1, ColumnCount()))
         return false;
+    CompleteCells(item);
     std::vector<std::string>& cells = m_model->items[item].cells;
     if (static_cast<int>(cells.size()) <= column)
         cells.resize(column + 1);
@@ -616,6 +629,8 @@ std::string CNewListCtrl2::ItemText(int item, int column) const
 {
     if (item < 0 || item >= ItemCount() || column < 0)
         return {};
+    if (m_model->items[item].onlyColumn != column)
+        CompleteCells(item);
     const std::vector<std::string>& cells = m_model->items[item].cells;
     return column < static_cast<int>(cells.size()) ? cells[column] : std::string();
 }
