@@ -6,8 +6,12 @@
 #include "pages/FilmPage.h"
 #include "shell/ViewState.h"
 #include "store/VarBase.h"
+#include "toolkit/AdressCtrl.h"
+#include "toolkit/JpgListCtrl.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QScrollBar>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -59,6 +63,22 @@ int main(int argc, char** argv)
         std::printf("%-7s mode: tab refill best %7.1f ms, mean %7.1f ms, best CPU %7.1f ms (%d runs; target <= 300 ms "
                     "for 100,000 films)\n",
                     listMode ? "list" : "gallery", best, sum / runs, bestCpu, runs);
+
+        // Scrolling: a page further down (list) or a column further right (gallery), then
+        // one paint of what is in view; the slowest of 30 steps (target: 16 ms).
+        QWidget* view = listMode ? page.List()->viewport() : page.Grid()->viewport();
+        QScrollBar* bar = listMode ? page.List()->verticalScrollBar() : page.Grid()->horizontalScrollBar();
+        QImage target(view->size(), QImage::Format_ARGB32_Premultiplied);
+        double slowest = 0;
+        for (int step = 1; step <= 30; ++step) {
+            const auto t = std::chrono::steady_clock::now();
+            bar->setValue(std::min(bar->maximum(), bar->value() + (listMode ? bar->pageStep() : 1)));
+            view->render(&target);
+            slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count());
+            QApplication::processEvents();
+        }
+        std::printf("%-7s mode: scroll and paint, slowest of 30 steps %6.1f ms (target <= 16 ms)\n",
+                    listMode ? "list" : "gallery", slowest);
     }
     return 0;
 }
