@@ -415,6 +415,8 @@ TEST(MarkupEscape, RoundTrip)
         EXPECT_EQ(escaped.find('<'), std::string::npos) << text;
         EXPECT_EQ(UnescapeMarkup(escaped), text);
     }
+    // A message printed as a plain line (tools, no window) shows the data as written.
+    EXPECT_EQ(MarkupToPlainLine("<h1>Dateifehler</h1><br>" + EscapeMarkup("/tmp/<b>/x")), "Dateifehler /tmp/<b>/x");
 }
 
 } // namespace
