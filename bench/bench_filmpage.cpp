@@ -9,14 +9,14 @@
 #include "toolkit/AdressCtrl.h"
 #include "toolkit/JpgListCtrl.h"
 
-#include <QApplication>
-#include <QImage>
-#include <QScrollBar>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <QApplication>
+#include <QImage>
+#include <QScrollBar>
 
 namespace {
 
@@ -60,7 +60,8 @@ int main(int argc, char** argv)
             bestCpu = std::min(bestCpu, ThreadCpuMs() - cpu);
             sum += ms;
         }
-        std::printf("%-7s mode: tab refill best %7.1f ms, mean %7.1f ms, best CPU %7.1f ms (%d runs; target <= 300 ms "
+        std::printf("%-7s mode: tab refill best %7.1f ms, mean %7.1f ms, best CPU %7.1f ms (%d runs; target "
+                    "<= 300 ms "
                     "for 100,000 films)\n",
                     listMode ? "list" : "gallery", best, sum / runs, bestCpu, runs);
 
@@ -74,7 +75,9 @@ int main(int argc, char** argv)
             const auto t = std::chrono::steady_clock::now();
             bar->setValue(std::min(bar->maximum(), bar->value() + (listMode ? bar->pageStep() : 1)));
             view->render(&target);
-            slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count());
+            slowest = std::max(
+                slowest,
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count());
             QApplication::processEvents();
         }
         std::printf("%-7s mode: scroll and paint, slowest of 30 steps %6.1f ms (target <= 16 ms)\n",

@@ -156,7 +156,8 @@ std::string FilmFieldText(const CFilm& film, int kind, TextForm form)
         if (!film.IsLent())
             return {};
         if (card)
-            return "<red>" + LabelledText(kTextLent, film.lentDate.FormatDate()) + " (" + Esc(film.lentTo) + ")";
+            return "<red>" + LabelledText(kTextLent, film.lentDate.FormatDate()) + " (" + Esc(film.lentTo) +
+                   ")";
         return film.lentDate.FormatDate() + "\n" + Esc(film.lentTo);
     case FilmColumn::Medium:
         return GroupName(film.mediumId);
@@ -187,8 +188,9 @@ std::vector<DetailsLine> FilmDetailsLines(const CFilm& film)
     lines.push_back(Line(9, kTextLanguages, Esc(NameList(film.languageIds, NameKind::Entries))));
     lines.push_back(Line(8, kTextGenre, Esc(NameList(film.genreIds, NameKind::Entries))));
     if (film.IsLent())
-        lines.push_back({11, FormatPrintf("<b><red>%s:\t<b><red>%s  %s",
-                                          {LoadText(kTextLent), Esc(film.lentTo), film.lentDate.FormatDate()})});
+        lines.push_back(
+            {11, FormatPrintf("<b><red>%s:\t<b><red>%s  %s",
+                              {LoadText(kTextLent), Esc(film.lentTo), film.lentDate.FormatDate()})});
     return lines;
 }
 

@@ -6,10 +6,10 @@
 #include "texts/Texts.h"
 #include "toolkit/Markup.h"
 
-#include <QString>
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <QString>
 
 namespace {
 
@@ -90,11 +90,11 @@ int AgeCategoryIcon(int category)
     // The age-rating code shown for each category 1..39; "bis" and "ab" categories show the
     // code of their age limit.
     static constexpr std::array<int, kAgeCategoryLast> codes = {
-        1,  2,  3,  4,  2,  3,  4,  5,  6,  0,  // German, then "ohne Angabe"
-        7,  8,  9,  10, 8,  9,  10, 11,         // Dutch
-        17, 18, 19, 20, 18, 19, 20, 21,         // French
-        12, 13, 14, 15, 16,                     // US
-        22, 23, 26, 27, 23, 26, 27, 28,         // Spanish
+        1,  2,  3,  4,  2,  3,  4,  5,  6, 0, // German, then "ohne Angabe"
+        7,  8,  9,  10, 8,  9,  10, 11,       // Dutch
+        17, 18, 19, 20, 18, 19, 20, 21,       // French
+        12, 13, 14, 15, 16,                   // US
+        22, 23, 26, 27, 23, 26, 27, 28,       // Spanish
     };
     if (category < 1 || category > kAgeCategoryLast)
         return -1;

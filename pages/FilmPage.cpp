@@ -6,9 +6,9 @@
 #include "catalogue/Groups.h"
 #include "catalogue/Stammdaten.h"
 #include "pages/FilmFilter.h"
+#include "platform/gui/StandardControls.h"
 #include "platform/MarkupText.h"
 #include "platform/Messages.h"
-#include "platform/gui/StandardControls.h"
 #include "shell/Commands.h"
 #include "shell/MainFrame.h"
 #include "shell/MenuBuilder.h"
@@ -24,11 +24,11 @@
 #include "toolkit/SmallControls.h"
 #include "toolkit/TabCtrl.h"
 
+#include <algorithm>
+#include <fstream>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QMenu>
-#include <algorithm>
-#include <fstream>
 
 std::function<std::string(QWidget*, const std::string&, const std::string&)> CGalerieDlg::saveFileDialog =
     [](QWidget* parent, const std::string& defaultName, const std::string& filter) {
@@ -578,7 +578,8 @@ void CGalerieDlg::DeleteFilms()
     if (selected > 1) {
         if (UniMessageBoxId(204, kOkCancelQuestion) != IDOK)
             return;
-    } else if (UniMessageBox(FormatText(203, EscapeMarkup(ShortTitle(films[0].title))), kOkCancelQuestion) != IDOK) {
+    } else if (UniMessageBox(FormatText(203, EscapeMarkup(ShortTitle(films[0].title))), kOkCancelQuestion) !=
+               IDOK) {
         return;
     }
     for (CFilm& film : films) {

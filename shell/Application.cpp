@@ -22,12 +22,12 @@
 #include "toolkit/NewDialog.h"
 #include "toolkit/Palette.h"
 
+#include <cstdio>
+#include <fstream>
 #include <QApplication>
 #include <QDir>
 #include <QScreen>
 #include <QTimer>
-#include <cstdio>
-#include <fstream>
 
 bool AsksForVersion(const std::string& commandLine)
 {

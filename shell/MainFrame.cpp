@@ -208,7 +208,8 @@ bool CMainFrame::CommandEnabled(int command) const
         return sidePanelEnabled(command);
     // The new-film wizard and the search dialog are not there yet.
     return PageOfCommand(command) >= 0 || command == kExit || command == kRefreshPage || command == kAbout ||
-           (command == kColourChoice && colourDialog) || command == cmd::kViewToolbar || command == cmd::kViewStatusBar;
+           (command == kColourChoice && colourDialog) || command == cmd::kViewToolbar ||
+           command == cmd::kViewStatusBar;
 }
 
 void CMainFrame::UpdateMenu(QMenu& menu) const

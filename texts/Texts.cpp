@@ -4,8 +4,8 @@
 #include "platform/Messages.h"
 #include "texts/Language.h"
 
-#include <QFile>
 #include <cstdio>
+#include <QFile>
 #include <unordered_map>
 
 // The string table is a resource of this static library; it must be registered by hand.

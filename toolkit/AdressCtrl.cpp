@@ -124,7 +124,8 @@ void CAdressCtrl::ShowCurrent()
 std::string CAdressCtrl::SortKey(const std::string& title)
 {
     // Plain ASCII, the common case, needs no conversion.
-    if (std::all_of(title.begin(), title.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    if (std::all_of(title.begin(), title.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
         std::string key = title;
         for (char& c : key)
             if (c >= 'A' && c <= 'Z')

@@ -1,7 +1,7 @@
 #include "platform/gui/DrawSurface.h"
 
-#include "platform/MarkupText.h"
 #include "platform/gui/DialogTemplate.h"
+#include "platform/MarkupText.h"
 
 #include <QFontMetrics>
 #include <QPainterPath>

@@ -1,13 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <QRect>
-#include <optional>
-#include <string_view>
 #include <string>
+#include <string_view>
 
 // A font by face, size in tenths of a point and style. An empty face means the
 // desktop's user-interface font.

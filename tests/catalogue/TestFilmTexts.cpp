@@ -378,8 +378,8 @@ TEST_F(FilmTexts, DataIsEscapedWhereItEntersMarkup)
     TheGroupList().LoadGroups();
     ThePersonList().LoadPersons();
 
-    const std::vector<std::string> data = {"<7>", "<Director's Cut>", "<red>Anna", "<img99>", "<link>", "<b>Regie",
-                                           "<h1>Genre"};
+    const std::vector<std::string> data = {"<7>",    "<Director's Cut>", "<red>Anna", "<img99>",
+                                           "<link>", "<b>Regie",         "<h1>Genre"};
     auto expectEscaped = [&](const std::string& text) {
         for (const std::string& piece : data)
             EXPECT_EQ(text.find(piece), std::string::npos) << text;
@@ -416,7 +416,8 @@ TEST(MarkupEscape, RoundTrip)
         EXPECT_EQ(UnescapeMarkup(escaped), text);
     }
     // A message printed as a plain line (tools, no window) shows the data as written.
-    EXPECT_EQ(MarkupToPlainLine("<h1>Dateifehler</h1><br>" + EscapeMarkup("/tmp/<b>/x")), "Dateifehler /tmp/<b>/x");
+    EXPECT_EQ(MarkupToPlainLine("<h1>Dateifehler</h1><br>" + EscapeMarkup("/tmp/<b>/x")),
+              "Dateifehler /tmp/<b>/x");
 }
 
 } // namespace

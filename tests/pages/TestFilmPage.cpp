@@ -8,10 +8,10 @@
 #include "pages/FilmFilter.h"
 #include "pages/FilmPage.h"
 #include "pages/RegisterPages.h"
+#include "platform/gui/DrawSurface.h"
 #include "platform/MarkupText.h"
 #include "platform/Messages.h"
 #include "platform/SharedFile.h"
-#include "platform/gui/DrawSurface.h"
 #include "shell/MainFrame.h"
 #include "shell/MenuBuilder.h"
 #include "shell/StoreWrite.h"
@@ -27,16 +27,15 @@
 #include "toolkit/SmallControls.h"
 #include "toolkit/TabCtrl.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QPainter>
-#include <QMenu>
-#include <QTest>
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QPainter>
+#include <QTest>
 #include <set>
 #include <string>
 #include <vector>
@@ -689,8 +688,10 @@ TEST_F(FilmPageTest, CommandsEnabledBySelectionAndMode)
     for (QAction* action : menu->actions())
         if (action->data().toInt() > 0)
             enabled[action->data().toInt()] = action->isEnabled();
-    EXPECT_EQ(enabled, (std::map<int, bool>{
-                           {32775, false}, {32799, false}, {32801, true}, {32823, true}, {32877, false}, {32879, true}}));
+    EXPECT_EQ(
+        enabled,
+        (std::map<int, bool>{
+            {32775, false}, {32799, false}, {32801, true}, {32823, true}, {32877, false}, {32879, true}}));
     // Commands whose dialogs come later are taken by the page and change nothing.
     for (int command : {32775, 32799, 32877, 32854, 32873})
         EXPECT_EQ(SendMessage(page, WM_COMMAND, MakeWParam(static_cast<unsigned>(command), 0), 0), 1) << command;
@@ -834,7 +835,8 @@ TEST_F(FilmPageTest, UserTextIsShownLiterally)
     Screenshot(frame.get(), "film_page_literal_titles");
     // Sorted by the characters as written: "<" comes before the letters.
     const std::vector<uint32_t> order = Shown(*page);
-    EXPECT_EQ(std::vector<uint32_t>(order.begin(), order.begin() + 3), (std::vector<uint32_t>{ids[4], ids[3], ids[2]}));
+    EXPECT_EQ(std::vector<uint32_t>(order.begin(), order.begin() + 3),
+              (std::vector<uint32_t>{ids[4], ids[3], ids[2]}));
     const int lentRow = list->FindItemByData(ids[1]);
     EXPECT_EQ(list->PlainText(lentRow, 3), "01.02.2025");
     EXPECT_EQ(list->ItemText(lentRow, 1).find("<red>"), std::string::npos);
@@ -922,7 +924,8 @@ TEST_F(FilmPageTest, FailedWritesAreReportedAndTheRowsStay)
         TheViewState().filmTab = c.tab;
         CGalerieDlg* page = Open(1);
         const std::vector<uint32_t> before = Shown(*page);
-        const std::vector<std::string> cells = {page->List()->ItemText(page->List()->FindItemByData(casablanca), 0)};
+        const std::vector<std::string> cells = {
+            page->List()->ItemText(page->List()->FindItemByData(casablanca), 0)};
         SelectRows(*page, c.films);
         Command(*page, c.command);
         ASSERT_EQ(boxes.size(), 2u);
@@ -993,7 +996,7 @@ TEST_F(FilmPageTest, FilterBoxIconsAndFirstEntriesInGermanAndFrench)
     struct Case
     {
         int language;
-        std::vector<std::string> firsts; // the first entry on tabs 1 to 4
+        std::vector<std::string> firsts;    // the first entry on tabs 1 to 4
         std::pair<std::string, int> sample; // an entry of the FSK tab and its icon
     };
     const Case cases[] = {

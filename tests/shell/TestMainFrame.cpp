@@ -1,16 +1,15 @@
+#include "catalogue/Folders.h"
+#include "catalogue/Stammdaten.h"
 #include "shell/Application.h"
 #include "shell/MainFrame.h"
 #include "shell/Pages.h"
 #include "shell/StartupQuestions.h"
 #include "shell/ViewState.h"
-#include "catalogue/Folders.h"
-#include "catalogue/Stammdaten.h"
 #include "support/TempFolder.h"
 #include "texts/Texts.h"
 #include "toolkit/MessageBox.h"
 
 #include <gtest/gtest.h>
-
 #include <QCloseEvent>
 #include <QDir>
 

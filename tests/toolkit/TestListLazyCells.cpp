@@ -1,7 +1,6 @@
 #include "toolkit/ListCtrl2.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
