@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Start-up of flimo3 from process start to the painted film page, with 10,000 and 50,000
-# films in list and gallery mode, and the peak memory. Needs a built tree (build/).
+# Start-up of flimo3 from process start to the painted film page, with 10,000, 50,000,
+# 100,000 and 200,000 films in list and gallery mode, and the peak memory. Needs a built
+# tree (build/).
 #   bench/startup.sh [runs]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -13,7 +14,7 @@ export XDG_CONFIG_HOME="$work/config"
 export QT_QPA_PLATFORM=offscreen
 host="$(hostname -s | cut -c1-15)"
 
-for films in 10000 50000; do
+for films in 10000 50000 100000 200000; do
   folder="$work/f$films"
   mkdir -p "$folder"
   "$tool" --folder "$folder" --language 0 generate --count "$films" >/dev/null

@@ -2,6 +2,7 @@
 
 #include "catalogue/Groups.h"
 #include "catalogue/Persons.h"
+#include "platform/MarkupText.h"
 #include "texts/Texts.h"
 
 #include <algorithm>
@@ -37,14 +38,30 @@ int ValidAgeRating(int code)
     return code >= 0 && code < kAgeRatingCodeCount ? code : 0;
 }
 
+// Data texts enter the markup escaped; the interface texts around them are markup.
+std::string Esc(std::string_view text)
+{
+    return EscapeMarkup(text);
+}
+
 std::string GroupName(uint32_t id)
 {
-    return TheGroupList().FindGroup(id).displayName;
+    return Esc(TheGroupList().FindGroup(id).displayName);
 }
+
+// The texts below are built by plain concatenation: the film page builds them for every
+// film it shows.
 
 std::string YearText(int year)
 {
-    return year == 0 ? std::string("-") : FormatPrintf("%04d", {year});
+    if (year == 0)
+        return "-";
+    if (year < 0)
+        return FormatPrintf("%04d", {year});
+    std::string digits = std::to_string(year);
+    if (digits.size() < 4)
+        digits.insert(0, 4 - digits.size(), '0');
+    return digits;
 }
 
 std::string AgeRatingCardText(int code)
@@ -53,7 +70,7 @@ std::string AgeRatingCardText(int code)
     if (code == 0)
         return AgeRatingShortCode(0);
     // Code c shows icon c + 1 of the card's strip; icons 0 and 1 draw the rating.
-    return FormatPrintf("<icon>%d</icon> %s", {code + 1, AgeRatingText(code)});
+    return "<icon>" + std::to_string(code + 1) + "</icon> " + AgeRatingText(code);
 }
 
 std::string RatingCardText(int rating)
@@ -69,7 +86,7 @@ std::string RatingCardText(int rating)
 
 std::string LabelledText(int labelText, const std::string& value)
 {
-    return FormatPrintf("%s: %s", {LoadText(labelText), value});
+    return LoadText(labelText) + ": " + value;
 }
 
 DetailsLine Line(int icon, int labelText, const std::string& value)
@@ -114,34 +131,34 @@ std::string FilmFieldText(const CFilm& film, int kind, TextForm form)
     const bool card = form == TextForm::Card;
     switch (static_cast<FilmColumn>(kind)) {
     case FilmColumn::Number:
-        return card ? FormatPrintf("%s %s", {LoadText(kTextNumberPrefix), film.number}) : film.number;
+        return card ? LoadText(kTextNumberPrefix) + " " + Esc(film.number) : Esc(film.number);
     case FilmColumn::TitleAndDirector:
         if (card)
-            return film.title;
-        return FormatPrintf("<b>%s\n%s: %s", {film.title, LoadText(kTextDirectors), FilmDirectors(film)});
+            return Esc(film.title);
+        return "<b>" + Esc(film.title) + "\n" + LabelledText(kTextDirectors, Esc(FilmDirectors(film)));
     case FilmColumn::Title:
-        return film.title;
+        return Esc(film.title);
     case FilmColumn::Director:
-        return FilmDirectors(film);
+        return Esc(FilmDirectors(film));
     case FilmColumn::Year:
         return YearText(film.year);
     case FilmColumn::RunningTime:
-        return FormatPrintf("%d %s", {film.runningTime, LoadText(kTextMinutes)});
+        return std::to_string(film.runningTime) + " " + LoadText(kTextMinutes);
     case FilmColumn::AgeRating:
         return card ? AgeRatingCardText(film.ageRating) : AgeRatingShortCode(film.ageRating);
     case FilmColumn::Genre:
-        return NameList(film.genreIds, NameKind::Entries);
+        return Esc(NameList(film.genreIds, NameKind::Entries));
     case FilmColumn::Languages:
-        return NameList(film.languageIds, NameKind::Entries);
+        return Esc(NameList(film.languageIds, NameKind::Entries));
     case FilmColumn::Actors:
-        return FilmActors(film);
+        return Esc(FilmActors(film));
     case FilmColumn::Lent:
         if (!film.IsLent())
             return {};
         if (card)
-            return FormatPrintf("<red>%s: %s (%s)",
-                                {LoadText(kTextLent), film.lentDate.FormatDate(), film.lentTo});
-        return FormatPrintf("%s\n%s", {film.lentDate.FormatDate(), film.lentTo});
+            return "<red>" + LabelledText(kTextLent, film.lentDate.FormatDate()) + " (" + Esc(film.lentTo) +
+                   ")";
+        return film.lentDate.FormatDate() + "\n" + Esc(film.lentTo);
     case FilmColumn::Medium:
         return GroupName(film.mediumId);
     case FilmColumn::Owner:
@@ -149,7 +166,7 @@ std::string FilmFieldText(const CFilm& film, int kind, TextForm form)
     case FilmColumn::Location:
         return card ? LabelledText(kTextLocation, GroupName(film.locationId)) : GroupName(film.locationId);
     case FilmColumn::Rating:
-        return card ? RatingCardText(film.rating) : FormatPrintf("<stars>%d", {film.rating});
+        return card ? RatingCardText(film.rating) : "<stars>" + std::to_string(film.rating);
     }
     return {};
 }
@@ -157,8 +174,8 @@ std::string FilmFieldText(const CFilm& film, int kind, TextForm form)
 std::vector<DetailsLine> FilmDetailsLines(const CFilm& film)
 {
     std::vector<DetailsLine> lines;
-    lines.push_back(Line(1, kTextFilmNumber, film.number));
-    lines.push_back({3, FormatPrintf("%s:\t<b>%s", {LoadText(kTextFilmTitle), film.title})});
+    lines.push_back(Line(1, kTextFilmNumber, Esc(film.number)));
+    lines.push_back({3, FormatPrintf("%s:\t<b>%s", {LoadText(kTextFilmTitle), Esc(film.title)})});
     lines.push_back(Line(5, kTextYear, YearText(film.year)));
     lines.push_back(Line(7, kTextAgeRating, AgeRatingText(film.ageRating)));
     lines.push_back({6, FormatPrintf("%s:\t%s\t ", {LoadText(kTextRunningTime),
@@ -166,19 +183,20 @@ std::vector<DetailsLine> FilmDetailsLines(const CFilm& film)
     lines.push_back(Line(12, kTextMedium, GroupName(film.mediumId)));
     lines.push_back(Line(14, kTextLocation, GroupName(film.locationId)));
     lines.push_back(Line(13, kTextOwner, GroupName(film.ownerId)));
-    lines.push_back(Line(4, kTextDirectors, FilmDirectors(film)));
-    lines.push_back(Line(10, kTextActors, FilmActors(film)));
-    lines.push_back(Line(9, kTextLanguages, NameList(film.languageIds, NameKind::Entries)));
-    lines.push_back(Line(8, kTextGenre, NameList(film.genreIds, NameKind::Entries)));
+    lines.push_back(Line(4, kTextDirectors, Esc(FilmDirectors(film))));
+    lines.push_back(Line(10, kTextActors, Esc(FilmActors(film))));
+    lines.push_back(Line(9, kTextLanguages, Esc(NameList(film.languageIds, NameKind::Entries))));
+    lines.push_back(Line(8, kTextGenre, Esc(NameList(film.genreIds, NameKind::Entries))));
     if (film.IsLent())
-        lines.push_back({11, FormatPrintf("<b><red>%s:\t<b><red>%s  %s",
-                                          {LoadText(kTextLent), film.lentTo, film.lentDate.FormatDate()})});
+        lines.push_back(
+            {11, FormatPrintf("<b><red>%s:\t<b><red>%s  %s",
+                              {LoadText(kTextLent), Esc(film.lentTo), film.lentDate.FormatDate()})});
     return lines;
 }
 
 std::string FilmDetailsDescription(const CFilm& film)
 {
-    std::string text = "\n\n\n\n" + film.description + "\n";
+    std::string text = "\n\n\n\n" + Esc(film.description) + "\n";
     std::replace(text.begin(), text.end(), '\t', ' ');
     return text;
 }
@@ -187,7 +205,7 @@ std::string FilmDetailsHeading(const CFilm* film)
 {
     if (!film)
         return LoadText(kTextNoFilm);
-    return FormatPrintf("<h1><b>%s", {film->title});
+    return FormatPrintf("<h1><b>%s", {Esc(film->title)});
 }
 
 std::string AgeRatingBadge(const CFilm& film)

@@ -9,7 +9,9 @@
 // gallery card, the lines and heading of the details page and its badges. The pages and
 // the cover-sheet print use these texts; which of them a page shows is its own choice.
 // Names of master-data entries and persons come from TheGroupList() and ThePersonList();
-// numbered texts are taken in the current interface language.
+// numbered texts are taken in the current interface language. Every piece of film data
+// in these markup texts is escaped (EscapeMarkup), so that a title such as "A < B" or
+// "<link>" is shown as written; the name lists below are plain text.
 
 // The column kinds of the film list, in column order; the column settings list them by number.
 enum class FilmColumn : int

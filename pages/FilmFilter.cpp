@@ -2,13 +2,14 @@
 
 #include "catalogue/FilmTexts.h"
 #include "catalogue/Groups.h"
+#include "platform/MarkupText.h"
 #include "texts/Texts.h"
 #include "toolkit/Markup.h"
 
-#include <QString>
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <QString>
 
 namespace {
 
@@ -67,9 +68,10 @@ bool ContainsAny(const CMyDWordArray& ids, const CMyDWordArray& wanted)
     return std::any_of(wanted.begin(), wanted.end(), [&](uint32_t id) { return Contains(ids, id); });
 }
 
+// A master-data name as it enters the heading's markup.
 std::string GroupName(uint32_t id)
 {
-    return TheGroupList().FindGroup(id).displayName;
+    return EscapeMarkup(TheGroupList().FindGroup(id).displayName);
 }
 
 } // namespace
@@ -81,6 +83,22 @@ bool AgeCategoryPasses(int category, int code)
     if (category > kAgeCategoryLast || code < 0 || code >= kAgeRatingCodeCount)
         return false;
     return (kCategories[static_cast<size_t>(category)] >> code) & 1u;
+}
+
+int AgeCategoryIcon(int category)
+{
+    // The age-rating code shown for each category 1..39; "bis" and "ab" categories show the
+    // code of their age limit.
+    static constexpr std::array<int, kAgeCategoryLast> codes = {
+        1,  2,  3,  4,  2,  3,  4,  5,  6, 0, // German, then "ohne Angabe"
+        7,  8,  9,  10, 8,  9,  10, 11,       // Dutch
+        17, 18, 19, 20, 18, 19, 20, 21,       // French
+        12, 13, 14, 15, 16,                   // US
+        22, 23, 26, 27, 23, 26, 27, 28,       // Spanish
+    };
+    if (category < 1 || category > kAgeCategoryLast)
+        return -1;
+    return codes[static_cast<size_t>(category - 1)] + 1;
 }
 
 std::vector<int> AgeCategoriesOfSystem(int system)
@@ -159,7 +177,7 @@ std::string FilmSearchHeading(const FilmSearch& search)
             text += "...";
         return text;
     }
-    return FormatText(168, search.byText ? search.titleText : search.personText);
+    return FormatText(168, EscapeMarkup(search.byText ? search.titleText : search.personText));
 }
 
 std::string FilmPageHeading(const ViewState& state)
@@ -225,25 +243,30 @@ int TitleColumnIndex(const std::vector<int>& kinds)
 
 std::vector<std::string> GalleryCardLines(const CFilm& film, const std::vector<int>& flags, bool lentTab)
 {
-    std::string text = film.title;
+    std::vector<std::string> lines;
+    lines.reserve(6);
+    // Every text is split at its line feeds (the title too).
+    auto addLines = [&lines](std::string text) {
+        size_t start = 0;
+        for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+            lines.push_back(text.substr(start, end - start));
+            start = end + 1;
+        }
+        if (start == 0)
+            lines.push_back(std::move(text));
+        else
+            lines.push_back(text.substr(start));
+    };
+    addLines(film.title);
     for (int kind = 0; kind < kFilmColumnCount; ++kind) {
         if (kind == 2)
             continue;
         const bool flagged = kind < static_cast<int>(flags.size()) && flags[static_cast<size_t>(kind)] != 0;
         if (!flagged && !(kind == 10 && lentTab))
             continue;
-        const std::string field = FilmFieldText(film, kind, TextForm::Card);
+        std::string field = FilmFieldText(film, kind, TextForm::Card);
         if (!field.empty())
-            text += "\n" + field;
-    }
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
+            addLines(std::move(field));
     }
     while (lines.size() < 6)
         lines.emplace_back();
@@ -253,6 +276,19 @@ std::vector<std::string> GalleryCardLines(const CFilm& film, const std::vector<i
 int GalleryColumns(int spalten)
 {
     return std::clamp(spalten, 2, 9);
+}
+
+std::string ShortTitle(const std::string& title, size_t maxCharacters)
+{
+    size_t characters = 0;
+    for (size_t i = 0; i < title.size(); ++i) {
+        if ((static_cast<unsigned char>(title[i]) & 0xC0) == 0x80)
+            continue; // inside a character
+        if (characters == maxCharacters)
+            return title.substr(0, i) + "...";
+        ++characters;
+    }
+    return title;
 }
 
 std::string CsvCellText(const std::string& cell)
@@ -266,7 +302,7 @@ std::string CsvCellText(const std::string& cell)
         if (line.rfind("<stars>", 0) == 0)
             plain = line.substr(7);
         else
-            plain = PlainTextCaption(line);
+            plain = UnescapeMarkup(PlainTextCaption(line));
         if (!plain.empty())
             out += (out.empty() ? "" : " ") + plain;
         if (end == std::string::npos)

@@ -31,6 +31,9 @@ constexpr int kAgeCategoryTextBase = 4848; // text of category v: 4848 + v
 // Whether a film with that age-rating code (0..29) passes the category. A category of 0
 // or less passes every film, one above 39 none.
 bool AgeCategoryPasses(int category, int ageRatingCode);
+// The icon of a category in the age-rating image strip: the icon of the age-rating code
+// that stands for it (code + 1, "ohne Angabe" the no-rating icon 1); -1 outside 1..39.
+int AgeCategoryIcon(int category);
 // The categories the "FSK" tab offers for a rating system (0 German, 1 Dutch, 2 US,
 // 3 French, 4 Spanish; anything else counts as German), ending with kAgeCategoryNone.
 std::vector<int> AgeCategoriesOfSystem(int ratingSystem);
@@ -63,12 +66,19 @@ std::vector<int> ShownListColumns(const std::vector<int>& flags);
 // The first shown of kinds 1 and 2, as a column index into the shown kinds (-1: none).
 int TitleColumnIndex(const std::vector<int>& shownKinds);
 
-// The lines of a gallery card: the title, then the card texts of the flagged kinds 0, 1,
-// 3..14 (kind 10 also whenever lentTab is set) split at line feeds, padded with empty
-// lines to at least 6.
+// Characters of a title that a message shows.
+constexpr size_t kMessageTitleLength = 60;
+
+// The lines of a gallery card: the title (plain text: the grid draws it as it stands),
+// then the card texts of the flagged kinds 0, 1, 3..14 (kind 10 also whenever lentTab is
+// set) split at line feeds, padded with empty lines to at least 6.
 std::vector<std::string> GalleryCardLines(const CFilm& film, const std::vector<int>& flags, bool lentTab);
 // The number of card columns for the setting "Spalten": 2..9.
 int GalleryColumns(int spalten);
+
+// A title for a message: at most maxCharacters characters (UTF-8), a longer one cut and
+// ended with "...", so that it fits on the line of a message box.
+std::string ShortTitle(const std::string& title, size_t maxCharacters = kMessageTitleLength);
 
 // One cell as the CSV export writes it: markup removed, the lines of a two-line cell
 // joined by a blank, a star rating as its number, double quotes dropped.

@@ -6,11 +6,14 @@
 #include "catalogue/Groups.h"
 #include "catalogue/Stammdaten.h"
 #include "pages/FilmFilter.h"
-#include "platform/Messages.h"
 #include "platform/gui/StandardControls.h"
+#include "platform/MarkupText.h"
+#include "platform/Messages.h"
 #include "shell/Commands.h"
+#include "shell/MainFrame.h"
 #include "shell/MenuBuilder.h"
 #include "shell/Pages.h"
+#include "shell/StoreWrite.h"
 #include "shell/ViewState.h"
 #include "texts/Language.h"
 #include "texts/Texts.h"
@@ -21,11 +24,11 @@
 #include "toolkit/SmallControls.h"
 #include "toolkit/TabCtrl.h"
 
+#include <algorithm>
+#include <fstream>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QMenu>
-#include <algorithm>
-#include <fstream>
 
 std::function<std::string(QWidget*, const std::string&, const std::string&)> CGalerieDlg::saveFileDialog =
     [](QWidget* parent, const std::string& defaultName, const std::string& filter) {
@@ -40,17 +43,27 @@ namespace {
 
 constexpr unsigned kOkCancelQuestion = MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2;
 
+// The first column's text starts right of the cover thumbnail (40 px); it gets that much
+// more than the list's own first-column margin (30 px) over the margin of the others.
+constexpr int kThumbnailExtra = 40 + 14 - 30;
+
 // Pixels of a column for its width in digit widths, and back (the list's rule: one unit
 // is a digit's width, plus a margin that is wider for the first column).
 int ColumnMargin(int column)
 {
-    return column == 0 ? 30 : 14;
+    return column == 0 ? 30 + kThumbnailExtra : 14;
 }
 
 int DigitWidth(const CJpgListCtrl2& list)
 {
     const QFontMetrics metrics(list.ListFont().ToQFont(), &list);
     return std::max(1, metrics.horizontalAdvance(QStringLiteral("0000")) / 4);
+}
+
+// A text of the page that has no number, in the interface language.
+std::string Translated(const std::string& german)
+{
+    return Translate(german, CurrentLanguage());
 }
 
 uintptr_t ComboValue(int value)
@@ -109,8 +122,9 @@ void CGalerieDlg::OnInitDialog()
     if (CMyTabCtrl* tabs = Tabs())
         tabs->SetCurSel(TheViewState().filmTab);
     SelectTab(-1);
-    if (TheViewState().filmToSelect != 0)
-        PostMessage(this, WM_COMMAND, MakeWParam(cmd::kSelectFilm, 0), 0);
+    // Posted always: the page this one replaces stores its selection in filmToSelect only
+    // after this page was created; the handler ignores 0.
+    PostMessage(this, WM_COMMAND, MakeWParam(cmd::kSelectFilm, 0), 0);
 }
 
 void CGalerieDlg::SetupList()
@@ -129,11 +143,23 @@ void CGalerieDlg::SetupList()
     }
     m_list->typedSorting = true;
     m_list->SetWidthsInCharacters(-1, counts);
+    // At its design width the first column shows as many characters as the others do,
+    // beside the thumbnail ("Teil 2" in a number column of 6).
+    if (!counts.empty()) {
+        std::vector<int> design;
+        for (size_t i = 0; i < counts.size(); ++i)
+            design.push_back(m_list->DesignWidth(static_cast<int>(i)) + (i == 0 ? kThumbnailExtra : 0));
+        m_list->SetDesignWidths(design, -1);
+    }
     m_list->SetUserResized(false);
     m_list->SetRowHeight(kRowHeight);
     m_list->SetKeyCommands(cmd::kDeleteFilm, cmd::kEditFilm);
     m_list->doubleClickCommand = cmd::kShowDetails;
-    m_list->SetContextMenu(173, CommandTarget());
+    m_list->SetContextMenu(173, CommandTarget(), true);
+    m_list->cellSource = [this](uint32_t id) {
+        CFilm film;
+        return film.Load(id) ? RowCells(film) : std::vector<std::string>(m_kinds.size());
+    };
     // The rows are sorted by the title column from the first fill on.
     m_list->SortByColumn(std::max(0, TitleColumnIndex(m_kinds)));
 }
@@ -155,6 +181,8 @@ void CGalerieDlg::SetupGrid()
     m_grid->contextMenu = 173;
     m_grid->onContextMenu = [this](int menu, const QPoint& at) {
         if (QMenu* popup = MenuBuilder(CommandTarget()).BuildContextMenu(menu, this)) {
+            if (const auto* main = dynamic_cast<const CMainFrame*>(window()))
+                main->UpdateMenu(*popup);
             popup->exec(at);
             popup->deleteLater();
         }
@@ -189,31 +217,30 @@ void CGalerieDlg::FillFilterCombo()
     auto addEntries = [&](int32_t kind) {
         for (const GroupEntry& e : TheGroupList().Entries())
             if (e.kind == kind)
-                combo->AddItem(e.displayName, e.symbol, ComboValue(static_cast<int>(e.id)));
+                combo->AddItem(EscapeMarkup(e.displayName), e.symbol, ComboValue(static_cast<int>(e.id)));
     };
     switch (state.filmTab) {
     case kTabMedium:
-        combo->AddItem("Alle Medien", -1, ComboValue(0));
+        combo->AddItem(Translated("Alle Medien"), -1, ComboValue(0));
         addEntries(kKindMedium);
         value = static_cast<int>(state.mediumFilter);
         break;
     case kTabOwner:
-        combo->AddItem("Alle Besitzer", -1, ComboValue(0));
+        combo->AddItem(Translated("Alle Besitzer"), -1, ComboValue(0));
         addEntries(kKindOwner);
         value = static_cast<int>(state.ownerFilter);
         break;
     case kTabAge: {
-        combo->AddItem("Alle Altersfreigaben", -1, ComboValue(0));
+        combo->AddItem(Translated("Alle Altersfreigaben"), -1, ComboValue(0));
         const int system = CStammdaten().Fsk(CurrentLanguage());
-        int image = 1;
         for (int category : AgeCategoriesOfSystem(system))
-            combo->AddItem(LoadText(kAgeCategoryTextBase + category), category == kAgeCategoryNone ? 0 : image++,
+            combo->AddItem(LoadText(kAgeCategoryTextBase + category), AgeCategoryIcon(category),
                            ComboValue(category));
         value = state.ageCategory;
         break;
     }
     case kTabRating:
-        combo->AddItem("Alle Bewertungen", -1, ComboValue(-1));
+        combo->AddItem(Translated("Alle Bewertungen"), -1, ComboValue(-1));
         for (int stars = 0; stars <= 5; ++stars)
             combo->AddItem(stars == 1 ? LoadText(135) : FormatText(136, stars), stars == 0 ? 42 : 43,
                            ComboValue(stars));
@@ -246,9 +273,19 @@ void CGalerieDlg::Refill()
         m_grid->Clear();
     }
     CFilm film;
-    while (film.FindNext())
-        if (FilmPassesFilter(film, state))
-            AddFilm(film);
+    if (m_listMode) {
+        // The rows go into the list at once, not one insertion per film, each with the cell
+        // it is sorted by; the list builds the others for the rows it shows.
+        std::vector<ListItem> rows;
+        while (film.FindNext())
+            if (FilmPassesFilter(film, state))
+                rows.push_back(RowOf(film, true));
+        m_list->AppendItems(std::move(rows));
+    } else {
+        while (film.FindNext())
+            if (FilmPassesFilter(film, state))
+                AddFilm(film);
+    }
     if (m_listMode) {
         m_list->SortByColumn(m_list->SortColumn());
         m_list->SetRedraw(true);
@@ -323,15 +360,30 @@ std::vector<std::string> CGalerieDlg::CardLines(const CFilm& film) const
     return GalleryCardLines(film, m_cardFlags, TheViewState().filmTab == kTabLent);
 }
 
+ListItem CGalerieDlg::RowOf(const CFilm& film, bool sortCellOnly) const
+{
+    ListItem row;
+    const int sortColumn = m_list->SortColumn();
+    if (sortCellOnly && sortColumn >= 0 && sortColumn < static_cast<int>(m_kinds.size())) {
+        // The other cells are built when the row is first painted or read.
+        row.cells.resize(static_cast<size_t>(sortColumn) + 1);
+        row.cells.back() = FilmFieldText(film, m_kinds[static_cast<size_t>(sortColumn)], TextForm::List);
+        row.onlyColumn = sortColumn;
+    } else {
+        row.cells = RowCells(film);
+    }
+    if (row.cells.empty())
+        row.cells.emplace_back();
+    row.data = film.id;
+    if (!film.coverFile.empty())
+        row.picture = CoverPath(film.coverFile);
+    return row;
+}
+
 void CGalerieDlg::AddFilm(const CFilm& film)
 {
     if (m_listMode) {
-        const std::vector<std::string> cells = RowCells(film);
-        const int row = m_list->AddItem(cells.empty() ? std::string() : cells[0], film.id);
-        for (size_t c = 1; c < cells.size(); ++c)
-            m_list->SetItemText(row, static_cast<int>(c), cells[c]);
-        if (!film.coverFile.empty())
-            m_list->SetPicturePath(row, CoverPath(film.coverFile));
+        m_list->AppendItems({RowOf(film, false)});
     } else {
         m_grid->AddCard(film.coverFile, CardLines(film), film.id);
     }
@@ -396,14 +448,17 @@ std::vector<uint32_t> CGalerieDlg::SelectedFilms() const
 std::optional<bool> CGalerieDlg::CommandEnabled(int command) const
 {
     switch (command) {
-    case cmd::kNewFilm:
-    case cmd::kPrint:
-    case cmd::kViewOptions:
     case cmd::kSelectFilm:
         return true;
+    // Off until their dialogs exist: the new-film wizard, the edit dialogs, lending, the
+    // print preview and the view options.
+    case cmd::kNewFilm:
     case cmd::kEditFilm:
-    case cmd::kDeleteFilm:
     case cmd::kLend:
+    case cmd::kPrint:
+    case cmd::kViewOptions:
+        return false;
+    case cmd::kDeleteFilm:
     case cmd::kReturn:
     case cmd::kShowDetails:
         return FilmSelected();
@@ -425,7 +480,8 @@ bool CGalerieDlg::OnCommand(int id, unsigned code, QWidget*)
             FilterChanged();
         return true;
     case kHeading:
-        if (TheViewState().filmTab == kTabSearch)
+        // The "Neue Suche..." link: the search, when the main window offers it.
+        if (TheViewState().filmTab == kTabSearch && MainWindowEnables(cmd::kSearch))
             PostToMainWindow(cmd::kSearch);
         return true;
     case kCardGrid:
@@ -479,6 +535,12 @@ bool CGalerieDlg::OnMessage(unsigned message, WPARAM wParam, LPARAM lParam, LRES
     return CMainChildDlg::OnMessage(message, wParam, lParam, result);
 }
 
+bool CGalerieDlg::MainWindowEnables(int command) const
+{
+    const auto* main = dynamic_cast<const CMainFrame*>(window());
+    return main && main->CommandEnabled(command);
+}
+
 void CGalerieDlg::PostToMainWindow(int command)
 {
     QWidget* main = window();
@@ -496,47 +558,54 @@ void CGalerieDlg::EditFilm()
     // The edit and multi-edit dialogs are not there yet.
 }
 
+std::vector<CFilm> CGalerieDlg::LoadSelectedFilms() const
+{
+    std::vector<CFilm> films;
+    for (uint32_t id : SelectedFilms()) {
+        CFilm film;
+        if (film.Load(id)) // a film deleted meanwhile is skipped
+            films.push_back(std::move(film));
+    }
+    return films;
+}
+
 void CGalerieDlg::DeleteFilms()
 {
-    const std::vector<uint32_t> ids = SelectedFilms();
-    if (ids.empty())
+    const size_t selected = SelectedFilms().size();
+    std::vector<CFilm> films = LoadSelectedFilms();
+    if (films.empty())
         return;
-    if (ids.size() > 1) {
+    if (selected > 1) {
         if (UniMessageBoxId(204, kOkCancelQuestion) != IDOK)
             return;
-    } else {
-        CFilm film;
-        if (!film.Load(ids[0]))
-            return;
-        if (UniMessageBox(FormatText(203, film.title), kOkCancelQuestion) != IDOK)
-            return;
+    } else if (UniMessageBox(FormatText(203, EscapeMarkup(ShortTitle(films[0].title))), kOkCancelQuestion) !=
+               IDOK) {
+        return;
     }
-    for (uint32_t id : ids) {
-        CFilm film;
-        if (!film.Load(id))
-            continue;
-        film.DeleteFilm();
-        RemoveFilm(id);
+    for (CFilm& film : films) {
+        // A failed delete is reported and its row stays; the rest are not tried.
+        if (!ChangeCatalogue([&film] { return film.DeleteFilm(); }))
+            break;
+        RemoveFilm(film.id);
     }
 }
 
 void CGalerieDlg::ReturnFilms()
 {
-    const std::vector<uint32_t> ids = SelectedFilms();
-    if (ids.empty())
+    std::vector<CFilm> films = LoadSelectedFilms();
+    if (films.empty())
         return;
     if (UniMessageBoxId(248, kOkCancelQuestion) != IDOK)
         return;
     const bool lentTab = TheViewState().filmTab == kTabLent;
-    for (uint32_t id : ids) {
-        CFilm film;
-        if (!film.Load(id))
-            continue;
+    for (CFilm& film : films) {
         film.lentDate = Date();
         film.lentTo.clear();
-        film.Save();
+        // A failed save is reported and the film stays shown as lent.
+        if (!ChangeCatalogue([&film] { return film.Save(); }))
+            break;
         if (lentTab)
-            RemoveFilm(id);
+            RemoveFilm(film.id);
         else
             RefreshFilm(film);
     }
@@ -598,6 +667,11 @@ void CGalerieDlg::SelectFilmToSelect()
         if (pos >= 0)
             m_grid->SetCurrent(pos);
     }
+}
+
+QWidget* CGalerieDlg::MainControl() const
+{
+    return m_listMode ? static_cast<QWidget*>(m_list) : static_cast<QWidget*>(m_grid);
 }
 
 // --- closing -----------------------------------------------------------------

@@ -12,6 +12,7 @@ class CBitmapCombo;
 class CFilm;
 class CJpgListCtrl2;
 class CMyTabCtrl;
+struct ListItem;
 
 // The film page: the films that pass the tab's filter and the side panel's genre, as a
 // list with one row per film (list mode) or as a grid of cover cards (gallery mode).
@@ -35,6 +36,8 @@ public:
 
     std::optional<bool> CommandEnabled(int command) const override;
     void OnClosePage() override;
+    // The list in list mode, the card grid in gallery mode.
+    QWidget* MainControl() const override;
     bool OnMessage(unsigned message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
     // Selects a tab (-1: the tab stays), sets heading and filter box, refills.
@@ -73,6 +76,8 @@ private:
     void SetupGrid();
     void FillFilterCombo();
     void ShowControls();
+    // A list row for the film: its cells (or only the cell it is sorted by), id and cover.
+    ListItem RowOf(const CFilm& film, bool sortCellOnly) const;
     void AddFilm(const CFilm& film);
     void RefreshFilm(const CFilm& film);
     void RemoveFilm(uint32_t id);
@@ -80,6 +85,8 @@ private:
     std::vector<std::string> RowCells(const CFilm& film) const;
     std::vector<std::string> CardLines(const CFilm& film) const;
 
+    // The selected films, loaded; films that cannot be loaded are left out.
+    std::vector<CFilm> LoadSelectedFilms() const;
     void TabClicked();
     void FilterChanged();
     void NewFilm();
@@ -90,6 +97,7 @@ private:
     void ExportCsv();
     void SelectFilmToSelect();
     void PostToMainWindow(int command);
+    bool MainWindowEnables(int command) const;
     // Where the context menu's commands go: the main window, which hands them to the page
     // first; the page itself when it has no main window.
     QWidget* CommandTarget();

@@ -1,5 +1,7 @@
 #include "platform/Messages.h"
 
+#include "platform/MarkupText.h"
+
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -28,6 +30,12 @@ int DefaultAnswer(unsigned style)
     }
 }
 
+int& ShownCount()
+{
+    static int count = 0;
+    return count;
+}
+
 } // namespace
 
 void SetMessageSink(MessageSink sink)
@@ -40,8 +48,14 @@ MessageSink GetMessageSink()
     return Sink();
 }
 
+int MessagesShown()
+{
+    return ShownCount();
+}
+
 int ShowMessage(const std::string& markup, unsigned style)
 {
+    ++ShownCount();
     if (Sink())
         return Sink()(markup, style);
     std::cerr << MarkupToPlainLine(markup) << std::endl;
@@ -80,7 +94,7 @@ std::string MarkupToPlainLine(const std::string& markup)
     }
     while (!out.empty() && out.back() == ' ')
         out.pop_back();
-    return out;
+    return UnescapeMarkup(out);
 }
 
 std::string SystemErrorText()

@@ -11,6 +11,11 @@ namespace {
 
 int g_retryMs = 500;
 int g_timeoutMs = 5000;
+std::function<void(bool)>& LockWaitHook()
+{
+    static std::function<void(bool)> hook;
+    return hook;
+}
 
 bool SetLock(int fd, short type, int64_t offset, int64_t length)
 {
@@ -113,15 +118,24 @@ bool SharedFile::LockRange(int64_t offset, int64_t length)
     if (m_fd < 0)
         return false;
     const auto start = std::chrono::steady_clock::now();
+    bool waiting = false;
+    auto result = [&](bool locked) {
+        if (waiting && LockWaitHook())
+            LockWaitHook()(false);
+        return locked;
+    };
     for (;;) {
         if (SetLock(m_fd, F_WRLCK, offset, length))
-            return true;
+            return result(true);
         if (errno != EAGAIN && errno != EACCES && errno != EINTR)
-            return false;
+            return result(false);
         const auto waited =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         if (waited.count() >= g_timeoutMs)
-            return false;
+            return result(false);
+        waiting = true;
+        if (LockWaitHook())
+            LockWaitHook()(true);
         std::this_thread::sleep_for(std::chrono::milliseconds(g_retryMs));
     }
 }
@@ -129,6 +143,11 @@ bool SharedFile::LockRange(int64_t offset, int64_t length)
 bool SharedFile::UnlockRange(int64_t offset, int64_t length)
 {
     return m_fd >= 0 && SetLock(m_fd, F_UNLCK, offset, length);
+}
+
+void SharedFile::SetLockWaitHook(std::function<void(bool waiting)> hook)
+{
+    LockWaitHook() = std::move(hook);
 }
 
 void SharedFile::SetLockTiming(int retryMs, int timeoutMs)

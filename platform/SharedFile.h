@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // A data file opened for reading and writing by several processes at once, possibly on
@@ -40,6 +41,10 @@ public:
 
     // Retry timing, adjustable for tests.
     static void SetLockTiming(int retryMs, int timeoutMs);
+    // Called while a lock held elsewhere is waited for: with true before every wait of the
+    // retry loop, with false once the wait is over (lock taken or given up). The window
+    // layer shows a wait cursor and keeps the window painted. Called on the waiting thread.
+    static void SetLockWaitHook(std::function<void(bool waiting)> hook);
 
 private:
     int m_fd = -1;

@@ -10,6 +10,8 @@
 #include "shell/MainFrame.h"
 #include "shell/MenuResource.h"
 #include "shell/SidePanel.h"
+#include "shell/StartupQuestions.h"
+#include "shell/StoreWrite.h"
 #include "shell/ViewState.h"
 #include "store/Date.h"
 #include "store/VarBase.h"
@@ -20,26 +22,12 @@
 #include "toolkit/NewDialog.h"
 #include "toolkit/Palette.h"
 
+#include <cstdio>
+#include <fstream>
 #include <QApplication>
 #include <QDir>
 #include <QScreen>
 #include <QTimer>
-#include <cstdio>
-#include <fstream>
-#include <sys/stat.h>
-
-namespace {
-
-// The previous version's folder when its registry value is missing.
-constexpr const char* kOldVersionDefault = "C:\\Lindenkontor\\Flimo\\";
-
-bool FileHasContent(const std::string& path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
-}
-
-} // namespace
 
 bool AsksForVersion(const std::string& commandLine)
 {
@@ -78,6 +66,7 @@ int RunFlimo3(int argc, char** argv)
 
     ApplyStartupPalette();
     InstallMessageBox();
+    InstallLockWaitDisplay();
     // Context menus of the lists come from the menu resources.
     ListMenus().load = [](int menuId) { return LoadMenuResource(menuId); };
 
@@ -109,18 +98,7 @@ int RunFlimo3(int argc, char** argv)
     CNewDialog::SetHelpShown(settings.ShowHelp() != 0);
     frame.ShowPage(startPage);
 
-    if (catalogue.firstStart) {
-        std::string old = OldVersionFolder();
-        if (old.empty())
-            old = kOldVersionDefault;
-        std::string filmFile = old + "daten/film.dat";
-        ReplaceAll(filmFile, "\\", "/");
-        if (FileHasContent(filmFile) && UniMessageBoxId(251, MB_YESNO | MB_ICONQUESTION) == IDYES) {
-            if (startPage != kPageOptions)
-                frame.ShowPage(kPageOptions);
-            PostMessage(frame.Page(), WM_COMMAND, cmd::kTransfer, 0);
-        }
-    }
+    OfferTakeover(frame, catalogue.firstStart, startPage);
     if (settings.FarbeFragen() != 0)
         PostMessage(&frame, WM_COMMAND, cmd::kColourChoice, 0);
     // For measuring the start: end as soon as the first page has been painted.

@@ -27,6 +27,8 @@ public:
     virtual std::optional<bool> CommandEnabled(int command) const;
     // Called before the page is destroyed (settings the page keeps are stored here).
     virtual void OnClosePage() {}
+    // The control that takes the keyboard focus when the page is shown (none: the page).
+    virtual QWidget* MainControl() const { return nullptr; }
 
     QColor headerColour;
     QColor tabColour;

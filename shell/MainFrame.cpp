@@ -2,22 +2,27 @@
 
 #include "catalogue/Stammdaten.h"
 #include "platform/gui/StandardControls.h"
+#include "shell/ColourSets.h"
 #include "shell/Commands.h"
 #include "shell/MenuBuilder.h"
 #include "shell/Pages.h"
 #include "shell/Toolbar.h"
 #include "shell/ViewState.h"
 #include "texts/Texts.h"
+#include "toolkit/ListCtrl2.h"
 #include "toolkit/MessageBox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+
+std::function<int(QWidget*)> CMainFrame::colourDialog;
 
 namespace {
 
@@ -111,9 +116,14 @@ CMainFrame::CMainFrame() : m_idle(new QTimer(this))
     // Idle time refreshes the enabled state of menu items and toolbar buttons.
     connect(m_idle, &QTimer::timeout, this, [this] { UpdateCommandStates(); });
     m_idle->start(250);
+    // The context menus of the lists show the commands enabled as the frame says.
+    ListMenus().frameUpdate = [this](QMenu& menu) { UpdateMenu(menu); };
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    ListMenus().frameUpdate = nullptr;
+}
 
 void CMainFrame::SetSidePanel(QWidget* panel)
 {
@@ -127,7 +137,8 @@ bool CMainFrame::ShowPage(int index, bool noHistory)
     ViewState& state = TheViewState();
     if (index < 0 || index >= kPageCount)
         return false;
-    if (index != state.currentPage && !noHistory)
+    // The first page shown has nothing before it to go back to.
+    if (index != state.currentPage && !noHistory && Page())
         state.pageHistory.push_back(state.currentPage);
     if (sidePanelRefresh)
         sidePanelRefresh();
@@ -139,6 +150,11 @@ bool CMainFrame::ShowPage(int index, bool noHistory)
     if (!page || !m_host->SetPage(page, std::string()))
         return false;
     InstallMenuAndToolbar(page);
+    // Keys go to the page's list or grid, not to the side panel's search field.
+    if (QWidget* control = page->MainControl())
+        control->setFocus(Qt::OtherFocusReason);
+    else
+        page->setFocus(Qt::OtherFocusReason);
     state.currentPage = index;
     setWindowTitle(QString::fromStdString(LoadText(128)));
     UpdateCommandStates();
@@ -190,9 +206,16 @@ bool CMainFrame::CommandEnabled(int command) const
     }
     if ((command == kGenreButton || command == kQuickSearch) && sidePanelEnabled)
         return sidePanelEnabled(command);
+    // The new-film wizard and the search dialog are not there yet.
     return PageOfCommand(command) >= 0 || command == kExit || command == kRefreshPage || command == kAbout ||
-           command == kColourChoice || command == cmd::kViewToolbar || command == cmd::kViewStatusBar ||
-           command == kNewFilm || command == kSearch;
+           (command == kColourChoice && colourDialog) || command == cmd::kViewToolbar ||
+           command == cmd::kViewStatusBar;
+}
+
+void CMainFrame::UpdateMenu(QMenu& menu) const
+{
+    for (QAction* action : CommandActions(&menu))
+        action->setEnabled(CommandEnabled(action->data().toInt()));
 }
 
 void CMainFrame::RunCommand(int command)
@@ -256,8 +279,17 @@ bool CMainFrame::OnCommand(int command)
                       0x40);
         return true;
     case kColourChoice: {
+        // The question counts as asked only once the dialog was shown.
+        if (!colourDialog)
+            return true;
         CStammdaten settings;
         settings.WriteFarbeFragen(0);
+        const int chosen = colourDialog(this);
+        if (chosen >= 0 && chosen != settings.ColorSet()) {
+            settings.WriteColorSet(chosen);
+            ApplyColourSet(chosen);
+            PostMessage(this, WM_COMMAND, MakeWParam(static_cast<unsigned>(kRefreshPage), 0), 0);
+        }
         return true;
     }
     default:

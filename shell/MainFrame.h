@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <functional>
 
+class QMenu;
 class QToolBar;
 class QTimer;
 
@@ -51,10 +52,16 @@ public:
     std::function<bool(int command)> sidePanelCommand;
     std::function<bool(int command)> sidePanelEnabled;
 
+    // The colour dialog (template 167): the colour set chosen, -1 when cancelled. Unset
+    // until the options bring it; until then the colour question stays pending.
+    static std::function<int(QWidget* parent)> colourDialog;
+
     // Whether a command is enabled now: the page decides first, then the main window.
     bool CommandEnabled(int command) const;
     // Runs a command as a click on its menu item or button would.
     void RunCommand(int command);
+    // Enables the command items of a menu (a context menu) as the commands are now.
+    void UpdateMenu(QMenu& menu) const;
 
     bool OnMessage(unsigned message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 

@@ -305,8 +305,12 @@ void CMyDlgBar::OnGenreDropDown()
 {
     const std::vector<GenreMenuEntry> entries = GenreMenuEntries(TheGroupList(), CountFilmsPerGenre());
     CMyMenu menu(LoadPicture(QString::number(kGenreStrip)));
-    for (const GenreMenuEntry& entry : entries)
-        menu.AppendItem(entry.command, entry.text, entry.image);
+    for (const GenreMenuEntry& entry : entries) {
+        // A genre name is data: an "&" in it is shown, not taken for a shortcut mark.
+        QString text = QString::fromStdString(entry.text);
+        text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        menu.AppendItem(entry.command, text.toStdString(), entry.image);
+    }
     const QPoint below = m_genreButton ? m_genreButton->mapToGlobal(QPoint(0, m_genreButton->height() + 2))
                                        : mapToGlobal(QPoint(0, 0));
     const int chosen = trackMenu ? trackMenu(menu, below) : menu.Track(below);

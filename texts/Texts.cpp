@@ -1,10 +1,11 @@
 #include "texts/Texts.h"
 
+#include "platform/MarkupText.h"
 #include "platform/Messages.h"
 #include "texts/Language.h"
 
-#include <QFile>
 #include <cstdio>
+#include <QFile>
 #include <unordered_map>
 
 // The string table is a resource of this static library; it must be registered by hand.
@@ -183,7 +184,8 @@ std::string ShowFileError(const std::string& path)
 
 std::string ShowFileError(const std::string& path, const std::string& errorText)
 {
-    const std::string message = FormatText(29022, errorText, path);
+    // The path and the system's text are data: escaped so that they show as written.
+    const std::string message = FormatText(29022, EscapeMarkup(errorText), EscapeMarkup(path));
     ShowMessage(message, MB_ICONEXCLAMATION);
     return message;
 }

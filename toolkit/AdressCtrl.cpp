@@ -44,13 +44,13 @@ void CAdressCtrl::Clear()
     Invalidate();
 }
 
-int CAdressCtrl::AddCard(const std::string& coverFile, const std::vector<std::string>& lines, uint32_t id)
+int CAdressCtrl::AddCard(const std::string& coverFile, std::vector<std::string> lines, uint32_t id)
 {
     AdressCard card;
     card.id = id;
     card.coverFile = coverFile;
-    card.lines = lines;
     card.sortKey = SortKey(lines.empty() ? std::string() : lines.front());
+    card.lines = std::move(lines);
     m_cards.push_back(std::move(card));
     Invalidate();
     return CardCount() - 1;
@@ -123,6 +123,15 @@ void CAdressCtrl::ShowCurrent()
 
 std::string CAdressCtrl::SortKey(const std::string& title)
 {
+    // Plain ASCII, the common case, needs no conversion.
+    if (std::all_of(title.begin(), title.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string key = title;
+        for (char& c : key)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return key;
+    }
     QString key = QString::fromStdString(title).toLower();
     key.replace(QChar(0xF6), QLatin1String("oe"));
     key.replace(QChar(0xE4), QLatin1String("ae"));

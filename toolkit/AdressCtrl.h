@@ -48,7 +48,7 @@ public:
 
     // Cards. Positions are indices in the current order.
     void Clear();
-    int AddCard(const std::string& coverFile, const std::vector<std::string>& lines, uint32_t id);
+    int AddCard(const std::string& coverFile, std::vector<std::string> lines, uint32_t id);
     void SetCard(int pos, const std::string& coverFile, const std::vector<std::string>& lines, uint32_t id);
     void RemoveCard(int pos);
     int FindCard(uint32_t id) const;

@@ -1,5 +1,6 @@
 #include "toolkit/JpgListCtrl.h"
 
+#include "platform/MarkupText.h"
 #include "toolkit/HtmlTextCtrl.h"
 #include "toolkit/Markup.h"
 #include "toolkit/Palette.h"
@@ -212,7 +213,7 @@ std::string CJpgListCtrl2::PicturePath(int item) const
 
 std::string CJpgListCtrl2::PlainText(int item, int column) const
 {
-    return PlainTextCaption(ItemText(item, column));
+    return UnescapeMarkup(PlainTextCaption(ItemText(item, column)));
 }
 
 int CJpgListCtrl2::CellTextWidth(const std::string& text, int column) const
@@ -226,7 +227,7 @@ int CJpgListCtrl2::CellTextWidth(const std::string& text, int column) const
         font.tenthPoints += 20;
     font.bold = bold;
     const int width =
-        QFontMetrics(font.ToQFont(), this).horizontalAdvance(QString::fromStdString(PlainTextCaption(text)));
+        QFontMetrics(font.ToQFont(), this).horizontalAdvance(DrawSurface::ShownText(PlainTextCaption(text)));
     return width + (column == 0 ? 36 : 0);
 }
 

@@ -76,6 +76,16 @@ public:
         items.insert(items.begin() + row, std::move(item));
         endInsertRows();
     }
+    // Many rows at the end at once: one insertion for the view instead of one per row.
+    void Append(std::vector<ListItem>&& rows)
+    {
+        if (rows.empty())
+            return;
+        const int first = static_cast<int>(items.size());
+        beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
+        items.insert(items.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+        endInsertRows();
+    }
     void Remove(int row)
     {
         beginRemoveRows(QModelIndex(), row, row);
@@ -108,6 +118,8 @@ public:
         for (ListItem& item : items) {
             if (static_cast<int>(item.cells.size()) > index)
                 item.cells.insert(item.cells.begin() + index, std::string());
+            if (item.onlyColumn >= index)
+                ++item.onlyColumn;
         }
         endInsertColumns();
     }
@@ -567,6 +579,11 @@ int CNewListCtrl2::AddItem(const std::string& text, uint32_t data, int image)
     return InsertItem(ItemCount(), text, data, image);
 }
 
+void CNewListCtrl2::AppendItems(std::vector<ListItem> rows)
+{
+    m_model->Append(std::move(rows));
+}
+
 bool CNewListCtrl2::DeleteItem(int item)
 {
     if (item < 0 || item >= ItemCount())
@@ -585,10 +602,21 @@ void CNewListCtrl2::DeleteAllItems()
     m_dropHighlight = -1;
 }
 
+void CNewListCtrl2::CompleteCells(int item) const
+{
+    ListItem& row = m_model->items[item];
+    if (row.onlyColumn < 0)
+        return;
+    row.onlyColumn = -1;
+    if (cellSource)
+        row.cells = cellSource(row.data);
+}
+
 bool CNewListCtrl2::SetItemText(int item, int column, const std::string& text)
 {
     if (item < 0 || item >= ItemCount() || column < 0 || column >= std::max(1, ColumnCount()))
         return false;
+    CompleteCells(item);
     std::vector<std::string>& cells = m_model->items[item].cells;
     if (static_cast<int>(cells.size()) <= column)
         cells.resize(column + 1);
@@ -601,6 +629,8 @@ std::string CNewListCtrl2::ItemText(int item, int column) const
 {
     if (item < 0 || item >= ItemCount() || column < 0)
         return {};
+    if (m_model->items[item].onlyColumn != column)
+        CompleteCells(item);
     const std::vector<std::string>& cells = m_model->items[item].cells;
     return column < static_cast<int>(cells.size()) ? cells[column] : std::string();
 }
@@ -948,7 +978,7 @@ void CNewListCtrl2::SetListFont(const FontDesc& font)
 
 int CNewListCtrl2::CellTextWidth(const std::string& text, int) const
 {
-    return QFontMetrics(m_font.ToQFont(), this).horizontalAdvance(QString::fromStdString(text));
+    return QFontMetrics(m_font.ToQFont(), this).horizontalAdvance(DrawSurface::ShownText(text));
 }
 
 int CNewListCtrl2::sizeHintForColumn(int column) const

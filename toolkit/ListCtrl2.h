@@ -39,6 +39,9 @@ struct ListItem
     int colourIndex = -1; // row tint when the list has row colours
     bool checked = false;
     std::string picture; // cover list: picture file, empty for none
+    // >= 0: the row holds only this column's cell so far (the one it is sorted by); the
+    // others come from the list's cellSource when a cell is first read.
+    int onlyColumn = -1;
 };
 
 // Menus of the lists: loaded by resource number, and optionally updated by the frame.
@@ -100,6 +103,11 @@ public:
     int ItemCount() const;
     int InsertItem(int index, const std::string& text, uint32_t data = 0, int image = -1);
     int AddItem(const std::string& text, uint32_t data = 0, int image = -1);
+    // Appends whole rows (cells, data, picture, ...) at once; for filling large lists.
+    void AppendItems(std::vector<ListItem> rows);
+    // The cells of a row appended with ListItem::onlyColumn set, from its item data, built
+    // when one of its other cells is first read (painted, exported, sorted by).
+    std::function<std::vector<std::string>(uint32_t data)> cellSource;
     bool DeleteItem(int item);
     void DeleteAllItems();
     bool SetItemText(int item, int column, const std::string& text);
@@ -189,6 +197,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Builds the cells of a row that holds only one so far (ListItem::onlyColumn).
+    void CompleteCells(int item) const;
     void ApplyWidth(int column, int width);
     void SelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void PostItemState(int item, bool selectedNow, bool selectionChanged);

@@ -1,5 +1,6 @@
 #include "toolkit/ListCtrl3.h"
 
+#include "platform/MarkupText.h"
 #include "toolkit/HtmlTextCtrl.h"
 #include "toolkit/Palette.h"
 
@@ -66,7 +67,7 @@ CNewListCtrl3::CNewListCtrl3(QWidget* parent)
 
 std::string CNewListCtrl3::PlainText(int item, int column) const
 {
-    return PlainTextListCell(ItemText(item, column));
+    return UnescapeMarkup(PlainTextListCell(ItemText(item, column)));
 }
 
 void CNewListCtrl3::SetImageStrip(const QImage& strip, int iconSize)

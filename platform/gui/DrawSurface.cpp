@@ -1,6 +1,7 @@
 #include "platform/gui/DrawSurface.h"
 
 #include "platform/gui/DialogTemplate.h"
+#include "platform/MarkupText.h"
 
 #include <QFontMetrics>
 #include <QPainterPath>
@@ -101,6 +102,13 @@ void DrawSurface::Arc(const QRect& bounds, double start, double span, const QCol
     m_painter.restore();
 }
 
+QString DrawSurface::ShownText(std::string_view text)
+{
+    QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    shown.replace(QChar(kLiteralLessThanChar), QLatin1Char('<'));
+    return shown;
+}
+
 void DrawSurface::SetFont(const FontDesc& font)
 {
     SetFont(font.ToQFont());
@@ -115,7 +123,7 @@ void DrawSurface::SetFont(const QFont& font)
 QSize DrawSurface::MeasureText(const std::string& text) const
 {
     const QFontMetrics metrics(m_font, m_painter.device());
-    return QSize(metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height());
+    return QSize(metrics.horizontalAdvance(ShownText(text)), metrics.height());
 }
 
 int DrawSurface::TextHeight() const
@@ -139,7 +147,7 @@ int DrawSurface::AlignmentFlags(unsigned format) const
 
 QRect DrawSurface::DrawText(const std::string& utf8, const QRect& rect, unsigned format, const QColor& colour)
 {
-    QString text = QString::fromStdString(utf8);
+    QString text = ShownText(utf8);
     const QFontMetrics metrics(m_font, m_painter.device());
     if (format & DT::SINGLELINE)
         text.replace(QLatin1Char('\n'), QLatin1Char(' '));

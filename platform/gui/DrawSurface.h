@@ -1,12 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <QRect>
-#include <optional>
 #include <string>
+#include <string_view>
 
 // A font by face, size in tenths of a point and style. An empty face means the
 // desktop's user-interface font.
@@ -30,11 +31,15 @@ constexpr unsigned LEFT = 0x0, CENTER = 0x1, RIGHT = 0x2, VCENTER = 0x4, BOTTOM 
                    SINGLELINE = 0x20, NOCLIP = 0x100, CALCRECT = 0x400, NOPREFIX = 0x800, END_ELLIPSIS = 0x8000;
 }
 
-// The drawing operations the toolkit's controls use, over a QPainter. Texts are UTF-8.
+// The drawing operations the toolkit's controls use, over a QPainter. Texts are UTF-8;
+// a "<" escaped by EscapeMarkup is measured and drawn as "<".
 class DrawSurface
 {
 public:
     explicit DrawSurface(QPainter& painter);
+
+    // The text as it is shown: UTF-8 to QString, escaped "<" back to "<".
+    static QString ShownText(std::string_view text);
 
     QPainter& Painter() { return m_painter; }
 

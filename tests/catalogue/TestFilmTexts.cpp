@@ -2,6 +2,7 @@
 #include "catalogue/FilmTexts.h"
 #include "catalogue/Groups.h"
 #include "catalogue/Persons.h"
+#include "platform/MarkupText.h"
 #include "platform/Messages.h"
 #include "store/VarBase.h"
 #include "support/TempFolder.h"
@@ -357,6 +358,66 @@ TEST_F(FilmTexts, FrenchInterface)
     film.rating = 1;
     EXPECT_EQ(RatingBadge(film), "1 étoile");
     EXPECT_TRUE(messages.empty());
+}
+
+} // namespace
+
+namespace {
+
+// Film data that looks like markup enters every text escaped: no "<" of the data is left
+// for a markup reader, and unescaping gives the data back.
+TEST_F(FilmTexts, DataIsEscapedWhereItEntersMarkup)
+{
+    film.number = "<7>";
+    film.title = "Alien <Director's Cut>";
+    film.lentTo = "<red>Anna";
+    film.description = "<img99> und <link>";
+    const uint32_t odd = InsertPerson("<b>Regie", kRoleDirector);
+    film.personIds.push_back(odd);
+    film.genreIds.push_back(InsertGroup(kKindGenre, "<h1>Genre"));
+    TheGroupList().LoadGroups();
+    ThePersonList().LoadPersons();
+
+    const std::vector<std::string> data = {"<7>",    "<Director's Cut>", "<red>Anna", "<img99>",
+                                           "<link>", "<b>Regie",         "<h1>Genre"};
+    auto expectEscaped = [&](const std::string& text) {
+        for (const std::string& piece : data)
+            EXPECT_EQ(text.find(piece), std::string::npos) << text;
+    };
+    std::string all;
+    for (int kind = 0; kind < kFilmColumnCount; ++kind) {
+        for (TextForm form : {TextForm::List, TextForm::Card}) {
+            const std::string text = FilmFieldText(film, kind, form);
+            expectEscaped(text);
+            all += UnescapeMarkup(text) + "|";
+        }
+    }
+    for (const DetailsLine& line : FilmDetailsLines(film)) {
+        expectEscaped(line.text);
+        all += UnescapeMarkup(line.text) + "|";
+    }
+    expectEscaped(FilmDetailsHeading(&film));
+    expectEscaped(FilmDetailsDescription(film));
+    all += UnescapeMarkup(FilmDetailsHeading(&film) + FilmDetailsDescription(film));
+    for (const std::string& piece : data)
+        EXPECT_NE(all.find(piece), std::string::npos) << piece;
+
+    EXPECT_EQ(FilmFieldText(film, FilmColumn::Title, TextForm::List), EscapeMarkup(film.title));
+    EXPECT_EQ(FilmDetailsHeading(&film), "<h1><b>Alien " + std::string(kLiteralLessThan) + "Director's Cut>");
+    // The name lists are plain text.
+    EXPECT_NE(FilmDirectors(film).find("<b>Regie"), std::string::npos);
+}
+
+TEST(MarkupEscape, RoundTrip)
+{
+    for (const std::string text : {"", "A < B", "<<>>", "kein Tag", "Ä<ö", "<"}) {
+        const std::string escaped = EscapeMarkup(text);
+        EXPECT_EQ(escaped.find('<'), std::string::npos) << text;
+        EXPECT_EQ(UnescapeMarkup(escaped), text);
+    }
+    // A message printed as a plain line (tools, no window) shows the data as written.
+    EXPECT_EQ(MarkupToPlainLine("<h1>Dateifehler</h1><br>" + EscapeMarkup("/tmp/<b>/x")),
+              "Dateifehler /tmp/<b>/x");
 }
 
 } // namespace

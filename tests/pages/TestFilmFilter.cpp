@@ -112,3 +112,18 @@ TEST(Csv, CellsLoseMarkupAndQuotes)
 }
 
 } // namespace
+
+TEST(ShortTitle, CutAfterWholeCharacters)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {"Casa", "Casa"},
+        {"Casablanca", "Casab..."},
+        {"Äpfel und Birnen", "Äpfel..."},
+        {"Äpfel", "Äpfel"},
+        {"ÄÄÄÄÄÄ", "ÄÄÄÄÄ..."},
+    };
+    for (const auto& [title, shown] : cases)
+        EXPECT_EQ(ShortTitle(title, 5), shown) << title;
+    EXPECT_EQ(ShortTitle(std::string(2000, 'x')), std::string(kMessageTitleLength, 'x') + "...");
+}

@@ -8,8 +8,13 @@
 #include "pages/FilmFilter.h"
 #include "pages/FilmPage.h"
 #include "pages/RegisterPages.h"
+#include "platform/gui/DrawSurface.h"
+#include "platform/MarkupText.h"
 #include "platform/Messages.h"
+#include "platform/SharedFile.h"
 #include "shell/MainFrame.h"
+#include "shell/MenuBuilder.h"
+#include "shell/StoreWrite.h"
 #include "shell/ViewState.h"
 #include "store/VarBase.h"
 #include "support/TempFolder.h"
@@ -17,19 +22,20 @@
 #include "texts/Texts.h"
 #include "toolkit/AdressCtrl.h"
 #include "toolkit/JpgListCtrl.h"
+#include "toolkit/Markup.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/SmallControls.h"
 #include "toolkit/TabCtrl.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QPainter>
-#include <QTest>
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QPainter>
+#include <QTest>
 #include <set>
 #include <string>
 #include <vector>
@@ -661,13 +667,31 @@ TEST_F(FilmPageTest, ChangedColumnWidthsAreStoredOnClose)
 TEST_F(FilmPageTest, CommandsEnabledBySelectionAndMode)
 {
     CGalerieDlg* page = Open(1);
-    for (int command : {32799, 32801, 32877, 32879})
+    // Off until their dialogs exist: new film, edit, search, lend, print, view options.
+    const std::vector<int> notYet = {32775, 32799, 32778, 32877, 32854, 32873};
+    for (int command : notYet)
         EXPECT_FALSE(frame->CommandEnabled(command)) << command;
-    for (int command : {32775, 32873, 32887, 32885})
+    for (int command : {32801, 32879, 32823})
+        EXPECT_FALSE(frame->CommandEnabled(command)) << command;
+    for (int command : {32887, 32885})
         EXPECT_TRUE(frame->CommandEnabled(command)) << command;
     SelectRows(*page, {apfel});
-    for (int command : {32799, 32801, 32877, 32879})
+    for (int command : {32801, 32879, 32823})
         EXPECT_TRUE(frame->CommandEnabled(command)) << command;
+    for (int command : notYet)
+        EXPECT_FALSE(frame->CommandEnabled(command)) << command;
+    // The context menu of rows and cards shows the same.
+    std::unique_ptr<QMenu> menu(MenuBuilder(frame.get()).BuildContextMenu(173, nullptr));
+    ASSERT_NE(menu, nullptr);
+    frame->UpdateMenu(*menu);
+    std::map<int, bool> enabled;
+    for (QAction* action : menu->actions())
+        if (action->data().toInt() > 0)
+            enabled[action->data().toInt()] = action->isEnabled();
+    EXPECT_EQ(
+        enabled,
+        (std::map<int, bool>{
+            {32775, false}, {32799, false}, {32801, true}, {32823, true}, {32877, false}, {32879, true}}));
     // Commands whose dialogs come later are taken by the page and change nothing.
     for (int command : {32775, 32799, 32877, 32854, 32873})
         EXPECT_EQ(SendMessage(page, WM_COMMAND, MakeWParam(static_cast<unsigned>(command), 0), 0), 1) << command;
@@ -675,10 +699,12 @@ TEST_F(FilmPageTest, CommandsEnabledBySelectionAndMode)
     // The search command is left to the main window.
     EXPECT_EQ(SendMessage(page, WM_COMMAND, MakeWParam(32778u, 0), 0), 0);
 
+    page->List()->ClearSelection();
     page = Open(2);
-    EXPECT_FALSE(frame->CommandEnabled(32799));
+    EXPECT_FALSE(frame->CommandEnabled(32801));
     page->Grid()->SetCurrent(0);
-    EXPECT_TRUE(frame->CommandEnabled(32799));
+    EXPECT_TRUE(frame->CommandEnabled(32801));
+    EXPECT_FALSE(frame->CommandEnabled(32799));
     EXPECT_FALSE(frame->CommandEnabled(32885));
 }
 
@@ -748,6 +774,304 @@ TEST_F(FilmPageTest, ContextMenuCommandsReachThePageThroughTheMainWindow)
     QApplication::processEvents();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].first.find("<b>Dumbo</b>"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// Titles and names that look like markup are shown, sorted, searched and exported as
+// they are written, and never act as tags.
+TEST_F(FilmPageTest, UserTextIsShownLiterally)
+{
+    const std::vector<std::string> titles = {"A < B", "Alien <Director's Cut>", "<link>", "<img99>", "<b>x"};
+    std::vector<uint32_t> ids;
+    for (size_t i = 0; i < titles.size(); ++i)
+        ids.push_back(AddFilm("<" + std::to_string(i), titles[i], {drama}, dvd, ich, 0, 1, 2000, false));
+    CDarsteller odd;
+    odd.name = "<red>Regie";
+    odd.role = kRoleDirector;
+    ASSERT_TRUE(odd.Insert(true));
+    CGruppen disc;
+    disc.kind = kKindMedium;
+    disc.name = "<line>Disk";
+    ASSERT_TRUE(disc.Insert(true));
+    CFilm lent;
+    ASSERT_TRUE(lent.Load(ids[1]));
+    lent.personIds = {odd.id};
+    lent.lentDate = Date{1, 2, 2025};
+    lent.lentTo = "<gray>Bob";
+    ASSERT_TRUE(lent.Save());
+    TheGroupList().LoadGroups();
+    ThePersonList().LoadPersons();
+
+    // List: number, "Titel & Regie", "Filmtitel" and "Verliehen" columns.
+    CStammdaten().WriteLocalString("ListField0", "1,1,1,0,0,0,0,0,0,0,1");
+    CGalerieDlg* page = Open(1);
+    ASSERT_EQ(page->ShownKinds(), (std::vector<int>{0, 1, 2, 10}));
+    CJpgListCtrl2* list = page->List();
+    for (size_t i = 0; i < titles.size(); ++i) {
+        SCOPED_TRACE(titles[i]);
+        const int row = list->FindItemByData(ids[i]);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(list->PlainText(row, 0), "<" + std::to_string(i));
+        EXPECT_EQ(list->PlainText(row, 1), titles[i]);
+        EXPECT_EQ(list->PlainText(row, 2), titles[i]);
+        // The caption reader sees words only (no tag, no error), the "Titel & Regie" cell
+        // its own "<b>" and nothing else.
+        std::string drawn;
+        for (const MarkupToken& token : TokenizeCaption(list->ItemText(row, 2))) {
+            EXPECT_EQ(token.kind, CaptionTag::Word) << token.text;
+            drawn += token.text;
+        }
+        EXPECT_EQ(DrawSurface::ShownText(drawn).toStdString(), titles[i]);
+        const std::string twoLines = list->ItemText(row, 1);
+        const std::vector<MarkupToken> first = TokenizeCaption(twoLines.substr(0, twoLines.find('\n')));
+        ASSERT_FALSE(first.empty());
+        EXPECT_EQ(first[0].kind, CaptionTag::Bold);
+        for (size_t t = 1; t < first.size(); ++t)
+            EXPECT_EQ(first[t].kind, CaptionTag::Word) << first[t].text;
+    }
+    Screenshot(frame.get(), "film_page_literal_titles");
+    // Sorted by the characters as written: "<" comes before the letters.
+    const std::vector<uint32_t> order = Shown(*page);
+    EXPECT_EQ(std::vector<uint32_t>(order.begin(), order.begin() + 3),
+              (std::vector<uint32_t>{ids[4], ids[3], ids[2]}));
+    const int lentRow = list->FindItemByData(ids[1]);
+    EXPECT_EQ(list->PlainText(lentRow, 3), "01.02.2025");
+    EXPECT_EQ(list->ItemText(lentRow, 1).find("<red>"), std::string::npos);
+
+    // The export gives back the original characters.
+    const std::string path = folder.file("export.csv");
+    ASSERT_TRUE(page->WriteCsv(path));
+    const std::string csv = TempFolder::read(path);
+    EXPECT_NE(csv.find("\"<1\";\"Alien <Director's Cut> Regie: <red>Regie\";\"Alien <Director's Cut>\";"
+                       "\"01.02.2025 <gray>Bob\""),
+              std::string::npos)
+        << csv;
+
+    // The delete question shows the title as written.
+    SelectRows(*page, {ids[2]});
+    answer = IDCANCEL;
+    Command(*page, 32801);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].first.find("<b>" + EscapeMarkup("<link>") + "</b>"), std::string::npos);
+
+    // Filter box: a medium's name is not read as the separator tag.
+    page->SelectTab(1);
+    CBitmapCombo* combo = page->FilterCombo();
+    const int item = combo->FindItemData(disc.id);
+    ASSERT_GE(item, 0);
+    EXPECT_FALSE(ReadComboItemMarkup(combo->ItemText(item)).line);
+    EXPECT_EQ(UnescapeMarkup(ReadComboItemMarkup(combo->ItemText(item)).text), "<line>Disk");
+
+    // Heading: the search words are text; the only link is "Neue Suche...".
+    TheViewState().search.titleText = "</link><link>x";
+    page->SelectTab(6);
+    int links = 0;
+    for (const MarkupToken& token : TokenizeHtmlText(page->ItemText(CGalerieDlg::kHeading)))
+        links += token.kind == HtmlTextTag::Link || token.kind == HtmlTextTag::LinkEnd;
+    EXPECT_EQ(links, 2);
+
+    // Gallery: a director named "<red>..." does not turn the card line red.
+    TheViewState().filmTab = 0;
+    page = Open(2);
+    const AdressCard& card = page->Grid()->Card(page->Grid()->FindCard(ids[1]));
+    EXPECT_EQ(card.lines[0], "Alien <Director's Cut>");
+    ASSERT_GE(card.lines.size(), 2u);
+    EXPECT_FALSE(ReadCardLineMarkup(card.lines[1]).red);
+    EXPECT_EQ(DrawSurface::ShownText(ReadCardLineMarkup(card.lines[1]).text).toStdString(), "<red>Regie");
+}
+
+} // namespace
+
+namespace {
+
+// A write that fails (here: the catalogue locked by another workstation until the lock
+// wait gives up) is reported, and the rows stay as they were.
+TEST_F(FilmPageTest, FailedWritesAreReportedAndTheRowsStay)
+{
+    InstallMessageBox(); // the store's messages reach the message box
+    InstallLockWaitDisplay();
+    SharedFile::SetLockTiming(2, 30);
+    SharedFile other; // another workstation's hold on the whole store file
+    ASSERT_TRUE(other.Open(DataPath("flimo3.vdt")));
+    // The lock is taken while the question is open, after the films were read.
+    SetMessageBoxHook([&](const std::string& text, unsigned style) -> std::optional<int> {
+        boxes.push_back({text, style});
+        if (boxes.size() == 1) {
+            EXPECT_TRUE(other.LockRange(0, int64_t(1) << 40));
+        }
+        return IDOK;
+    });
+
+    struct Case
+    {
+        const char* name;
+        int command;
+        int tab;
+        std::vector<uint32_t> films;
+    };
+    const Case cases[] = {
+        {"delete one", 32801, 0, {casablanca}},
+        {"delete several", 32801, 0, {apfel, casablanca}},
+        {"return", 32879, 0, {casablanca}},
+        {"return on the lent tab", 32879, 5, {casablanca, aepfel}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        TheViewState().filmTab = c.tab;
+        CGalerieDlg* page = Open(1);
+        const std::vector<uint32_t> before = Shown(*page);
+        const std::vector<std::string> cells = {
+            page->List()->ItemText(page->List()->FindItemByData(casablanca), 0)};
+        SelectRows(*page, c.films);
+        Command(*page, c.command);
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_NE(boxes[1].first.find("Dateifehler"), std::string::npos) << boxes[1].first;
+        EXPECT_NE(boxes[1].first.find(LoadText(290)), std::string::npos) << boxes[1].first;
+        EXPECT_EQ(Shown(*page), before);
+        EXPECT_EQ(page->List()->ItemText(page->List()->FindItemByData(casablanca), 0), cells[0]);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        ASSERT_TRUE(other.UnlockRange(0, int64_t(1) << 40));
+        for (uint32_t id : c.films) {
+            CFilm film;
+            ASSERT_TRUE(film.Load(id));
+            EXPECT_TRUE(film.IsLent() || c.command == 32801);
+        }
+    }
+    SharedFile::SetLockTiming(500, 5000);
+    SharedFile::SetLockWaitHook(nullptr);
+    SetMessageSink(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The selected film is kept when the page switches between list and gallery (the old page
+// stores it after the new one was created), and the keys reach the list or the grid.
+TEST_F(FilmPageTest, SelectionAndFocusKeptAcrossViews)
+{
+    CGalerieDlg* page = Open(1);
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    SelectRows(*page, {eis});
+    page = Open(2);
+    EXPECT_EQ(page->SelectedFilms(), std::vector<uint32_t>{eis});
+    EXPECT_EQ(TheViewState().filmToSelect, 0u);
+    EXPECT_TRUE(page->Grid()->hasFocus());
+
+    // Keys go to the grid: Home makes the first card current.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    EXPECT_EQ(page->Grid()->Current(), 0);
+    page->Grid()->SetCurrent(page->Grid()->FindCard(dumbo));
+
+    page = Open(1);
+    EXPECT_EQ(page->SelectedFilms(), std::vector<uint32_t>{dumbo});
+    EXPECT_TRUE(page->List()->hasFocus());
+    // Delete reaches the list: the question for the selected film.
+    answer = IDCANCEL;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    QApplication::processEvents();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].first.find("<b>Dumbo</b>"), std::string::npos);
+
+    // Through a page without a film list the film is kept for the next visit.
+    frame->ShowPage(kPageOptions);
+    EXPECT_EQ(TheViewState().filmToSelect, dumbo);
+    page = Open(2);
+    EXPECT_EQ(page->SelectedFilms(), std::vector<uint32_t>{dumbo});
+}
+
+} // namespace
+
+namespace {
+
+// Every age category of the filter box shows the badge of an age rating it lets pass, and
+// the first entries are interface texts (German and French).
+TEST_F(FilmPageTest, FilterBoxIconsAndFirstEntriesInGermanAndFrench)
+{
+    struct Case
+    {
+        int language;
+        std::vector<std::string> firsts;    // the first entry on tabs 1 to 4
+        std::pair<std::string, int> sample; // an entry of the FSK tab and its icon
+    };
+    const Case cases[] = {
+        {kGerman,
+         {"Alle Medien", "Alle Besitzer", "Alle Altersfreigaben", "Alle Bewertungen"},
+         {"Filme bis 6 Jahre", 3}},
+        {kFrench,
+         {"Tous les supports", "Tous les propriétaires", "Toutes les classifications", "Toutes les notes"},
+         {LoadText(kAgeCategoryTextBase + 20), 19}},
+    };
+    ASSERT_TRUE(TheLanguageTable().LoadFile(FLIMO_SOURCE_DIR "/resources/lang_flm3.ini", ""));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        SetCurrentLanguage(c.language);
+        CGalerieDlg* page = Open(1);
+        CBitmapCombo* combo = page->FilterCombo();
+        for (int tab = 1; tab <= 4; ++tab) {
+            page->SelectTab(tab);
+            ASSERT_GT(combo->count(), 0);
+            EXPECT_EQ(combo->ItemText(0), c.firsts[static_cast<size_t>(tab - 1)]);
+        }
+        page->SelectTab(3);
+        bool sampleFound = false;
+        for (int i = 1; i < combo->count(); ++i) {
+            const int category = static_cast<int>(combo->ItemData(i));
+            const int icon = combo->ItemIcon(i);
+            SCOPED_TRACE(combo->ItemText(i));
+            // Icon code + 1 of strip 165; "ohne Angabe" the no-rating icon.
+            EXPECT_TRUE(AgeCategoryPasses(category, icon - 1)) << icon;
+            if (combo->ItemText(i) == Translate(c.sample.first, c.language)) {
+                sampleFound = true;
+                EXPECT_EQ(icon, c.sample.second);
+            }
+        }
+        EXPECT_TRUE(sampleFound);
+    }
+    SetCurrentLanguage(kGerman);
+    TheLanguageTable().Clear();
+}
+
+TEST(AgeCategoryIcons, EachShowsACodeThatPasses)
+{
+    for (int category = 1; category <= kAgeCategoryLast; ++category)
+        EXPECT_TRUE(AgeCategoryPasses(category, AgeCategoryIcon(category) - 1)) << category;
+    EXPECT_EQ(AgeCategoryIcon(9), 7); // "Indizierte Filme": the index badge
+    EXPECT_EQ(AgeCategoryIcon(2), 3); // "Filme bis 6 Jahre": the "6" badge
+    EXPECT_EQ(AgeCategoryIcon(0), -1);
+    EXPECT_EQ(AgeCategoryIcon(40), -1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FilmPageTest, LongTitleCutInTheDeleteQuestionAndNumberColumnWidth)
+{
+    std::string title;
+    for (int i = 0; i < 200; ++i)
+        title += "Langer Titel ";
+    const uint32_t id = AddFilm("Teil 2", title, {}, dvd, ich, 0, 0, 2000, false);
+    CStammdaten().WriteLocalString("ListField0", "1,1");
+    CGalerieDlg* page = Open(1);
+    ASSERT_EQ(page->ShownKinds().front(), 0);
+    SelectRows(*page, {id});
+    answer = IDCANCEL;
+    Command(*page, 32801);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].first.find("<b>" + ShortTitle(title) + "</b>"), std::string::npos);
+    EXPECT_LT(boxes[0].first.size(), 400u);
+
+    // The number column at its design width (6 digits) holds "Teil 2" on one line beside
+    // the thumbnail: 40 px for the picture, 4 px padding at either side.
+    CJpgListCtrl2* list = page->List();
+    const QFontMetrics metrics(list->ListFont().ToQFont(), list);
+    EXPECT_GE(list->DesignWidth(0) - 40 - 8, metrics.horizontalAdvance("Teil 2"));
 }
 
 } // namespace

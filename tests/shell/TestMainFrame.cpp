@@ -1,14 +1,17 @@
+#include "catalogue/Folders.h"
+#include "catalogue/Stammdaten.h"
 #include "shell/Application.h"
 #include "shell/MainFrame.h"
 #include "shell/Pages.h"
+#include "shell/StartupQuestions.h"
 #include "shell/ViewState.h"
-#include "catalogue/Folders.h"
-#include "catalogue/Stammdaten.h"
 #include "support/TempFolder.h"
+#include "texts/Texts.h"
+#include "toolkit/MessageBox.h"
 
 #include <gtest/gtest.h>
-
 #include <QCloseEvent>
+#include <QDir>
 
 namespace {
 
@@ -42,22 +45,25 @@ TEST(StartUp, PageRules)
 TEST_F(MainFrameTest, HistoryAndBack)
 {
     CMainFrame frame;
+    // The first page has nothing to go back to (not the options page that was never shown).
     ASSERT_TRUE(frame.ShowPage(kPageGallery));
-    EXPECT_EQ(TheViewState().pageHistory, (std::vector<int>{0}));
+    EXPECT_TRUE(TheViewState().pageHistory.empty());
+    EXPECT_FALSE(frame.CommandEnabled(53262));
     ASSERT_TRUE(frame.ShowPage(kPageDetails));
     ASSERT_TRUE(frame.ShowPage(kPageGallery));
-    EXPECT_EQ(TheViewState().pageHistory, (std::vector<int>{0, 2, 3}));
+    EXPECT_EQ(TheViewState().pageHistory, (std::vector<int>{2, 3}));
     // Showing the page already shown re-creates it without a history entry.
     CMainChildDlg* before = frame.Page();
     ASSERT_TRUE(frame.ShowPage(kPageGallery));
     EXPECT_NE(frame.Page(), before);
-    EXPECT_EQ(TheViewState().pageHistory.size(), 3u);
+    EXPECT_EQ(TheViewState().pageHistory.size(), 2u);
 
     frame.RunCommand(53262);
     EXPECT_EQ(TheViewState().currentPage, kPageDetails);
     frame.RunCommand(53262);
     EXPECT_EQ(TheViewState().currentPage, kPageGallery);
-    EXPECT_EQ(TheViewState().pageHistory, (std::vector<int>{0}));
+    EXPECT_TRUE(TheViewState().pageHistory.empty());
+    EXPECT_FALSE(frame.CommandEnabled(53262));
     EXPECT_FALSE(frame.ShowPage(8));
     EXPECT_EQ(TheViewState().currentPage, kPageGallery);
 }
@@ -114,6 +120,86 @@ TEST_F(MainFrameTest, PagesScaleTheirControls)
     EXPECT_NEAR(b.width(), 2 * a.width(), 2);
     EXPECT_NEAR(b.left(), 2 * a.left(), 2);
     EXPECT_EQ(b.height(), a.height());
+}
+
+} // namespace
+
+namespace {
+
+// The one-time questions of the start are spent only when they were really asked: the
+// colour question stays pending without the colour dialog, and an accepted takeover offer
+// comes again at the next start while the takeover is not there.
+TEST_F(MainFrameTest, OneTimeStartQuestionsAreKeptUntilUsed)
+{
+    std::vector<std::string> shown;
+    int answer = IDYES;
+    SetMessageBoxHook([&](const std::string& text, unsigned) -> std::optional<int> {
+        shown.push_back(text);
+        return answer;
+    });
+    CMainFrame frame;
+    frame.ShowPage(kPageGallery);
+
+    // Colour question: nothing to show yet, so "FarbeFragen" stays on.
+    EXPECT_FALSE(frame.CommandEnabled(32892));
+    frame.RunCommand(32892);
+    SendMessage(&frame, WM_COMMAND, 32892, 0);
+    EXPECT_EQ(CStammdaten().FarbeFragen(), 1);
+    int asked = 0;
+    CMainFrame::colourDialog = [&](QWidget*) {
+        ++asked;
+        return -1;
+    };
+    SendMessage(&frame, WM_COMMAND, 32892, 0);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(CStammdaten().FarbeFragen(), 0);
+    CMainFrame::colourDialog = nullptr;
+
+    // Takeover: a previous version with a film file.
+    SetOldVersionFolder(folder.path() + "alt/");
+    QDir().mkpath(QString::fromStdString(folder.file("alt/daten")));
+    TempFolder::write(folder.file("alt/daten/film.dat"), "x");
+    struct Step
+    {
+        bool firstStart;
+        int answer;
+        bool available;
+        std::vector<int> texts; // the texts shown
+        int pending;            // "UebernahmeFragen" afterwards
+        int page;               // the page shown afterwards
+    };
+    const Step steps[] = {
+        {false, IDYES, false, {}, 0, kPageGallery},         // not the first start: nothing
+        {true, IDYES, false, {251, 291}, 1, kPageGallery},  // accepted, not there yet
+        {false, IDYES, false, {251, 291}, 1, kPageGallery}, // asked again
+        {false, IDYES, true, {251}, 0, kPageOptions},       // there: page 0 and 32797
+        {true, IDNO, false, {251}, 0, kPageGallery},        // declined
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(&step - steps);
+        shown.clear();
+        answer = step.answer;
+        TakeoverAvailable() = [&step] { return step.available; };
+        frame.ShowPage(kPageGallery);
+        OfferTakeover(frame, step.firstStart, kPageGallery);
+        std::vector<std::string> expected;
+        for (int text : step.texts)
+            expected.push_back(LoadText(text));
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(CStammdaten().GetGlobalInt("UebernahmeFragen", 0), step.pending);
+        EXPECT_EQ(TheViewState().currentPage, step.page);
+    }
+    // Without the film file nothing is asked, even with an offer pending.
+    CStammdaten().WriteGlobalInt("UebernahmeFragen", 1);
+    ResetOldVersionFolder();
+    SetOldVersionFolder(folder.path() + "leer/");
+    shown.clear();
+    OfferTakeover(frame, true, kPageGallery);
+    EXPECT_TRUE(shown.empty());
+
+    TakeoverAvailable() = nullptr;
+    ResetOldVersionFolder();
+    SetMessageBoxHook(nullptr);
 }
 
 } // namespace

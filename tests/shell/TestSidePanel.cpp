@@ -239,7 +239,7 @@ TEST_F(SidePanelTest, FilmPageWithoutTheMessageIsBuiltAgain)
     EXPECT_EQ(TheViewState().currentPage, kPageFilmList);
     EXPECT_NE(frame.Page(), before);
     EXPECT_EQ(TheViewState().filmTab, 0);
-    EXPECT_EQ(TheViewState().pageHistory, (std::vector<int>{0}));
+    EXPECT_TRUE(TheViewState().pageHistory.empty());
 }
 
 TEST_F(SidePanelTest, GenreButtonShowsTheGalleryEvenAfterTheListMode)

@@ -1,0 +1,69 @@
+#include "shell/StartupQuestions.h"
+
+#include "catalogue/Folders.h"
+#include "catalogue/Stammdaten.h"
+#include "platform/Messages.h"
+#include "platform/StringUtil.h"
+#include "shell/Commands.h"
+#include "shell/MainFrame.h"
+#include "shell/ViewState.h"
+#include "toolkit/MessageBox.h"
+
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+// The previous version's folder when its registry value is missing.
+constexpr const char* kOldVersionDefault = "C:\\Lindenkontor\\Flimo\\";
+constexpr const char* kTakeoverPending = "UebernahmeFragen";
+constexpr int kTextTakeoverQuestion = 251;
+constexpr int kTextTakeoverNotYet = 291;
+
+bool FileHasContent(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+}
+
+std::string OldFilmFile()
+{
+    std::string old = OldVersionFolder();
+    if (old.empty())
+        old = kOldVersionDefault;
+    std::string filmFile = old + "daten/film.dat";
+    ReplaceAll(filmFile, "\\", "/");
+    return filmFile;
+}
+
+} // namespace
+
+std::function<bool()>& TakeoverAvailable()
+{
+    static std::function<bool()> available;
+    return available;
+}
+
+void OfferTakeover(CMainFrame& frame, bool firstStart, int startPage)
+{
+    CStammdaten settings;
+    const bool pending = settings.GetGlobalInt(kTakeoverPending, 0) != 0;
+    if (!(firstStart || pending) || !FileHasContent(OldFilmFile()))
+        return;
+    if (UniMessageBoxId(kTextTakeoverQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        if (pending)
+            settings.WriteGlobalInt(kTakeoverPending, 0);
+        return;
+    }
+    if (!(TakeoverAvailable() && TakeoverAvailable()())) {
+        // Accepted, but there is nothing to run yet: say so and offer it again next time.
+        UniMessageBoxId(kTextTakeoverNotYet, MB_ICONINFORMATION);
+        settings.WriteGlobalInt(kTakeoverPending, 1);
+        return;
+    }
+    if (pending)
+        settings.WriteGlobalInt(kTakeoverPending, 0);
+    if (startPage != kPageOptions)
+        frame.ShowPage(kPageOptions);
+    PostMessage(frame.Page(), WM_COMMAND, cmd::kTransfer, 0);
+}
