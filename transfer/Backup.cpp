@@ -3,6 +3,7 @@
 #include "catalogue/Folders.h"
 #include "catalogue/Groups.h"
 #include "catalogue/Persons.h"
+#include "platform/MarkupText.h"
 #include "platform/Messages.h"
 #include "platform/StringUtil.h"
 #include "store/ByteOrder.h"
@@ -268,7 +269,7 @@ bool WriteArchive(const std::vector<std::string>& list, const std::string& path,
     if (error)
         *error = path + ": " + reason + " (the partial archive was removed)";
     else
-        ShowMessage(FormatText(kTextBackupFailed, DataForMarkup(path), DataForMarkup(reason)),
+        ShowMessage(FormatText(kTextBackupFailed, EscapeMarkup(path), EscapeMarkup(reason)),
                     MB_ICONEXCLAMATION);
     return false;
 }
@@ -489,7 +490,7 @@ bool RestoreArchive(const std::string& path, std::string* error)
         } else if (problem == ArchiveProblem::CannotOpen) {
             ShowFileError(path);
         } else {
-            ShowMessage(FormatText(kTextArchiveDamaged, DataForMarkup(path)), MB_ICONEXCLAMATION);
+            ShowMessage(FormatText(kTextArchiveDamaged, EscapeMarkup(path)), MB_ICONEXCLAMATION);
         }
         return false;
     }
@@ -498,7 +499,7 @@ bool RestoreArchive(const std::string& path, std::string* error)
         if (error)
             *error = "nothing was restored: " + reason;
         else
-            ShowMessage(FormatText(kTextRestoreFailed, DataForMarkup(reason)), MB_ICONEXCLAMATION);
+            ShowMessage(FormatText(kTextRestoreFailed, EscapeMarkup(reason)), MB_ICONEXCLAMATION);
         return false;
     }
     return true;
@@ -548,7 +549,7 @@ std::string MakeAutoBackup(std::string* error)
         if (error)
             *error = reason;
         else
-            ShowMessage(FormatText(kTextBackupFailed, DataForMarkup(BackupPath()), DataForMarkup(reason)),
+            ShowMessage(FormatText(kTextBackupFailed, EscapeMarkup(BackupPath()), EscapeMarkup(reason)),
                         MB_ICONEXCLAMATION);
     }
     return path;
@@ -569,7 +570,7 @@ bool RestoreWithAutoBackup(const std::string& path, std::string& autoBackup, std
             *error =
                 "the current data could not be saved as an automatic backup, nothing was restored: " + reason;
         else
-            ShowMessage(FormatText(kTextAutoBackupBeforeRestoreFailed, DataForMarkup(reason)),
+            ShowMessage(FormatText(kTextAutoBackupBeforeRestoreFailed, EscapeMarkup(reason)),
                         MB_ICONEXCLAMATION);
         return false;
     }

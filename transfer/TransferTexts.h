@@ -30,20 +30,3 @@ constexpr int kTextBackupSkipped = 61506;
 constexpr int kTextSaveNotFound = 61507;
 constexpr int kTextUncertain = 61508;
 constexpr int kTextTakeoverReport = 61509;
-
-#include <string>
-
-// A text from data (a path, a file or film name) made safe to stand in markup: markup knows
-// no character entities, so "<" becomes the look-alike "‹" and can never open a tag.
-inline std::string DataForMarkup(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        if (c == '<')
-            out += "\u2039";
-        else
-            out += c;
-    }
-    return out;
-}

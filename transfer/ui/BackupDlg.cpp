@@ -1,5 +1,6 @@
 #include "transfer/ui/BackupDlg.h"
 
+#include "platform/MarkupText.h"
 #include "platform/StringUtil.h"
 #include "texts/Texts.h"
 #include "toolkit/MessageBox.h"
@@ -40,7 +41,7 @@ void CBackupDlg::OnBackupNow()
     if (!skipped.empty()) {
         std::string names;
         for (const std::string& s : skipped)
-            names += (names.empty() ? "" : "<br>") + DataForMarkup(s);
+            names += (names.empty() ? "" : "<br>") + EscapeMarkup(s);
         UniMessageBox(FormatText(kTextBackupSkipped, names), MB_ICONEXCLAMATION);
     }
     UniMessageBoxId(kTextBackupDone, MB_ICONINFORMATION);

@@ -2,6 +2,7 @@
 
 #include "catalogue/Folders.h"
 #include "online/FilmDatabase.h"
+#include "platform/MarkupText.h"
 #include "texts/Texts.h"
 #include "toolkit/MessageBox.h"
 #include "transfer/TransferTexts.h"
@@ -68,7 +69,7 @@ bool CImportDlg::ChooseFile(const std::string& path)
     }
     m_path = path;
     m_head = head;
-    SetItemText(kFileName, DataForMarkup(GetFileName(path)));
+    SetItemText(kFileName, EscapeMarkup(GetFileName(path)));
     if (m_columns) {
         m_columns->clear();
         for (const std::string& c : m_head.columns)

@@ -2,6 +2,7 @@
 
 #include "catalogue/Film.h"
 #include "catalogue/Folders.h"
+#include "platform/MarkupText.h"
 #include "texts/Texts.h"
 #include "toolkit/MessageBox.h"
 #include "transfer/Backup.h"
@@ -108,7 +109,7 @@ void CUebernehmenDlg::OnStart()
     std::string error;
     m_backupPath = MakeAutoBackup(&error);
     if (m_backupPath.empty()) {
-        UniMessageBox(FormatText(kTextAutoBackupBeforeTakeoverFailed, DataForMarkup(error)),
+        UniMessageBox(FormatText(kTextAutoBackupBeforeTakeoverFailed, EscapeMarkup(error)),
                       MB_ICONEXCLAMATION);
         return;
     }
@@ -165,11 +166,11 @@ void CUebernehmenDlg::OnWorkerDone(const TransferCounts& counts)
     if (counts.failed) {
         // The store is only partly built: undo it like a cancel.
         m_cancelled = true;
-        UniMessageBox(FormatText(kTextRestoreFailed, DataForMarkup(counts.failure)), MB_ICONEXCLAMATION);
+        UniMessageBox(FormatText(kTextRestoreFailed, EscapeMarkup(counts.failure)), MB_ICONEXCLAMATION);
     } else if (!counts.problems.empty()) {
         std::string list;
         for (size_t i = 0; i < counts.problems.size() && i < kShownProblems; ++i)
-            list += (list.empty() ? "" : "<br>") + DataForMarkup(counts.problems[i]);
+            list += (list.empty() ? "" : "<br>") + EscapeMarkup(counts.problems[i]);
         if (counts.problems.size() > kShownProblems)
             list += "<br>...";
         UniMessageBox(FormatText(kTextTakeoverReport, list), MB_ICONINFORMATION);
@@ -287,7 +288,7 @@ void CDateienSuchenDlg::OnStart()
                     lastShown = now;
                     std::string shown = folder.size() > 40 ? folder.substr(0, 40) + "..." : folder;
                     QMetaObject::invokeMethod(
-                        this, [this, shown] { SetItemText(kCurrent, DataForMarkup(shown)); },
+                        this, [this, shown] { SetItemText(kCurrent, EscapeMarkup(shown)); },
                         Qt::QueuedConnection);
                 },
                 [this](const FoundOldVersion& f) {
