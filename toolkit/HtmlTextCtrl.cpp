@@ -197,6 +197,11 @@ int CHtmlTextCtrl::Layout(int mode, const QRect& rect, DrawSurface* surface)
         x = leftMargin;
     };
 
+    // Lines below the rectangle are laid out (for the height and the links) but not
+    // drawn, so that a paint costs no more than what can be seen.
+    const int drawBottom = rect.y() + rect.height();
+    auto visible = [&] { return draw && top < drawBottom; };
+
     const std::string text = WindowText(this);
     std::string_view rest = text;
     MarkupToken token;
@@ -208,7 +213,7 @@ int CHtmlTextCtrl::Layout(int mode, const QRect& rect, DrawSurface* surface)
             if (rightMargin - x < w && w < rightMargin - leftMargin)
                 newLine();
             link.WordAt(x, top, bottom);
-            if (draw) {
+            if (visible()) {
                 const int wordTop = big ? top : top + 2;
                 const QRect box(x, wordTop, std::max(rightMargin - x, w), std::max(bottom - wordTop, 1));
                 surface->DrawText(token.text, box,
@@ -273,7 +278,7 @@ int CHtmlTextCtrl::Layout(int mode, const QRect& rect, DrawSurface* surface)
             top = bottom;
             bottom += 4;
             x = leftEdge;
-            if (draw)
+            if (visible())
                 surface->Line(leftEdge, top + 2, rightEdge, top + 2,
                               token.kind == HtmlTextTag::Line ? ruleColour : Palette().lightRuleColour);
             break;
@@ -290,7 +295,7 @@ int CHtmlTextCtrl::Layout(int mode, const QRect& rect, DrawSurface* surface)
         case HtmlTextTag::IWhite: {
             if (rightMargin - x < 20 && rightMargin - leftMargin > 20)
                 newLine();
-            if (draw) {
+            if (visible()) {
                 const int squareTop = (big ? top : top + 2) + 1;
                 surface->Rectangle(QRect(QPoint(x + 4, squareTop), QPoint(x + 15, squareTop + 12)), kBulletFrame,
                                    Palette().colourIndex[BulletColourIndex(token.kind)]);

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFontMetrics>
+#include <QPicture>
 #include <QTest>
 #include <cstdlib>
 #include <memory>
@@ -437,6 +438,34 @@ TEST_F(MarkupControls, ClickableAreasMatchTheDrawnLinks)
             delete ctrl;
         }
     }
+}
+
+// A paint draws what the control shows, not the whole text: the recorded drawing of a
+// text that runs far below the control is the same as that of one a few lines longer
+// than the control, and its links are still recorded.
+TEST_F(MarkupControls, PaintDrawsOnlyTheLinesInTheControl)
+{
+    auto recorded = [&](const std::string& markup) {
+        CHtmlTextCtrl* ctrl = Text(markup, QRect(0, 0, 200, 60));
+        QPicture picture;
+        ctrl->render(&picture);
+        const size_t links = ctrl->LinkAreas().size();
+        delete ctrl;
+        return std::pair{picture.size(), links};
+    };
+    auto repeat = [](const std::string& part, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i)
+            s += part;
+        return s;
+    };
+    const std::string part = "Wort <b>fett</b> <iblue><link>Verweis</link><line>";
+    const auto [shortSize, shortLinks] = recorded(repeat(part, 20));
+    const auto [longSize, longLinks] = recorded(repeat(part, 2000));
+    EXPECT_GT(shortSize, 0u);
+    EXPECT_EQ(longSize, shortSize);
+    EXPECT_EQ(shortLinks, 20u);
+    EXPECT_EQ(longLinks, 2000u);
 }
 
 // ---------------------------------------------------------------------------
