@@ -337,8 +337,8 @@ int CNewHtmlCtrl::Layout(const std::string& text, QPainter& painter, const QRect
             format |= DT::RIGHT;
             x = left + rightTab - w;
             rightTab = 0;
-        } else if (m_selectionEnabled && std::find(m_selectedWords.begin(), m_selectedWords.end(), index) !=
-                                             m_selectedWords.end()) {
+        } else if (m_selectionEnabled &&
+                   std::binary_search(m_selectedWords.begin(), m_selectedWords.end(), index)) {
             fill(QRect(x, y, std::min(right, x + w) - x, lineHeight), m_selectionBackground);
             wordColour = m_selectionText;
             if (!out.selectedText.empty() && !continued)
