@@ -709,6 +709,35 @@ TEST_F(ListsTest, RepeatedIconsStayInTheirCellAndHugeBarsFillIt)
         full.width() - 2);
 }
 
+// A narrow first column: its check box, icon and indent stay inside it and leave the
+// next column's cell alone.
+TEST_F(ListsTest, FirstColumnDrawsInsideItsCell)
+{
+    const QColor blue(0, 0, 255);
+    for (bool coloured : {false, true}) {
+        CNewListCtrl3* list = coloured ? Make<CNewListCtrl5>(400, 2) : Make<CNewListCtrl3>(400, 2);
+        if (coloured)
+            static_cast<CNewListCtrl5*>(list)->SetIconStrips(ColourStrip({blue}), QImage());
+        else
+            list->SetImageStrip(ColourStrip({blue}));
+        list->SetCheckBoxes(true);
+        list->SetDesignWidths({12, 388});
+        const char* firstCells[] = {"Film", "<tab>Film", "<b><tab>Film"};
+        for (const char* cell : firstCells) {
+            const int item = list->AddItem(cell);
+            list->SetItemImage(item, 0);
+            list->SetItemText(item, 1, "Text");
+        }
+        const QImage image = Shot(list);
+        for (int item = 0; item < list->ItemCount(); ++item) {
+            SCOPED_TRACE(std::string(coloured ? "coloured list: " : "markup list: ") + firstCells[item]);
+            ASSERT_EQ(list->ColumnWidth(0), 12);
+            EXPECT_EQ(CountColour(image, blue, Cell(list, item, 1)), 0);
+        }
+        delete list;
+    }
+}
+
 TEST_F(ListsTest, RowColoursAndSelection)
 {
     auto* list = Make<CNewListCtrl3>(400, 1);
