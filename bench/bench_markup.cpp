@@ -61,7 +61,11 @@ void HtmlViewSelectAll(benchmark::State& state)
     }
     state.SetComplexityN(static_cast<int64_t>(text.size()));
 }
-BENCHMARK(HtmlViewSelectAll)->RangeMultiplier(4)->Range(4 << 10, 256 << 10)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(HtmlViewSelectAll)
+    ->RangeMultiplier(4)
+    ->Range(4 << 10, 256 << 10)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

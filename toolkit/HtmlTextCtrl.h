@@ -73,10 +73,11 @@ public:
 
     enum Mode { Draw = 0, MeasureHeightMode = 1, MeasureWidthMode = 2 };
 
-    // Lays the window text out in rect (its bottom does not limit the layout; mode 0
-    // draws no line that starts below it). Mode 0 draws on the surface, mode 1 returns the height the text takes, mode 2 the width of a
-    // one-line text. Without a surface it measures on an image of its own. Every
-    // mode records the link areas and the line height.
+    // Lays the window text out in rect; its bottom does not limit the layout, but mode 0
+    // draws no line that starts below it. Mode 0 draws on the surface, mode 1 returns
+    // the height the text takes, mode 2 the width of a one-line text. Without a surface
+    // it measures on an image of its own. Every mode records the link areas and the
+    // line height.
     int Layout(int mode, const QRect& rect, DrawSurface* surface = nullptr);
 
     // The height of the window text at that width; the link areas of the last
