@@ -948,6 +948,26 @@ TEST_F(ListsTest, StarsFromTheTwoImageStrip)
     }
 }
 
+// Stars in a column narrower than five of them stop at the cell's inner edge.
+TEST_F(ListsTest, StarsStayInANarrowCell)
+{
+    const QColor star(0, 200, 0);
+    for (const char* text : {"<stars>5", "Titel\n<stars>5"}) {
+        SCOPED_TRACE(text);
+        auto* list = Make<CJpgListCtrl2>(500, 3);
+        list->SetDesignWidths({200, 50, 250});
+        list->starStrip = ColourStrip({star, QColor(0, 0, 200)});
+        list->AddItem("Film");
+        list->SetItemText(0, 1, text);
+        const QImage image = Shot(list);
+        const QRect cell = Cell(list, 0, 1);
+        ASSERT_EQ(cell.width(), 50);
+        EXPECT_GT(CountColour(image, star, cell), 0);
+        EXPECT_EQ(CountColour(image, star, QRect(cell.right() - 3, cell.top(), 300, cell.height())), 0);
+        delete list;
+    }
+}
+
 TEST_F(ListsTest, CaptionColoursAndSelection)
 {
     auto* list = Make<CJpgListCtrl2>(500, 2);
