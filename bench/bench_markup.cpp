@@ -1,10 +1,12 @@
-// Layout time of the html view over random tag soup of growing length, and the time of a
-// mouse drag that selects every word of a text: both must grow in line with the text (the
-// reported complexity should be O(N)).
+// Layout time of the html view over random tag soup of growing length, the time of a
+// mouse drag that selects every word of a text, and the message box's text preparation
+// over a text full of line breaks: each must grow in line with the text (the reported
+// complexity should be O(N)).
 //   QT_QPA_PLATFORM=offscreen bench_markup
 #include "platform/gui/StandardControls.h"
 #include "toolkit/HtmlView.h"
 #include "toolkit/MarkupSoup.h"
+#include "toolkit/MessageBox.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -66,6 +68,17 @@ BENCHMARK(HtmlViewSelectAll)
     ->Range(4 << 10, 256 << 10)
     ->Complexity()
     ->Unit(benchmark::kMillisecond);
+
+void MessageBoxText(benchmark::State& state)
+{
+    std::string text = "<strong>Titel</strong>";
+    while (text.size() < static_cast<size_t>(state.range(0)))
+        text += "<br>Zeile";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CUniBoxDlg::ViewText(CUniBoxDlg::NormaliseText(text), 0x30));
+    state.SetComplexityN(static_cast<int64_t>(text.size()));
+}
+BENCHMARK(MessageBoxText)->RangeMultiplier(4)->Range(64 << 10, 4 << 20)->Complexity();
 
 } // namespace
 
