@@ -378,8 +378,10 @@ int CNewHtmlCtrl::Layout(const std::string& text, QPainter& painter, const QRect
                     shown.erase(0, 7);
                 }
             }
+            // Measured as shown, so that a mail link's area and the next word follow the
+            // address and not the "mailto:" it lost.
             surface.SetFont(font);
-            const QSize size = surface.MeasureText(token.text);
+            const QSize size = surface.MeasureText(shown);
             const int w = size.width(), wh = size.height();
             const int lineStart = left + hangingTab;
             if (w <= right - lineStart || right - lineStart <= 0 || rightTab) {

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -144,6 +145,10 @@ TEST_F(HtmlView, LinksAreFoundInWords)
         ASSERT_EQ(objects.size(), 3u);
         EXPECT_EQ(objects[1].text, c.shown);
         const QRect word = view->WordRects()[1];
+        // The word takes the room of what is shown, and the next one follows it.
+        const QFontMetrics metrics(view->BaseFont().ToQFont(), view);
+        EXPECT_EQ(word.width(), metrics.horizontalAdvance(QString::fromStdString(c.shown)));
+        EXPECT_EQ(view->WordRects()[2].left(), word.left() + word.width());
         if (c.kind == HtmlViewHotArea::None) {
             EXPECT_TRUE(view->HotAreas().empty());
             EXPECT_FALSE(HasPixel(view->Bitmap(), word, QColor(0, 51, 153)));
