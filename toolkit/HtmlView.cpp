@@ -378,9 +378,10 @@ int CNewHtmlCtrl::Layout(const std::string& text, QPainter& painter, const QRect
                     shown.erase(0, 7);
                 }
             }
-            // Measured as shown, so that a mail link's area and the next word follow the
-            // address and not the "mailto:" it lost.
-            surface.SetFont(font);
+            // Measured as drawn: a link in its own font, a mail link without the "mailto:"
+            // it lost, so that its area and the next word follow the text on screen.
+            const QFont& drawnFont = linkKind ? linkFont : font;
+            surface.SetFont(drawnFont);
             const QSize size = surface.MeasureText(shown);
             const int w = size.width(), wh = size.height();
             const int lineStart = left + hangingTab;
@@ -397,7 +398,7 @@ int CNewHtmlCtrl::Layout(const std::string& text, QPainter& painter, const QRect
                 newLine();
                 x = lineStart;
             }
-            const QFontMetrics metrics(linkKind ? linkFont : font, painter.device());
+            const QFontMetrics metrics(drawnFont, painter.device());
             const size_t end = shown.find_last_not_of(' ');
             const std::string spaces = end == std::string::npos ? std::string() : shown.substr(end + 1);
             std::vector<QString> pieces =
@@ -410,7 +411,7 @@ int CNewHtmlCtrl::Layout(const std::string& text, QPainter& painter, const QRect
                 std::string piece = pieces[i].toStdString();
                 if (i + 1 == pieces.size())
                     piece += spaces;
-                surface.SetFont(font);
+                surface.SetFont(drawnFont);
                 const QSize pieceSize = surface.MeasureText(piece);
                 placeWord(piece, pieceSize.width(), pieceSize.height(), linkKind, shown, i > 0);
             }

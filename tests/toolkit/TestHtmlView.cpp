@@ -164,6 +164,20 @@ TEST_F(HtmlView, LinksAreFoundInWords)
     }
 }
 
+// A link inside bold text is drawn in the link font (not bold): its area and the next
+// word follow the link as drawn.
+TEST_F(HtmlView, LinkInBoldTextTakesTheRoomItIsDrawnIn)
+{
+    const std::string link = "http://example.org/ein/verweis ";
+    Show("<b>Vor " + link + "nach</b>");
+    ASSERT_EQ(view->HotAreas().size(), 1u);
+    const QRect area = view->HotAreas()[0].rect;
+    FontDesc linkFont = view->BaseFont();
+    linkFont.underline = true;
+    EXPECT_EQ(area.width(), QFontMetrics(linkFont.ToQFont(), view).horizontalAdvance(QString::fromStdString(link)));
+    EXPECT_EQ(view->WordRects()[2].left(), area.left() + area.width());
+}
+
 TEST_F(HtmlView, ClickOnMailLinkOpensMailToTheAddress)
 {
     Show("Schreiben Sie an mailto:info@example.org bitte");
