@@ -2,14 +2,29 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
-// Replaces every occurrence of from (not empty) by to.
+// Replaces every occurrence of from (not empty) by to, left to right; the inserted text
+// is not searched again.
 inline void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
 {
     if (from.empty())
         return;
-    for (size_t pos = 0; (pos = text.find(from, pos)) != std::string::npos; pos += to.size())
-        text.replace(pos, from.size(), to);
+    size_t pos = text.find(from);
+    if (pos == std::string::npos)
+        return;
+    // Built anew: replacing in place would move the rest of the text once per match, which
+    // for a long text with many matches takes time in the square of its length.
+    std::string out;
+    out.reserve(text.size());
+    size_t start = 0;
+    for (; pos != std::string::npos; pos = text.find(from, start)) {
+        out.append(text, start, pos - start);
+        out.append(to);
+        start = pos + from.size();
+    }
+    out.append(text, start, std::string::npos);
+    text = std::move(out);
 }
 
 // ASCII letters in lower case; every other byte (UTF-8 sequences too) unchanged.

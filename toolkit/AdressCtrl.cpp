@@ -449,7 +449,10 @@ void CAdressCtrl::DrawLinePart(DrawSurface& surface, const std::string& text, co
     painter.setClipRect(rect, Qt::IntersectClip);
     int x = rect.left();
     const int size = m_icons.Size();
+    // Icons stop at the band's edge, however long the list.
     for (int icon : markup.icons) {
+        if (x > rect.right())
+            break;
         m_icons.Draw(surface, QPoint(x, rect.top() + (rect.height() - size) / 2), icon);
         x += size;
     }

@@ -77,7 +77,7 @@ int CNewHelpCtrl::Layout(bool draw, const QRect& rect, DrawSurface* surface)
                 bottom += big ? headingHeight : m_lineHeight;
                 x = leftMargin;
             }
-            link.WordAt(x, top);
+            link.WordAt(x, top, bottom);
             if (draw) {
                 const int wordTop = big ? top : top + 2;
                 const QRect box(x, wordTop, std::max(rightMargin - x, w), std::max(bottom - wordTop, 1));
@@ -99,7 +99,7 @@ int CNewHelpCtrl::Layout(bool draw, const QRect& rect, DrawSurface* surface)
         case HelpTag::Link:
             font.underline = true;
             surface->SetFont(font);
-            link.Open(x, top);
+            link.Open(x, top, bottom);
             colour = isEnabled() ? linkColour : disabledLinkColour;
             break;
         case HelpTag::LinkEnd:
@@ -169,7 +169,7 @@ int CNewHelpCtrl::MeasureHeight(int width)
 
 int CNewHelpCtrl::LinkAt(const QPoint& point) const
 {
-    return HitTestLinks(m_links, point, m_lineHeight, width());
+    return HitTestLinks(m_links, point, width());
 }
 
 void CNewHelpCtrl::DrawButton(DrawSurface& surface, int image, const QPoint& at)

@@ -42,17 +42,19 @@ bool Contains(int left, int top, int right, int bottom, const QPoint& p)
 
 } // namespace
 
-void LinkStart::Open(int x, int top)
+void LinkStart::Open(int x, int top, int bottom)
 {
     m_at = QPoint(x, top);
+    m_firstBottom = bottom;
     m_open = true;
     m_hasWord = false;
 }
 
-void LinkStart::WordAt(int x, int top)
+void LinkStart::WordAt(int x, int top, int bottom)
 {
     if (m_open && !m_hasWord) {
         m_at = QPoint(x, top);
+        m_firstBottom = bottom;
         m_hasWord = true;
     }
 }
@@ -60,33 +62,21 @@ void LinkStart::WordAt(int x, int top)
 LinkArea LinkStart::Close(int x, int top, int bottom)
 {
     m_open = false;
-    return LinkArea{m_at.x(), m_at.y(), x, bottom, top != m_at.y()};
+    if (top == m_at.y())
+        return LinkArea{m_at.x(), m_at.y(), x, bottom};
+    return LinkArea{m_at.x(), m_at.y(), x, bottom, true, m_firstBottom, top};
 }
 
-int HitTestLinks(const std::vector<LinkArea>& areas, const QPoint& p, int lineHeight, int clientWidth)
+int HitTestLinks(const std::vector<LinkArea>& areas, const QPoint& p, int clientWidth)
 {
     for (size_t i = 0; i < areas.size(); ++i) {
         const LinkArea& a = areas[i];
-        if (!a.wrapped && a.right >= a.left) {
-            if (Contains(a.left, a.top, a.right, a.bottom, p))
-                return static_cast<int>(i);
-            continue;
-        }
-        // Wrapped: the first line runs from the start to the right edge, middle lines
-        // span the whole width, the last line ends at the link's end.
-        const int step = std::max(lineHeight, 1);
-        for (int lineTop = a.top; lineTop < a.bottom; lineTop += step) {
-            const int lineBottom = std::min(lineTop + step, a.bottom);
-            bool hit;
-            if (lineTop == a.top)
-                hit = Contains(a.left, lineTop, clientWidth, lineBottom, p);
-            else if (lineBottom >= a.bottom)
-                hit = Contains(0, lineTop, a.right, lineBottom, p);
-            else
-                hit = Contains(0, lineTop, clientWidth, lineBottom, p);
-            if (hit)
-                return static_cast<int>(i);
-        }
+        const bool hit = a.wrapped ? Contains(a.left, a.top, clientWidth, a.firstBottom, p) ||
+                                         Contains(0, a.firstBottom, clientWidth, a.lastTop, p) ||
+                                         Contains(0, a.lastTop, a.right, a.bottom, p)
+                                   : Contains(a.left, a.top, a.right, a.bottom, p);
+        if (hit)
+            return static_cast<int>(i);
     }
     return -1;
 }
@@ -207,6 +197,11 @@ int CHtmlTextCtrl::Layout(int mode, const QRect& rect, DrawSurface* surface)
         x = leftMargin;
     };
 
+    // Lines below the rectangle are laid out (for the height and the links) but not
+    // drawn, so that a paint costs no more than what can be seen.
+    const int drawBottom = rect.y() + rect.height();
+    auto visible = [&] { return draw && top < drawBottom; };
+
     const std::string text = WindowText(this);
     std::string_view rest = text;
     MarkupToken token;
@@ -217,8 +212,8 @@ int CHtmlTextCtrl::Layout(int mode, const QRect& rect, DrawSurface* surface)
             // A word wider than the whole line stays where it is and runs past the margin.
             if (rightMargin - x < w && w < rightMargin - leftMargin)
                 newLine();
-            link.WordAt(x, top);
-            if (draw) {
+            link.WordAt(x, top, bottom);
+            if (visible()) {
                 const int wordTop = big ? top : top + 2;
                 const QRect box(x, wordTop, std::max(rightMargin - x, w), std::max(bottom - wordTop, 1));
                 surface->DrawText(token.text, box,
@@ -246,7 +241,7 @@ int CHtmlTextCtrl::Layout(int mode, const QRect& rect, DrawSurface* surface)
         case HtmlTextTag::Link:
             font.underline = true;
             surface->SetFont(font);
-            link.Open(x, top);
+            link.Open(x, top, bottom);
             colour = isEnabled() ? linkColour : disabledLinkColour;
             break;
         case HtmlTextTag::LinkEnd:
@@ -283,7 +278,7 @@ int CHtmlTextCtrl::Layout(int mode, const QRect& rect, DrawSurface* surface)
             top = bottom;
             bottom += 4;
             x = leftEdge;
-            if (draw)
+            if (visible())
                 surface->Line(leftEdge, top + 2, rightEdge, top + 2,
                               token.kind == HtmlTextTag::Line ? ruleColour : Palette().lightRuleColour);
             break;
@@ -300,7 +295,7 @@ int CHtmlTextCtrl::Layout(int mode, const QRect& rect, DrawSurface* surface)
         case HtmlTextTag::IWhite: {
             if (rightMargin - x < 20 && rightMargin - leftMargin > 20)
                 newLine();
-            if (draw) {
+            if (visible()) {
                 const int squareTop = (big ? top : top + 2) + 1;
                 surface->Rectangle(QRect(QPoint(x + 4, squareTop), QPoint(x + 15, squareTop + 12)), kBulletFrame,
                                    Palette().colourIndex[BulletColourIndex(token.kind)]);
@@ -328,7 +323,7 @@ int CHtmlTextCtrl::MeasureHeight(int width)
 
 int CHtmlTextCtrl::LinkAt(const QPoint& point) const
 {
-    return HitTestLinks(m_links, point, m_lineHeight, width());
+    return HitTestLinks(m_links, point, width());
 }
 
 void CHtmlTextCtrl::paintEvent(QPaintEvent*)

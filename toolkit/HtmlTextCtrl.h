@@ -8,17 +8,15 @@
 #include <string>
 #include <vector>
 
-// A link's area as the layout recorded it: from the link's start (left, top) to its
-// end (right, bottom), right and bottom exclusive. A link that wrapped onto later
-// lines usually ends left of where it started (right < left); such an area is
-// hit-tested line by line.
 // A link's area: from (left, top) where its first word is drawn to (right, bottom) after
-// its last word. A link over several lines is marked wrapped (its right may then lie
-// either side of its left).
+// its last word, right and bottom exclusive. A link over several lines is marked wrapped
+// (its right may then lie either side of its left); its first line ends at firstBottom and
+// its last line starts at lastTop, both 0 for a link on one line.
 struct LinkArea
 {
     int left = 0, top = 0, right = 0, bottom = 0;
     bool wrapped = false;
+    int firstBottom = 0, lastTop = 0;
     friend bool operator==(const LinkArea&, const LinkArea&) = default;
 };
 
@@ -27,22 +25,25 @@ struct LinkArea
 class LinkStart
 {
 public:
-    void Open(int x, int top);
-    // A word is placed at (x, top); the first one of an open link fixes its start.
-    void WordAt(int x, int top);
+    // The tag stands at x on the line from top to bottom.
+    void Open(int x, int top, int bottom);
+    // A word is placed at x on the line from top to bottom; the first one of an open link
+    // fixes its start.
+    void WordAt(int x, int top, int bottom);
     // The link ends at x on the line from top to bottom.
     LinkArea Close(int x, int top, int bottom);
 
 private:
     QPoint m_at;
+    int m_firstBottom = 0;
     bool m_open = false;
     bool m_hasWord = false;
 };
 
-// The index of the first link area that contains the point, or -1. lineHeight is
-// the height of one line of a wrapped link, clientWidth the width the middle lines
-// of a wrapped link span.
-int HitTestLinks(const std::vector<LinkArea>& areas, const QPoint& point, int lineHeight, int clientWidth);
+// The index of the first link area that contains the point, or -1. A wrapped link is
+// hit on its lines as drawn: the first line from its start to the right edge
+// (clientWidth), middle lines across the whole width, the last line up to its end.
+int HitTestLinks(const std::vector<LinkArea>& areas, const QPoint& point, int clientWidth);
 
 // Image index of a strip of square icons side by side, with the mask colour
 // RGB(128,0,128) made transparent. A null image when the index lies outside the strip.
@@ -72,10 +73,11 @@ public:
 
     enum Mode { Draw = 0, MeasureHeightMode = 1, MeasureWidthMode = 2 };
 
-    // Lays the window text out in rect (its bottom is not used). Mode 0 draws on the
-    // surface, mode 1 returns the height the text takes, mode 2 the width of a
-    // one-line text. Without a surface it measures on an image of its own. Every
-    // mode records the link areas and the line height.
+    // Lays the window text out in rect; its bottom does not limit the layout, but mode 0
+    // draws no line that starts below it. Mode 0 draws on the surface, mode 1 returns
+    // the height the text takes, mode 2 the width of a one-line text. Without a surface
+    // it measures on an image of its own. Every mode records the link areas and the
+    // line height.
     int Layout(int mode, const QRect& rect, DrawSurface* surface = nullptr);
 
     // The height of the window text at that width; the link areas of the last

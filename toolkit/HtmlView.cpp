@@ -337,8 +337,8 @@ int CNewHtmlCtrl::Layout(const std::string& text, QPainter& painter, const QRect
             format |= DT::RIGHT;
             x = left + rightTab - w;
             rightTab = 0;
-        } else if (m_selectionEnabled && std::find(m_selectedWords.begin(), m_selectedWords.end(), index) !=
-                                             m_selectedWords.end()) {
+        } else if (m_selectionEnabled &&
+                   std::binary_search(m_selectedWords.begin(), m_selectedWords.end(), index)) {
             fill(QRect(x, y, std::min(right, x + w) - x, lineHeight), m_selectionBackground);
             wordColour = m_selectionText;
             if (!out.selectedText.empty() && !continued)
@@ -378,8 +378,11 @@ int CNewHtmlCtrl::Layout(const std::string& text, QPainter& painter, const QRect
                     shown.erase(0, 7);
                 }
             }
-            surface.SetFont(font);
-            const QSize size = surface.MeasureText(token.text);
+            // Measured as drawn: a link in its own font, a mail link without the "mailto:"
+            // it lost, so that its area and the next word follow the text on screen.
+            const QFont& drawnFont = linkKind ? linkFont : font;
+            surface.SetFont(drawnFont);
+            const QSize size = surface.MeasureText(shown);
             const int w = size.width(), wh = size.height();
             const int lineStart = left + hangingTab;
             if (w <= right - lineStart || right - lineStart <= 0 || rightTab) {
@@ -395,7 +398,7 @@ int CNewHtmlCtrl::Layout(const std::string& text, QPainter& painter, const QRect
                 newLine();
                 x = lineStart;
             }
-            const QFontMetrics metrics(linkKind ? linkFont : font, painter.device());
+            const QFontMetrics metrics(drawnFont, painter.device());
             const size_t end = shown.find_last_not_of(' ');
             const std::string spaces = end == std::string::npos ? std::string() : shown.substr(end + 1);
             std::vector<QString> pieces =
@@ -408,7 +411,7 @@ int CNewHtmlCtrl::Layout(const std::string& text, QPainter& painter, const QRect
                 std::string piece = pieces[i].toStdString();
                 if (i + 1 == pieces.size())
                     piece += spaces;
-                surface.SetFont(font);
+                surface.SetFont(drawnFont);
                 const QSize pieceSize = surface.MeasureText(piece);
                 placeWord(piece, pieceSize.width(), pieceSize.height(), linkKind, shown, i > 0);
             }

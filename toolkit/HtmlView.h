@@ -183,7 +183,7 @@ private:
     bool m_selectionEnabled = false;
     QPoint m_anchor{0, 0};
     bool m_anchorSet = false;
-    std::vector<int> m_selectedWords;
+    std::vector<int> m_selectedWords; // ascending word indices
     QColor m_selectionBackground;
     QColor m_selectionText;
     bool m_leftBorder = false;

@@ -281,8 +281,13 @@ void CJpgListCtrl2::DrawCaption(DrawSurface& surface, const std::string& line, c
                                                           : DefaultStarStrip();
         const int n = ReadTagNumber(text);
         const QImage icon = IconFromStrip(strip, n > 0 ? 0 : 1, 16);
-        for (int i = 0; i < (n > 0 ? std::min(n, 5) : 1); ++i)
+        // In a narrow column the stars stop at the caption's edge.
+        QPainter& painter = surface.Painter();
+        painter.save();
+        painter.setClipRect(rect, Qt::IntersectClip);
+        for (int i = 0; i < (n > 0 ? std::min(n, 5) : 1) && i * 16 < rect.width(); ++i)
             surface.DrawImage(QPoint(rect.left() + i * 16, rect.top()), icon);
+        painter.restore();
         return;
     }
     surface.SetFont(font);

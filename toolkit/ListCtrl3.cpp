@@ -196,8 +196,15 @@ void CNewListCtrl3::DrawRow(DrawSurface& surface, const RowPaint& row) const
     if (DrawRowKind(surface, row, background, text))
         return;
     surface.FillRect(row.rect, background);
-    for (int c = 0; c < static_cast<int>(row.cells.size()); ++c)
+    // Each cell draws inside its own rectangle: the first column's check box and icon, an
+    // indent or repeated icons never reach into the next column.
+    QPainter& painter = surface.Painter();
+    for (int c = 0; c < static_cast<int>(row.cells.size()); ++c) {
+        painter.save();
+        painter.setClipRect(row.cells[c], Qt::IntersectClip);
         DrawCell(surface, row, c, text);
+        painter.restore();
+    }
 }
 
 void CNewListCtrl3::DrawCell(DrawSurface& surface, const RowPaint& row, int column, const QColor& text) const
@@ -231,7 +238,7 @@ void CNewListCtrl3::DrawCell(DrawSurface& surface, const RowPaint& row, int colu
         const QImage icon = Icon(image);
         if (icon.isNull())
             return;
-        // Only as many as start inside the cell, and none drawn past its edge.
+        // Only as many as start inside the cell, and none drawn past its inner edge.
         QPainter& painter = surface.Painter();
         painter.save();
         painter.setClipRect(r, Qt::IntersectClip);

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -144,6 +145,10 @@ TEST_F(HtmlView, LinksAreFoundInWords)
         ASSERT_EQ(objects.size(), 3u);
         EXPECT_EQ(objects[1].text, c.shown);
         const QRect word = view->WordRects()[1];
+        // The word takes the room of what is shown, and the next one follows it.
+        const QFontMetrics metrics(view->BaseFont().ToQFont(), view);
+        EXPECT_EQ(word.width(), metrics.horizontalAdvance(QString::fromStdString(c.shown)));
+        EXPECT_EQ(view->WordRects()[2].left(), word.left() + word.width());
         if (c.kind == HtmlViewHotArea::None) {
             EXPECT_TRUE(view->HotAreas().empty());
             EXPECT_FALSE(HasPixel(view->Bitmap(), word, QColor(0, 51, 153)));
@@ -157,6 +162,20 @@ TEST_F(HtmlView, LinksAreFoundInWords)
         // Drawn in the link colour, underlined.
         EXPECT_TRUE(HasPixel(view->Bitmap(), word, QColor(0, 51, 153)));
     }
+}
+
+// A link inside bold text is drawn in the link font (not bold): its area and the next
+// word follow the link as drawn.
+TEST_F(HtmlView, LinkInBoldTextTakesTheRoomItIsDrawnIn)
+{
+    const std::string link = "http://example.org/ein/verweis ";
+    Show("<b>Vor " + link + "nach</b>");
+    ASSERT_EQ(view->HotAreas().size(), 1u);
+    const QRect area = view->HotAreas()[0].rect;
+    FontDesc linkFont = view->BaseFont();
+    linkFont.underline = true;
+    EXPECT_EQ(area.width(), QFontMetrics(linkFont.ToQFont(), view).horizontalAdvance(QString::fromStdString(link)));
+    EXPECT_EQ(view->WordRects()[2].left(), area.left() + area.width());
 }
 
 TEST_F(HtmlView, ClickOnMailLinkOpensMailToTheAddress)

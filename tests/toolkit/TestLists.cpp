@@ -709,6 +709,35 @@ TEST_F(ListsTest, RepeatedIconsStayInTheirCellAndHugeBarsFillIt)
         full.width() - 2);
 }
 
+// A narrow first column: its check box, icon and indent stay inside it and leave the
+// next column's cell alone.
+TEST_F(ListsTest, FirstColumnDrawsInsideItsCell)
+{
+    const QColor blue(0, 0, 255);
+    for (bool coloured : {false, true}) {
+        CNewListCtrl3* list = coloured ? Make<CNewListCtrl5>(400, 2) : Make<CNewListCtrl3>(400, 2);
+        if (coloured)
+            static_cast<CNewListCtrl5*>(list)->SetIconStrips(ColourStrip({blue}), QImage());
+        else
+            list->SetImageStrip(ColourStrip({blue}));
+        list->SetCheckBoxes(true);
+        list->SetDesignWidths({12, 388});
+        const char* firstCells[] = {"Film", "<tab>Film", "<b><tab>Film"};
+        for (const char* cell : firstCells) {
+            const int item = list->AddItem(cell);
+            list->SetItemImage(item, 0);
+            list->SetItemText(item, 1, "Text");
+        }
+        const QImage image = Shot(list);
+        for (int item = 0; item < list->ItemCount(); ++item) {
+            SCOPED_TRACE(std::string(coloured ? "coloured list: " : "markup list: ") + firstCells[item]);
+            ASSERT_EQ(list->ColumnWidth(0), 12);
+            EXPECT_EQ(CountColour(image, blue, Cell(list, item, 1)), 0);
+        }
+        delete list;
+    }
+}
+
 TEST_F(ListsTest, RowColoursAndSelection)
 {
     auto* list = Make<CNewListCtrl3>(400, 1);
@@ -915,6 +944,26 @@ TEST_F(ListsTest, StarsFromTheTwoImageStrip)
         EXPECT_EQ(CountColour(image, none, icons), c.noRating * 256) << c.cell;
         EXPECT_EQ(CountColour(image, star, QRect(cell.left() + 4, top, 16 * c.stars, 16)), c.stars * 256)
             << c.cell;
+        delete list;
+    }
+}
+
+// Stars in a column narrower than five of them stop at the cell's inner edge.
+TEST_F(ListsTest, StarsStayInANarrowCell)
+{
+    const QColor star(0, 200, 0);
+    for (const char* text : {"<stars>5", "Titel\n<stars>5"}) {
+        SCOPED_TRACE(text);
+        auto* list = Make<CJpgListCtrl2>(500, 3);
+        list->SetDesignWidths({200, 50, 250});
+        list->starStrip = ColourStrip({star, QColor(0, 0, 200)});
+        list->AddItem("Film");
+        list->SetItemText(0, 1, text);
+        const QImage image = Shot(list);
+        const QRect cell = Cell(list, 0, 1);
+        ASSERT_EQ(cell.width(), 50);
+        EXPECT_GT(CountColour(image, star, cell), 0);
+        EXPECT_EQ(CountColour(image, star, QRect(cell.right() - 3, cell.top(), 300, cell.height())), 0);
         delete list;
     }
 }

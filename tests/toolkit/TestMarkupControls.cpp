@@ -7,11 +7,13 @@
 #include "toolkit/TextCtrl.h"
 #include "toolkit/TextWnd.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFontMetrics>
+#include <QPicture>
 #include <QTest>
 #include <cstdlib>
 #include <memory>
@@ -249,7 +251,7 @@ TEST_F(MarkupControls, HitTestOfPlainAndWrappedLinks)
 {
     // Link 0 on one line; link 1 from x 150 on line 0 to x 60 on line 2.
     const int line = 20, width = 300;
-    const std::vector<LinkArea> areas = {{10, 0, 50, 20}, {150, 0, 60, 3 * line}};
+    const std::vector<LinkArea> areas = {{10, 0, 50, 20}, {150, 0, 60, 3 * line, true, line, 2 * line}};
     struct Case
     {
         QPoint point;
@@ -263,7 +265,7 @@ TEST_F(MarkupControls, HitTestOfPlainAndWrappedLinks)
         {{100, 60}, -1}, {{100, -1}, -1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(HitTestLinks(areas, c.point, line, width), c.link) << c.point.x() << "," << c.point.y();
+        EXPECT_EQ(HitTestLinks(areas, c.point, width), c.link) << c.point.x() << "," << c.point.y();
 }
 
 TEST_F(MarkupControls, WrappedLinkIsClickableOnAllItsLines)
@@ -378,6 +380,92 @@ TEST_F(MarkupControls, LinkOverTwoLinesEndingRightOfItsStart)
     EXPECT_EQ(ctrl->LinkAt(QPoint(area.right + 20, line / 2)), 0);       // first line, right of the end
     EXPECT_EQ(ctrl->LinkAt(QPoint(area.right - 2, line + line / 2)), 0); // last line
     EXPECT_EQ(ctrl->LinkAt(QPoint(area.right + 20, line + line / 2)), -1);
+}
+
+// Every pixel drawn in the link colour is clickable and no pixel of plain text is, also
+// when a link wraps over lines of other heights than the control's line height (a heading
+// line before it, big or heading text inside it).
+TEST_F(MarkupControls, ClickableAreasMatchTheDrawnLinks)
+{
+    const std::string link = "<link>ein Verweis der so lang ist dass er ganz sicher umbricht</link> danach";
+    const std::string texts[] = {
+        "<h1>Titel</h1><br>Text davor " + link,
+        "<h1>Kopf " + link,
+        "<big>Gross " + link + " und noch mehr Text dahinter",
+        "Text davor <link>Verweis<br><br>nach zwei Zeilen</link> danach",
+        "Text " + link + "<br>und <link>noch ein Verweis</link> am Ende",
+    };
+    const QColor linkColour(255, 0, 0), textColour(0, 0, 0);
+    ShowOwner();
+    for (const std::string& text : texts) {
+        for (bool help : {false, true}) {
+            SCOPED_TRACE((help ? "help: " : "text: ") + text);
+            QWidget* ctrl;
+            std::function<int(QPoint)> linkAt;
+            if (help) {
+                CNewHelpCtrl* h = Help(text, QRect(0, 0, 200, 200));
+                h->linkColour = linkColour;
+                h->textColour = textColour;
+                h->blueColour = textColour;
+                linkAt = [h](QPoint p) { return h->LinkAt(p); };
+                ctrl = h;
+            } else {
+                CHtmlTextCtrl* t = Text(text, QRect(0, 0, 200, 200));
+                t->linkColour = linkColour;
+                linkAt = [t](QPoint p) { return t->LinkAt(p); };
+                ctrl = t;
+            }
+            ctrl->show();
+            const QImage image = ctrl->grab().toImage();
+            int linkPixels = 0, textPixels = 0, missed = 0, wrongHits = 0;
+            // The help panel's collapse button (link 0) lies at its top right corner.
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width() - (help ? 20 : 0); ++x) {
+                    const QColor p = image.pixelColor(x, y);
+                    if (p.red() > 200 && p.green() < 80 && p.blue() < 80) {
+                        ++linkPixels;
+                        missed += linkAt(QPoint(x, y)) < 0 ? 1 : 0;
+                    } else if (p.red() < 60 && p.green() < 60 && p.blue() < 60) {
+                        ++textPixels;
+                        wrongHits += linkAt(QPoint(x, y)) >= 0 ? 1 : 0;
+                    }
+                }
+            }
+            EXPECT_GT(linkPixels, 0);
+            EXPECT_GT(textPixels, 0);
+            EXPECT_EQ(missed, 0);
+            EXPECT_EQ(wrongHits, 0);
+            delete ctrl;
+        }
+    }
+}
+
+// A paint draws what the control shows, not the whole text: the recorded drawing of a
+// text that runs far below the control is the same as that of one a few lines longer
+// than the control, and its links are still recorded.
+TEST_F(MarkupControls, PaintDrawsOnlyTheLinesInTheControl)
+{
+    auto recorded = [&](const std::string& markup) {
+        CHtmlTextCtrl* ctrl = Text(markup, QRect(0, 0, 200, 60));
+        QPicture picture;
+        ctrl->render(&picture);
+        const size_t links = ctrl->LinkAreas().size();
+        delete ctrl;
+        return std::pair{picture.size(), links};
+    };
+    auto repeat = [](const std::string& part, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i)
+            s += part;
+        return s;
+    };
+    const std::string part = "Wort <b>fett</b> <iblue><link>Verweis</link><line>";
+    const auto [shortSize, shortLinks] = recorded(repeat(part, 20));
+    const auto [longSize, longLinks] = recorded(repeat(part, 2000));
+    EXPECT_GT(shortSize, 0u);
+    EXPECT_EQ(longSize, shortSize);
+    EXPECT_EQ(shortLinks, 20u);
+    EXPECT_EQ(longLinks, 2000u);
 }
 
 // ---------------------------------------------------------------------------

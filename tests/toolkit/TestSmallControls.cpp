@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QPicture>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -1219,6 +1220,28 @@ TEST_F(SmallControlsCardGrid, SelectionPictureAndIcons)
     // The picture of a selected card is drawn half transparent.
     grid->SetCurrent(0);
     EXPECT_FALSE(HasColour(Render(grid), kRed));
+}
+
+// A card line's icon list draws no more icons than fit on the line: a list of thousands
+// records the same drawing as one just longer than the line.
+TEST_F(SmallControlsCardGrid, IconListsStopAtTheLineEnd)
+{
+    grid->SetIconStrip(Strip(16, {QColor(9, 9, 9), QColor(250, 200, 0)}));
+    auto recorded = [&](int icons) {
+        std::string list = "1";
+        for (int i = 1; i < icons; ++i)
+            list += ",1";
+        grid->Clear();
+        grid->AddCard("", {"Film", "<icon>" + list + "</icon>Text", "Regie\t<icon>" + list + "</icon>"}, 1);
+        grid->Recalculate();
+        QPicture picture;
+        grid->viewport()->render(&picture);
+        return picture.size();
+    };
+    // 200-px columns: a line holds about a dozen 16-px icons.
+    const unsigned justLonger = recorded(20);
+    EXPECT_GT(justLonger, recorded(2));
+    EXPECT_EQ(recorded(5000), justLonger);
 }
 
 // ---------------------------------------------------------------------------
