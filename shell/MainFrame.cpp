@@ -178,6 +178,8 @@ void CMainFrame::InstallMenuAndToolbar(CMainChildDlg* page)
     m_toolbar = toolbar;
 }
 
+std::function<bool(QWidget*, uint32_t&)> CMainFrame::newFilm;
+
 bool CMainFrame::CommandEnabled(int command) const
 {
     if (command == kBack)
@@ -239,9 +241,16 @@ bool CMainFrame::OnCommand(int command)
     case kExit:
         close();
         return true;
-    case kNewFilm:
+    case kNewFilm: {
+        uint32_t id = 0;
+        while (newFilm && newFilm(this, id)) {
+            TheViewState().filmToSelect = id;
+            TheViewState().filmTab = 0;
+        }
+        return true;
+    }
     case kSearch:
-        // The new-film wizard and the search dialog open here once they exist.
+        // The search dialog opens here once it exists.
         return true;
     case cmd::kViewToolbar:
         m_toolbarShown = !m_toolbarShown;
