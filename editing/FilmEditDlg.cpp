@@ -131,6 +131,7 @@ void CFilmEditDlg::OnInitDialog()
         if (CNewListCtrl3* list = List(id)) {
             list->SetCheckBoxes(true);
             list->InsertColumn(0, "");
+            list->SetDesignWidths({200}, 0);
             list->doubleClickCommand = kEdit;
             const int kind = id == kGenres ? kKindGenre : kKindLanguage;
             SetListStrips(list, SmallSymbolStrip(kind), BigSymbolStrip(kind));
@@ -374,6 +375,9 @@ void CFilmEditDlg::UpdateVisibility()
     ShowControls(this, {kButtonBar}, tab >= 1 && tab <= 3);
     ShowControls(this, {kDescription}, tab == 4);
     ShowControls(this, {kReload}, m_values.filmId > 0 && m_values.onlineId > 0);
+    if (CurrentListId())
+        if (CNewListCtrl3* list = List(CurrentListId()))
+            list->FitColumns();
     if (QWidget* remove = Item(kRemoveCover))
         remove->setEnabled(!m_values.coverPath.empty());
 }
