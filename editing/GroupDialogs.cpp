@@ -41,6 +41,7 @@ void CUniSymbolWaehlenDlg::OnInitDialog()
         return;
     list->SetSingleSelection(true);
     list->InsertColumn(0, "");
+    list->SetDesignWidths({200}, 0);
     list->SetImageStrip(m_strip, 32);
     list->ApplyRowHeightRule();
     const int count = m_strip.isNull() ? 1 : std::max(1, m_strip.width() / 32);
@@ -202,6 +203,7 @@ void CGruppenDlg::SelectKind(int kind)
     list->DeleteAllItems();
     list->SetColumnCount(0);
     list->InsertColumn(0, LoadText(kTextColumnName));
+    list->SetDesignWidths({200}, 0);
     for (const GroupEntry& e : TheGroupList().Entries())
         if (e.kind == kind)
             list->AddItem(EscapeMarkup(e.displayName), e.id, e.symbol);
