@@ -3,8 +3,8 @@
 #include "platform/Messages.h"
 #include "toolkit/NewDialog.h"
 
-#include <QImage>
 #include <initializer_list>
+#include <QImage>
 #include <string>
 
 class CNewListCtrl3;

@@ -11,9 +11,9 @@
 #include "editing/PersonDialog.h"
 #include "online/FilmDatabase.h"
 #include "online/Takeover.h"
+#include "platform/gui/StandardControls.h"
 #include "platform/MarkupText.h"
 #include "platform/StringUtil.h"
-#include "platform/gui/StandardControls.h"
 #include "texts/Language.h"
 #include "texts/Texts.h"
 #include "toolkit/ButtonBar.h"
@@ -24,11 +24,11 @@
 #include "toolkit/SmallControls.h"
 #include "toolkit/TabCtrl.h"
 
+#include <algorithm>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <algorithm>
 
 namespace {
 
@@ -83,11 +83,25 @@ std::string ToStoredLines(std::string text)
 }
 
 // The tab-0 controls that are shown while the lent box is off as well.
-const std::initializer_list<int> kFieldControls = {1201, CFilmEditDlg::kNumber, 1202, CFilmEditDlg::kTitle, 1203,
-                                                   CFilmEditDlg::kAgeRating, 1204, CFilmEditDlg::kYear, 1205,
-                                                   CFilmEditDlg::kRunningTime, 1206, CFilmEditDlg::kLocation, 1207,
-                                                   CFilmEditDlg::kOwner, 1208, CFilmEditDlg::kMedium, 1209,
-                                                   CFilmEditDlg::kRating, CFilmEditDlg::kLent};
+const std::initializer_list<int> kFieldControls = {1201,
+                                                   CFilmEditDlg::kNumber,
+                                                   1202,
+                                                   CFilmEditDlg::kTitle,
+                                                   1203,
+                                                   CFilmEditDlg::kAgeRating,
+                                                   1204,
+                                                   CFilmEditDlg::kYear,
+                                                   1205,
+                                                   CFilmEditDlg::kRunningTime,
+                                                   1206,
+                                                   CFilmEditDlg::kLocation,
+                                                   1207,
+                                                   CFilmEditDlg::kOwner,
+                                                   1208,
+                                                   CFilmEditDlg::kMedium,
+                                                   1209,
+                                                   CFilmEditDlg::kRating,
+                                                   CFilmEditDlg::kLent};
 const std::initializer_list<int> kLentControls = {CFilmEditDlg::kLentDate, CFilmEditDlg::kLentToLabel,
                                                   CFilmEditDlg::kLentTo};
 
@@ -217,6 +231,12 @@ void CFilmEditDlg::FillCheckList(int id, int kind, const CMyDWordArray& ticked)
     }
     list->SetRedraw(true);
     list->FitColumns();
+    // The first ticked entry is in view when the tab opens.
+    for (int row = 0; row < list->ItemCount(); ++row)
+        if (list->Check(row)) {
+            list->EnsureVisible(row);
+            break;
+        }
 }
 
 void CFilmEditDlg::FillPersons(uint32_t select)
@@ -234,8 +254,8 @@ void CFilmEditDlg::FillPersons(uint32_t select)
             const bool director = role == kRoleDirector;
             const std::string name = EscapeMarkup(p.name);
             const int image = p.favourite ? kImageFavourite
-                                          : director ? CDarstellerEditDlg::kSymbolDirector
-                                                     : CDarstellerEditDlg::kSymbolActor;
+                              : director  ? CDarstellerEditDlg::kSymbolDirector
+                                          : CDarstellerEditDlg::kSymbolActor;
             const int row = list->AddItem(director ? "<b>" + name : name, p.id, image);
             list->SetItemText(row, 1, director ? "<b>" + LoadText(kTextDirector) : LoadText(kTextActor));
         }
@@ -326,7 +346,8 @@ bool CFilmEditDlg::ReadControls()
     if (!dateText.empty() && !date.ParseDate(dateText)) {
         if (v.lent) {
             SelectTab(0);
-            UniMessageBox(FormatPrintf(EditingText(kTextDateUnreadable), {EscapeMarkup(dateText)}), kInformation);
+            UniMessageBox(FormatPrintf(EditingText(kTextDateUnreadable), {EscapeMarkup(dateText)}),
+                          kInformation);
             if (QWidget* w = Item(kLentDate))
                 w->setFocus();
             return false;
@@ -447,7 +468,8 @@ void CFilmEditDlg::Add()
             persons.AddPerson(person);
             persons.SortPersons();
         }
-        if (std::find(m_values.personIds.begin(), m_values.personIds.end(), person.id) == m_values.personIds.end())
+        if (std::find(m_values.personIds.begin(), m_values.personIds.end(), person.id) ==
+            m_values.personIds.end())
             m_values.personIds.push_back(person.id);
         FillPersons(person.id);
         UpdateButtonBar();
@@ -578,12 +600,14 @@ void CFilmEditDlg::DeleteEntries(int kind)
 
 void CFilmEditDlg::ChooseCover()
 {
-    const std::string filter = FormatPrintf("%s (*.jpg);;%s (*)", {LoadText(kTextJpegFiles), LoadText(kTextAllFiles)});
+    const std::string filter =
+        FormatPrintf("%s (*.jpg);;%s (*)", {LoadText(kTextJpegFiles), LoadText(kTextAllFiles)});
     std::string path;
     if (chooseCoverFile) {
         path = chooseCoverFile(this, filter);
     } else {
-        path = QFileDialog::getOpenFileName(this, QString(), QString(), QString::fromStdString(filter)).toStdString();
+        path = QFileDialog::getOpenFileName(this, QString(), QString(), QString::fromStdString(filter))
+                   .toStdString();
     }
     if (path.empty())
         return;
@@ -701,8 +725,8 @@ void CFilmEditDlg::OnOK()
     if (m_values.filmId != 0) {
         CFilm stored;
         if (!stored.Load(m_values.filmId)) {
-            if (UniMessageBox(FormatPrintf(EditingText(kTextFilmGone), {EscapeMarkup(m_values.title)}), kOkCancel) !=
-                IDOK)
+            if (UniMessageBox(FormatPrintf(EditingText(kTextFilmGone), {EscapeMarkup(m_values.title)}),
+                              kOkCancel) != IDOK)
                 return;
             m_values.filmId = 0;
         }

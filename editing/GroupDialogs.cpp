@@ -2,8 +2,8 @@
 
 #include "catalogue/Groups.h"
 #include "editing/DialogParts.h"
-#include "platform/MarkupText.h"
 #include "platform/gui/StandardControls.h"
+#include "platform/MarkupText.h"
 #include "texts/Texts.h"
 #include "toolkit/ImageControls.h"
 #include "toolkit/ListCtrl3.h"
@@ -273,8 +273,7 @@ void CGruppenDlg::Delete()
     std::vector<int> rows = list->SelectedItems();
     if (rows.empty())
         return;
-    if (UniMessageBoxId(rows.size() == 1 ? kTextDeleteOne : kTextDeleteSeveral, kOkCancelQuestion) !=
-        IDOK)
+    if (UniMessageBoxId(rows.size() == 1 ? kTextDeleteOne : kTextDeleteSeveral, kOkCancelQuestion) != IDOK)
         return;
     // From the last row up, so that the row numbers stay right while rows go.
     std::sort(rows.rbegin(), rows.rend());

@@ -9,8 +9,8 @@
 #include "editing/WizardTexts.h"
 #include "online/FilmDatabase.h"
 #include "online/Takeover.h"
-#include "platform/MarkupText.h"
 #include "platform/gui/StandardControls.h"
+#include "platform/MarkupText.h"
 #include "texts/Language.h"
 #include "texts/Texts.h"
 #include "toolkit/ImageControls.h"
@@ -45,9 +45,11 @@ size_t CharacterCount(const std::string& text)
     return n;
 }
 
-const std::initializer_list<int> kInputControls = {CNeuDlg::kSearchText, CNeuDlg::kSearch, CNeuDlg::kManualLink};
-const std::initializer_list<int> kPreviewControls = {CNeuDlg::kCover,     CNeuDlg::kPreview,     CNeuDlg::kDescription,
-                                                     CNeuDlg::kSeparator, CNeuDlg::kNumberLabel, CNeuDlg::kNumber};
+const std::initializer_list<int> kInputControls = {CNeuDlg::kSearchText, CNeuDlg::kSearch,
+                                                   CNeuDlg::kManualLink};
+const std::initializer_list<int> kPreviewControls = {CNeuDlg::kCover,       CNeuDlg::kPreview,
+                                                     CNeuDlg::kDescription, CNeuDlg::kSeparator,
+                                                     CNeuDlg::kNumberLabel, CNeuDlg::kNumber};
 } // namespace
 
 std::function<bool(QWidget*)> CNeuDlg::releaseYouthProtection;
@@ -291,7 +293,8 @@ void CNeuDlg::Enter()
         LocationCombo() && LocationCombo()->GetCurSel() >= 0
             ? static_cast<uint32_t>(LocationCombo()->ItemData(LocationCombo()->GetCurSel()))
             : 0;
-    if ((m_chosen.id != 0 || !m_chosen.ean.empty()) && FilmAlreadyStored(static_cast<int32_t>(m_chosen.id), m_chosen.ean)) {
+    if ((m_chosen.id != 0 || !m_chosen.ean.empty()) &&
+        FilmAlreadyStored(static_cast<int32_t>(m_chosen.id), m_chosen.ean)) {
         if (UniMessageBox(FormatText(kTextAlreadyThere, EscapeMarkup(m_chosen.title)), kOkCancel) != IDOK)
             return;
     }
@@ -299,8 +302,8 @@ void CNeuDlg::Enter()
         const std::vector<std::string> taken = StoredFilmNumbers();
         if (FilmNumberTaken(number, taken)) {
             const std::string next = NextFreeFilmNumber(number, taken);
-            const int answer =
-                UniMessageBox(FormatText(kTextNumberTaken, EscapeMarkup(number), EscapeMarkup(next)), kYesNoCancelQuestion);
+            const int answer = UniMessageBox(
+                FormatText(kTextNumberTaken, EscapeMarkup(number), EscapeMarkup(next)), kYesNoCancelQuestion);
             if (answer == IDYES) {
                 number = next;
                 SetItemText(kNumber, number);

@@ -37,7 +37,12 @@ public:
     static constexpr int kNext = 1088;
     static constexpr int kBack = 1089;
 
-    enum State { kInput = 0, kList = 1, kPreviewState = 2 };
+    enum State
+    {
+        kInput = 0,
+        kList = 1,
+        kPreviewState = 2
+    };
 
     explicit CNeuDlg(QWidget* parent = nullptr);
 

@@ -1,12 +1,12 @@
 #include "editing/OnlineWorker.h"
 
+#include <atomic>
+#include <chrono>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QPointer>
 #include <QThread>
 #include <QWidget>
-#include <atomic>
-#include <chrono>
 #include <thread>
 
 namespace {

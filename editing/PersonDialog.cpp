@@ -16,7 +16,8 @@ constexpr int kTextDirector = 4240;
 constexpr int kTextActor = 4241;
 } // namespace
 
-CDarstellerEditDlg::CDarstellerEditDlg(std::string name, int role, bool favourite, bool existing, QWidget* parent)
+CDarstellerEditDlg::CDarstellerEditDlg(std::string name, int role, bool favourite, bool existing,
+                                       QWidget* parent)
     : CNewDialog(kTemplate, parent), m_name(std::move(name)), m_role(role), m_favourite(favourite),
       m_existing(existing)
 {
@@ -56,8 +57,9 @@ void CDarstellerEditDlg::ShowRolePicture()
 {
     m_pictureSymbol = m_role == kRoleActor ? kSymbolActor : kSymbolDirector;
     if (m_picture)
-        m_picture->SetPicture(StripIcons(Palette().bigIconStrip.isNull() ? LoadPicture("148") : Palette().bigIconStrip, 32)
-                                  .Icon(m_pictureSymbol));
+        m_picture->SetPicture(
+            StripIcons(Palette().bigIconStrip.isNull() ? LoadPicture("148") : Palette().bigIconStrip, 32)
+                .Icon(m_pictureSymbol));
 }
 
 bool CDarstellerEditDlg::OnCommand(int id, unsigned code, QWidget* control)

@@ -65,8 +65,8 @@ std::string PreviewMarkup(const OnlineFilm& film)
 {
     std::string text;
     if (CharacterCount(film.title) < kLongTitle)
-        text += LoadText(kTextTitle) + ":<tab" + std::to_string(kValueTab) + "><b>" + EscapeMarkup(film.title) +
-                "</b><br>";
+        text += LoadText(kTextTitle) + ":<tab" + std::to_string(kValueTab) + "><b>" +
+                EscapeMarkup(film.title) + "</b><br>";
     else
         text += "<b>" + EscapeMarkup(film.title) + "</b><br>";
     char year[16];

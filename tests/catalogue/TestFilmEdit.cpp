@@ -7,9 +7,8 @@
 #include "store/VarBase.h"
 #include "support/TempFolder.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -57,8 +56,8 @@ TEST(FilmNumbers, FreeNumberSkipsTakenOnesIgnoringCaseAndBlanks)
         const char* next;
     };
     const Case cases[] = {
-        {"12", true, "14"}, {"  12", true, "14"}, {"1 2", true, "2"}, {"A7", true, "A8"},
-        {"dvd-1", true, "dvd-2"}, {"14", false, "14"}, {"ABC", true, "1ABC"},
+        {"12", true, "14"},       {"  12", true, "14"}, {"1 2", true, "2"},    {"A7", true, "A8"},
+        {"dvd-1", true, "dvd-2"}, {"14", false, "14"},  {"ABC", true, "1ABC"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FilmNumberTaken(c.number, taken), c.taken) << c.number;
@@ -76,8 +75,8 @@ TEST(FilmNumbers, ReadingNumbersFromFields)
         bool wholeOk;
     };
     const Case cases[] = {
-        {"95 Minuten", true, 95, false}, {"", true, 0, true},        {"  2004 ", true, 2004, true},
-        {"abc", false, 0, false},        {"-3", true, -3, true},     {"19x9", true, 19, false},
+        {"95 Minuten", true, 95, false},  {"", true, 0, true},    {"  2004 ", true, 2004, true},
+        {"abc", false, 0, false},         {"-3", true, -3, true}, {"19x9", true, 19, false},
         {"99999999999", false, 0, false}, {"-", false, 0, false},
     };
     for (const Case& c : cases) {

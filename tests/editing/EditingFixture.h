@@ -15,15 +15,14 @@
 #include "toolkit/NewDialog.h"
 #include "toolkit/Palette.h"
 
+#include <deque>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
 #include <QApplication>
 #include <QDir>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
-
-#include <deque>
-#include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 

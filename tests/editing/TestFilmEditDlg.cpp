@@ -1,14 +1,13 @@
-#include "EditingFixture.h"
-
 #include "catalogue/FilmEdit.h"
 #include "editing/FilmEditDlg.h"
 #include "editing/FilmEditing.h"
 #include "editing/GroupDialogs.h"
 #include "editing/PersonDialog.h"
+#include "EditingFixture.h"
+#include "platform/gui/StandardControls.h"
 #include "toolkit/ImageControls.h"
 #include "toolkit/ListCtrl3.h"
 #include "toolkit/SmallControls.h"
-#include "platform/gui/StandardControls.h"
 
 #include <QImage>
 #include <QLineEdit>
@@ -160,7 +159,7 @@ TEST_F(FilmEditDlgTest, EveryFieldRoundTripsThroughTheStore)
         ASSERT_EQ(persons->ItemCount(), 2);
         EXPECT_EQ(persons->ItemData(0), curtiz); // directors first
         EXPECT_EQ(persons->ItemText(0, 1), "<b>Regie");
-        EXPECT_EQ(persons->ItemImage(1), 50);    // a favourite
+        EXPECT_EQ(persons->ItemImage(1), 50); // a favourite
         Screenshot(d, "edit-3-persons");
         persons->SelectOnly(0);
         QApplication::processEvents();

@@ -1,7 +1,6 @@
-#include "EditingFixture.h"
-
 #include "editing/GroupDialogs.h"
 #include "editing/PersonDialog.h"
+#include "EditingFixture.h"
 #include "texts/Language.h"
 #include "toolkit/ImageControls.h"
 #include "toolkit/ListCtrl3.h"

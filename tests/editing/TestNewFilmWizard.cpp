@@ -1,11 +1,10 @@
-#include "EditingFixture.h"
-
 #include "catalogue/FilmEdit.h"
 #include "editing/FilmEditDlg.h"
 #include "editing/FilmEditing.h"
 #include "editing/NeuDlg.h"
 #include "editing/OnlineWorker.h"
 #include "editing/WizardTexts.h"
+#include "EditingFixture.h"
 #include "online/FilmDatabase.h"
 #include "online/FilmDbServer.h"
 #include "online/RawServer.h"
@@ -13,10 +12,10 @@
 #include "toolkit/ListCtrl3.h"
 #include "toolkit/SmallControls.h"
 
-#include <QElapsedTimer>
-#include <QLineEdit>
 #include <chrono>
 #include <memory>
+#include <QElapsedTimer>
+#include <QLineEdit>
 #include <thread>
 
 namespace {
@@ -25,7 +24,8 @@ namespace {
 // and a title with markup characters.
 std::string WizardCatalogue()
 {
-    return "id\ttitle\tyear\trunningTime\tmpaa\tgenre\tdirector\timdbRating\timdbVotes\tdistributor\tindexed\n"
+    return "id\ttitle\tyear\trunningTime\tmpaa\tgenre\tdirector\timdbRating\timdbVotes\tdistributor\tindexed"
+           "\n"
            "11\tCasablanca\t1942\t102\tPG\tDrama\tMichael Curtiz\t8.5\t1000\tWarner\t0\n"
            "12\tMetropolis\t1927\t153\tG\tScience Fiction\tFritz Lang\t8.3\t900\tUFA\t0\n"
            "13\tMetropolis Reloaded\t2001\t107\tPG-13\tAnimation\tRintaro\t7.3\t90\tToho\t0\n"

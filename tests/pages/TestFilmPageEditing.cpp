@@ -17,13 +17,12 @@
 #include "toolkit/MessageBox.h"
 #include "toolkit/Palette.h"
 
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <memory>
 
 namespace {
 
