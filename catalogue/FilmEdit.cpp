@@ -50,18 +50,21 @@ FilmEditValues EditValuesOf(const CFilm& film)
     return v;
 }
 
-bool CopyCoverIntoFolder(const std::string& path)
+std::string CopyCoverIntoFolder(const std::string& path)
 {
     namespace fs = std::filesystem;
     const std::string name = GetFileName(path);
     if (name.empty())
-        return false;
-    const fs::path target = CoverPath(name);
+        return {};
+    fs::path target = CoverPath(name);
     std::error_code ec;
-    if (fs::exists(target, ec) && fs::equivalent(fs::path(path), target, ec))
-        return true;
-    fs::copy_file(path, target, fs::copy_options::overwrite_existing, ec);
-    return !ec;
+    if (fs::exists(target, ec)) {
+        if (fs::equivalent(fs::path(path), target, ec))
+            return name;
+        target = UniqueFileName(target.string());
+    }
+    fs::copy_file(path, target, fs::copy_options::none, ec);
+    return ec ? std::string() : GetFileName(target.string());
 }
 
 void ApplyEditValues(CFilm& film, const FilmEditValues& v, CUniStammdaten& settings)
@@ -69,8 +72,8 @@ void ApplyEditValues(CFilm& film, const FilmEditValues& v, CUniStammdaten& setti
     const std::string oldCover = film.coverFile.empty() ? std::string() : CoverPath(film.coverFile);
     if (v.coverPath != oldCover) {
         if (!v.coverPath.empty()) {
-            CopyCoverIntoFolder(v.coverPath);
-            film.coverFile = GetFileName(v.coverPath);
+            const std::string copied = CopyCoverIntoFolder(v.coverPath);
+            film.coverFile = copied.empty() ? GetFileName(v.coverPath) : copied;
         } else {
             film.coverFile.clear();
         }

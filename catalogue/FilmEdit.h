@@ -46,15 +46,17 @@ void ApplyNewFilmDefaults(CFilm& film, const CUniStammdaten& settings);
 FilmEditValues EditValuesOf(const CFilm& film);
 
 // Takes the working copy back into the film. A cover path that differs from the film's
-// full cover path is copied into the covers folder under its file name (unless it is that
-// file already) and becomes the cover file, the large cover is emptied; an empty path
+// full cover path is copied into the covers folder (CopyCoverIntoFolder) and becomes the
+// cover file, the large cover is emptied; an empty path
 // empties both. The lent date counts only while the lent flag is set. Writes the location
 // and owner as "LagerID" and "BesitzerID". A failed copy is not reported.
 void ApplyEditValues(CFilm& film, const FilmEditValues& values, CUniStammdaten& settings);
 
-// Copies the picked picture into the covers folder under its file name; true when the file
-// is there afterwards (also when it was that file already).
-bool CopyCoverIntoFolder(const std::string& path);
+// Copies the picked picture into the covers folder under its file name and returns the name
+// it has there: the same name, or, when another picture of that name is there already,
+// a free name beside it (UniqueFileName), so that no other film's cover is overwritten.
+// Empty when the copy failed.
+std::string CopyCoverIntoFolder(const std::string& path);
 
 // Film numbers are equal ignoring case and every blank.
 bool FilmNumbersEqual(const std::string& a, const std::string& b);

@@ -147,6 +147,16 @@ TEST_F(FilmEditTest, EditValuesRoundTripAndWriteDefaultsBack)
     EXPECT_TRUE(film.bigCoverFile.empty());
     EXPECT_EQ(TempFolder::read(CoverPath("mein cover.jpg")), "jpeg bytes");
 
+    // Another picture of the same name does not overwrite the cover already there.
+    const std::string elsewhere = folder.file("tmp/mein cover.jpg");
+    TempFolder::write(elsewhere, "other bytes");
+    v.coverPath = elsewhere;
+    CFilm second;
+    ApplyEditValues(second, v, settings);
+    EXPECT_EQ(second.coverFile, "mein cover2.jpg");
+    EXPECT_EQ(TempFolder::read(CoverPath("mein cover.jpg")), "jpeg bytes");
+    EXPECT_EQ(TempFolder::read(CoverPath("mein cover2.jpg")), "other bytes");
+
     // Picking the file in the covers folder itself copies nothing; clearing empties both.
     v.coverPath = CoverPath("mein cover.jpg");
     ApplyEditValues(film, v, settings);

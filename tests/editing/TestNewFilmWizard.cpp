@@ -371,4 +371,43 @@ TEST_F(WizardTest, SlowSearchKeepsTheWindowReactingAndCloseDropsTheAnswer)
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(WizardTest, ReloadingFilmDataKeepsNumberLocationOwnerRatingAndLending)
+{
+    CFilm film;
+    film.number = "A7";
+    film.title = "Alter Titel";
+    film.onlineId = 12;
+    film.onlineSource = kSourceGerman;
+    film.rating = 4;
+    film.lentDate = Date{1, 2, 2025};
+    film.lentTo = "Rick";
+    film.ownerId = TheGroupList().FirstOfKind(kKindOwner);
+    ASSERT_TRUE(film.Insert(true));
+    answers = {IDCANCEL, IDOK};
+    OnModal<CFilmEditDlg>([this](CFilmEditDlg* d) {
+        EXPECT_TRUE(d->Item(CFilmEditDlg::kReload)->isVisible());
+        Click(d, CFilmEditDlg::kReload); // Cancel: nothing happens
+        EXPECT_EQ(d->ItemText(CFilmEditDlg::kTitle), "Alter Titel");
+        Click(d, CFilmEditDlg::kReload);
+        EXPECT_TRUE(BoxShown(236));
+        EXPECT_EQ(d->ItemText(CFilmEditDlg::kTitle), "Metropolis");
+        EXPECT_EQ(d->ItemText(CFilmEditDlg::kNumber), "A7");
+        EXPECT_TRUE(d->CoverPicture()->HasPicture());
+        Screenshot(d, "edit-reloaded");
+        QTest::mouseClick(d->Item(1), Qt::LeftButton);
+    });
+    ASSERT_TRUE(EditFilm(film, nullptr, 0));
+    CFilm stored;
+    ASSERT_TRUE(stored.Load(film.id));
+    EXPECT_EQ(stored.title, "Metropolis");
+    EXPECT_EQ(stored.year, 1927);
+    EXPECT_EQ(stored.runningTime, 153);
+    EXPECT_EQ(stored.number, "A7");
+    EXPECT_EQ(stored.rating, 4);
+    EXPECT_EQ(stored.lentTo, "Rick");
+    EXPECT_EQ(stored.lentDate.FormatIso(), (Date{1, 2, 2025}).FormatIso());
+    EXPECT_EQ(stored.coverFile, "dvd12.jpg");
+    EXPECT_FALSE(stored.personIds.empty());
+}
+
 } // namespace
