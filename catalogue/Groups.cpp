@@ -1,5 +1,7 @@
 #include "catalogue/Groups.h"
 
+#include <algorithm>
+
 #include "platform/TextCodec.h"
 #include "texts/Texts.h"
 
@@ -113,6 +115,25 @@ uint32_t GroupList::MediumForType(bool isBluRay) const
 void GroupList::AddGroupEntry(const CGruppen& group)
 {
     m_entries.push_back(EntryOf(group));
+}
+
+bool GroupList::RemoveGroupEntry(uint32_t id)
+{
+    const auto it = std::find_if(m_entries.begin(), m_entries.end(), [id](const GroupEntry& e) { return e.id == id; });
+    if (id == 0 || it == m_entries.end())
+        return false;
+    m_entries.erase(it);
+    return true;
+}
+
+bool GroupList::UpdateGroupEntry(const CGruppen& group)
+{
+    const auto it =
+        std::find_if(m_entries.begin(), m_entries.end(), [&](const GroupEntry& e) { return e.id == group.id; });
+    if (group.id == 0 || it == m_entries.end())
+        return false;
+    *it = EntryOf(group);
+    return true;
 }
 
 std::string GroupList::GroupNames(const CMyDWordArray& ids) const

@@ -77,6 +77,11 @@ public:
     uint32_t MediumForType(bool isBluRay) const;
     // Appends the entry of a stored CGruppen without sorting.
     void AddGroupEntry(const CGruppen& group);
+    // Takes the entry with that id out; false when there is none.
+    bool RemoveGroupEntry(uint32_t id);
+    // Refreshes the entry of a stored CGruppen (kind, symbol, names) in place, without
+    // sorting; false when its id is not in the list.
+    bool UpdateGroupEntry(const CGruppen& group);
     // The display names of the entries with those ids, in the ids' order, joined by ", ";
     // ids that are not in the list add nothing.
     std::string GroupNames(const CMyDWordArray& ids) const;

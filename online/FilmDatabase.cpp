@@ -43,7 +43,7 @@ struct ListMarkers
 // Walks a search answer: items between the list markers, each line of an item through the
 // tag line reader. Items end with finish, then count the entry.
 template <typename Finish>
-void ReadResultLines(const std::vector<std::string>& lines, const ListMarkers& m, const TagTable& tags,
+void ReadResultLines(const std::vector<std::string>& lines, const ListMarkers& m, const OnlineTagTable& tags,
                      OnlineResultList& results, Finish finish)
 {
     bool inList = false;

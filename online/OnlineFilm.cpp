@@ -69,9 +69,9 @@ uint32_t LeadingDigits(const std::string& value)
 
 } // namespace
 
-const TagTable& GermanTags()
+const OnlineTagTable& GermanTags()
 {
-    static const TagTable tags = {
+    static const OnlineTagTable tags = {
         "<UID>",           "<Filmtitel>",     "<InfoLink>",         "<FSK>",
         "<Laufzeit>",      "<Genre>",         "<Coverlink>",        "<Regie>",
         "<Filminhalt>",    "<Originaltitel>", "<Herstellungsland>", "<Herstellungsjahr>",
@@ -80,9 +80,9 @@ const TagTable& GermanTags()
     return tags;
 }
 
-const TagTable& FrenchTags()
+const OnlineTagTable& FrenchTags()
 {
-    static const TagTable tags = {"<id>",
+    static const OnlineTagTable tags = {"<id>",
                                   "<titre>",
                                   "<InfoLink>",
                                   "<FSK>",
@@ -242,7 +242,7 @@ std::string UrlEncode(const std::string& text)
     return out;
 }
 
-int ReadTagLine(const std::string& line, const TagTable& tags, bool& continuation, std::string& value)
+int ReadTagLine(const std::string& line, const OnlineTagTable& tags, bool& continuation, std::string& value)
 {
     if (continuation) {
         const size_t end = line.find("</Filminhalt>");

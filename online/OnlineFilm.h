@@ -78,9 +78,9 @@ enum OnlineField : int
 };
 constexpr int kFieldCount = 19;
 
-using TagTable = std::array<const char*, kFieldCount>;
-const TagTable& GermanTags();
-const TagTable& FrenchTags();
+using OnlineTagTable = std::array<const char*, kFieldCount>;
+const OnlineTagTable& GermanTags();
+const OnlineTagTable& FrenchTags();
 
 // Applies one field code to an entry (see the tag table's effects).
 void SetOnlineField(int code, const std::string& value, OnlineFilm& entry);
@@ -102,7 +102,7 @@ std::string UrlEncode(const std::string& text);
 // Reads one line of a line-oriented answer. The continuation flag carries a description
 // over several lines. Returns the field code and sets value, or -1 for a line without a
 // known tag.
-int ReadTagLine(const std::string& line, const TagTable& tags, bool& continuation, std::string& value);
+int ReadTagLine(const std::string& line, const OnlineTagTable& tags, bool& continuation, std::string& value);
 
 // Answer bytes as UTF-8: kept when valid UTF-8, else read as Windows-1252.
 std::string AnswerText(const std::string& bytes);

@@ -5,6 +5,7 @@
 #include "catalogue/Folders.h"
 #include "catalogue/Groups.h"
 #include "catalogue/Stammdaten.h"
+#include "editing/FilmEditing.h"
 #include "pages/FilmFilter.h"
 #include "platform/gui/StandardControls.h"
 #include "platform/MarkupText.h"
@@ -450,10 +451,11 @@ std::optional<bool> CGalerieDlg::CommandEnabled(int command) const
     switch (command) {
     case cmd::kSelectFilm:
         return true;
-    // Off until their dialogs exist: the new-film wizard, the edit dialogs, lending, the
-    // print preview and the view options.
     case cmd::kNewFilm:
+        return true;
     case cmd::kEditFilm:
+        return FilmSelected();
+    // Off until their dialogs exist: lending, the print preview and the view options.
     case cmd::kLend:
     case cmd::kPrint:
     case cmd::kViewOptions:
@@ -550,12 +552,39 @@ void CGalerieDlg::PostToMainWindow(int command)
 
 void CGalerieDlg::NewFilm()
 {
-    // The new-film wizard is not there yet; the loop ends at once as if cancelled.
+    // The wizard opens again after each film until the user closes it.
+    for (;;) {
+        CFilm film;
+        if (TheViewState().filmTab == kTabOwner)
+            film.ownerId = TheViewState().ownerFilter;
+        if (!::NewFilm(film, this))
+            return;
+        AddFilm(film);
+        TheViewState().filmToSelect = film.id;
+        PostMessage(this, WM_COMMAND, MakeWParam(cmd::kSelectFilm, 0), 0);
+    }
 }
 
 void CGalerieDlg::EditFilm()
 {
-    // The edit and multi-edit dialogs are not there yet.
+    // Several selected films go to the multi-edit dialog, which is not there yet.
+    const std::vector<uint32_t> ids = SelectedFilms();
+    if (ids.size() != 1)
+        return;
+    CFilm film;
+    if (!film.Load(ids[0]))
+        return;
+    if (!::EditFilm(film, this, -1))
+        return;
+    if (film.id != ids[0]) {
+        // Stored again as a new film after another workstation deleted it.
+        RemoveFilm(ids[0]);
+        AddFilm(film);
+    } else {
+        RefreshFilm(film);
+    }
+    TheViewState().filmToSelect = film.id;
+    SelectFilmToSelect();
 }
 
 std::vector<CFilm> CGalerieDlg::LoadSelectedFilms() const

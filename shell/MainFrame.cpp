@@ -194,6 +194,8 @@ void CMainFrame::InstallMenuAndToolbar(CMainChildDlg* page)
     m_toolbar = toolbar;
 }
 
+std::function<bool(QWidget*, uint32_t&)> CMainFrame::newFilm;
+
 bool CMainFrame::CommandEnabled(int command) const
 {
     if (command == kBack)
@@ -206,10 +208,10 @@ bool CMainFrame::CommandEnabled(int command) const
     }
     if ((command == kGenreButton || command == kQuickSearch) && sidePanelEnabled)
         return sidePanelEnabled(command);
-    // The new-film wizard and the search dialog are not there yet.
+    // The search dialog is not there yet.
     return PageOfCommand(command) >= 0 || command == kExit || command == kRefreshPage || command == kAbout ||
            (command == kColourChoice && colourDialog) || command == cmd::kViewToolbar ||
-           command == cmd::kViewStatusBar;
+           command == cmd::kViewStatusBar || (command == kNewFilm && newFilm);
 }
 
 void CMainFrame::UpdateMenu(QMenu& menu) const
@@ -262,9 +264,16 @@ bool CMainFrame::OnCommand(int command)
     case kExit:
         close();
         return true;
-    case kNewFilm:
+    case kNewFilm: {
+        uint32_t id = 0;
+        while (newFilm && newFilm(this, id)) {
+            TheViewState().filmToSelect = id;
+            TheViewState().filmTab = 0;
+        }
+        return true;
+    }
     case kSearch:
-        // The new-film wizard and the search dialog open here once they exist.
+        // The search dialog opens here once it exists.
         return true;
     case cmd::kViewToolbar:
         m_toolbarShown = !m_toolbarShown;

@@ -51,6 +51,9 @@ public:
     // The commands the main window runs for the panel (32795, 32811): run, and whether enabled.
     std::function<bool(int command)> sidePanelCommand;
     std::function<bool(int command)> sidePanelEnabled;
+    // Enters and stores one new film (the wizard); false when the user closed it. Set by
+    // the editing dialogs; the main window repeats it while no page takes 32775.
+    static std::function<bool(QWidget* parent, uint32_t& filmId)> newFilm;
 
     // The colour dialog (template 167): the colour set chosen, -1 when cancelled. Unset
     // until the options bring it; until then the colour question stays pending.

@@ -1,0 +1,52 @@
+#include "editing/DialogParts.h"
+
+#include "catalogue/FilmEdit.h"
+#include "catalogue/Groups.h"
+#include "platform/gui/StandardControls.h"
+#include "toolkit/ListCtrl5.h"
+#include "toolkit/NewDialog.h"
+#include "toolkit/Palette.h"
+
+QWidget* TakePlaceholder(CNewDialog* dialog, int id, QWidget* replacement)
+{
+    QWidget* old = dialog->Item(id);
+    if (old) {
+        replacement->setGeometry(old->geometry());
+        SetControlId(old, 0);
+        old->hide();
+        old->deleteLater();
+    }
+    SetControlId(replacement, id);
+    replacement->show();
+    return replacement;
+}
+
+std::string TypedText(const CNewDialog* dialog, int id)
+{
+    return CleanTypedText(dialog->ItemText(id));
+}
+
+void SetListStrips(CNewListCtrl3* list, const QImage& small16, const QImage& big32)
+{
+    if (auto* list5 = dynamic_cast<CNewListCtrl5*>(list))
+        list5->SetIconStrips(small16, big32);
+    else
+        list->SetImageStrip(small16, 16);
+}
+
+QImage SmallSymbolStrip(int kind)
+{
+    return LoadPicture(kind == kKindLanguage ? QStringLiteral("150") : QStringLiteral("149"));
+}
+
+QImage BigSymbolStrip(int kind)
+{
+    return LoadPicture(kind == kKindLanguage ? QStringLiteral("151") : QStringLiteral("148"));
+}
+
+void ShowControls(CNewDialog* dialog, std::initializer_list<int> ids, bool show)
+{
+    for (int id : ids)
+        if (QWidget* w = dialog->Item(id))
+            w->setVisible(show);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "texts/Texts.h"
+
+#include <string>
+
+// Interface texts of the editing dialogs' own messages.
+constexpr int kTextYearNotNumber = 61020;
+constexpr int kTextRunningTimeNotNumber = 61021;
+constexpr int kTextDateUnreadable = 61022;
+constexpr int kTextFilmGone = 61023;
+constexpr int kTextNotAPicture = 61024;
+
+inline std::string EditingText(int number)
+{
+    return LoadText(number);
+}

@@ -1,0 +1,737 @@
+#include "editing/FilmEditDlg.h"
+
+#include "catalogue/Folders.h"
+#include "catalogue/Groups.h"
+#include "catalogue/Persons.h"
+#include "catalogue/Stammdaten.h"
+#include "editing/DialogParts.h"
+#include "editing/EditingTexts.h"
+#include "editing/GroupDialogs.h"
+#include "editing/OnlineWorker.h"
+#include "editing/PersonDialog.h"
+#include "online/FilmDatabase.h"
+#include "online/Takeover.h"
+#include "platform/gui/StandardControls.h"
+#include "platform/MarkupText.h"
+#include "platform/StringUtil.h"
+#include "texts/Language.h"
+#include "texts/Texts.h"
+#include "toolkit/ButtonBar.h"
+#include "toolkit/ImageControls.h"
+#include "toolkit/ListCtrl3.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/Palette.h"
+#include "toolkit/SmallControls.h"
+#include "toolkit/TabCtrl.h"
+
+#include <algorithm>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+
+namespace {
+
+constexpr int kTextMinutes = 134;
+constexpr int kTextOneStar = 135;
+constexpr int kTextStars = 136;
+constexpr int kTextNewFilm = 146;
+constexpr int kTextJpegFiles = 147;
+constexpr int kTextRemoveCover = 148;
+constexpr int kTextDeleteSeveral = 160;
+constexpr int kTextDeleteOne = 161;
+constexpr int kTextRemovePersons = 162;
+constexpr int kTextReload = 236;
+constexpr int kTextTabHeadingBase = 4232;
+constexpr int kTextColumnName = 4104;
+constexpr int kTextColumnRole = 4105;
+constexpr int kTextDirector = 4240;
+constexpr int kTextActor = 4241;
+constexpr int kTextAllFiles = 29081;
+constexpr int kImageFavourite = 50;
+constexpr int kTabCount = 5;
+
+// The age-rating codes of each rating system, by the setting "Fsk".
+std::pair<int, int> CodesOfSystem(int system)
+{
+    switch (system) {
+    case 1:
+        return {7, 11};
+    case 2:
+        return {12, 16};
+    case 3:
+        return {17, 21};
+    case 4:
+        return {22, 29};
+    default:
+        return {1, 6};
+    }
+}
+
+// Multi-line text from the store (CR LF) for the edit field, and back.
+std::string ToEditLines(std::string text)
+{
+    ReplaceAll(text, "\r\n", "\n");
+    return text;
+}
+
+std::string ToStoredLines(std::string text)
+{
+    ReplaceAll(text, "\r\n", "\n");
+    ReplaceAll(text, "\n", "\r\n");
+    return text;
+}
+
+// The tab-0 controls that are shown while the lent box is off as well.
+const std::initializer_list<int> kFieldControls = {1201,
+                                                   CFilmEditDlg::kNumber,
+                                                   1202,
+                                                   CFilmEditDlg::kTitle,
+                                                   1203,
+                                                   CFilmEditDlg::kAgeRating,
+                                                   1204,
+                                                   CFilmEditDlg::kYear,
+                                                   1205,
+                                                   CFilmEditDlg::kRunningTime,
+                                                   1206,
+                                                   CFilmEditDlg::kLocation,
+                                                   1207,
+                                                   CFilmEditDlg::kOwner,
+                                                   1208,
+                                                   CFilmEditDlg::kMedium,
+                                                   1209,
+                                                   CFilmEditDlg::kRating,
+                                                   CFilmEditDlg::kLent};
+const std::initializer_list<int> kLentControls = {CFilmEditDlg::kLentDate, CFilmEditDlg::kLentToLabel,
+                                                  CFilmEditDlg::kLentTo};
+
+} // namespace
+
+int& CFilmEditDlg::RememberedTab()
+{
+    static int tab = 0;
+    return tab;
+}
+
+std::function<std::string(QWidget*, const std::string&)> CFilmEditDlg::chooseCoverFile;
+
+CFilmEditDlg::CFilmEditDlg(FilmEditValues values, QWidget* parent)
+    : CNewDialog(kTemplate, parent), m_values(std::move(values))
+{
+}
+
+CNewListCtrl3* CFilmEditDlg::List(int id) const
+{
+    return dynamic_cast<CNewListCtrl3*>(Item(id));
+}
+
+CBitmapCombo* CFilmEditDlg::Combo(int id) const
+{
+    return dynamic_cast<CBitmapCombo*>(Item(id));
+}
+
+void CFilmEditDlg::OnInitDialog()
+{
+    if (m_values.filmId == 0) {
+        setWindowTitle(QString::fromStdString(LoadText(kTextNewFilm)));
+        if (m_values.year == 0)
+            m_values.year = Today().year;
+    }
+    m_cover = ReplacePlaceholder<CImageControl>(this, kCover);
+    m_cover->background = panelBackground.isValid() ? panelBackground : QColor(255, 255, 255);
+    m_cover->installEventFilter(this);
+
+    for (int id : {kGenres, kLanguages}) {
+        if (CNewListCtrl3* list = List(id)) {
+            list->SetCheckBoxes(true);
+            list->InsertColumn(0, "");
+            list->SetDesignWidths({200}, 0);
+            list->doubleClickCommand = kEdit;
+            const int kind = id == kGenres ? kKindGenre : kKindLanguage;
+            SetListStrips(list, SmallSymbolStrip(kind), BigSymbolStrip(kind));
+        }
+    }
+    if (CNewListCtrl3* persons = List(kPersons)) {
+        persons->InsertColumn(0, LoadText(kTextColumnName));
+        persons->InsertColumn(1, LoadText(kTextColumnRole));
+        persons->SetDesignWidths({180, 90}, 0);
+        persons->doubleClickCommand = kEdit;
+        SetListStrips(persons, LoadPicture("149"), LoadPicture("148"));
+    }
+    if (auto* bar = dynamic_cast<CButtonBar*>(Item(kButtonBar))) {
+        bar->SetCommand(0, kAdd);
+        bar->SetCommand(1, kEdit);
+        bar->SetCommand(2, kDelete);
+    }
+    FillCombos();
+    FillCheckList(kGenres, kKindGenre, m_values.genreIds);
+    FillCheckList(kLanguages, kKindLanguage, m_values.languageIds);
+    FillPersons();
+    PutValues();
+    SelectTab(RememberedTab());
+}
+
+void CFilmEditDlg::FillMasterCombo(int id, int kind, uint32_t selected)
+{
+    CBitmapCombo* combo = Combo(id);
+    if (!combo)
+        return;
+    combo->clear();
+    combo->SetImageStrip(LoadPicture("149"), 16);
+    for (const GroupEntry& e : TheGroupList().Entries())
+        if (e.kind == kind)
+            combo->AddItem(EscapeMarkup(e.displayName), e.symbol, e.id);
+    combo->SetCurSel(selected ? combo->FindItemData(selected) : -1);
+}
+
+void CFilmEditDlg::FillAgeRatings()
+{
+    CBitmapCombo* combo = Combo(kAgeRating);
+    if (!combo)
+        return;
+    combo->clear();
+    combo->SetImageStrip(LoadPicture("165"), 16);
+    combo->AddItem(AgeRatingText(0), 1, 0);
+    const auto [first, last] = CodesOfSystem(CStammdaten().Fsk(CurrentLanguage()));
+    for (int code = first; code <= last; ++code)
+        combo->AddItem(AgeRatingText(code), code + 1, static_cast<uintptr_t>(code));
+    // A code of another rating system is offered too, so that it is shown and kept.
+    if (combo->FindItemData(static_cast<uintptr_t>(m_values.ageRating)) < 0 && m_values.ageRating > 0 &&
+        m_values.ageRating < kAgeRatingCodeCount)
+        combo->AddItem(AgeRatingText(m_values.ageRating), m_values.ageRating + 1,
+                       static_cast<uintptr_t>(m_values.ageRating));
+}
+
+void CFilmEditDlg::FillCombos()
+{
+    FillAgeRatings();
+    FillMasterCombo(kLocation, kKindLocation, m_values.locationId);
+    FillMasterCombo(kOwner, kKindOwner, m_values.ownerId);
+    FillMasterCombo(kMedium, kKindMedium, m_values.mediumId);
+    if (CBitmapCombo* rating = Combo(kRating)) {
+        rating->clear();
+        rating->SetImageStrip(Palette().stars.isNull() ? LoadPicture("stars") : Palette().stars, 16);
+        for (int stars = 0; stars <= 5; ++stars)
+            rating->AddItem(stars == 1 ? LoadText(kTextOneStar) : FormatText(kTextStars, stars), -1, stars);
+    }
+}
+
+void CFilmEditDlg::FillCheckList(int id, int kind, const CMyDWordArray& ticked)
+{
+    CNewListCtrl3* list = List(id);
+    if (!list)
+        return;
+    list->SetRedraw(false);
+    list->DeleteAllItems();
+    for (const GroupEntry& e : TheGroupList().Entries()) {
+        if (e.kind != kind)
+            continue;
+        const int row = list->AddItem(EscapeMarkup(e.displayName), e.id, e.symbol);
+        list->SetCheck(row, std::find(ticked.begin(), ticked.end(), e.id) != ticked.end());
+    }
+    list->SetRedraw(true);
+    list->FitColumns();
+    // The first ticked entry is in view when the tab opens.
+    for (int row = 0; row < list->ItemCount(); ++row)
+        if (list->Check(row)) {
+            list->EnsureVisible(row);
+            break;
+        }
+}
+
+void CFilmEditDlg::FillPersons(uint32_t select)
+{
+    CNewListCtrl3* list = List(kPersons);
+    if (!list)
+        return;
+    list->SetRedraw(false);
+    list->DeleteAllItems();
+    for (int role : {kRoleDirector, kRoleActor}) {
+        for (uint32_t id : m_values.personIds) {
+            const PersonEntry& p = ThePersonList().FindPerson(id);
+            if (p.id == 0 || p.role != role)
+                continue;
+            const bool director = role == kRoleDirector;
+            const std::string name = EscapeMarkup(p.name);
+            const int image = p.favourite ? kImageFavourite
+                              : director  ? CDarstellerEditDlg::kSymbolDirector
+                                          : CDarstellerEditDlg::kSymbolActor;
+            const int row = list->AddItem(director ? "<b>" + name : name, p.id, image);
+            list->SetItemText(row, 1, director ? "<b>" + LoadText(kTextDirector) : LoadText(kTextActor));
+        }
+    }
+    list->SetRedraw(true);
+    list->FitColumns();
+    if (select) {
+        const int row = list->FindItemByData(select);
+        if (row >= 0) {
+            list->SelectOnly(row);
+            list->EnsureVisible(row);
+        }
+    }
+}
+
+void CFilmEditDlg::PutValues()
+{
+    SetItemText(kNumber, m_values.number);
+    SetItemText(kTitle, m_values.title);
+    if (CBitmapCombo* c = Combo(kAgeRating))
+        c->SetCurSel(c->FindItemData(static_cast<uintptr_t>(m_values.ageRating)));
+    SetItemText(kYear, std::to_string(m_values.year));
+    SetItemText(kRunningTime, FormatPrintf("%d %s", {m_values.runningTime, LoadText(kTextMinutes)}));
+    if (CBitmapCombo* c = Combo(kLocation))
+        c->SetCurSel(m_values.locationId ? c->FindItemData(m_values.locationId) : -1);
+    if (CBitmapCombo* c = Combo(kOwner))
+        c->SetCurSel(m_values.ownerId ? c->FindItemData(m_values.ownerId) : -1);
+    if (CBitmapCombo* c = Combo(kMedium))
+        c->SetCurSel(m_values.mediumId ? c->FindItemData(m_values.mediumId) : -1);
+    if (CBitmapCombo* c = Combo(kRating))
+        c->SetCurSel(std::clamp(m_values.rating, 0, 5));
+    if (auto* lent = dynamic_cast<CNewCheckBox*>(Item(kLent)))
+        lent->SetCheck(m_values.lent ? 1 : 0);
+    SetItemText(kLentDate, m_values.lentDate.day >= 1 ? m_values.lentDate.FormatDate() : std::string());
+    SetItemText(kLentTo, m_values.lentTo);
+    SetItemText(kDescription, ToEditLines(m_values.description));
+    ShowCover();
+}
+
+void CFilmEditDlg::ShowCover()
+{
+    if (!m_cover)
+        return;
+    if (m_values.coverPath.empty() || !m_cover->SetPicture(m_values.coverPath))
+        m_cover->Clear();
+    if (QWidget* remove = Item(kRemoveCover))
+        remove->setEnabled(!m_values.coverPath.empty());
+}
+
+bool CFilmEditDlg::ReadControls()
+{
+    FilmEditValues v = m_values;
+    v.number = TypedText(this, kNumber);
+    v.title = TypedText(this, kTitle);
+    if (CBitmapCombo* c = Combo(kAgeRating))
+        v.ageRating = c->GetCurSel() >= 0 ? static_cast<int32_t>(c->ItemData(c->GetCurSel())) : 0;
+    const std::string yearText = TypedText(this, kYear);
+    int32_t year = 0;
+    if (!ReadWholeInt(yearText, year)) {
+        SelectTab(0);
+        UniMessageBox(EditingText(kTextYearNotNumber), kInformation);
+        if (QWidget* w = Item(kYear))
+            w->setFocus();
+        return false;
+    }
+    v.year = year;
+    int32_t minutes = 0;
+    if (!ReadLeadingInt(TypedText(this, kRunningTime), minutes)) {
+        SelectTab(0);
+        UniMessageBox(EditingText(kTextRunningTimeNotNumber), kInformation);
+        if (QWidget* w = Item(kRunningTime))
+            w->setFocus();
+        return false;
+    }
+    v.runningTime = minutes;
+    auto comboValue = [this](int id) -> uint32_t {
+        CBitmapCombo* c = Combo(id);
+        return c && c->GetCurSel() >= 0 ? static_cast<uint32_t>(c->ItemData(c->GetCurSel())) : 0;
+    };
+    v.locationId = comboValue(kLocation);
+    v.ownerId = comboValue(kOwner);
+    v.mediumId = comboValue(kMedium);
+    v.rating = static_cast<int32_t>(comboValue(kRating));
+    auto* lent = dynamic_cast<CNewCheckBox*>(Item(kLent));
+    v.lent = lent && lent->GetCheck() == 1;
+    const std::string dateText = TypedText(this, kLentDate);
+    Date date;
+    if (!dateText.empty() && !date.ParseDate(dateText)) {
+        if (v.lent) {
+            SelectTab(0);
+            UniMessageBox(FormatPrintf(EditingText(kTextDateUnreadable), {EscapeMarkup(dateText)}),
+                          kInformation);
+            if (QWidget* w = Item(kLentDate))
+                w->setFocus();
+            return false;
+        }
+        date = Date();
+    }
+    v.lentDate = date;
+    v.lentTo = TypedText(this, kLentTo);
+    v.description = ToStoredLines(TypedText(this, kDescription));
+    v.genreIds = TickedIds(kGenres);
+    v.languageIds = TickedIds(kLanguages);
+    m_values = std::move(v);
+    return true;
+}
+
+CMyDWordArray CFilmEditDlg::TickedIds(int id) const
+{
+    CMyDWordArray ids;
+    if (CNewListCtrl3* list = List(id))
+        for (int row = 0; row < list->ItemCount(); ++row)
+            if (list->Check(row))
+                ids.push_back(list->ItemData(row));
+    return ids;
+}
+
+void CFilmEditDlg::SelectTab(int tab)
+{
+    tab = std::clamp(tab, 0, kTabCount - 1);
+    RememberedTab() = tab;
+    if (auto* tabs = dynamic_cast<CMyTabCtrl*>(Item(kTabs)))
+        tabs->SetCurSel(tab);
+    SetItemText(kHeading, "<h1><b>" + LoadText(kTextTabHeadingBase + tab));
+    UpdateVisibility();
+    UpdateButtonBar();
+}
+
+void CFilmEditDlg::UpdateVisibility()
+{
+    const int tab = RememberedTab();
+    ShowControls(this, kFieldControls, tab == 0);
+    auto* lent = dynamic_cast<CNewCheckBox*>(Item(kLent));
+    ShowControls(this, kLentControls, tab == 0 && lent && lent->GetCheck() == 1);
+    ShowControls(this, {kGenres}, tab == 1);
+    ShowControls(this, {kLanguages}, tab == 2);
+    ShowControls(this, {kPersons}, tab == 3);
+    ShowControls(this, {kButtonBar}, tab >= 1 && tab <= 3);
+    ShowControls(this, {kDescription}, tab == 4);
+    ShowControls(this, {kReload}, m_values.filmId > 0 && m_values.onlineId > 0);
+    if (CurrentListId())
+        if (CNewListCtrl3* list = List(CurrentListId()))
+            list->FitColumns();
+    if (QWidget* remove = Item(kRemoveCover))
+        remove->setEnabled(!m_values.coverPath.empty());
+}
+
+int CFilmEditDlg::CurrentListId() const
+{
+    switch (RememberedTab()) {
+    case 1:
+        return kGenres;
+    case 2:
+        return kLanguages;
+    case 3:
+        return kPersons;
+    default:
+        return 0;
+    }
+}
+
+void CFilmEditDlg::UpdateButtonBar()
+{
+    auto* bar = dynamic_cast<CButtonBar*>(Item(kButtonBar));
+    if (!bar)
+        return;
+    CNewListCtrl3* list = CurrentListId() ? List(CurrentListId()) : nullptr;
+    const bool selected = list && list->SelectedCount() > 0;
+    bar->EnableButton(0, true);
+    bar->EnableButton(1, selected);
+    bar->EnableButton(2, selected);
+}
+
+void CFilmEditDlg::OnLentClicked()
+{
+    auto* lent = dynamic_cast<CNewCheckBox*>(Item(kLent));
+    const bool on = lent && lent->GetCheck() == 1;
+    Date date;
+    if (on && (TypedText(this, kLentDate).empty() || !date.ParseDate(TypedText(this, kLentDate))))
+        SetItemText(kLentDate, Today().FormatDate());
+    UpdateVisibility();
+    if (on)
+        if (QWidget* w = Item(kLentTo))
+            w->setFocus();
+}
+
+// --- lists ---------------------------------------------------------------------
+
+void CFilmEditDlg::Add()
+{
+    switch (RememberedTab()) {
+    case 1:
+        AddEntry(kKindGenre);
+        break;
+    case 2:
+        AddEntry(kKindLanguage);
+        break;
+    case 3: {
+        CDarsteller person;
+        person.role = kRoleActor;
+        if (!EditPerson(person, this))
+            return;
+        PersonList& persons = ThePersonList();
+        const int existing = persons.FindPersonByName(person.name, person.role);
+        if (existing >= 0) {
+            person.id = persons[existing].id;
+        } else {
+            if (!person.Insert(true))
+                return;
+            persons.AddPerson(person);
+            persons.SortPersons();
+        }
+        if (std::find(m_values.personIds.begin(), m_values.personIds.end(), person.id) ==
+            m_values.personIds.end())
+            m_values.personIds.push_back(person.id);
+        FillPersons(person.id);
+        UpdateButtonBar();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CFilmEditDlg::AddEntry(int kind)
+{
+    CGruppen group;
+    group.kind = kind;
+    if (!EditGroup(group, this) || !group.Insert(true))
+        return;
+    TheGroupList().AddGroupEntry(group);
+    TheGroupList().SortGroups();
+    CNewListCtrl3* list = List(kind == kKindGenre ? kGenres : kLanguages);
+    const int row = list->AddItem(EscapeMarkup(group.GetDisplayName()), group.id, group.symbol);
+    list->SetCheck(row, false);
+    list->SelectOnly(row);
+    list->EnsureVisible(row);
+    UpdateButtonBar();
+}
+
+void CFilmEditDlg::Edit()
+{
+    switch (RememberedTab()) {
+    case 1:
+        EditEntry(kKindGenre);
+        break;
+    case 2:
+        EditEntry(kKindLanguage);
+        break;
+    case 3: {
+        CNewListCtrl3* list = List(kPersons);
+        const int row = list ? list->FirstSelected() : -1;
+        if (row < 0)
+            return;
+        CDarsteller person;
+        if (!person.Load(list->ItemData(row)) || !EditPerson(person, this) || !person.Save())
+            return;
+        ThePersonList().RemovePerson(person.id);
+        ThePersonList().AddPerson(person);
+        ThePersonList().SortPersons();
+        FillPersons(person.id);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CFilmEditDlg::EditEntry(int kind)
+{
+    CNewListCtrl3* list = List(kind == kKindGenre ? kGenres : kLanguages);
+    const int row = list ? list->FirstSelected() : -1;
+    if (row < 0)
+        return;
+    CGruppen group;
+    if (!group.Load(list->ItemData(row)) || !EditGroup(group, this) || !group.Save())
+        return;
+    if (TheGroupList().UpdateGroupEntry(group))
+        TheGroupList().SortGroups();
+    list->SetItemText(row, 0, EscapeMarkup(group.GetDisplayName()));
+    list->SetItemImage(row, group.symbol);
+}
+
+void CFilmEditDlg::Delete()
+{
+    switch (RememberedTab()) {
+    case 1:
+        DeleteEntries(kKindGenre);
+        break;
+    case 2:
+        DeleteEntries(kKindLanguage);
+        break;
+    case 3: {
+        CNewListCtrl3* list = List(kPersons);
+        if (!list || list->SelectedCount() == 0)
+            return;
+        if (UniMessageBoxId(kTextRemovePersons, kOkCancelQuestion) != IDOK)
+            return;
+        std::vector<int> rows = list->SelectedItems();
+        std::sort(rows.rbegin(), rows.rend());
+        for (int row : rows) {
+            const uint32_t id = list->ItemData(row);
+            std::erase(m_values.personIds, id);
+            list->DeleteItem(row);
+        }
+        UpdateButtonBar();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CFilmEditDlg::DeleteEntries(int kind)
+{
+    CNewListCtrl3* list = List(kind == kKindGenre ? kGenres : kLanguages);
+    if (!list)
+        return;
+    std::vector<int> rows = list->SelectedItems();
+    if (rows.empty())
+        return;
+    if (UniMessageBoxId(rows.size() == 1 ? kTextDeleteOne : kTextDeleteSeveral, kOkCancelQuestion) != IDOK)
+        return;
+    std::sort(rows.rbegin(), rows.rend());
+    CMyDWordArray deleted;
+    for (int row : rows) {
+        CGruppen group;
+        if (!group.Load(list->ItemData(row)))
+            continue;
+        group.stored = 0;
+        if (!group.Save())
+            continue;
+        deleted.push_back(group.id);
+        TheGroupList().RemoveGroupEntry(group.id);
+        list->DeleteItem(row);
+    }
+    RemoveIdsFromFilms(deleted, m_values.filmId);
+    UpdateButtonBar();
+}
+
+// --- cover ---------------------------------------------------------------------
+
+void CFilmEditDlg::ChooseCover()
+{
+    const std::string filter =
+        FormatPrintf("%s (*.jpg);;%s (*)", {LoadText(kTextJpegFiles), LoadText(kTextAllFiles)});
+    std::string path;
+    if (chooseCoverFile) {
+        path = chooseCoverFile(this, filter);
+    } else {
+        path = QFileDialog::getOpenFileName(this, QString(), QString(), QString::fromStdString(filter))
+                   .toStdString();
+    }
+    if (path.empty())
+        return;
+    QImageReader reader(QString::fromStdString(path));
+    if (reader.read().isNull()) {
+        UniMessageBox(FormatPrintf(EditingText(kTextNotAPicture), {EscapeMarkup(path)}), kInformation);
+        return;
+    }
+    m_values.coverPath = path;
+    ShowCover();
+}
+
+void CFilmEditDlg::RemoveCover()
+{
+    if (m_values.coverPath.empty())
+        return;
+    if (UniMessageBoxId(kTextRemoveCover, kOkCancelQuestion) != IDOK)
+        return;
+    m_values.coverPath.clear();
+    ShowCover();
+}
+
+void CFilmEditDlg::ReloadFilmData()
+{
+    if (!ReadControls() || m_values.onlineId == 0)
+        return;
+    if (UniMessageBoxId(kTextReload, kOkCancel) != IDOK)
+        return;
+    OnlineFilm entry;
+    const int source = m_values.onlineSource;
+    const uint32_t onlineId = static_cast<uint32_t>(m_values.onlineId);
+    bool fetched = false;
+    RunWhileResponsive(this, [&] { fetched = FetchFilm(source, onlineId, entry, true); });
+    if (!fetched)
+        return;
+    CFilm temp;
+    ApplyOnlineFilm(temp, entry);
+    m_values.title = temp.title;
+    m_values.ageRating = temp.ageRating;
+    m_values.runningTime = temp.runningTime;
+    m_values.year = temp.year;
+    m_values.mediumId = temp.mediumId;
+    m_values.coverPath = temp.coverFile.empty() ? std::string() : CoverPath(temp.coverFile);
+    m_values.genreIds = temp.genreIds;
+    m_values.languageIds = temp.languageIds;
+    m_values.personIds = temp.personIds;
+    m_values.description = temp.description;
+    FillAgeRatings();
+    FillMasterCombo(kMedium, kKindMedium, m_values.mediumId);
+    FillCheckList(kGenres, kKindGenre, m_values.genreIds);
+    FillCheckList(kLanguages, kKindLanguage, m_values.languageIds);
+    FillPersons();
+    PutValues();
+    UpdateVisibility();
+    UpdateButtonBar();
+}
+
+// --- events --------------------------------------------------------------------
+
+bool CFilmEditDlg::OnCommand(int id, unsigned code, QWidget* control)
+{
+    switch (id) {
+    case kTabs:
+        if (auto* tabs = dynamic_cast<CMyTabCtrl*>(Item(kTabs)))
+            SelectTab(tabs->GetCurSel());
+        return true;
+    case kLent:
+        OnLentClicked();
+        return true;
+    case kChooseCover:
+        ChooseCover();
+        return true;
+    case kRemoveCover:
+        RemoveCover();
+        return true;
+    case kReload:
+        ReloadFilmData();
+        return true;
+    case kAdd:
+        Add();
+        return true;
+    case kEdit:
+        Edit();
+        return true;
+    case kDelete:
+        Delete();
+        return true;
+    default:
+        return CNewDialog::OnCommand(id, code, control);
+    }
+}
+
+bool CFilmEditDlg::OnMessage(unsigned message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    if (message == kMsgListSelection) {
+        UpdateButtonBar();
+        return true;
+    }
+    return CNewDialog::OnMessage(message, wParam, lParam, result);
+}
+
+bool CFilmEditDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_cover && event->type() == QEvent::MouseButtonDblClick) {
+        ChooseCover();
+        return true;
+    }
+    return CNewDialog::eventFilter(watched, event);
+}
+
+void CFilmEditDlg::OnOK()
+{
+    if (!ReadControls())
+        return;
+    if (m_values.filmId != 0) {
+        CFilm stored;
+        if (!stored.Load(m_values.filmId)) {
+            if (UniMessageBox(FormatPrintf(EditingText(kTextFilmGone), {EscapeMarkup(m_values.title)}),
+                              kOkCancel) != IDOK)
+                return;
+            m_values.filmId = 0;
+        }
+    }
+    if (onCommit && !onCommit(m_values))
+        return;
+    EndDialog(IDOK);
+}

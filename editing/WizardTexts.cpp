@@ -1,0 +1,97 @@
+#include "editing/WizardTexts.h"
+
+#include "catalogue/Film.h"
+#include "online/Takeover.h"
+#include "platform/MarkupText.h"
+#include "texts/Texts.h"
+
+#include <cstdio>
+
+namespace {
+constexpr int kTextMinutesShort = 182;
+constexpr int kTextTitle = 186;
+constexpr int kTextYear = 187;
+constexpr int kTextAgeRating = 188;
+constexpr int kTextRunningTime = 189;
+constexpr int kTextDirector = 179;
+constexpr int kTextLanguages = 190;
+constexpr int kTextGenre = 198;
+constexpr int kTextDvd = 4192;
+constexpr int kTextBluRay = 4193;
+constexpr size_t kLongTitle = 41;
+constexpr int kValueTab = 80;
+
+std::string Joined(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& n : names) {
+        if (!text.empty())
+            text += ", ";
+        text += n;
+    }
+    return text;
+}
+
+std::string Line(int label, const std::string& value)
+{
+    return LoadText(label) + ":<tab" + std::to_string(kValueTab) + ">" + EscapeMarkup(value) + "<br>";
+}
+
+// Characters of a UTF-8 text.
+size_t CharacterCount(const std::string& text)
+{
+    size_t n = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80)
+            ++n;
+    return n;
+}
+} // namespace
+
+std::vector<std::string> ResultRowCells(const OnlineFilm& film, int source)
+{
+    char year[16];
+    std::snprintf(year, sizeof year, "%04d", film.year);
+    return {EscapeMarkup(film.title), LoadText(film.mediaType == kMediaTypeBluRay ? kTextBluRay : kTextDvd),
+            source == kSourceFrench ? std::string(year) : FormatText(kTextMinutesShort, film.runningTime)};
+}
+
+int ResultRowImage(const OnlineFilm& film)
+{
+    return film.mediaType == kMediaTypeBluRay ? 40 : 39;
+}
+
+std::string PreviewMarkup(const OnlineFilm& film)
+{
+    std::string text;
+    if (CharacterCount(film.title) < kLongTitle)
+        text += LoadText(kTextTitle) + ":<tab" + std::to_string(kValueTab) + "><b>" +
+                EscapeMarkup(film.title) + "</b><br>";
+    else
+        text += "<b>" + EscapeMarkup(film.title) + "</b><br>";
+    char year[16];
+    std::snprintf(year, sizeof year, "%04d", film.year);
+    text += Line(kTextYear, year);
+    text += Line(kTextAgeRating, AgeRatingText(film.indexed ? kAgeRatingIndexed : film.ageRating));
+    text += Line(kTextRunningTime, FormatText(kTextMinutesShort, film.runningTime));
+    text += Line(kTextDirector, Joined(film.directors));
+    if (!film.languages.empty())
+        text += Line(kTextLanguages, Joined(film.languages));
+    else
+        text += Line(kTextGenre, Joined(film.genres));
+    return text;
+}
+
+std::string DescriptionMarkup(const std::string& description)
+{
+    std::string text;
+    for (char c : EscapeMarkup(description)) {
+        if (c == '\r')
+            continue;
+        if (c == '\n')
+            text += "<br>";
+        else
+            text += c;
+    }
+    return text;
+}

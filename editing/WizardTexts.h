@@ -1,0 +1,22 @@
+#pragma once
+
+#include "online/OnlineFilm.h"
+
+#include <string>
+#include <vector>
+
+// The texts the new film wizard shows for online films, built without a window.
+
+// The three cells of a result row: title, medium ("Blu-Ray" or "DVD"), and the running
+// time ("%d Min.", German database) or the year ("%04d", French database).
+std::vector<std::string> ResultRowCells(const OnlineFilm& film, int source);
+// The row's picture: 40 for a Blu-ray, 39 otherwise.
+int ResultRowImage(const OnlineFilm& film);
+
+// The preview lines as markup, one per line: title (with its label only below 41
+// characters), year, age rating (6 when indexed), running time, directors, and the
+// languages or, without languages, the genres. Data is escaped.
+std::string PreviewMarkup(const OnlineFilm& film);
+
+// The description as markup: CR dropped, LF as "<br>", the text escaped.
+std::string DescriptionMarkup(const std::string& description);

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "catalogue/CatalogueStart.h"
+#include "catalogue/Film.h"
+#include "catalogue/Folders.h"
+#include "catalogue/Groups.h"
+#include "catalogue/Persons.h"
+#include "catalogue/Stammdaten.h"
+#include "platform/gui/WindowMessage.h"
+#include "store/VarBase.h"
+#include "support/TempFolder.h"
+#include "texts/Language.h"
+#include "texts/Texts.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/NewDialog.h"
+#include "toolkit/Palette.h"
+
+#include <deque>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+#include <QTimer>
+#include <string>
+#include <vector>
+
+// Saves a picture of the widget when FLIMO_SCREENSHOTS names a folder.
+inline void Screenshot(QWidget* w, const QString& name)
+{
+    const QByteArray folder = qgetenv("FLIMO_SCREENSHOTS");
+    if (folder.isEmpty() || !w)
+        return;
+    QDir().mkpath(QString::fromLocal8Bit(folder));
+    w->grab().save(QString::fromLocal8Bit(folder) + "/" + name + ".png");
+}
+
+// Runs fn on the modal dialog of type D as soon as it is shown (within a few seconds).
+template <class D> void OnModal(std::function<void(D*)> fn)
+{
+    auto attempt = std::make_shared<std::function<void(int)>>();
+    *attempt = [fn, attempt](int left) {
+        if (auto* d = dynamic_cast<D*>(QApplication::activeModalWidget()); d && d->isVisible()) {
+            fn(d);
+            return;
+        }
+        if (left > 0)
+            QTimer::singleShot(10, [attempt, left] { (*attempt)(left - 1); });
+    };
+    QTimer::singleShot(0, [attempt] { (*attempt)(500); });
+}
+
+// A click on a dialog's control as the control reports it.
+inline void Click(CNewDialog* dialog, int id, unsigned code = BN_CLICKED)
+{
+    SendMessage(dialog, WM_COMMAND, MakeWParam(static_cast<unsigned>(id), code),
+                reinterpret_cast<LPARAM>(dialog->Item(id)));
+}
+
+// A store with the built-in master data and a few films, in a temporary program folder;
+// message boxes are answered from a queue (OK when it is empty) and recorded.
+class EditingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetProgramFolder(folder.path());
+        EnsureFolders();
+        TheStore().SetPath(DataPath("flimo3.vdt"));
+        TheStore().DeleteStoreFile();
+        SetDateFormat(0);
+        ApplyStartupPalette();
+        ASSERT_TRUE(PrepareCatalogue().defaultsCreated);
+        TheGroupList().LoadGroups();
+        ThePersonList().LoadPersons();
+        InstallMessageBox();
+        SetMessageBoxHook([this](const std::string& text, unsigned style) -> std::optional<int> {
+            boxes.push_back(text);
+            if (answers.empty())
+                return (style & 0xF) == MB_YESNO || (style & 0xF) == MB_YESNOCANCEL ? IDYES : IDOK;
+            const int a = answers.front();
+            answers.pop_front();
+            return a;
+        });
+    }
+    void TearDown() override
+    {
+        SetMessageBoxHook(nullptr);
+        TheGroupList().Clear();
+        ThePersonList().Clear();
+        TheStore().DeleteStoreFile();
+        SetProgramFolder("");
+    }
+    uint32_t IdOf(const std::string& name) const
+    {
+        for (const GroupEntry& e : TheGroupList().Entries())
+            if (e.displayName == name)
+                return e.id;
+        return 0;
+    }
+    bool BoxShown(int textNumber) const
+    {
+        const std::string start = LoadText(textNumber).substr(0, 30);
+        for (const std::string& b : boxes)
+            if (b.rfind(start, 0) == 0)
+                return true;
+        return false;
+    }
+
+    TempFolder folder;
+    std::vector<std::string> boxes;
+    std::deque<int> answers;
+};

@@ -1,0 +1,437 @@
+#include "catalogue/FilmEdit.h"
+#include "editing/FilmEditDlg.h"
+#include "editing/FilmEditing.h"
+#include "editing/GroupDialogs.h"
+#include "editing/PersonDialog.h"
+#include "EditingFixture.h"
+#include "platform/gui/StandardControls.h"
+#include "toolkit/ImageControls.h"
+#include "toolkit/ListCtrl3.h"
+#include "toolkit/SmallControls.h"
+
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+
+namespace {
+
+class FilmEditDlgTest : public EditingTest
+{
+protected:
+    void SetUp() override
+    {
+        EditingTest::SetUp();
+        SetTodayOverride(Date{15, 12, 2026});
+        CFilmEditDlg::RememberedTab() = 0;
+        drama = IdOf("Drama");
+        comedy = IdOf("Komödie");
+        german = IdOf("Deutsch");
+        english = IdOf("Englisch");
+        dvd = IdOf("DVD");
+        bluRay = IdOf("Blu-Ray");
+        CGruppen paul;
+        paul.kind = kKindOwner;
+        paul.name = "Paul";
+        ASSERT_TRUE(paul.Insert(true));
+        CGruppen shelf;
+        shelf.kind = kKindLocation;
+        shelf.name = "Regal <b>2</b>";
+        ASSERT_TRUE(shelf.Insert(true));
+        CDarsteller director;
+        director.name = "Michael Curtiz";
+        director.role = kRoleDirector;
+        ASSERT_TRUE(director.Insert(true));
+        CDarsteller actor;
+        actor.name = "Ingrid Bergman";
+        actor.role = kRoleActor;
+        actor.favourite = true;
+        ASSERT_TRUE(actor.Insert(true));
+        TheGroupList().LoadGroups();
+        ThePersonList().LoadPersons();
+        this->paul = paul.id;
+        this->shelf = shelf.id;
+        curtiz = director.id;
+        bergman = actor.id;
+
+        QImage cover(120, 170, QImage::Format_RGB32);
+        cover.fill(QColor(40, 70, 120));
+        QPainter(&cover).fillRect(10, 10, 100, 60, QColor(230, 200, 90));
+        coverFile = folder.file("casablanca.jpg");
+        ASSERT_TRUE(cover.save(QString::fromStdString(coverFile)));
+
+        CFilm film;
+        film.number = "10";
+        film.title = "Casablanca";
+        film.year = 1942;
+        film.runningTime = 102;
+        film.ageRating = 3;
+        film.mediumId = dvd;
+        film.ownerId = TheGroupList().FirstOfKind(kKindOwner);
+        film.locationId = TheGroupList().FirstOfKind(kKindLocation);
+        film.rating = 4;
+        film.genreIds = {drama};
+        film.languageIds = {english};
+        film.personIds = {bergman, curtiz};
+        film.description = "Zeile 1\r\nZeile 2";
+        film.onlineId = 77;
+        ASSERT_TRUE(film.Insert(true));
+        casablanca = film.id;
+        CFilm other;
+        other.number = "11";
+        other.title = "Andere";
+        other.genreIds = {comedy, drama};
+        other.languageIds = {german};
+        ASSERT_TRUE(other.Insert(true));
+        otherFilm = other.id;
+    }
+    void TearDown() override
+    {
+        CFilmEditDlg::chooseCoverFile = nullptr;
+        SetTodayOverride(std::nullopt);
+        EditingTest::TearDown();
+    }
+    CFilm Stored(uint32_t id) const
+    {
+        CFilm film;
+        EXPECT_TRUE(film.Load(id));
+        return film;
+    }
+    static void Type(CFilmEditDlg* d, int id, const std::string& text)
+    {
+        auto* edit = qobject_cast<QLineEdit*>(d->Item(id));
+        ASSERT_NE(edit, nullptr) << id;
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromStdString(text));
+    }
+    static void Pick(CFilmEditDlg* d, int id, uint32_t data)
+    {
+        CBitmapCombo* combo = d->Combo(id);
+        ASSERT_NE(combo, nullptr) << id;
+        combo->SetCurSel(combo->FindItemData(data));
+    }
+    static int RowOf(CNewListCtrl3* list, uint32_t data) { return list->FindItemByData(data); }
+
+    uint32_t drama = 0, comedy = 0, german = 0, english = 0, dvd = 0, bluRay = 0, paul = 0, shelf = 0;
+    uint32_t curtiz = 0, bergman = 0, casablanca = 0, otherFilm = 0;
+    std::string coverFile;
+};
+
+TEST_F(FilmEditDlgTest, EveryFieldRoundTripsThroughTheStore)
+{
+    CFilm film = Stored(casablanca);
+    OnModal<CFilmEditDlg>([&](CFilmEditDlg* d) {
+        EXPECT_EQ(d->windowTitle().toStdString(), "Film bearbeiten");
+        EXPECT_EQ(d->ItemText(CFilmEditDlg::kRunningTime), "102 Minuten");
+        EXPECT_EQ(d->Combo(CFilmEditDlg::kRating)->ItemText(1), "1 Stern");
+        EXPECT_EQ(d->Combo(CFilmEditDlg::kRating)->ItemText(3), "3 Sterne");
+        EXPECT_TRUE(d->Item(CFilmEditDlg::kReload)->isVisible());
+        EXPECT_FALSE(d->Item(CFilmEditDlg::kLentDate)->isVisible());
+        Screenshot(d, "edit-0-film");
+        Type(d, CFilmEditDlg::kNumber, "A-12");
+        Type(d, CFilmEditDlg::kTitle, "Casablanca <neu>");
+        qobject_cast<QLineEdit*>(d->Item(CFilmEditDlg::kTitle))->insert(QString(QChar(0)) + "!");
+        Pick(d, CFilmEditDlg::kAgeRating, 4);
+        Type(d, CFilmEditDlg::kYear, "1943");
+        Type(d, CFilmEditDlg::kRunningTime, "99 Min");
+        Pick(d, CFilmEditDlg::kLocation, shelf);
+        Pick(d, CFilmEditDlg::kOwner, paul);
+        Pick(d, CFilmEditDlg::kMedium, bluRay);
+        Pick(d, CFilmEditDlg::kRating, 5);
+        QTest::mouseClick(d->Item(CFilmEditDlg::kLent), Qt::LeftButton, {}, QPoint(5, 6));
+        EXPECT_EQ(d->ItemText(CFilmEditDlg::kLentDate), "15.12.2026");
+        EXPECT_TRUE(d->Item(CFilmEditDlg::kLentTo)->isVisible());
+        EXPECT_EQ(d->focusWidget(), d->Item(CFilmEditDlg::kLentTo));
+        QTest::keyClicks(d->Item(CFilmEditDlg::kLentTo), "Rick");
+        Type(d, CFilmEditDlg::kLentDate, "1.2.2025");
+        Screenshot(d, "edit-0-film-lent");
+
+        d->SelectTab(1);
+        Screenshot(d, "edit-1-genre");
+        CNewListCtrl3* genres = d->List(CFilmEditDlg::kGenres);
+        genres->SetCheck(RowOf(genres, drama), false);
+        genres->SetCheck(RowOf(genres, comedy), true);
+        d->SelectTab(2);
+        Screenshot(d, "edit-2-languages");
+        CNewListCtrl3* languages = d->List(CFilmEditDlg::kLanguages);
+        languages->SetCheck(RowOf(languages, german), true);
+        d->SelectTab(3);
+        CNewListCtrl3* persons = d->List(CFilmEditDlg::kPersons);
+        ASSERT_EQ(persons->ItemCount(), 2);
+        EXPECT_EQ(persons->ItemData(0), curtiz); // directors first
+        EXPECT_EQ(persons->ItemText(0, 1), "<b>Regie");
+        EXPECT_EQ(persons->ItemImage(1), 50); // a favourite
+        Screenshot(d, "edit-3-persons");
+        persons->SelectOnly(0);
+        QApplication::processEvents();
+        Click(d, CFilmEditDlg::kDelete);
+        EXPECT_TRUE(BoxShown(162));
+        EXPECT_EQ(persons->ItemCount(), 1);
+        d->SelectTab(4);
+        Screenshot(d, "edit-4-description");
+        auto* description = d->Item(CFilmEditDlg::kDescription);
+        SetWindowText(description, "Neu\nzweite Zeile");
+        QTest::mouseClick(d->Item(1), Qt::LeftButton);
+    });
+    ASSERT_TRUE(EditFilm(film, nullptr, -1));
+    const CFilm stored = Stored(casablanca);
+    EXPECT_EQ(stored.number, "A-12");
+    EXPECT_EQ(stored.title, "Casablanca <neu>!");
+    EXPECT_EQ(stored.ageRating, 4);
+    EXPECT_EQ(stored.year, 1943);
+    EXPECT_EQ(stored.runningTime, 99);
+    EXPECT_EQ(stored.locationId, shelf);
+    EXPECT_EQ(stored.ownerId, paul);
+    EXPECT_EQ(stored.mediumId, bluRay);
+    EXPECT_EQ(stored.rating, 5);
+    EXPECT_EQ(stored.lentDate.FormatIso(), (Date{1, 2, 2025}).FormatIso());
+    EXPECT_EQ(stored.lentTo, "Rick");
+    EXPECT_EQ(stored.genreIds, (CMyDWordArray{comedy}));
+    EXPECT_EQ(stored.languageIds.size(), 2u);
+    EXPECT_EQ(stored.personIds, (CMyDWordArray{bergman}));
+    EXPECT_EQ(stored.description, "Neu\r\nzweite Zeile");
+    EXPECT_EQ(CStammdaten().LagerID(), shelf);
+    EXPECT_EQ(CStammdaten().BesitzerID(), paul);
+    EXPECT_EQ(CFilmEditDlg::RememberedTab(), 4);
+}
+
+TEST_F(FilmEditDlgTest, CancelStoresNothing)
+{
+    CFilm film = Stored(casablanca);
+    OnModal<CFilmEditDlg>([&](CFilmEditDlg* d) {
+        Type(d, CFilmEditDlg::kTitle, "Anders");
+        QTest::mouseClick(d->Item(2), Qt::LeftButton);
+    });
+    EXPECT_FALSE(EditFilm(film, nullptr, 0));
+    EXPECT_EQ(Stored(casablanca).title, "Casablanca");
+}
+
+TEST_F(FilmEditDlgTest, BadInputShowsAMessageAndKeepsTheDialogWithWhatWasTyped)
+{
+    struct Case
+    {
+        int field;
+        const char* text;
+        int message;
+    };
+    const Case cases[] = {
+        {CFilmEditDlg::kYear, "19x9", 61020},
+        {CFilmEditDlg::kRunningTime, "etwa 90", 61021},
+        {CFilmEditDlg::kLentDate, "32.13.20x", 61022},
+    };
+    for (const Case& c : cases) {
+        boxes.clear();
+        CFilm film = Stored(casablanca);
+        bool stayed = false;
+        OnModal<CFilmEditDlg>([&](CFilmEditDlg* d) {
+            d->SelectTab(3);
+            Type(d, CFilmEditDlg::kTitle, "Getippt");
+            if (c.field == CFilmEditDlg::kLentDate)
+                QTest::mouseClick(d->Item(CFilmEditDlg::kLent), Qt::LeftButton, {}, QPoint(5, 6));
+            Type(d, c.field, c.text);
+            QTest::mouseClick(d->Item(1), Qt::LeftButton);
+            stayed = d->isVisible() && d->ItemText(CFilmEditDlg::kTitle) == "Getippt" &&
+                     d->ItemText(c.field) == c.text && d->Tab() == 0;
+            QTest::mouseClick(d->Item(2), Qt::LeftButton);
+        });
+        EXPECT_FALSE(EditFilm(film, nullptr, -1)) << c.text;
+        EXPECT_TRUE(stayed) << c.text;
+        EXPECT_TRUE(BoxShown(c.message)) << c.text;
+        EXPECT_EQ(Stored(casablanca).title, "Casablanca");
+    }
+}
+
+TEST_F(FilmEditDlgTest, RecordTooLargeKeepsTheDialogOpen)
+{
+    CFilm film = Stored(casablanca);
+    const std::string huge(kMaxValueLength + 10, 'x');
+    bool stayed = false;
+    OnModal<CFilmEditDlg>([&](CFilmEditDlg* d) {
+        SetWindowText(d->Item(CFilmEditDlg::kDescription), huge);
+        QTest::mouseClick(d->Item(1), Qt::LeftButton);
+        stayed = d->isVisible();
+        EXPECT_EQ(d->ItemText(CFilmEditDlg::kDescription).size(), huge.size());
+        SetWindowText(d->Item(CFilmEditDlg::kDescription), "kurz");
+        QTest::mouseClick(d->Item(1), Qt::LeftButton);
+    });
+    EXPECT_TRUE(EditFilm(film, nullptr, 4));
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(BoxShown(kTextRecordTooLarge));
+    EXPECT_EQ(Stored(casablanca).description, "kurz");
+}
+
+TEST_F(FilmEditDlgTest, FilmDeletedElsewhereIsOfferedAsNewFilm)
+{
+    for (int answer : {IDCANCEL, IDOK}) {
+        CFilm film = Stored(otherFilm);
+        CFilm gone = Stored(otherFilm);
+        const uint32_t oldId = film.id;
+        bool stayedAfterCancel = false;
+        answers = {answer};
+        OnModal<CFilmEditDlg>([&](CFilmEditDlg* d) {
+            ASSERT_TRUE(gone.DeleteFilm());
+            Type(d, CFilmEditDlg::kTitle, "Gerettet");
+            QTest::mouseClick(d->Item(1), Qt::LeftButton);
+            if (d->isVisible()) {
+                stayedAfterCancel = true;
+                QTest::mouseClick(d->Item(2), Qt::LeftButton);
+            }
+        });
+        const bool ok = EditFilm(film, nullptr, 0);
+        EXPECT_TRUE(BoxShown(61023));
+        if (answer == IDCANCEL) {
+            EXPECT_FALSE(ok);
+            EXPECT_TRUE(stayedAfterCancel);
+            // Put it back for the second round.
+            CFilm again = film;
+            again.id = 0;
+            ASSERT_TRUE(StoreFilm(again));
+            otherFilm = again.id;
+        } else {
+            EXPECT_TRUE(ok);
+            EXPECT_NE(film.id, oldId);
+            EXPECT_EQ(Stored(film.id).title, "Gerettet");
+            EXPECT_EQ(Stored(casablanca).title, "Casablanca"); // no other entity touched
+        }
+    }
+}
+
+TEST_F(FilmEditDlgTest, DeletingAGenreRemovesItFromOtherFilmsAtOnce)
+{
+    CFilm film = Stored(casablanca);
+    OnModal<CFilmEditDlg>([&](CFilmEditDlg* d) {
+        d->SelectTab(1);
+        CNewListCtrl3* genres = d->List(CFilmEditDlg::kGenres);
+        genres->SelectOnly(RowOf(genres, drama));
+        QApplication::processEvents();
+        Click(d, CFilmEditDlg::kDelete);
+        EXPECT_LT(RowOf(genres, drama), 0);
+        QTest::mouseClick(d->Item(2), Qt::LeftButton);
+    });
+    EXPECT_FALSE(EditFilm(film, nullptr, -1));
+    EXPECT_TRUE(BoxShown(161));
+    EXPECT_EQ(Stored(otherFilm).genreIds, (CMyDWordArray{comedy}));
+    EXPECT_EQ(TheGroupList().FindGroup(drama).id, 0u);
+    CGruppen group;
+    EXPECT_FALSE(group.Load(drama));
+    // The film being edited keeps the id until it is saved with OK.
+    EXPECT_EQ(Stored(casablanca).genreIds, (CMyDWordArray{drama}));
+}
+
+TEST_F(FilmEditDlgTest, AddingAGenreAndPersonsThroughTheirDialogs)
+{
+    CFilm film = Stored(casablanca);
+    OnModal<CFilmEditDlg>([&](CFilmEditDlg* d) {
+        d->SelectTab(1);
+        OnModal<CGruppeEditDlg>([](CGruppeEditDlg* g) {
+            EXPECT_EQ(g->ItemText(1010), "<h1><b>Neues Genre hinzufügen");
+            Screenshot(g, "entry-new-genre");
+            QTest::keyClicks(g->Item(CGruppeEditDlg::kName), "Film noir");
+            QTest::mouseClick(g->Item(1), Qt::LeftButton);
+        });
+        Click(d, CFilmEditDlg::kAdd);
+        CNewListCtrl3* genres = d->List(CFilmEditDlg::kGenres);
+        const int row = genres->FirstSelected();
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(genres->ItemText(row, 0), "Film noir");
+        EXPECT_FALSE(genres->Check(row));
+        genres->SetCheck(row, true);
+
+        d->SelectTab(3);
+        // An actor whose name exists as actor (other case) is taken, not created again.
+        OnModal<CDarstellerEditDlg>([](CDarstellerEditDlg* p) {
+            EXPECT_EQ(p->RoleBox()->GetCurSel(), 1);
+            Screenshot(p, "person-new");
+            p->NameBox()->setEditText("ingrid bergman");
+            QTest::mouseClick(p->Item(1), Qt::LeftButton);
+        });
+        Click(d, CFilmEditDlg::kAdd);
+        // The same name as director creates a new person.
+        OnModal<CDarstellerEditDlg>([](CDarstellerEditDlg* p) {
+            p->NameBox()->setEditText("Ingrid Bergman");
+            p->RoleBox()->SetCurSel(0);
+            QTest::mouseClick(p->Item(1), Qt::LeftButton);
+        });
+        Click(d, CFilmEditDlg::kAdd);
+        EXPECT_EQ(d->List(CFilmEditDlg::kPersons)->ItemCount(), 3);
+        QTest::mouseClick(d->Item(1), Qt::LeftButton);
+    });
+    ASSERT_TRUE(EditFilm(film, nullptr, -1));
+    const CFilm stored = Stored(casablanca);
+    ASSERT_EQ(stored.personIds.size(), 3u);
+    EXPECT_EQ(stored.personIds[0], bergman);
+    EXPECT_EQ(stored.personIds[1], curtiz);
+    const PersonEntry& added = ThePersonList().FindPerson(stored.personIds[2]);
+    EXPECT_EQ(added.name, "Ingrid Bergman");
+    EXPECT_EQ(added.role, kRoleDirector);
+    ASSERT_EQ(stored.genreIds.size(), 2u);
+    EXPECT_EQ(TheGroupList().FindGroup(stored.genreIds[1]).displayName, "Film noir");
+}
+
+TEST_F(FilmEditDlgTest, CoverChosenByHandMustBeAPicture)
+{
+    const std::string notAPicture = folder.file("liesmich.jpg");
+    TempFolder::write(notAPicture, "kein Bild");
+    std::vector<std::string> picks = {notAPicture, coverFile};
+    CFilmEditDlg::chooseCoverFile = [&](QWidget*, const std::string& filter) {
+        EXPECT_EQ(filter, "JPEG-Dateien (*.jpg);;Alle Dateien (*)");
+        std::string next = picks.front();
+        picks.erase(picks.begin());
+        return next;
+    };
+    CFilm film = Stored(casablanca);
+    film.bigCoverFile = "xxl77.jpg";
+    OnModal<CFilmEditDlg>([&](CFilmEditDlg* d) {
+        EXPECT_FALSE(d->Item(CFilmEditDlg::kRemoveCover)->isEnabled());
+        Click(d, CFilmEditDlg::kChooseCover);
+        EXPECT_TRUE(BoxShown(61024));
+        EXPECT_TRUE(d->Values().coverPath.empty());
+        Click(d, CFilmEditDlg::kChooseCover);
+        EXPECT_EQ(d->Values().coverPath, coverFile);
+        EXPECT_TRUE(d->CoverPicture()->HasPicture());
+        EXPECT_TRUE(d->Item(CFilmEditDlg::kRemoveCover)->isEnabled());
+        Screenshot(d, "edit-cover");
+        QTest::mouseClick(d->Item(1), Qt::LeftButton);
+    });
+    ASSERT_TRUE(EditFilm(film, nullptr, 0));
+    EXPECT_EQ(Stored(casablanca).coverFile, "casablanca.jpg");
+    EXPECT_TRUE(Stored(casablanca).bigCoverFile.empty());
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(CoverPath("casablanca.jpg"))));
+
+    // Removing asks first; Cancel keeps the cover.
+    answers = {IDCANCEL, IDOK};
+    film = Stored(casablanca);
+    OnModal<CFilmEditDlg>([&](CFilmEditDlg* d) {
+        Click(d, CFilmEditDlg::kRemoveCover);
+        EXPECT_FALSE(d->Values().coverPath.empty());
+        Click(d, CFilmEditDlg::kRemoveCover);
+        EXPECT_TRUE(d->Values().coverPath.empty());
+        EXPECT_FALSE(d->CoverPicture()->HasPicture());
+        QTest::mouseClick(d->Item(1), Qt::LeftButton);
+    });
+    ASSERT_TRUE(EditFilm(film, nullptr, 0));
+    EXPECT_TRUE(BoxShown(148));
+    EXPECT_TRUE(Stored(casablanca).coverFile.empty());
+}
+
+TEST_F(FilmEditDlgTest, NewFilmDialogAndAForeignAgeRatingCode)
+{
+    CFilm film;
+    film.ageRating = 15; // US scale under the German one
+    film.onlineId = 5;
+    OnModal<CFilmEditDlg>([&](CFilmEditDlg* d) {
+        EXPECT_EQ(d->windowTitle().toStdString(), "Neuer Film");
+        EXPECT_FALSE(d->Item(CFilmEditDlg::kReload)->isVisible());
+        EXPECT_EQ(d->ItemText(CFilmEditDlg::kYear), "2026");
+        CBitmapCombo* age = d->Combo(CFilmEditDlg::kAgeRating);
+        EXPECT_EQ(age->count(), 8); // none, six German codes, and the film's own
+        EXPECT_EQ(age->ItemData(age->GetCurSel()), 15u);
+        Type(d, CFilmEditDlg::kTitle, "Handeingabe");
+        QTest::mouseClick(d->Item(1), Qt::LeftButton);
+    });
+    ASSERT_TRUE(EditFilm(film, nullptr, 0));
+    ASSERT_NE(film.id, 0u);
+    EXPECT_EQ(Stored(film.id).ageRating, 15);
+    EXPECT_EQ(Stored(film.id).title, "Handeingabe");
+}
+
+} // namespace

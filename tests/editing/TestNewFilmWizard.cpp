@@ -1,0 +1,413 @@
+#include "catalogue/FilmEdit.h"
+#include "editing/FilmEditDlg.h"
+#include "editing/FilmEditing.h"
+#include "editing/NeuDlg.h"
+#include "editing/OnlineWorker.h"
+#include "editing/WizardTexts.h"
+#include "EditingFixture.h"
+#include "online/FilmDatabase.h"
+#include "online/FilmDbServer.h"
+#include "online/RawServer.h"
+#include "toolkit/ImageControls.h"
+#include "toolkit/ListCtrl3.h"
+#include "toolkit/SmallControls.h"
+
+#include <chrono>
+#include <memory>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <thread>
+
+namespace {
+
+// The stand-in server's catalogue: two Metropolis films, one Casablanca, an indexed film,
+// and a title with markup characters.
+std::string WizardCatalogue()
+{
+    return "id\ttitle\tyear\trunningTime\tmpaa\tgenre\tdirector\timdbRating\timdbVotes\tdistributor\tindexed"
+           "\n"
+           "11\tCasablanca\t1942\t102\tPG\tDrama\tMichael Curtiz\t8.5\t1000\tWarner\t0\n"
+           "12\tMetropolis\t1927\t153\tG\tScience Fiction\tFritz Lang\t8.3\t900\tUFA\t0\n"
+           "13\tMetropolis Reloaded\t2001\t107\tPG-13\tAnimation\tRintaro\t7.3\t90\tToho\t0\n"
+           "14\tGefährlicher Film\t1980\t90\tNC-17\tHorror\tJemand\t5.0\t10\tX\t1\n"
+           "15\tTom & Jerry <b>Der Film</b>\t1992\t84\tG\tComedy\tPhil Roman\t5.0\t10\tX\t0\n";
+}
+
+class WizardTest : public EditingTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        catalogueFolder = std::make_unique<TempFolder>();
+        TempFolder::write(catalogueFolder->file("films.tsv"), WizardCatalogue());
+        server = std::make_unique<FilmDbServer>(catalogueFolder->file("films.tsv"));
+    }
+    static void TearDownTestSuite()
+    {
+        server.reset();
+        catalogueFolder.reset();
+    }
+    void SetUp() override
+    {
+        EditingTest::SetUp();
+        ASSERT_GT(server->Port(), 0);
+        SetOnlineHostOverride(kSourceGerman, server->Host());
+        SetOnlineHostOverride(kSourceFrench, server->Host());
+        CNeuDlg::releaseYouthProtection = nullptr;
+    }
+    void TearDown() override
+    {
+        WaitForWorkers(5000);
+        SetOnlineHostOverride(kSourceGerman, "");
+        SetOnlineHostOverride(kSourceFrench, "");
+        CNeuDlg::releaseYouthProtection = nullptr;
+        EditingTest::TearDown();
+    }
+    static void Search(CNeuDlg* d, const std::string& text)
+    {
+        auto* edit = qobject_cast<QLineEdit*>(d->Item(CNeuDlg::kSearchText));
+        edit->setText(QString::fromStdString(text));
+        QTest::mouseClick(d->Item(CNeuDlg::kSearch), Qt::LeftButton);
+    }
+    static bool WaitIdle(CNeuDlg* d)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (d->Busy() && t.elapsed() < 10000)
+            QTest::qWait(10);
+        return !d->Busy();
+    }
+    std::unique_ptr<CNeuDlg> Open()
+    {
+        auto d = std::make_unique<CNeuDlg>();
+        EXPECT_TRUE(d->Create());
+        d->show();
+        return d;
+    }
+    uint32_t AddFilm(const std::string& number, int32_t onlineId = 0)
+    {
+        CFilm film;
+        film.number = number;
+        film.title = "Vorhanden " + number;
+        film.onlineId = onlineId;
+        EXPECT_TRUE(film.Insert(true));
+        return film.id;
+    }
+
+    static std::unique_ptr<TempFolder> catalogueFolder;
+    static std::unique_ptr<FilmDbServer> server;
+};
+std::unique_ptr<TempFolder> WizardTest::catalogueFolder;
+std::unique_ptr<FilmDbServer> WizardTest::server;
+
+TEST_F(WizardTest, SearchListPreviewAndBack)
+{
+    auto d = Open();
+    EXPECT_EQ(d->State(), CNeuDlg::kInput);
+    EXPECT_FALSE(d->Item(CNeuDlg::kNext)->isVisible());
+    EXPECT_EQ(d->ItemText(CNeuDlg::kNumber), "1");
+    auto* edit = qobject_cast<QLineEdit*>(d->Item(CNeuDlg::kSearchText));
+    QTest::keyClicks(edit, "M");
+    EXPECT_FALSE(d->Item(CNeuDlg::kSearch)->isEnabled());
+    QTest::keyClicks(edit, "etro");
+    EXPECT_TRUE(d->Item(CNeuDlg::kSearch)->isEnabled());
+    Screenshot(d.get(), "wizard-0-input");
+    QTest::mouseClick(d->Item(CNeuDlg::kSearch), Qt::LeftButton);
+    ASSERT_TRUE(WaitIdle(d.get()));
+    EXPECT_FALSE(d->Item(CNeuDlg::kWaiting)->isVisible());
+    ASSERT_EQ(d->State(), CNeuDlg::kList);
+    CNewListCtrl3* list = d->Results();
+    ASSERT_EQ(list->ItemCount(), 2);
+    EXPECT_EQ(list->ColumnTitle(2), "Laufzeit");
+    EXPECT_EQ(list->ItemText(0, 0), "Metropolis");
+    EXPECT_EQ(list->ItemText(0, 2), "153 Min.");
+    EXPECT_EQ(list->FirstSelected(), 0);
+    EXPECT_TRUE(d->Item(CNeuDlg::kNext)->isEnabled());
+    EXPECT_EQ(d->ItemText(CNeuDlg::kNext), "<b>Weiter");
+    Screenshot(d.get(), "wizard-1-list");
+
+    list->SelectOnly(1);
+    QTest::mouseClick(d->Item(CNeuDlg::kNext), Qt::LeftButton);
+    ASSERT_TRUE(WaitIdle(d.get()));
+    ASSERT_EQ(d->State(), CNeuDlg::kPreviewState);
+    EXPECT_EQ(d->Chosen().title, "Metropolis Reloaded");
+    EXPECT_NE(d->ItemText(CNeuDlg::kPreview).find("<b>Metropolis Reloaded"), std::string::npos);
+    EXPECT_EQ(d->ItemText(CNeuDlg::kNext), "<b>Eintragen");
+    EXPECT_FALSE(d->Item(CNeuDlg::kLocation)->isVisible()); // only one storage location
+    EXPECT_TRUE(dynamic_cast<CImageControl*>(d->Item(CNeuDlg::kCover))->HasPicture());
+    Screenshot(d.get(), "wizard-2-preview");
+
+    QTest::mouseClick(d->Item(CNeuDlg::kBack), Qt::LeftButton);
+    EXPECT_EQ(d->State(), CNeuDlg::kList);
+    EXPECT_EQ(d->Results()->ItemCount(), 2);
+    QTest::mouseClick(d->Item(CNeuDlg::kBack), Qt::LeftButton);
+    EXPECT_EQ(d->State(), CNeuDlg::kInput);
+    EXPECT_EQ(d->Results()->ItemCount(), 0);
+}
+
+TEST_F(WizardTest, OneHitSkipsTheListAndBackShowsIt)
+{
+    auto d = Open();
+    Search(d.get(), "Casablanca");
+    ASSERT_TRUE(WaitIdle(d.get()));
+    ASSERT_EQ(d->State(), CNeuDlg::kPreviewState);
+    QTest::mouseClick(d->Item(CNeuDlg::kBack), Qt::LeftButton);
+    EXPECT_EQ(d->State(), CNeuDlg::kList);
+    ASSERT_EQ(d->Results()->ItemCount(), 1);
+    EXPECT_EQ(d->Results()->ItemText(0, 0), "Casablanca");
+}
+
+TEST_F(WizardTest, NothingFoundAndServerErrorKeepTheInput)
+{
+    auto d = Open();
+    Search(d.get(), "Zzyzx");
+    ASSERT_TRUE(WaitIdle(d.get()));
+    EXPECT_EQ(d->State(), CNeuDlg::kInput);
+    EXPECT_TRUE(BoxShown(185));
+
+    SetOnlineHostOverride(kSourceGerman, "http://127.0.0.1:1");
+    Search(d.get(), "Casablanca");
+    ASSERT_TRUE(WaitIdle(d.get()));
+    EXPECT_EQ(d->State(), CNeuDlg::kInput);
+    EXPECT_TRUE(BoxShown(181));
+}
+
+TEST_F(WizardTest, FrenchDatabaseShowsTheYearColumn)
+{
+    ASSERT_TRUE(CStammdaten().WriteDvdArchiv(1));
+    auto d = Open();
+    Search(d.get(), "Metropolis");
+    ASSERT_TRUE(WaitIdle(d.get()));
+    ASSERT_EQ(d->State(), CNeuDlg::kList);
+    EXPECT_EQ(d->Results()->ColumnTitle(2), "Jahrgang");
+    EXPECT_EQ(d->Results()->ItemText(0, 2), "1927");
+}
+
+TEST_F(WizardTest, MarkupInDataIsShownAsText)
+{
+    OnlineFilm film;
+    film.title = "Tom & Jerry <b>Der Film</b>";
+    film.directors = {"<red>Phil"};
+    film.description = "Zeile <br>\r\nZweite";
+    const std::string preview = PreviewMarkup(film);
+    EXPECT_EQ(preview.find("<b>Der"), std::string::npos);
+    EXPECT_EQ(preview.find("<red>"), std::string::npos);
+    EXPECT_EQ(DescriptionMarkup(film.description).find("<br><br>"), std::string::npos);
+    EXPECT_NE(DescriptionMarkup(film.description).find("<br>Zweite"), std::string::npos);
+    film.title = std::string(41, 'x');
+    EXPECT_EQ(PreviewMarkup(film).rfind("<b>x", 0), 0u); // a long title stands alone
+}
+
+TEST_F(WizardTest, NumberCheckWithItsThreeAnswers)
+{
+    AddFilm("1");
+    AddFilm("2");
+    struct Case
+    {
+        int answer;
+        bool entered;
+        const char* number;
+        const char* proposal;
+    };
+    const Case cases[] = {{IDYES, true, "3", "4"}, {IDNO, true, "1", "2"}, {IDCANCEL, false, "", ""}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(CStammdaten().WriteNummer("1"));
+        boxes.clear();
+        answers = {c.answer};
+        bool stayed = false;
+        OnModal<CNeuDlg>([&](CNeuDlg* d) {
+            Search(d, "Casablanca");
+            ASSERT_TRUE(WaitIdle(d));
+            EXPECT_EQ(d->State(), CNeuDlg::kPreviewState);
+            QTest::mouseClick(d->Item(CNeuDlg::kNext), Qt::LeftButton);
+            if (d->isVisible()) {
+                stayed = true;
+                QTest::mouseClick(d->Item(2), Qt::LeftButton);
+            }
+        });
+        CFilm film;
+        const bool entered = NewFilm(film, nullptr);
+        EXPECT_EQ(entered, c.entered) << c.answer;
+        EXPECT_TRUE(BoxShown(193)) << c.answer;
+        if (c.entered) {
+            CFilm stored;
+            ASSERT_TRUE(stored.Load(film.id));
+            EXPECT_EQ(stored.number, c.number);
+            EXPECT_EQ(stored.title, "Casablanca");
+            EXPECT_EQ(stored.onlineId, 11);
+            EXPECT_EQ(stored.year, 1942);
+            EXPECT_EQ(stored.locationId, TheGroupList().FirstOfKind(kKindLocation));
+            EXPECT_EQ(stored.ownerId, TheGroupList().FirstOfKind(kKindOwner));
+            EXPECT_EQ(CStammdaten().Nummer(), c.proposal);
+            EXPECT_EQ(CStammdaten().LagerID(), stored.locationId);
+            // Each run enters Casablanca again: the double check asks next time.
+            stored.onlineId = 0;
+            stored.ean.clear();
+            ASSERT_TRUE(stored.Save());
+        } else {
+            EXPECT_TRUE(stayed);
+        }
+    }
+}
+
+TEST_F(WizardTest, DoubleCheckAsksBeforeASecondCopy)
+{
+    AddFilm("7", 12);
+    for (int answer : {IDCANCEL, IDOK}) {
+        boxes.clear();
+        answers = {answer};
+        OnModal<CNeuDlg>([&](CNeuDlg* d) {
+            Search(d, "Metropolis");
+            ASSERT_TRUE(WaitIdle(d));
+            QTest::mouseClick(d->Item(CNeuDlg::kNext), Qt::LeftButton);
+            ASSERT_TRUE(WaitIdle(d));
+            QTest::mouseClick(d->Item(CNeuDlg::kNext), Qt::LeftButton);
+            if (d->isVisible()) {
+                EXPECT_EQ(d->State(), CNeuDlg::kPreviewState);
+                QTest::mouseClick(d->Item(2), Qt::LeftButton);
+            }
+        });
+        CFilm film;
+        EXPECT_EQ(NewFilm(film, nullptr), answer == IDOK);
+        EXPECT_TRUE(BoxShown(194));
+    }
+}
+
+TEST_F(WizardTest, IndexedFilmNeedsTheYouthProtectionRelease)
+{
+    auto d = Open();
+    Search(d.get(), "Gefährlicher");
+    ASSERT_TRUE(WaitIdle(d.get()));
+    // No release: the state does not change (the single hit stays in the list).
+    EXPECT_TRUE(BoxShown(255));
+    EXPECT_EQ(d->State(), CNeuDlg::kList);
+    CNeuDlg::releaseYouthProtection = [](QWidget*) { return true; };
+    boxes.clear();
+    QTest::mouseClick(d->Item(CNeuDlg::kNext), Qt::LeftButton);
+    ASSERT_TRUE(WaitIdle(d.get()));
+    EXPECT_TRUE(BoxShown(255));
+    EXPECT_EQ(d->State(), CNeuDlg::kPreviewState);
+    EXPECT_NE(d->ItemText(CNeuDlg::kPreview).find("indiziert"), std::string::npos);
+}
+
+TEST_F(WizardTest, LocationComboOnlyWithTwoLocations)
+{
+    CGruppen cellar;
+    cellar.kind = kKindLocation;
+    cellar.name = "Keller";
+    ASSERT_TRUE(cellar.Insert(true));
+    TheGroupList().LoadGroups();
+    ASSERT_TRUE(CStammdaten().WriteLagerID(cellar.id));
+    auto d = Open();
+    EXPECT_EQ(d->LocationCombo()->ItemData(d->LocationCombo()->GetCurSel()), cellar.id);
+    Search(d.get(), "Casablanca");
+    ASSERT_TRUE(WaitIdle(d.get()));
+    EXPECT_TRUE(d->Item(CNeuDlg::kLocation)->isVisible());
+    EXPECT_TRUE(d->Item(CNeuDlg::kLocationLabel)->isVisible());
+    Screenshot(d.get(), "wizard-2-preview-locations");
+}
+
+TEST_F(WizardTest, ManualEntryContinuesWithTheEditDialog)
+{
+    CFilmEditDlg::RememberedTab() = 2;
+    OnModal<CNeuDlg>([&](CNeuDlg* d) {
+        OnModal<CFilmEditDlg>([](CFilmEditDlg* e) {
+            EXPECT_EQ(e->windowTitle().toStdString(), "Neuer Film");
+            EXPECT_EQ(e->Tab(), 2);
+            Screenshot(e, "wizard-manual-edit");
+            e->SelectTab(0);
+            QTest::keyClicks(e->Item(CFilmEditDlg::kTitle), "Von Hand");
+            QTest::mouseClick(e->Item(1), Qt::LeftButton);
+        });
+        Click(d, CNeuDlg::kManualLink);
+    });
+    CFilm film;
+    ASSERT_TRUE(NewFilm(film, nullptr));
+    CFilm stored;
+    ASSERT_TRUE(stored.Load(film.id));
+    EXPECT_EQ(stored.title, "Von Hand");
+    EXPECT_EQ(stored.ownerId, TheGroupList().FirstOfKind(kKindOwner));
+    EXPECT_EQ(stored.locationId, TheGroupList().FirstOfKind(kKindLocation));
+}
+
+TEST_F(WizardTest, SlowSearchKeepsTheWindowReactingAndCloseDropsTheAnswer)
+{
+    std::atomic<int> answered{0};
+    RawServer slow([&](int fd, const std::string&, const std::atomic<bool>& stopping) {
+        for (int i = 0; i < 150 && !stopping; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        RawServer::Send(fd, RawServer::Answer("<dvdsearch></dvdsearch>"));
+        ++answered;
+    });
+    SetOnlineHostOverride(kSourceGerman, slow.Host());
+    auto d = Open();
+    Search(d.get(), "Casablanca");
+    // The search runs elsewhere: the window keeps painting and taking input meanwhile.
+    QTest::qWait(200);
+    EXPECT_TRUE(d->Busy());
+    EXPECT_TRUE(d->Item(CNeuDlg::kWaiting)->isVisible());
+    EXPECT_FALSE(d->Item(CNeuDlg::kSearch)->isEnabled());
+    QTest::keyClicks(d->Item(CNeuDlg::kSearchText), "X");
+    EXPECT_EQ(d->ItemText(CNeuDlg::kSearchText), "CasablancaX");
+    Screenshot(d.get(), "wizard-0-waiting");
+    QElapsedTimer t;
+    t.start();
+    QTest::mouseClick(d->Item(2), Qt::LeftButton);
+    EXPECT_LT(t.elapsed(), 500);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(d->result(), IDCANCEL);
+    // The late answer finds nobody waiting for it.
+    ASSERT_TRUE(WaitForWorkers(5000));
+    QApplication::processEvents();
+    EXPECT_EQ(answered.load(), 1);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(d->State(), CNeuDlg::kInput);
+    // A closed and destroyed wizard is no receiver either.
+    auto second = Open();
+    Search(second.get(), "Casablanca");
+    second.reset();
+    ASSERT_TRUE(WaitForWorkers(5000));
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(WizardTest, ReloadingFilmDataKeepsNumberLocationOwnerRatingAndLending)
+{
+    CFilm film;
+    film.number = "A7";
+    film.title = "Alter Titel";
+    film.onlineId = 12;
+    film.onlineSource = kSourceGerman;
+    film.rating = 4;
+    film.lentDate = Date{1, 2, 2025};
+    film.lentTo = "Rick";
+    film.ownerId = TheGroupList().FirstOfKind(kKindOwner);
+    ASSERT_TRUE(film.Insert(true));
+    answers = {IDCANCEL, IDOK};
+    OnModal<CFilmEditDlg>([this](CFilmEditDlg* d) {
+        EXPECT_TRUE(d->Item(CFilmEditDlg::kReload)->isVisible());
+        Click(d, CFilmEditDlg::kReload); // Cancel: nothing happens
+        EXPECT_EQ(d->ItemText(CFilmEditDlg::kTitle), "Alter Titel");
+        Click(d, CFilmEditDlg::kReload);
+        EXPECT_TRUE(BoxShown(236));
+        EXPECT_EQ(d->ItemText(CFilmEditDlg::kTitle), "Metropolis");
+        EXPECT_EQ(d->ItemText(CFilmEditDlg::kNumber), "A7");
+        EXPECT_TRUE(d->CoverPicture()->HasPicture());
+        Screenshot(d, "edit-reloaded");
+        QTest::mouseClick(d->Item(1), Qt::LeftButton);
+    });
+    ASSERT_TRUE(EditFilm(film, nullptr, 0));
+    CFilm stored;
+    ASSERT_TRUE(stored.Load(film.id));
+    EXPECT_EQ(stored.title, "Metropolis");
+    EXPECT_EQ(stored.year, 1927);
+    EXPECT_EQ(stored.runningTime, 153);
+    EXPECT_EQ(stored.number, "A7");
+    EXPECT_EQ(stored.rating, 4);
+    EXPECT_EQ(stored.lentTo, "Rick");
+    EXPECT_EQ(stored.lentDate.FormatIso(), (Date{1, 2, 2025}).FormatIso());
+    EXPECT_EQ(stored.coverFile, "dvd12.jpg");
+    EXPECT_FALSE(stored.personIds.empty());
+}
+
+} // namespace

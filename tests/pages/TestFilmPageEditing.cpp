@@ -1,0 +1,148 @@
+#include "catalogue/CatalogueStart.h"
+#include "catalogue/Film.h"
+#include "catalogue/Folders.h"
+#include "catalogue/Groups.h"
+#include "catalogue/Persons.h"
+#include "editing/FilmEditDlg.h"
+#include "editing/NeuDlg.h"
+#include "pages/FilmPage.h"
+#include "pages/RegisterPages.h"
+#include "platform/gui/StandardControls.h"
+#include "shell/Commands.h"
+#include "shell/MainFrame.h"
+#include "shell/ViewState.h"
+#include "store/VarBase.h"
+#include "support/TempFolder.h"
+#include "toolkit/JpgListCtrl.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/Palette.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+template <class D> void OnModal(std::function<void(D*)> fn)
+{
+    auto attempt = std::make_shared<std::function<void(int)>>();
+    *attempt = [fn, attempt](int left) {
+        if (auto* d = dynamic_cast<D*>(QApplication::activeModalWidget()); d && d->isVisible()) {
+            fn(d);
+            return;
+        }
+        if (left > 0)
+            QTimer::singleShot(10, [attempt, left] { (*attempt)(left - 1); });
+    };
+    QTimer::singleShot(0, [attempt] { (*attempt)(500); });
+}
+
+// The film page's "Neu" and "Bearbeiten" open the wizard and the edit dialog and show
+// what they stored.
+class FilmPageEditingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetProgramFolder(folder.path());
+        EnsureFolders();
+        TheStore().SetPath(DataPath("flimo3.vdt"));
+        TheStore().DeleteStoreFile();
+        ApplyStartupPalette();
+        ASSERT_TRUE(PrepareCatalogue().defaultsCreated);
+        TheGroupList().LoadGroups();
+        ThePersonList().LoadPersons();
+        CFilm film;
+        film.number = "1";
+        film.title = "Apfel";
+        ASSERT_TRUE(film.Insert(true));
+        apfel = film.id;
+        TheViewState() = ViewState();
+        RegisterCataloguePages();
+        SetMessageBoxHook([](const std::string&, unsigned) -> std::optional<int> { return IDOK; });
+        frame = std::make_unique<CMainFrame>();
+        frame->resize(1000, 640);
+        frame->show();
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        SetMessageBoxHook(nullptr);
+        TheGroupList().Clear();
+        ThePersonList().Clear();
+        TheStore().DeleteStoreFile();
+        SetProgramFolder("");
+    }
+    CGalerieDlg* Open(int page)
+    {
+        EXPECT_TRUE(frame->ShowPage(page));
+        QApplication::processEvents();
+        return dynamic_cast<CGalerieDlg*>(frame->Page());
+    }
+
+    TempFolder folder;
+    std::unique_ptr<CMainFrame> frame;
+    uint32_t apfel = 0;
+};
+
+TEST_F(FilmPageEditingTest, NewFilmByHandIsAddedAndSelectedAndTheWizardComesAgain)
+{
+    CGalerieDlg* page = Open(kPageFilmList);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(frame->CommandEnabled(cmd::kNewFilm));
+    int wizards = 0;
+    OnModal<CNeuDlg>([&](CNeuDlg* wizard) {
+        ++wizards;
+        OnModal<CFilmEditDlg>([&](CFilmEditDlg* edit) {
+            edit->SelectTab(0);
+            QTest::keyClicks(edit->Item(CFilmEditDlg::kTitle), "Birne");
+            // The wizard opens again for the next film: close it then.
+            OnModal<CNeuDlg>([&](CNeuDlg* again) {
+                ++wizards;
+                QTest::mouseClick(again->Item(2), Qt::LeftButton);
+            });
+            QTest::mouseClick(edit->Item(1), Qt::LeftButton);
+        });
+        SendMessage(wizard, WM_COMMAND, MakeWParam(CNeuDlg::kManualLink, BN_CLICKED), 0);
+    });
+    frame->RunCommand(cmd::kNewFilm);
+    QApplication::processEvents();
+    EXPECT_EQ(wizards, 2);
+    ASSERT_EQ(page->List()->ItemCount(), 2);
+    const std::vector<uint32_t> selected = page->SelectedFilms();
+    ASSERT_EQ(selected.size(), 1u);
+    CFilm film;
+    ASSERT_TRUE(film.Load(selected[0]));
+    EXPECT_EQ(film.title, "Birne");
+}
+
+TEST_F(FilmPageEditingTest, EditRefreshesTheRowAndCancelStoresNothing)
+{
+    CGalerieDlg* page = Open(kPageFilmList);
+    ASSERT_NE(page, nullptr);
+    page->List()->SelectOnly(page->List()->FindItemByData(apfel));
+    QApplication::processEvents();
+    ASSERT_TRUE(frame->CommandEnabled(cmd::kEditFilm));
+    for (bool ok : {false, true}) {
+        OnModal<CFilmEditDlg>([ok](CFilmEditDlg* edit) {
+            edit->SelectTab(0);
+            SetWindowText(edit->Item(CFilmEditDlg::kTitle), "Apfelkuchen");
+            QTest::mouseClick(edit->Item(ok ? 1 : 2), Qt::LeftButton);
+        });
+        frame->RunCommand(cmd::kEditFilm);
+        QApplication::processEvents();
+        CFilm film;
+        ASSERT_TRUE(film.Load(apfel));
+        EXPECT_EQ(film.title, ok ? "Apfelkuchen" : "Apfel");
+    }
+    const int row = page->List()->FindItemByData(apfel);
+    bool shown = false;
+    for (int c = 0; c < page->List()->ColumnCount(); ++c)
+        shown = shown || page->List()->ItemText(row, c).find("Apfelkuchen") != std::string::npos;
+    EXPECT_TRUE(shown);
+}
+
+} // namespace
