@@ -11,6 +11,7 @@
 #include "store/VarBase.h"
 #include "tool/Generate.h"
 #include "tool/OnlineCommands.h"
+#include "tool/PdfCommand.h"
 #include "tool/StoreCheck.h"
 
 #include <cerrno>
@@ -52,7 +53,8 @@ const char* const kUsage =
     "  check                     walks the store and reports inconsistencies\n"
     "  generate --count N [--seed S]\n"
     "                            adds N made-up films (and persons) for demonstrations\n"
-    "  online search|add|hosts   film data from the online film databases (online --help)\n";
+    "  online search|add|hosts   film data from the online film databases (online --help)\n"
+    "  pdf list|details|cover    writes the film list, a film's details or its cover sheet as PDF\n";
 
 // A failure of a command: one line for stderr.
 struct Failure
@@ -501,7 +503,14 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         commands = {{"init", Init},     {"list", List},           {"groups", Groups}, {"persons", Persons},
                     {"add", Add},       {"add-person", AddPerson}, {"check", Check},
                     {"generate", Generate}, {"edit", Edit},         {"delete", Delete},
-                    {"online", Online}};
+                    {"online", Online},
+                    {"pdf", [](const std::vector<std::string>& a, size_t f, std::ostream& o) {
+                         std::string error;
+                         const int status = RunPdfCommand(a, f, o, error);
+                         if (status == kFailed)
+                             throw Failure{error};
+                         return status;
+                     }}};
 
     int status = kFailed;
     try {
