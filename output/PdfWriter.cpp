@@ -350,6 +350,28 @@ int PdfWriter::RunWidth(const Run& run) const
     return width;
 }
 
+std::string PdfWriter::FitText(const std::string& text, int width) const
+{
+    if (TextWidth(text) <= width)
+        return text;
+    // The longest start of the text (at least one character) that fits the box.
+    const UnicodeFont* font = m_unicode[m_font].get();
+    long long sum = 0;
+    size_t cut = 0;
+    for (size_t pos = 0; pos < text.size();) {
+        const size_t start = pos;
+        const char32_t c = NextCodePoint(text, pos);
+        const int byte = Cp1252Byte(c);
+        unsigned glyph = byte < 0 && font && font->Available() ? font->Glyph(c) : 0;
+        sum += byte >= 0 ? CharWidth(false, static_cast<unsigned char>(byte))
+                         : glyph ? font->Advance(glyph) : CharWidth(false, '?');
+        if (start > 0 && sum * m_fontSize / 1000 > width)
+            break;
+        cut = pos;
+    }
+    return text.substr(0, cut);
+}
+
 int PdfWriter::TextWidth(const std::string& text) const
 {
     int width = 0;
@@ -360,19 +382,8 @@ int PdfWriter::TextWidth(const std::string& text) const
 
 void PdfWriter::DrawTextLine(int left, int right, int baseline, const std::string& text, int alignment)
 {
-    std::string s = text;
-    int width = TextWidth(s);
-    if (fitTexts) {
-        while (width > right - left) {
-            size_t last = s.size();
-            while (last > 0 && (static_cast<unsigned char>(s[last - 1]) & 0xC0) == 0x80)
-                --last;
-            if (last <= 1 || last == 0)
-                break;
-            s.erase(last - 1);
-            width = TextWidth(s);
-        }
-    }
+    const std::string s = fitTexts ? FitText(text, right - left) : text;
+    const int width = TextWidth(s);
     int x = left;
     if (alignment & TF::Right)
         x = std::max(left, right - width);
@@ -409,16 +420,7 @@ void PdfWriter::EmitText(const std::string& position, const std::string& text)
 
 void PdfWriter::DrawRotatedLine(int x, int y, int length, const std::string& text, int angle)
 {
-    std::string s = text;
-    if (fitTexts)
-        while (TextWidth(s) > length && s.size() > 1) {
-            size_t last = s.size();
-            while (last > 1 && (static_cast<unsigned char>(s[last - 1]) & 0xC0) == 0x80)
-                --last;
-            if (last <= 1)
-                break;
-            s.erase(last - 1);
-        }
+    const std::string s = fitTexts ? FitText(text, length) : text;
     // The box's first corner is the top of the text cell; the baseline lies one font size
     // below it in the text's own direction.
     const double a = angle * 3.14159265358979 / 180.0;

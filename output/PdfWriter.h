@@ -62,6 +62,7 @@ private:
     std::vector<Run> SplitRuns(const std::string& text) const;
     int RunWidth(const Run& run) const;
     void EmitText(const std::string& position, const std::string& text);
+    std::string FitText(const std::string& text, int width) const;
     void AppendObjectStart(int number);
     void AppendStream(const std::string& dictionary, const std::string& data);
 

@@ -160,8 +160,15 @@ void ReportModel::AppendText(const std::string& text, int availableChars, int av
             prefix += "<small>";
         if (gray)
             prefix += "<gray>";
-        // Word wrap of the last cell at spaces; a word longer than the limit is cut.
-        const std::string& last = cells.back();
+        // Word wrap of the last cell at spaces; a word longer than the limit is cut. The
+        // cell's leading tags stay with its first piece.
+        std::string last = cells.back();
+        std::string tags;
+        while (last.size() > 1 && last[0] == '<' && last.find('>') != std::string::npos) {
+            const size_t close = last.find('>');
+            tags += last.substr(0, close + 1);
+            last.erase(0, close + 1);
+        }
         std::vector<std::string> pieces;
         std::string current;
         size_t w = 0;
@@ -195,7 +202,7 @@ void ReportModel::AppendText(const std::string& text, int availableChars, int av
             }
         }
         pieces.push_back(current);
-        AddRow(before + pieces[0], 0);
+        AddRow(before + tags + pieces[0], 0);
         for (size_t i = 1; i < pieces.size(); ++i)
             AddRow(prefix + pieces[i], 0);
         if (end == all.size())

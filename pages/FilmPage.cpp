@@ -454,8 +454,10 @@ bool CGalerieDlg::OnCommand(int id, unsigned code, QWidget*)
     case cmd::kSelectFilm:
         SelectFilmToSelect();
         return true;
+    case cmd::kPrint:
+        PrintFilms();
+        return true;
     case cmd::kLend:       // the lending dialog
-    case cmd::kPrint:      // the print preview
     case cmd::kViewOptions: // the view options dialog
         return true;
     default:

@@ -88,6 +88,8 @@ private:
     void ReturnFilms();
     void ShowDetails();
     void ExportCsv();
+    // Fills the print documents with the shown films and columns and opens the preview.
+    void PrintFilms();
     void SelectFilmToSelect();
     void PostToMainWindow(int command);
     // Where the context menu's commands go: the main window, which hands them to the page

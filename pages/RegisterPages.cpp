@@ -1,5 +1,6 @@
 #include "pages/RegisterPages.h"
 
+#include "output/gui/DruckenDlg.h"
 #include "pages/FilmPage.h"
 #include "shell/Pages.h"
 #include "shell/ViewState.h"
@@ -8,4 +9,5 @@ void RegisterCataloguePages()
 {
     RegisterPage(kPageFilmList, [](int) -> CMainChildDlg* { return new CGalerieDlg(true); });
     RegisterPage(kPageGallery, [](int) -> CMainChildDlg* { return new CGalerieDlg(false); });
+    RegisterOutputPages();
 }
