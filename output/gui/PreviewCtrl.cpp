@@ -101,12 +101,15 @@ void CNewDCPreview::paintEvent(QPaintEvent*)
         return;
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    if (m_zoom) {
-        const int barWidth = m_bar->isVisible() ? m_bar->width() : 0;
-        m_document->RenderPage(m_page, painter, 0, -m_scroll, width() - barWidth, VirtualHeight() - m_scroll);
-    } else {
-        m_document->RenderPage(m_page, painter, 0, 0, width(), height());
-    }
+    QRect area(0, 0, width(), height());
+    if (m_zoom)
+        area = QRect(0, -m_scroll, width() - (m_bar->isVisible() ? m_bar->width() : 0), VirtualHeight());
+    // White paper under the page's objects.
+    m_document->FitToRectangle(area.left(), area.top(), area.left() + area.width(), area.top() + area.height());
+    const PageRect& paper = m_document->output;
+    painter.fillRect(QRect(paper.left, paper.top, paper.Width(), paper.Height()), Qt::white);
+    m_document->RenderPage(m_page, painter, area.left(), area.top(), area.left() + area.width(),
+                           area.top() + area.height());
 }
 
 void CNewDCPreview::wheelEvent(QWheelEvent* event)
