@@ -156,7 +156,7 @@ void ReportModel::AppendText(const std::string& text, int availableChars, int av
         std::string prefix;
         for (size_t i = 0; i + 1 < cells.size(); ++i)
             prefix += '\t';
-        if (small)
+        if (Has(cells.back(), "<small>"))
             prefix += "<small>";
         if (gray)
             prefix += "<gray>";
