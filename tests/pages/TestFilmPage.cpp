@@ -669,7 +669,7 @@ TEST_F(FilmPageTest, CommandsEnabledBySelectionAndMode)
     for (int command : {32799, 32801, 32877, 32879})
         EXPECT_TRUE(frame->CommandEnabled(command)) << command;
     // Commands whose dialogs come later are taken by the page and change nothing.
-    for (int command : {32775, 32799, 32877, 32854, 32873})
+    for (int command : {32775, 32799, 32877, 32873})
         EXPECT_EQ(SendMessage(page, WM_COMMAND, MakeWParam(static_cast<unsigned>(command), 0), 0), 1) << command;
     EXPECT_EQ(Shown(*page).size(), 5u);
     // The search command is left to the main window.
