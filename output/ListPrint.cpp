@@ -39,7 +39,10 @@ std::string PrintableListCell(const std::string& cell)
             for (int i = 0; i < 5; ++i)
                 line += i < stars ? "\u2605" : "\u2606";
         }
-        if (!line.empty())
+        // A labelled line without a value ("Regie: ") adds nothing.
+        const size_t last = line.find_last_not_of(' ');
+        const bool emptyValue = last != std::string::npos && line[last] == ':' && !out.empty();
+        if (!line.empty() && !emptyValue)
             out += (out.empty() ? "" : " \u2013 ") + line;
         if (end == std::string::npos)
             break;
