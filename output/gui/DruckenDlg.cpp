@@ -101,6 +101,15 @@ std::optional<bool> CDruckenDlg::CommandEnabled(int command) const
     }
 }
 
+std::optional<bool> CDruckenDlg::CommandChecked(int command) const
+{
+    if (command == cmd::kZoom)
+        return ThePreviewState().zoom && !ThePreviewState().showLandscape;
+    if (command == cmd::kLandscape)
+        return ThePreviewState().showLandscape;
+    return std::nullopt;
+}
+
 bool CDruckenDlg::OnCommand(int id, unsigned code, QWidget* control)
 {
     PreviewState& state = ThePreviewState();

@@ -20,6 +20,8 @@ public:
     explicit CDruckenDlg(QWidget* parent = nullptr);
 
     std::optional<bool> CommandEnabled(int command) const override;
+    // "Zoom" and "Querformat" show a check mark when on.
+    std::optional<bool> CommandChecked(int command) const override;
     bool OnMessage(unsigned message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
     // The preview shown (portrait or landscape).

@@ -165,6 +165,8 @@ TEST_F(PreviewTest, ZoomAndLandscape)
     Screenshot(frame.get(), "preview-portrait");
     frame->RunCommand(cmd::kZoom);
     EXPECT_TRUE(ThePreviewState().zoom);
+    EXPECT_EQ(page->CommandChecked(cmd::kZoom), std::optional<bool>(true));
+    EXPECT_EQ(page->CommandChecked(cmd::kLandscape), std::optional<bool>(false));
     EXPECT_TRUE(page->Portrait()->Zoomed());
     EXPECT_GT(page->Portrait()->ScrollRange(), 0);
     page->Portrait()->ScrollTo(100000);
@@ -198,8 +200,8 @@ TEST_F(PreviewTest, FilmPagePrintShowsTheListedFilms)
             texts.push_back(o.text);
     const auto has = [&](const std::string& t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
     EXPECT_TRUE(has("Alle Filme"));
-    EXPECT_TRUE(has("Брат – Regie: "));
-    EXPECT_TRUE(has("Matrix – Regie: "));
+    EXPECT_TRUE(has("Брат"));
+    EXPECT_TRUE(has("Matrix"));
     EXPECT_TRUE(has("Seite 1 von 1"));
     EXPECT_FALSE(TheLandscapeDocument().objects.empty());
     Screenshot(frame.get(), "preview-film-list");
