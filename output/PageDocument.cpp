@@ -199,6 +199,12 @@ QImage LoadPicture(const std::string& path, int maxSide)
     QImageReader reader(QString::fromStdString(path));
     reader.setAutoTransform(true);
     const QSize size = reader.size();
+    // Other formats than JPEG decode the whole picture before scaling: very large ones are
+    // refused rather than taking seconds and hundreds of megabytes.
+    constexpr long long kMaxDecodedPixels = 50'000'000;
+    if (size.isValid() && reader.format() != "jpeg" &&
+        static_cast<long long>(size.width()) * size.height() > kMaxDecodedPixels)
+        return {};
     if (size.isValid() && (size.width() > maxSide || size.height() > maxSide))
         reader.setScaledSize(size.scaled(maxSide, maxSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     QImage image = reader.read();

@@ -155,8 +155,9 @@ int MeasureTextBlock(const std::string& text, PageRect& rect, int size, bool bol
 int WrapText(const std::string& text, std::vector<std::string>& lines, int maxWidth, int size);
 
 // Reads a picture; a picture larger than maxSide along either side is read scaled down so
-// that huge files cannot exhaust memory. Null when the file is no readable picture.
-QImage LoadPicture(const std::string& path, int maxSide = 4096);
+// that huge files cannot exhaust memory (3000 pixels are 600 dpi on a cover). Null when the
+// file is no readable picture or, other than a JPEG, has more than 50 million pixels.
+QImage LoadPicture(const std::string& path, int maxSide = 3000);
 
 // Decodes one UTF-8 character at pos and advances pos; invalid bytes give U+FFFD.
 char32_t NextCodePoint(const std::string& text, size_t& pos);
