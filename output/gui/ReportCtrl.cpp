@@ -1,6 +1,10 @@
 #include "output/gui/ReportCtrl.h"
 
+#include "shell/MenuBuilder.h"
+
+#include <QContextMenuEvent>
 #include <QFile>
+#include <QMenu>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -306,6 +310,18 @@ void CReportCtrl::keyPressEvent(QKeyEvent* event)
         break;
     default:
         QWidget::keyPressEvent(event);
+    }
+}
+
+void CReportCtrl::contextMenuEvent(QContextMenuEvent* event)
+{
+    SelectRow(RowAt(event->pos()));
+    if (contextMenu == 0)
+        return;
+    // The menu's commands go to the window, which hands them to its page first.
+    if (QMenu* menu = MenuBuilder(window()).BuildContextMenu(contextMenu, this)) {
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(event->globalPos());
     }
 }
 

@@ -38,6 +38,7 @@ public:
     const ReportMetrics& Metrics() const { return m_metrics; }
 
     int defaultCommand = 0; // posted to the window on Enter
+    int contextMenu = 0;    // menu resource whose first popup a right-click shows
     bool horizontalScrolling = false;
     QColor background{0xFF, 0xFF, 0xFF};
     QColor textColour{0x1E, 0x1E, 0x1E};
@@ -54,6 +55,7 @@ protected:
     void mousePressEvent(QMouseEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
     void wheelEvent(QWheelEvent*) override;
+    void contextMenuEvent(QContextMenuEvent*) override;
 
 private:
     QFont CellFont(const ReportCell& cell) const;
