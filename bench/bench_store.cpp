@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
@@ -24,14 +25,27 @@ double Seconds(Clock::time_point from)
     return std::chrono::duration<double>(Clock::now() - from).count();
 }
 
-template <typename F> double Best(int runs, F f)
+double CpuSeconds()
 {
-    double best = 1e9;
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Best wall time of several runs; *cpu receives the best processor time (user and system),
+// which other programs on a busy machine disturb less.
+template <typename F> double Best(int runs, F f, double* cpu = nullptr)
+{
+    double best = 1e9, bestCpu = 1e9;
     for (int i = 0; i < runs; ++i) {
         const auto t = Clock::now();
+        const double c = CpuSeconds();
         f();
         best = std::min(best, Seconds(t));
+        bestCpu = std::min(bestCpu, CpuSeconds() - c);
     }
+    if (cpu)
+        *cpu = bestCpu;
     return best;
 }
 
@@ -103,7 +117,8 @@ int main(int argc, char** argv)
     const double insertTime = Seconds(t);
     const uint32_t blocks = TheStore().GetBlockCount();
 
-    const double plainRead = Best(3, [&] {
+    double plainCpu = 0, iterateCpu = 0;
+    const double plainRead = Best(5, [&] {
         std::vector<char> buf(256 * 1024);
         const int fd = ::open(path.c_str(), O_RDONLY);
         size_t total = 0;
@@ -113,15 +128,15 @@ int main(int argc, char** argv)
         ::close(fd);
         if (total == 0)
             std::abort();
-    });
+    }, &plainCpu);
 
     int iterated = 0;
-    const double iterate = Best(3, [&] {
+    const double iterate = Best(5, [&] {
         iterated = 0;
         CFilm film;
         while (film.FindNext())
             ++iterated;
-    });
+    }, &iterateCpu);
 
     int heads = 0;
     const double iterateHeads = Best(3, [&] {
@@ -148,6 +163,8 @@ int main(int argc, char** argv)
     std::printf("plain read    %8.4f s\n", plainRead);
     std::printf("FindNext      %8.4f s  (%d films, %.2fx the plain read; target <= 2x)\n", iterate, iterated,
                 iterate / plainRead);
+    std::printf("  processor time: plain read %.4f s, FindNext %.4f s (%.2fx)\n", plainCpu, iterateCpu,
+                iterateCpu / plainCpu);
     std::printf("FindNext head %8.4f s  (%d runs, number only: %.2fx the plain read)\n", iterateHeads, heads,
                 iterateHeads / plainRead);
     std::printf("Load by id    %8.4f s  (%d of %d found, %.0f loads/s; target >= 100000/s)\n", loadTime, found,

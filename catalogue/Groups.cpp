@@ -172,16 +172,15 @@ bool CreateDefaultEntries()
         int32_t symbol;
     };
     std::vector<Default> defaults;
-    for (int i = 0; i <= 32; ++i)
-        defaults.push_back({kKindGenre, 4112 + i, i});
+    for (int i = 0; i < kBuiltInGenreCount; ++i)
+        defaults.push_back({kKindGenre, kFirstGenreText + i, i});
     defaults.push_back({kKindOwner, 130, 44});
     defaults.push_back({kKindLocation, 131, 36});
     const int mediumSymbols[] = {39, 40, 37, 38, 37};
     for (int i = 0; i < 5; ++i)
         defaults.push_back({kKindMedium, kTextMediumDvd + i, mediumSymbols[i]});
-    const int languageSymbols[] = {0, 3, 4, 5, 10, 9, 11, 13, 12, 14, 8, 6};
     for (int j = 0; j < 12; ++j)
-        defaults.push_back({kKindLanguage, 4248 + j, languageSymbols[j]});
+        defaults.push_back({kKindLanguage, kFirstLanguageText + j, kBuiltInLanguageSymbols[j]});
 
     for (const Default& d : defaults) {
         CGruppen group;

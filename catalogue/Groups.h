@@ -100,6 +100,13 @@ private:
 // The one master-data list of the process; empty until LoadGroups.
 GroupList& TheGroupList();
 
+// The built-in languages: texts kFirstLanguageText.. with these symbols.
+constexpr int kFirstLanguageText = 4248;
+constexpr int kBuiltInLanguageSymbols[12] = {0, 3, 4, 5, 10, 9, 11, 13, 12, 14, 8, 6};
+// The built-in genres: texts kFirstGenreText.. with the symbols 0, 1, ...
+constexpr int kFirstGenreText = 4112;
+constexpr int kBuiltInGenreCount = 33;
+
 // Inserts the 52 built-in entries of an empty store with new ids: 33 genres, the owner,
 // the storage location, 5 media and 12 languages. False when an insert failed (the
 // entries inserted before it stay).

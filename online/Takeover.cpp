@@ -4,6 +4,7 @@
 #include "catalogue/Groups.h"
 #include "catalogue/Persons.h"
 #include "platform/TextCodec.h"
+#include "store/VarData.h"
 
 namespace {
 
@@ -106,7 +107,10 @@ void MatchPersons(const std::vector<std::string>& names, int32_t personRole, CMy
     persons.SortPersons();
 }
 
-bool ApplyOnlineFilm(CFilm& film, const OnlineFilm& entry)
+namespace {
+
+// The fields of the takeover that come straight from the entry.
+void ApplyEntryFields(CFilm& film, const OnlineFilm& entry)
 {
     film.onlineId = static_cast<int32_t>(entry.id);
     film.onlineSource = entry.source;
@@ -125,6 +129,47 @@ bool ApplyOnlineFilm(CFilm& film, const OnlineFilm& entry)
             film.description += '\r';
         film.description += c;
     }
+}
+
+} // namespace
+
+bool OnlineFilmFits(const CFilm& film, const OnlineFilm& entry)
+{
+    auto fits = [](CVarData& entity) {
+        CVarBuffer buffer(true);
+        entity.Exchange(buffer);
+        return !buffer.Overflowed() && buffer.Position() <= kMaxValueLength;
+    };
+    CFilm probe = film;
+    ApplyEntryFields(probe, entry);
+    // At most one id per name; the ids' values do not change the length.
+    probe.genreIds.assign(entry.genres.size(), 1);
+    probe.languageIds.assign(entry.languages.size(), 1);
+    probe.personIds.assign(entry.directors.size() + entry.actors.size(), 1);
+    if (!fits(probe))
+        return false;
+    // The languages and persons the takeover may create.
+    for (const std::string& name : entry.languages) {
+        CGruppen language;
+        language.kind = kKindLanguage;
+        language.name = name;
+        if (!fits(language))
+            return false;
+    }
+    for (const auto* names : {&entry.directors, &entry.actors}) {
+        for (const std::string& name : *names) {
+            CDarsteller person;
+            person.name = name;
+            if (!fits(person))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool ApplyOnlineFilm(CFilm& film, const OnlineFilm& entry)
+{
+    ApplyEntryFields(film, entry);
     film.mediumId = TheGroupList().MediumForType(entry.mediaType == kMediaTypeBluRay);
     MatchMasterEntries(entry.genres, kKindGenre, false, film.genreIds);
     MatchMasterEntries(entry.languages, kKindLanguage, true, film.languageIds);

@@ -18,6 +18,11 @@ constexpr int kAgeRatingIndexed = 6;
 // and notes stay. Missing languages and persons are created. Always true.
 bool ApplyOnlineFilm(CFilm& film, const OnlineFilm& entry);
 
+// True when the film record that ApplyOnlineFilm makes of film and entry, and every language
+// and person it may create, fit into the store. Checked before the takeover, so that a film
+// that cannot be stored leaves no new languages or persons behind.
+bool OnlineFilmFits(const CFilm& film, const OnlineFilm& entry);
+
 // The ids of the master-data entries of a kind whose names match the names (lower case,
 // without " ", "," and "-"); with create, names without a match become new entries.
 void MatchMasterEntries(const std::vector<std::string>& names, int32_t kind, bool create, CMyDWordArray& ids);

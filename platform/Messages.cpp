@@ -35,6 +35,11 @@ void SetMessageSink(MessageSink sink)
     Sink() = std::move(sink);
 }
 
+MessageSink GetMessageSink()
+{
+    return Sink();
+}
+
 int ShowMessage(const std::string& markup, unsigned style)
 {
     if (Sink())

@@ -23,6 +23,8 @@ enum MessageResult : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 using MessageSink = std::function<int(const std::string& markup, unsigned style)>;
 
 void SetMessageSink(MessageSink sink);
+// The sink installed now (empty when none), so that it can be put back after a change.
+MessageSink GetMessageSink();
 int ShowMessage(const std::string& markup, unsigned style);
 
 // Markup reduced to one line of plain text: tags dropped, line breaks become spaces.

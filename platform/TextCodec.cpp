@@ -133,11 +133,9 @@ size_t ScanStoredText(const char* data, size_t size, bool& validUtf8)
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
         const auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
         const auto zero = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zeroBytes)));
-        if ((high | zero) == 0) {
-            i += 16;
-            continue;
-        }
-        const unsigned before = zero ? (1u << std::countr_zero(zero)) - 1 : 0xFFFFu;
+        // Computed for every chunk, without branches: plain ASCII chunks pass the same test,
+        // so the loop's one branch is almost always taken the same way.
+        const unsigned before = ((zero & (0u - zero)) - 1) & 0xFFFFu;
         const __m128i v2 = _mm_add_epi8(v, v);
         const auto bit6 = static_cast<unsigned>(_mm_movemask_epi8(v2));
         const auto bit5 = static_cast<unsigned>(_mm_movemask_epi8(_mm_add_epi8(v2, v2)));
@@ -148,13 +146,14 @@ size_t ScanStoredText(const char* data, size_t size, bool& validUtf8)
         const unsigned continuation = high & ~bit6 & before;
         // Every lead 0xC2..0xDF is followed by a continuation byte inside the chunk and
         // before the zero, and every continuation byte follows a lead.
-        const bool twoByteOnly = ((lead & bit5) | (c0c1 & before)) == 0 && continuation == (lead << 1) &&
-                                 (lead & (before >> 1)) == lead;
+        const bool twoByteOnly = (((lead & bit5) | (c0c1 & before)) == 0) & (continuation == (lead << 1)) &
+                                 ((lead & (before >> 1)) == lead);
         if (twoByteOnly) {
-            if (zero)
-                return i + static_cast<size_t>(std::countr_zero(zero));
-            i += 16;
-            continue;
+            if (zero == 0) {
+                i += 16;
+                continue;
+            }
+            return i + static_cast<size_t>(std::countr_zero(zero));
         }
         for (const size_t end = i + 16; i < end;) {
             if (!step())

@@ -1,5 +1,6 @@
 #include "store/VarBase.h"
 
+#include "platform/Messages.h"
 #include "texts/Texts.h"
 
 #include <algorithm>
@@ -24,7 +25,10 @@ bool CVarBase::Open()
         return true;
     }
     if (!m_file.IsOpen() || !m_file.StillAt(m_path)) {
-        // Locks belong to the open file: a new one holds none.
+        // Locks belong to the open file: a new one holds none. A file that was replaced
+        // (a restored backup) has blocks of its own, so the map of the old one goes.
+        if (m_file.IsOpen())
+            InvalidateMap();
         m_headerHeld = false;
         if (!m_file.Open(m_path)) {
             ShowFileError(m_path);
@@ -189,11 +193,17 @@ bool CVarBase::ReadHeader(uint8_t* header)
     if (GetBlockCount() > 0) {
         ok = ReadBlocksLocked(1, 0, header);
     } else {
-        header[0] = 1;
+        header[0] = kHeaderMark;
         WriteLe32(header + 4, 1);
         ok = m_file.WriteAt(0, header, kBlockSize);
         if (!ok)
             ShowFileError(m_path);
+    }
+    // A file whose first block is not a store header belongs to something else: writing a
+    // counter and blocks into it would destroy it.
+    if (ok && header[0] != kHeaderMark) {
+        ShowMessage(FormatText(kTextNotAStore, m_path), MB_ICONEXCLAMATION);
+        ok = false;
     }
     if (ok)
         m_headerHeld = true;
@@ -230,6 +240,15 @@ void CVarBase::ReleaseHeader()
     }
 }
 
+bool CVarBase::IsStoreFile() const
+{
+    if (!m_file.IsOpen() || m_file.Size() <= 0)
+        return true;
+    uint8_t mark = 0;
+    size_t got = 0;
+    return !m_file.ReadAt(0, &mark, 1, &got) || got != 1 || mark == kHeaderMark;
+}
+
 void CVarBase::InvalidateMap()
 {
     m_blockMap.clear();
@@ -256,7 +275,9 @@ bool CVarBase::LoadBlockMap()
     const uint32_t total = GetBlockCount();
     m_blockMap.assign(total, 0);
     bool ok = true;
-    for (uint32_t i = 0; i < total && ok; i += kWindowBlocks) {
+    // The windows start at block 1: entry 0 stands for the header and is never searched, and
+    // the header is left to the writer holding its lock (a reader need not wait for it).
+    for (uint32_t i = 1; i < total && ok; i += kWindowBlocks) {
         const uint32_t n = std::min<uint32_t>(total - i, kWindowBlocks);
         ok = ReadBlocks(n, i, window.data());
         for (uint32_t k = 0; ok && k < n; ++k) {

@@ -19,6 +19,10 @@ public:
     static constexpr int kHeadSize = 8;
     static constexpr int kWindowBlocks = 1024;
     static constexpr int kMaxReadBlocks = 241;
+    // First byte of the header block.
+    static constexpr uint8_t kHeaderMark = 1;
+    // Interface text: the file is not a store.
+    static constexpr int kTextNotAStore = 61002;
 
     CVarBase();
     virtual ~CVarBase();
@@ -51,6 +55,10 @@ public:
     void ReleaseHeader();
     // True while this process holds the header lock taken by ReadHeader.
     bool HeaderHeld() const { return m_headerHeld; }
+
+    // False when the file's first byte is not the header mark (the file is something else).
+    // The mark is written once, when the header is created, so it is read without a lock.
+    bool IsStoreFile() const;
 
     bool LoadBlockMap();
     // First block of a free run of n blocks, or the block count (append at the end).

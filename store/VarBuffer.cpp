@@ -100,6 +100,15 @@ void CVarBuffer::ExchangeIdList(CMyDWordArray& ids)
         return;
     }
     ids.clear();
+    // The common case: the whole list lies inside the stored value.
+    if (count > 0 && m_position + static_cast<size_t>(count) * 4 <= m_readSize) {
+        ids.resize(static_cast<size_t>(count));
+        for (uint32_t& id : ids) {
+            id = ReadLe32(m_read + m_position);
+            m_position += 4;
+        }
+        return;
+    }
     for (int32_t i = 0; i < count; ++i) {
         if (m_position + 4 > kSize) {
             // What could not be read is kept as 0; a damaged count cannot make the list huge.

@@ -20,6 +20,8 @@ struct CVarData::Iteration
     uint32_t windowFirst = 0;
     uint32_t windowCount = 0;
     uint32_t position = 1;
+    // Broken run heads are repaired only in a store file.
+    bool repair = true;
 
     bool Holds(uint32_t first, uint32_t count) const
     {
@@ -344,6 +346,7 @@ bool CVarData::FindNext()
             return false;
         }
         m_iteration->total = store.GetBlockCount();
+        m_iteration->repair = store.IsStoreFile();
     }
     Iteration& it = *m_iteration;
     auto fill = [&](uint32_t from) {
@@ -364,7 +367,7 @@ bool CVarData::FindNext()
 
         // Repair a broken run head: a block that claims to continue a run but is not
         // followed by its next block is cleared.
-        if (head.used > 1 && head.id > 100000000 && head.runLength > 1 && head.sequence > 1 &&
+        if (it.repair && head.used > 1 && head.id > 100000000 && head.runLength > 1 && head.sequence > 1 &&
             it.position + 1 < it.total) {
             uint8_t next[kBlock];
             const bool read = store.ReadBlocks(1, it.position + 1, next);

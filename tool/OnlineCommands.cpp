@@ -7,7 +7,7 @@
 #include "catalogue/Stammdaten.h"
 #include "online/FilmDatabase.h"
 #include "online/Takeover.h"
-#include "store/VarBase.h"
+#include "store/VarData.h"
 #include "tool/ToolCommands.h"
 
 #include <cstdlib>
@@ -157,20 +157,32 @@ int AddCommand(const OnlineOptions& o, std::ostream& out)
                 "release it (setting \"IndexFrei\")"};
     }
 
-    PrepareStoreAndLists();
     CUniStammdaten settings;
+    std::string number = o.number.empty() ? settings.Nummer() : o.number;
+    {
+        std::string next = number;
+        for (size_t i = 0; i < entries.size(); ++i, next = NextNumber(next)) {
+            CFilm film;
+            film.number = next;
+            if (!OnlineFilmFits(film, entries[i]))
+                throw OnlineFailure{"the film " + std::to_string(ids[i]) + " of " + OnlineHost(source) +
+                                    " is too long to be stored (its texts pass " +
+                                    std::to_string(kMaxValueLength) + " bytes)"};
+        }
+    }
+
+    PrepareStoreAndLists();
     const GroupList& groups = TheGroupList();
     const uint32_t owner = settings.BesitzerID() ? settings.BesitzerID() : groups.FirstOfKind(kKindOwner);
     const uint32_t location = settings.LagerID() ? settings.LagerID() : groups.FirstOfKind(kKindLocation);
-    std::string number = o.number.empty() ? settings.Nummer() : o.number;
     for (OnlineFilm& entry : entries) {
         if (!entry.coverLink.empty())
             DownloadCover(entry);
         CFilm film;
+        film.number = number;
         ApplyOnlineFilm(film, entry);
         film.ownerId = owner;
         film.locationId = location;
-        film.number = number;
         if (!film.Insert(true))
             throw OnlineFailure{"the film could not be stored: " + TheStore().GetPath() +
                                 " stayed locked by another program for 5 seconds"};

@@ -13,6 +13,7 @@
 #include "tool/OnlineCommands.h"
 #include "tool/PdfCommand.h"
 #include "tool/StoreCheck.h"
+#include "tool/TransferCommands.h"
 
 #include <cerrno>
 #include <climits>
@@ -54,6 +55,14 @@ const char* const kUsage =
     "  generate --count N [--seed S]\n"
     "                            adds N made-up films (and persons) for demonstrations\n"
     "  online search|add|hosts   film data from the online film databases (online --help)\n"
+    "  backup FILE               writes a backup archive of the store, the settings and the covers\n"
+    "  restore FILE              restores an archive after an automatic backup of the current data\n"
+    "  import FILE [--column N] [--source 0|1] [--host URL]\n"
+    "                            enters the films of a text or CSV file of titles (column N from 1);\n"
+    "                            exit 1 when titles were not found\n"
+    "  transfer --from DIR [--replace]\n"
+    "                            takes the data of a previous version's folder over (--replace: the\n"
+    "                            catalogue already holds films); exit 1 when damaged records were read\n"
     "  pdf list|details|cover    writes the film list, a film's details or its cover sheet as PDF\n";
 
 // A failure of a command: one line for stderr.
@@ -435,6 +444,17 @@ int Check(const std::vector<std::string>& args, size_t from, std::ostream& out)
     return result.problems.empty() ? kOk : kInconsistent;
 }
 
+// Runs a command of another file that reports its failure as one line.
+int Delegate(int (*command)(const std::vector<std::string>&, size_t, std::ostream&, std::string&),
+             const std::vector<std::string>& args, size_t from, std::ostream& out)
+{
+    std::string error;
+    const int status = command(args, from, out, error);
+    if (status == kFailed)
+        throw Failure{error};
+    return status;
+}
+
 int Online(const std::vector<std::string>& args, size_t from, std::ostream& out)
 {
     std::string error;
@@ -504,13 +524,11 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
                     {"add", Add},       {"add-person", AddPerson}, {"check", Check},
                     {"generate", Generate}, {"edit", Edit},         {"delete", Delete},
                     {"online", Online},
-                    {"pdf", [](const std::vector<std::string>& a, size_t f, std::ostream& o) {
-                         std::string error;
-                         const int status = RunPdfCommand(a, f, o, error);
-                         if (status == kFailed)
-                             throw Failure{error};
-                         return status;
-                     }}};
+                    {"backup", [](auto& a, size_t f, std::ostream& o) { return Delegate(RunBackupCommand, a, f, o); }},
+                    {"restore", [](auto& a, size_t f, std::ostream& o) { return Delegate(RunRestoreCommand, a, f, o); }},
+                    {"import", [](auto& a, size_t f, std::ostream& o) { return Delegate(RunImportCommand, a, f, o); }},
+                    {"transfer", [](auto& a, size_t f, std::ostream& o) { return Delegate(RunTransferCommand, a, f, o); }},
+                    {"pdf", [](auto& a, size_t f, std::ostream& o) { return Delegate(RunPdfCommand, a, f, o); }}};
 
     int status = kFailed;
     try {

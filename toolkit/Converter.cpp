@@ -5,6 +5,7 @@
 #include "platform/gui/WindowMessage.h"
 #include "toolkit/HtmlTextCtrl.h"
 #include "toolkit/HtmlView.h"
+#include "toolkit/Markup.h"
 #include "toolkit/ButtonBar.h"
 #include "toolkit/ColumnWnd.h"
 #include "toolkit/GroupButtonCtrl.h"
@@ -44,7 +45,7 @@ int NumberAfter(const std::string& rest, int fallback)
 {
     if (rest.empty() || !std::isdigit(static_cast<unsigned char>(rest[0])))
         return fallback;
-    return std::atoi(rest.c_str());
+    return ReadTagNumber(rest);
 }
 
 // A combo box's template height includes its drop-down list; the box itself is one line.
@@ -110,7 +111,7 @@ QWidget* ConvertButton(const ControlTemplate& c, const QRect& px, CNewDialog* di
             while (end < caption.size() && std::isdigit(static_cast<unsigned char>(caption[end])))
                 ++end;
             if (end > 4) {
-                h->SetSymbol(std::atoi(caption.substr(4, end - 4).c_str()));
+                h->SetSymbol(ReadTagNumber(caption.substr(4, end - 4)));
                 caption = caption.substr(end);
             }
         }

@@ -40,9 +40,9 @@ void CGroupButtonCtrl::paintEvent(QPaintEvent*)
     const int lineHeight = s.TextHeight();
     const QRect frame(0, lineHeight / 2, width(), height() - lineHeight / 2);
     if (m.fill)
-        s.RoundRect(frame, 5, frameColour, fillColour);
+        s.RoundRect(frame, kCorner, frameColour, fillColour);
     else
-        s.RoundRect(frame, 5, frameColour);
+        s.RoundRect(frame, kCorner, frameColour);
     if (m.text.empty())
         return;
     const std::string caption = "  " + m.text + "  ";

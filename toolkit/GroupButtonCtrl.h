@@ -13,6 +13,9 @@
 class CGroupButtonCtrl : public MessageWindow<QWidget>
 {
 public:
+    // Ellipse width of the frame's corners: 5-px corners, as the other rounded frames.
+    static constexpr int kCorner = 10;
+
     explicit CGroupButtonCtrl(QWidget* parent = nullptr);
 
     // The converter's settings: the dialog's font and the frame and fill colours.

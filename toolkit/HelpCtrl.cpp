@@ -61,7 +61,7 @@ int CNewHelpCtrl::Layout(bool draw, const QRect& rect, DrawSurface* surface)
     surface->SetFont(font);
 
     QColor colour = textColour;
-    QPoint linkStart;
+    LinkStart link;
     bool afterBreak = false;
 
     const std::string text = WindowText(this);
@@ -77,6 +77,7 @@ int CNewHelpCtrl::Layout(bool draw, const QRect& rect, DrawSurface* surface)
                 bottom += big ? headingHeight : m_lineHeight;
                 x = leftMargin;
             }
+            link.WordAt(x, top);
             if (draw) {
                 const int wordTop = big ? top : top + 2;
                 const QRect box(x, wordTop, std::max(rightMargin - x, w), std::max(bottom - wordTop, 1));
@@ -98,13 +99,13 @@ int CNewHelpCtrl::Layout(bool draw, const QRect& rect, DrawSurface* surface)
         case HelpTag::Link:
             font.underline = true;
             surface->SetFont(font);
-            linkStart = QPoint(x, top);
+            link.Open(x, top);
             colour = isEnabled() ? linkColour : disabledLinkColour;
             break;
         case HelpTag::LinkEnd:
             font.underline = false;
             surface->SetFont(font);
-            m_links.push_back(LinkArea{linkStart.x(), linkStart.y(), x, bottom});
+            m_links.push_back(link.Close(x, top, bottom));
             colour = textColour;
             break;
         case HelpTag::Big:

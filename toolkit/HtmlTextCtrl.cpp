@@ -42,11 +42,32 @@ bool Contains(int left, int top, int right, int bottom, const QPoint& p)
 
 } // namespace
 
+void LinkStart::Open(int x, int top)
+{
+    m_at = QPoint(x, top);
+    m_open = true;
+    m_hasWord = false;
+}
+
+void LinkStart::WordAt(int x, int top)
+{
+    if (m_open && !m_hasWord) {
+        m_at = QPoint(x, top);
+        m_hasWord = true;
+    }
+}
+
+LinkArea LinkStart::Close(int x, int top, int bottom)
+{
+    m_open = false;
+    return LinkArea{m_at.x(), m_at.y(), x, bottom, top != m_at.y()};
+}
+
 int HitTestLinks(const std::vector<LinkArea>& areas, const QPoint& p, int lineHeight, int clientWidth)
 {
     for (size_t i = 0; i < areas.size(); ++i) {
         const LinkArea& a = areas[i];
-        if (a.right >= a.left) {
+        if (!a.wrapped && a.right >= a.left) {
             if (Contains(a.left, a.top, a.right, a.bottom, p))
                 return static_cast<int>(i);
             continue;
@@ -179,7 +200,7 @@ int CHtmlTextCtrl::Layout(int mode, const QRect& rect, DrawSurface* surface)
 
     QColor colour = textColour;
     bool rightAligned = false;
-    QPoint linkStart;
+    LinkStart link;
     auto newLine = [&] {
         top = bottom;
         bottom += m_lineHeight;
@@ -196,6 +217,7 @@ int CHtmlTextCtrl::Layout(int mode, const QRect& rect, DrawSurface* surface)
             // A word wider than the whole line stays where it is and runs past the margin.
             if (rightMargin - x < w && w < rightMargin - leftMargin)
                 newLine();
+            link.WordAt(x, top);
             if (draw) {
                 const int wordTop = big ? top : top + 2;
                 const QRect box(x, wordTop, std::max(rightMargin - x, w), std::max(bottom - wordTop, 1));
@@ -224,13 +246,13 @@ int CHtmlTextCtrl::Layout(int mode, const QRect& rect, DrawSurface* surface)
         case HtmlTextTag::Link:
             font.underline = true;
             surface->SetFont(font);
-            linkStart = QPoint(x, top);
+            link.Open(x, top);
             colour = isEnabled() ? linkColour : disabledLinkColour;
             break;
         case HtmlTextTag::LinkEnd:
             font.underline = false;
             surface->SetFont(font);
-            m_links.push_back(LinkArea{linkStart.x(), linkStart.y(), x, bottom});
+            m_links.push_back(link.Close(x, top, bottom));
             colour = textColour;
             break;
         case HtmlTextTag::Big:

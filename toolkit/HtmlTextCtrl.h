@@ -12,10 +12,31 @@
 // end (right, bottom), right and bottom exclusive. A link that wrapped onto later
 // lines usually ends left of where it started (right < left); such an area is
 // hit-tested line by line.
+// A link's area: from (left, top) where its first word is drawn to (right, bottom) after
+// its last word. A link over several lines is marked wrapped (its right may then lie
+// either side of its left).
 struct LinkArea
 {
     int left = 0, top = 0, right = 0, bottom = 0;
+    bool wrapped = false;
     friend bool operator==(const LinkArea&, const LinkArea&) = default;
+};
+
+// Where the link being laid out starts: at its "<link>" tag, then, once its first word
+// is placed (perhaps on the next line), where that word is drawn.
+class LinkStart
+{
+public:
+    void Open(int x, int top);
+    // A word is placed at (x, top); the first one of an open link fixes its start.
+    void WordAt(int x, int top);
+    // The link ends at x on the line from top to bottom.
+    LinkArea Close(int x, int top, int bottom);
+
+private:
+    QPoint m_at;
+    bool m_open = false;
+    bool m_hasWord = false;
 };
 
 // The index of the first link area that contains the point, or -1. lineHeight is

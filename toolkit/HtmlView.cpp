@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
@@ -89,14 +91,16 @@ QImage DrawMessageIcons()
     p.drawEllipse(QRectF(14, 6, 4, 4));
     p.drawRect(QRectF(14, 12, 4, 14));
 
-    // Question: a blue question mark.
+    // Question: a blue circle with a white "?", like the other round icons.
+    p.setBrush(blue);
+    p.drawEllipse(QRectF(s + 1, 1, s - 2, s - 2));
     QFont font(DefaultFontFace());
-    font.setPixelSize(30);
+    font.setPixelSize(22);
     font.setBold(true);
     QPainterPath question;
     question.addText(0, 0, font, QStringLiteral("?"));
     const QRectF bounds = question.boundingRect();
-    p.setBrush(blue);
+    p.setBrush(white);
     p.drawPath(question.translated(s + (s - bounds.width()) / 2 - bounds.left(),
                                    (s - bounds.height()) / 2 - bounds.top()));
 
@@ -206,6 +210,39 @@ void CNewHtmlCtrl::Invalidate()
 
 // --- Layout -----------------------------------------------------------------
 
+namespace {
+
+// A word (without its trailing spaces) cut into pieces no wider than `width`, each at
+// least one character: after the last "/" that still fits, otherwise after the last
+// character that fits.
+std::vector<QString> BreakWord(const QString& word, const QFontMetrics& metrics, int width)
+{
+    std::vector<QString> pieces;
+    int start = 0;
+    while (start < word.size()) {
+        int used = 0;
+        int end = start;     // end of the longest piece that fits
+        int afterSlash = -1; // end of the longest piece that fits and ends with "/"
+        while (end < word.size()) {
+            const int length = word.at(end).isHighSurrogate() && end + 1 < word.size() ? 2 : 1;
+            const int advance = metrics.horizontalAdvance(word.mid(end, length));
+            if (end > start && used + advance > width)
+                break;
+            used += advance;
+            end += length;
+            if (word.at(end - 1) == QLatin1Char('/'))
+                afterSlash = end;
+        }
+        if (end < word.size() && afterSlash > start)
+            end = afterSlash;
+        pieces.push_back(word.mid(start, end - start));
+        start = end;
+    }
+    return pieces;
+}
+
+} // namespace
+
 int CNewHtmlCtrl::Layout(const std::string& text, QPainter& painter, const QRect& rect, bool draw,
                          LayoutResult& out)
 {
@@ -230,8 +267,34 @@ int CNewHtmlCtrl::Layout(const std::string& text, QPainter& painter, const QRect
     out.wordRects.clear();
     out.textObjects.clear();
     out.selectedText.clear();
-    if (draw)
-        surface.FillRect(rect, m_background);
+    out.steps.clear();
+    auto step = [&](DrawStep::Kind kind, const QRect& r) -> DrawStep& {
+        DrawStep& added = out.steps.emplace_back();
+        added.kind = kind;
+        added.rect = r;
+        return added;
+    };
+    auto fill = [&](const QRect& r, const QColor& colour) {
+        if (draw && !r.isEmpty())
+            step(DrawStep::Fill, r).colour = colour;
+    };
+    auto drawText = [&](const std::string& word, const QRect& r, unsigned format, const QFont& font,
+                        const QColor& colour) {
+        if (!draw)
+            return;
+        DrawStep& added = step(DrawStep::Text, r);
+        added.colour = colour;
+        added.text = word;
+        added.format = format;
+        added.font = font;
+    };
+    auto drawImage = [&](const QPoint& at, const QImage& image, const QRect& source) {
+        if (!draw || image.isNull() || source.isEmpty())
+            return;
+        DrawStep& added = step(DrawStep::Image, QRect(at, source.size()));
+        added.image = image;
+        added.source = source;
+    };
 
     const int left = rect.left() + m_insets.left();
     const int right = rect.left() + rect.width() - m_insets.right();
@@ -249,6 +312,8 @@ int CNewHtmlCtrl::Layout(const std::string& text, QPainter& painter, const QRect
     int x = left, y = top;
     int hangingTab = 0, rightTab = 0;
     QPoint buttonStart(left, top);
+    std::map<int, QImage> bitmaps; // "<bmpN>" pictures, each loaded once per layout
+    const int imageCount = m_imageStrip.isNull() || m_imageSize <= 0 ? 0 : m_imageStrip.width() / m_imageSize;
 
     auto newLine = [&] {
         y += lineHeight;
@@ -256,22 +321,50 @@ int CNewHtmlCtrl::Layout(const std::string& text, QPainter& painter, const QRect
         x = left;
     };
 
+    // Draws one word, or one piece of a broken word, at the current position.
+    // A broken link keeps its whole text on each piece.
+    auto placeWord = [&](const std::string& shown, int w, int wh, int linkKind, const std::string& linkText,
+                         bool continued) {
+        lineHeight = std::max(lineHeight, wh);
+        QRect drawRect(x, y, right - x, lineHeight);
+        const QFont& wordFont = linkKind ? linkFont : font;
+        QColor wordColour = linkKind ? kLinkColour : colour;
+
+        unsigned format = DT::SINGLELINE | DT::NOPREFIX | DT::LEFT;
+        const int index = static_cast<int>(out.wordRects.size());
+        if (rightTab) {
+            drawRect = QRect(QPoint(x, y), QPoint(left + rightTab - 1, y + lineHeight - 1));
+            format |= DT::RIGHT;
+            x = left + rightTab - w;
+            rightTab = 0;
+        } else if (m_selectionEnabled && std::find(m_selectedWords.begin(), m_selectedWords.end(), index) !=
+                                             m_selectedWords.end()) {
+            fill(QRect(x, y, std::min(right, x + w) - x, lineHeight), m_selectionBackground);
+            wordColour = m_selectionText;
+            if (!out.selectedText.empty() && !continued)
+                out.selectedText += ' ';
+            out.selectedText += TrimSpaces(shown);
+        }
+        drawText(shown, drawRect, format, wordFont, wordColour);
+        if (!shown.empty()) {
+            const QRect r = drawRect;
+            const int l = ToTenthMm(r.left()), t = ToTenthMm(r.top());
+            out.textObjects.push_back(
+                {QRect(l, t, ToTenthMm(r.left() + r.width()) - l, ToTenthMm(r.top() + r.height()) - t), shown,
+                 format, wordFont.bold()});
+        }
+        if (linkKind && (!continued || static_cast<int>(out.hotAreas.size()) < kClickableHotAreas))
+            out.hotAreas.push_back({QRect(x, y, w, wh), linkKind, linkText});
+        out.wordRects.push_back(QRect(x, y, w, wh));
+        x += w;
+    };
+
     std::string_view rest(text);
     MarkupToken token;
-    while (NextHtmlToken(rest, token)) {
+    while (y < rect.top() + kMaxContentHeight && NextHtmlToken(rest, token)) {
         using namespace HtmlViewTag;
         switch (token.kind) {
         case Word: {
-            surface.SetFont(font);
-            const QSize size = surface.MeasureText(token.text);
-            const int w = size.width(), wh = size.height();
-            if (x > left && x + w > right) {
-                newLine();
-                x = left + hangingTab;
-            }
-            lineHeight = std::max(lineHeight, wh);
-            QRect drawRect(x, y, right - x, lineHeight);
-
             int linkKind = HtmlViewHotArea::None;
             std::string shown = token.text;
             if (static_cast<int>(out.hotAreas.size()) < kClickableHotAreas) {
@@ -285,41 +378,40 @@ int CNewHtmlCtrl::Layout(const std::string& text, QPainter& painter, const QRect
                     shown.erase(0, 7);
                 }
             }
-            const QFont& wordFont = linkKind ? linkFont : font;
-            QColor wordColour = linkKind ? kLinkColour : colour;
-
-            unsigned format = DT::SINGLELINE | DT::NOPREFIX | DT::LEFT;
-            const int index = static_cast<int>(out.wordRects.size());
-            if (rightTab) {
-                drawRect = QRect(QPoint(x, y), QPoint(left + rightTab - 1, y + lineHeight - 1));
-                format |= DT::RIGHT;
-                x = left + rightTab - w;
-                rightTab = 0;
-            } else if (m_selectionEnabled && std::find(m_selectedWords.begin(), m_selectedWords.end(),
-                                                       index) != m_selectedWords.end()) {
-                if (draw)
-                    surface.FillRect(QRect(x, y, std::min(right, x + w) - x, lineHeight),
-                                     m_selectionBackground);
-                wordColour = m_selectionText;
-                if (!out.selectedText.empty())
-                    out.selectedText += ' ';
-                out.selectedText += TrimSpaces(shown);
+            surface.SetFont(font);
+            const QSize size = surface.MeasureText(token.text);
+            const int w = size.width(), wh = size.height();
+            const int lineStart = left + hangingTab;
+            if (w <= right - lineStart || right - lineStart <= 0 || rightTab) {
+                if (x > left && x + w > right) {
+                    newLine();
+                    x = lineStart;
+                }
+                placeWord(shown, w, wh, linkKind, shown, false);
+                break;
             }
-            if (draw) {
-                surface.SetFont(wordFont);
-                surface.DrawText(shown, drawRect, format, wordColour);
+            // Wider than a whole line: it starts a line and is broken over as many as it needs.
+            if (x > lineStart) {
+                newLine();
+                x = lineStart;
             }
-            if (!shown.empty()) {
-                const QRect r = drawRect;
-                const int l = ToTenthMm(r.left()), t = ToTenthMm(r.top());
-                out.textObjects.push_back(
-                    {QRect(l, t, ToTenthMm(r.left() + r.width()) - l, ToTenthMm(r.top() + r.height()) - t),
-                     shown, format, wordFont.bold()});
+            const QFontMetrics metrics(linkKind ? linkFont : font, painter.device());
+            const size_t end = shown.find_last_not_of(' ');
+            const std::string spaces = end == std::string::npos ? std::string() : shown.substr(end + 1);
+            std::vector<QString> pieces =
+                BreakWord(QString::fromStdString(shown.substr(0, end + 1)), metrics, right - lineStart);
+            for (size_t i = 0; i < pieces.size(); ++i) {
+                if (i > 0) {
+                    newLine();
+                    x = lineStart;
+                }
+                std::string piece = pieces[i].toStdString();
+                if (i + 1 == pieces.size())
+                    piece += spaces;
+                surface.SetFont(font);
+                const QSize pieceSize = surface.MeasureText(piece);
+                placeWord(piece, pieceSize.width(), pieceSize.height(), linkKind, shown, i > 0);
             }
-            if (linkKind)
-                out.hotAreas.push_back({QRect(x, y, w, wh), linkKind, shown});
-            out.wordRects.push_back(QRect(x, y, w, wh));
-            x += w;
             break;
         }
         case NewLine:
@@ -370,15 +462,14 @@ int CNewHtmlCtrl::Layout(const std::string& text, QPainter& painter, const QRect
             }
             const int ruleY = token.kind == Hr ? y + F / 2 : y + 2;
             // A 1-px rule from x up to, not including, right.
-            if (draw && right > x)
-                surface.FillRect(QRect(x, ruleY, right - x, 1), ToColour(HtmlViewColour::Rule));
+            if (right > x)
+                fill(QRect(x, ruleY, right - x, 1), ToColour(HtmlViewColour::Rule));
             y += token.kind == Hr ? F : 5;
             break;
         }
         case YellowLine:
-            if (draw)
-                surface.FillRect(QRect(QPoint(left - 1, y - 1), QPoint(right, y + lineHeight)),
-                                 ToColour(HtmlViewColour::YellowLine));
+            fill(QRect(QPoint(left - 1, y - 1), QPoint(right, y + lineHeight)),
+                 ToColour(HtmlViewColour::YellowLine));
             break;
         case Tab:
             x = std::max(x, left + token.argument);
@@ -394,23 +485,23 @@ int CNewHtmlCtrl::Layout(const std::string& text, QPainter& painter, const QRect
                 y += lineHeight;
                 x = left;
             }
-            if (draw && !m_imageStrip.isNull() && (token.argument + 1) * m_imageSize <= m_imageStrip.width())
-                painter.drawImage(QPoint(x, y), m_imageStrip,
-                                  QRect(token.argument * m_imageSize, 0, m_imageSize, m_imageStrip.height()));
+            if (token.argument < imageCount)
+                drawImage(QPoint(x, y), m_imageStrip,
+                          QRect(token.argument * m_imageSize, 0, m_imageSize, m_imageStrip.height()));
             x += m_imageSize + 4;
             break;
         case Bmp:
-            if (token.argument < 0)
+            if (token.argument < 0 || !draw)
                 break;
-            if (draw) {
-                const QImage bitmap(QStringLiteral(":/bitmaps/%1.png").arg(token.argument));
-                if (!bitmap.isNull())
-                    surface.DrawImage(QPoint(x, y), bitmap);
+            {
+                auto it = bitmaps.find(token.argument);
+                if (it == bitmaps.end())
+                    it = bitmaps.emplace(token.argument, LoadPicture(QString::number(token.argument))).first;
+                drawImage(QPoint(x, y), it->second, it->second.rect());
             }
             break;
         case HBmp:
-            if (draw && !m_headerBitmap.isNull())
-                surface.DrawImage(QPoint(x, y), m_headerBitmap);
+            drawImage(QPoint(x, y), m_headerBitmap, m_headerBitmap.rect());
             break;
         case Button:
             buttonStart = QPoint(x, y);
@@ -461,12 +552,41 @@ void CNewHtmlCtrl::Draw(int contentHeight)
 {
     const QRect client = viewport()->rect();
     const int height = std::max(contentHeight, client.height());
-    m_bitmap = NewImage(client.width(), height);
-    QPainter painter(&m_bitmap);
+    QImage scratch = NewImage(1, 1);
+    QPainter painter(&scratch);
     Layout(m_renderedText, painter, QRect(0, 0, client.width(), height), true, m_layout);
     m_lineHeight = m_layout.lineHeight;
+    Compose();
+}
+
+void CNewHtmlCtrl::Compose()
+{
+    const QRect client = viewport()->rect();
+    m_bitmap = NewImage(client.width(), client.height());
+    m_bitmap.fill(m_background);
+    const QRect visible(0, m_scrollPosition, client.width(), client.height());
+    QPainter painter(&m_bitmap);
+    painter.translate(0, -m_scrollPosition);
+    DrawSurface surface(painter);
+    for (const DrawStep& step : m_layout.steps) {
+        if (!step.rect.intersects(visible))
+            continue;
+        switch (step.kind) {
+        case DrawStep::Fill:
+            surface.FillRect(step.rect, step.colour);
+            break;
+        case DrawStep::Text:
+            surface.SetFont(step.font);
+            surface.DrawText(step.text, step.rect, step.format, step.colour);
+            break;
+        case DrawStep::Image:
+            painter.drawImage(step.rect.topLeft(), step.image, step.source);
+            break;
+        }
+    }
+    painter.resetTransform();
     if (m_leftBorder)
-        painter.fillRect(QRect(0, 0, 1, height), kBorderColour);
+        painter.fillRect(QRect(0, 0, 1, client.height()), kBorderColour);
 }
 
 void CNewHtmlCtrl::Render()
@@ -484,8 +604,8 @@ void CNewHtmlCtrl::Render()
         LayoutResult measured;
         contentHeight = Layout(text, painter, client, false, measured);
     }
-    Draw(contentHeight);
     m_contentRect = QRect(client.left(), client.top(), client.width(), contentHeight);
+    Draw(contentHeight);
     m_rendered = true;
     // Showing or hiding the scroll bar follows from the event loop; the narrower or wider
     // client area then asks for another rendering.
@@ -519,7 +639,7 @@ void CNewHtmlCtrl::paintEvent(QPaintEvent*)
     QPainter painter(viewport());
     const QRect client = viewport()->rect();
     painter.fillRect(client, m_background);
-    painter.drawImage(QPoint(0, 0), m_bitmap, QRect(0, m_scrollPosition, client.width(), client.height()));
+    painter.drawImage(QPoint(0, 0), m_bitmap);
 }
 
 void CNewHtmlCtrl::resizeEvent(QResizeEvent* e)
@@ -538,7 +658,12 @@ bool CNewHtmlCtrl::event(QEvent* e)
 
 void CNewHtmlCtrl::scrollContentsBy(int, int)
 {
-    m_scrollPosition = std::clamp(verticalScrollBar()->value(), 0, m_scrollMaximum);
+    const int position = std::clamp(verticalScrollBar()->value(), 0, m_scrollMaximum);
+    if (position == m_scrollPosition)
+        return;
+    m_scrollPosition = position;
+    if (m_rendered)
+        Compose();
     viewport()->update();
 }
 

@@ -40,8 +40,11 @@ struct HtmlViewTextObject
 
 // The html view: a longer markup text (tags of the html view reader) laid out with
 // rules, tab stops, images, bitmaps, buttons and automatic web and mail links. The
-// whole text is rendered once into an off-screen image; painting and scrolling only
-// copy from it. Optionally the user selects words with the mouse and copies them.
+// whole text is laid out once into a list of drawing steps in content coordinates;
+// painting and scrolling only replay the steps that meet the visible part into an
+// off-screen image as large as the window, so no text can ask for a picture larger
+// than what is shown. A word wider than a whole line is broken, after a "/" where it
+// has one. Optionally the user selects words with the mouse and copies them.
 //
 // The text is the control's window text (SetWindowText / WindowText).
 class CNewHtmlCtrl : public MessageWindow<QAbstractScrollArea>
@@ -51,6 +54,9 @@ public:
     static constexpr int kClickableHotAreas = 10; // also the limit for links
     static constexpr unsigned kCmdCopyText = 53286;
     static constexpr int kScrollBarRoom = 18;
+    // Layout stops below this depth, so that heights and scroll positions stay far from
+    // the limits of int whatever the text holds.
+    static constexpr int kMaxContentHeight = 1 << 24;
 
     explicit CNewHtmlCtrl(QWidget* parent = nullptr);
 
@@ -93,6 +99,7 @@ public:
     bool IsRendered() const { return m_rendered; }
     const std::string& RenderedText() const { return m_renderedText; }
     const QRect& ContentRect() const { return m_contentRect; }
+    // The visible part: client-sized, content rows from the scroll position on.
     const QImage& Bitmap() const { return m_bitmap; }
     const std::vector<HtmlViewHotArea>& HotAreas() const { return m_layout.hotAreas; }
     const std::vector<QRect>& WordRects() const { return m_layout.wordRects; }
@@ -120,6 +127,25 @@ protected:
     void mouseReleaseEvent(QMouseEvent*) override;
 
 private:
+    // One drawing step of a layout, in content coordinates; rect bounds what it paints.
+    struct DrawStep
+    {
+        enum Kind
+        {
+            Fill,
+            Text,
+            Image
+        };
+        Kind kind = Fill;
+        QRect rect;
+        QColor colour;
+        std::string text;
+        unsigned format = 0;
+        QFont font;
+        QImage image;
+        QRect source; // part of image drawn at rect's top left
+    };
+
     struct LayoutResult
     {
         int lineHeight = 10;
@@ -127,13 +153,16 @@ private:
         std::vector<QRect> wordRects;
         std::vector<HtmlViewTextObject> textObjects;
         std::string selectedText;
+        std::vector<DrawStep> steps; // filled only when drawing
     };
 
-    // Lays the text out over rect and returns the content height; draws when a
-    // painter is given, otherwise only measures.
+    // Lays the text out over rect and returns the content height; records the drawing
+    // steps when draw is set, otherwise only measures. The painter is used for measuring.
     int Layout(const std::string& text, QPainter& painter, const QRect& rect, bool draw, LayoutResult& out);
     QImage NewImage(int width, int height) const;
     void Draw(int contentHeight);
+    // Paints the visible part of the last layout into the off-screen image.
+    void Compose();
     void Invalidate();
     void UpdateScrollBar();
     void Redraw(); // same text and size, new selection: keeps the scroll position

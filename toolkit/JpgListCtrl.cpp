@@ -278,7 +278,7 @@ void CJpgListCtrl2::DrawCaption(DrawSurface& surface, const std::string& line, c
         const QImage& strip = !starStrip.isNull()        ? starStrip
                               : !Palette().stars.isNull() ? Palette().stars
                                                           : DefaultStarStrip();
-        const int n = std::atoi(text.c_str());
+        const int n = ReadTagNumber(text);
         const QImage icon = IconFromStrip(strip, n > 0 ? 0 : 1, 16);
         for (int i = 0; i < (n > 0 ? std::min(n, 5) : 1); ++i)
             surface.DrawImage(QPoint(rect.left() + i * 16, rect.top()), icon);

@@ -228,12 +228,21 @@ void CNewListCtrl3::DrawCell(DrawSurface& surface, const RowPaint& row, int colu
                               ? item.cellImages[column]
                               : item.image;
         const QImage icon = Icon(image);
-        for (int i = 0; i < *m.icons && !icon.isNull(); ++i)
-            surface.DrawImage(QPoint(r.left() + i * 16, r.top() + (r.height() - icon.height()) / 2), icon);
+        if (icon.isNull())
+            return;
+        // Only as many as start inside the cell, and none drawn past its edge.
+        QPainter& painter = surface.Painter();
+        painter.save();
+        painter.setClipRect(r, Qt::IntersectClip);
+        for (int i = 0; i < *m.icons && i * kRepeatedIconStep < r.width(); ++i)
+            surface.DrawImage(
+                QPoint(r.left() + i * kRepeatedIconStep, r.top() + (r.height() - icon.height()) / 2), icon);
+        painter.restore();
         return;
     }
     if (m.percent) {
-        const int v = std::abs(*m.percent);
+        // A bar wider than the cell is the full cell anyway.
+        const int v = std::min(std::abs(*m.percent), 100);
         const int width = std::min(r.width() - 2, std::max(r.width() * v / 100, 5));
         const Rgb colour = *m.percent >= 0 ? ListColour::BarPositive : ListColour::BarNegative;
         surface.FillRect(QRect(r.left(), r.top() + 2, width, r.height() - 4), ToColor(colour));

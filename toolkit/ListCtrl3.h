@@ -22,6 +22,9 @@ int ListRowHeight(const FontDesc& font, int iconSize, const QWidget* device);
 class CNewListCtrl3 : public CNewListCtrl2
 {
 public:
+    // "<icon>N" cells draw their image N times this far apart.
+    static constexpr int kRepeatedIconStep = 16;
+
     explicit CNewListCtrl3(QWidget* parent = nullptr);
 
     std::string PlainText(int item, int column) const override;

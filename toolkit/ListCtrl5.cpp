@@ -81,6 +81,11 @@ QColor CNewListCtrl5::ColumnBackground(int column) const
     return own ? m_columnBackground[column] : QColor(255, 255, 255);
 }
 
+std::string CNewListCtrl5::PlainText(int item, int column) const
+{
+    return PlainTextList5Cell(ItemText(item, column));
+}
+
 void CNewListCtrl5::DrawRow(DrawSurface& surface, const RowPaint& row) const
 {
     const QColor rowBackground = RowBackground(row.item, row.selected);

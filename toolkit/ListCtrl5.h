@@ -28,6 +28,9 @@ public:
     QColor ColumnText(int column) const;
     QColor ColumnBackground(int column) const;
 
+    // The cell without the markup this list reads, "<tab>" before "<b>" included.
+    std::string PlainText(int item, int column) const override;
+
 protected:
     void DrawRow(DrawSurface& surface, const RowPaint& row) const override;
     QRect CheckBoxRect(int item) const override;

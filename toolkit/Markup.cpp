@@ -2,6 +2,7 @@
 
 #include "platform/StringUtil.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -120,6 +121,11 @@ template <typename Next> std::vector<MarkupToken> TokenizeWith(std::string_view 
 
 } // namespace
 
+int ReadTagNumber(std::string_view s)
+{
+    return std::clamp(ToInt(s), -kMaxMarkupNumber, kMaxMarkupNumber);
+}
+
 // ---------------------------------------------------------------------------
 // Tokenizers
 
@@ -190,15 +196,15 @@ void ClassifyHtmlTag(std::string_view tag, MarkupToken& token)
         return tag.size() > i && ((tag[i] >= '0' && tag[i] <= '9') || tag[i] == '-');
     };
     int n = 0;
-    if (StartsWith(tag, "<tab") && (n = ToInt(tag.substr(4))) > 0)
+    if (StartsWith(tag, "<tab") && (n = ReadTagNumber(tag.substr(4))) > 0)
         SetToken(token, HtmlViewTag::Tab, tag, n);
     else if (StartsWith(tag, "<img") && digitOrMinus(4))
-        SetToken(token, HtmlViewTag::Img, tag, ToInt(tag.substr(4)));
+        SetToken(token, HtmlViewTag::Img, tag, ReadTagNumber(tag.substr(4)));
     else if (StartsWith(tag, "<bmp") && digitOrMinus(4))
-        SetToken(token, HtmlViewTag::Bmp, tag, ToInt(tag.substr(4)));
-    else if (StartsWith(tag, "<rtab") && (n = ToInt(tag.substr(5))) > 0)
+        SetToken(token, HtmlViewTag::Bmp, tag, ReadTagNumber(tag.substr(4)));
+    else if (StartsWith(tag, "<rtab") && (n = ReadTagNumber(tag.substr(5))) > 0)
         SetToken(token, HtmlViewTag::RTab, tag, n);
-    else if (StartsWith(tag, "<newline") && (n = ToInt(tag.substr(8))) > 0)
+    else if (StartsWith(tag, "<newline") && (n = ReadTagNumber(tag.substr(8))) > 0)
         SetToken(token, HtmlViewTag::NewLine, tag, n);
     else
         SetToken(token, HtmlViewTag::Word, tag);
@@ -360,7 +366,7 @@ namespace {
 void TakePercent(ListCellMarkup& m)
 {
     if (TakePrefix(m.text, " <proz>"))
-        m.percent = ToInt(m.text);
+        m.percent = ReadTagNumber(m.text);
 }
 
 } // namespace
@@ -376,7 +382,7 @@ ListCellMarkup ReadListCellMarkup(std::string_view cell)
     else if (TakePrefix(m.text, "<red>"))
         m.colour = ListColour::Red;
     else if (TakePrefix(m.text, "<icon>"))
-        m.icons = ToInt(m.text);
+        m.icons = ReadTagNumber(m.text);
     TakePercent(m);
     return m;
 }
@@ -414,7 +420,7 @@ CardLineMarkup ReadCardLineMarkup(std::string_view line)
                 size_t comma = list.find(',');
                 std::string_view item = list.substr(0, comma);
                 if (!item.empty())
-                    m.icons.push_back(ToInt(item));
+                    m.icons.push_back(ReadTagNumber(item));
                 if (comma == std::string_view::npos)
                     break;
                 list.remove_prefix(comma + 1);
@@ -447,6 +453,18 @@ std::string PlainTextListCell(std::string_view cell)
     TakePrefix(s, "<tab>");
     TakePrefix(s, "<icon>");
     TakePrefix(s, "<green>") || TakePrefix(s, "<red>") || TakePrefix(s, "<gray>");
+    TakePrefix(s, "<group>") || TakePrefix(s, "<subgroup>");
+    return s;
+}
+
+std::string PlainTextList5Cell(std::string_view cell)
+{
+    if (StartsWith(cell, "<line>") || StartsWith(cell, "<proz>"))
+        return {};
+    std::string s(cell);
+    TakePrefix(s, "<tab>");
+    TakePrefix(s, "<b>");
+    TakePrefix(s, "<gray>") || TakePrefix(s, "<red>") || TakePrefix(s, "<green>");
     TakePrefix(s, "<group>") || TakePrefix(s, "<subgroup>");
     return s;
 }

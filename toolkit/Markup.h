@@ -195,6 +195,15 @@ inline constexpr Rgb Gray{128, 128, 128};
 // Flow tokenizers. Each takes the text still to read; it returns false when that
 // is empty, otherwise it removes one token from its front.
 
+// Numbers in tags ("<newline30>", "<img3>", "<icon>2", " <proz>50", ...) are read
+// within plus and minus this bound, so that no text can ask for an absurd size, count
+// or index.
+inline constexpr int kMaxMarkupNumber = 10000;
+
+// The number at the start of s as the C library's atoi reads it (white space, sign,
+// digits), capped at plus or minus kMaxMarkupNumber; 0 without digits.
+int ReadTagNumber(std::string_view s);
+
 struct MarkupToken
 {
     int kind = 0;     // index in the reader's tag table; the reader's Word kind for text
@@ -213,7 +222,7 @@ bool NextToken1(std::string_view& rest, const TagTable& table, MarkupToken& toke
 bool NextCaptionToken(std::string_view& rest, MarkupToken& token);
 
 // Html view. A word keeps all its trailing spaces; an unknown or unclosed tag is a
-// word exactly as written.
+// word exactly as written. Tag numbers are capped at kMaxMarkupNumber.
 bool NextHtmlToken(std::string_view& rest, MarkupToken& token);
 
 std::vector<MarkupToken> TokenizeHtmlText(std::string_view text);
@@ -324,7 +333,8 @@ ListRowMarkup ReadListRowMarkup(std::string_view firstCell);
 //  - the coloured list (ReadList5CellMarkup): "<tab>", "<b>", then one of "<gray>",
 //    "<red>", "<green>", then " <proz>".
 // The number after "<icon>" is how often the cell's image is drawn; the number after
-// " <proz>" is the percentage, negative values give a bar in the negative colour.
+// " <proz>" is the percentage, negative values give a bar in the negative colour. Both
+// are capped at kMaxMarkupNumber.
 namespace ListColour {
 inline constexpr Rgb Green{0, 129, 0};
 inline constexpr Rgb Red{192, 0, 0};
@@ -381,6 +391,10 @@ ImageLabelMarkup ReadImageLabelMarkup(std::string_view text);
 // "<gray>", then "<group>" or "<subgroup>" are removed in that order; a cell that starts
 // with "<line>" or "<proz>" is empty.
 std::string PlainTextListCell(std::string_view cell);
+// A cell of the coloured list, in the order that list reads it: "<tab>", "<b>", the first
+// of "<gray>", "<red>", "<green>", then "<group>" or "<subgroup>"; a cell that starts
+// with "<line>" or "<proz>" is empty.
+std::string PlainTextList5Cell(std::string_view cell);
 
 // A cover caption: every caption tag removed; only the part before the first line feed.
 std::string PlainTextCaption(std::string_view caption);

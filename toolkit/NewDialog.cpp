@@ -1,5 +1,6 @@
 #include "toolkit/NewDialog.h"
 
+#include "catalogue/Stammdaten.h"
 #include "platform/StringUtil.h"
 #include "platform/gui/StandardControls.h"
 #include "texts/Language.h"
@@ -14,6 +15,7 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPaintEvent>
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -166,7 +168,8 @@ void CNewDialog::Initialise(const DialogTemplate& t)
     ConversionState state;
     for (const auto& [c, px] : controls) {
         QWidget* w = ConvertControl(c, px, this, s, state);
-        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w))
+        // Entry fields of one or more lines and combo boxes: focus colour and help text.
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QComboBox*>(w))
             w->installEventFilter(this);
     }
     if (helpPanel) {
@@ -211,6 +214,8 @@ void CNewDialog::ApplyHelpState()
 void CNewDialog::ToggleHelp()
 {
     g_helpShown = !g_helpShown;
+    // Kept for the next start; a settings file that cannot be written changes nothing here.
+    CUniStammdaten().WriteShowHelp(g_helpShown ? 1 : 0);
     ApplyHelpState();
 }
 
@@ -273,7 +278,9 @@ void CNewDialog::PaintBackground(DrawSurface& surface, const QRect& clip)
             surface.Gradient(client, frameBackground, QColor(255, 255, 255));
         else
             surface.FillRect(client, frameBackground);
-        surface.RoundRect(m_panel.adjusted(-8, -8, 8, 8), 20, panelBorder, panelBackground);
+        // The panel lies inside its marker, so that controls at the marker's edge keep
+        // the frame colours they were converted with.
+        surface.RoundRect(PanelDrawRect(), kPanelCorner, panelBorder, panelBackground);
     } else if (m_bottomTop >= 0) {
         // The bottom area reaches from the marker's top to the dialog's bottom.
         const QRect bottom(0, m_bottomTop, client.width(), client.height() - m_bottomTop);

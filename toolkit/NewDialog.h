@@ -37,6 +37,8 @@ public:
     static constexpr int kPanelMarker = 20480;
     static constexpr int kHelpPanel = 49321;
     static constexpr int kBottomMarker = 49238;
+    static constexpr int kPanelInset = 8;
+    static constexpr int kPanelCorner = 20; // ellipse width: 10-px corners
 
     explicit CNewDialog(int templateId, QWidget* parent = nullptr);
     ~CNewDialog() override;
@@ -55,6 +57,11 @@ public:
     const DialogUnits& Units() const { return *m_units; }
     bool Initialised() const { return m_initialised; }
     const QRect& PanelRect() const { return m_panel; }
+    // The rounded white panel as drawn: the panel rectangle shrunk by kPanelInset.
+    QRect PanelDrawRect() const
+    {
+        return m_panel.adjusted(kPanelInset, kPanelInset, -kPanelInset, -kPanelInset);
+    }
     int ListViewId() const { return m_listViewId; }
     bool HasHelpPanel() const { return m_helpPanel != nullptr; }
     CNewHelpCtrl* HelpPanel() const { return m_helpPanel; }

@@ -2,6 +2,7 @@
 
 #include "catalogue/Film.h"
 #include "catalogue/Folders.h"
+#include "catalogue/Stammdaten.h"
 #include "online/FilmDatabase.h"
 #include "online/OnlineFilm.h"
 #include "output/CoverSheet.h"
@@ -198,6 +199,14 @@ void ShowPrintPreview(QWidget* from, bool landscape)
     // The page that asks is replaced by the preview: switch once its command has ended.
     if (auto* frame = from ? dynamic_cast<CMainFrame*>(from->window()) : nullptr)
         QTimer::singleShot(0, frame, [frame] { frame->ShowPage(kPagePrintPreview); });
+}
+
+void PrintLinesPreview(QWidget* from, const std::vector<std::string>& lines)
+{
+    const PrintMargins m = CStammdaten().GetPrintMargins();
+    ThePortraitDocument().PrintLines(lines, false, m.left, m.top, m.right, m.bottom);
+    TheLandscapeDocument().PrintLines(lines, true, m.left, m.top, m.right, m.bottom);
+    ShowPrintPreview(from, false);
 }
 
 bool CoverPrintCommand(QWidget* from, uint32_t filmId)

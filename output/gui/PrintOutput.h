@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class PageDocument;
 class QPrinter;
@@ -39,6 +40,10 @@ PreviewState& ThePreviewState();
 // Called by a print command after filling the documents: sets the preview's state and
 // switches the main window to the preview page.
 void ShowPrintPreview(QWidget* from, bool landscape);
+
+// Prints lines (the titles an import did not find): both documents filled with the print
+// margins, the preview opens upright.
+void PrintLinesPreview(QWidget* from, const std::vector<std::string>& lines);
 
 // The details page's cover print: builds the cover sheet (asking about a small cover and
 // fetching the large one), stores the film when it changed and opens the preview. False

@@ -140,10 +140,11 @@ std::string WindowText(const QWidget* w)
         return g->title().toStdString();
     if (auto* l = qobject_cast<const QLabel*>(w))
         return l->text().toStdString();
+    // What the user typed or pasted loses its zero characters: stored, a text ends at its first zero.
     if (auto* e = qobject_cast<const QLineEdit*>(w))
-        return e->text().toStdString();
+        return e->text().remove(QChar(0)).toStdString();
     if (auto* e = qobject_cast<const QPlainTextEdit*>(w))
-        return e->toPlainText().toStdString();
+        return e->toPlainText().remove(QChar(0)).toStdString();
     if (auto* c = qobject_cast<const QComboBox*>(w))
         return c->currentText().toStdString();
     const QVariant text = w->property(kTextProperty);

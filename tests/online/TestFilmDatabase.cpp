@@ -3,6 +3,7 @@
 #include "online/FilmDatabase.h"
 #include "online/FilmDbServer.h"
 #include "online/HttpClient.h"
+#include "online/RawServer.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -308,6 +309,37 @@ TEST_F(FilmDatabaseTest, ToolRefusesWhatItCannotTakeOver)
     const ToolResult r = Tool(folder, "online add 4");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(Tool(folder, "list").out.find("\tGefährlicher Film\t1980\t90\t6\t"), std::string::npos);
+}
+
+// A film whose texts, or the name of a person it brings, do not fit into one record is
+// refused before anything is stored: no film of the call, no new language or person, no cover.
+TEST_F(FilmDatabaseTest, ToolRefusesAFilmTooLongToStoreBeforeStoringAnything)
+{
+    const std::string longText(70000, 'w');
+    RawServer database([&](int fd, const std::string& request, const auto&) {
+        std::string director = "Neue Regisseurin";
+        std::string description = "kurz";
+        if (request.find("uid=7 ") != std::string::npos)
+            description = longText;
+        if (request.find("uid=8 ") != std::string::npos)
+            director = longText;
+        const std::string body = "<DVDDB>\r\n<UID>" + request.substr(request.find("uid=") + 4, 1) +
+                                 "</UID>\r\n<Filmtitel>Film</Filmtitel>\r\n<Regie>" + director +
+                                 "</Regie>\r\n<Tonformate>Klingonisch: DTS</Tonformate>\r\n<Filminhalt>" +
+                                 description +
+                                 "</Filminhalt>\r\n<Coverlink>covers/1.jpg</Coverlink>\r\n</DVDDB>\r\n";
+        RawServer::Send(fd, RawServer::Answer(body));
+    });
+    for (const char* ids : {"6 7", "8"}) {
+        const ToolResult r = Tool(folder, "online add --host " + database.Host() + " " + ids);
+        EXPECT_EQ(r.status, 2) << ids;
+        EXPECT_EQ(r.out, "") << ids;
+        EXPECT_NE(r.err.find("too long"), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_TRUE(TempFolder::read(DataPath("flimo3.vdt")).empty()) << ids;
+        EXPECT_TRUE(TempFolder::read(CoverPath("dvd6.jpg")).empty()) << ids;
+    }
+    EXPECT_EQ(Tool(folder, "online add --host " + database.Host() + " 6").status, 0);
 }
 
 } // namespace

@@ -335,3 +335,18 @@ TEST_F(PreviewTest, SmallCoverAsksAndWithoutOnlineIdReports212)
     EXPECT_FALSE(CoverPrintCommand(nullptr, film.id));
     EXPECT_EQ(boxes.size(), 1u);
 }
+
+TEST_F(PreviewTest, PrintedLinesOpenTheUprightPreview)
+{
+    frame = std::make_unique<CMainFrame>();
+    frame->resize(1000, 700);
+    frame->show();
+    ASSERT_TRUE(frame->ShowPage(kPageFilmList));
+    ThePreviewState().showLandscape = true;
+    PrintLinesPreview(frame->Page(), std::vector<std::string>(80, "Nicht gefunden"));
+    QTRY_COMPARE(TheViewState().currentPage, static_cast<int>(kPagePrintPreview));
+    EXPECT_FALSE(ThePreviewState().showLandscape);
+    EXPECT_EQ(ThePortraitDocument().PageCount(), 2);
+    EXPECT_EQ(TheLandscapeDocument().PageCount(), 2);
+    EXPECT_EQ(TheLandscapeDocument().width, 2970);
+}

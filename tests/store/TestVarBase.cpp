@@ -664,6 +664,38 @@ TEST_F(StoreTest, LockHeldByAnotherProcessMakesInsertFailQuietly)
         close(fd);
 }
 
+// Another process holding the header (it is inserting or saving) does not keep this one from
+// loading: the block map is read without the header.
+TEST_F(StoreTest, LoadWhileAnotherProcessHoldsTheHeader)
+{
+    const uint32_t id = Insert("loaded while locked");
+    int ready[2], release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        SharedFile f;
+        f.Open(path);
+        f.LockRange(0, kBlock);
+        char c = 1;
+        if (write(ready[1], &c, 1) != 1 || read(release[0], &c, 1) != 1)
+            _exit(1);
+        _exit(0);
+    }
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    SharedFile::SetLockTiming(20, 200);
+    TheStore().InvalidateMap();
+    TextEntity e;
+    EXPECT_TRUE(e.Load(id));
+    EXPECT_EQ(e.text, "loaded while locked");
+    ASSERT_EQ(write(release[1], &c, 1), 1);
+    waitpid(pid, nullptr, 0);
+    for (int fd : {ready[0], ready[1], release[0], release[1]})
+        close(fd);
+}
+
 TEST_F(StoreTest, ProcessesInsertingAtOnceGetUniqueIdsAndLoseNothing)
 {
     constexpr int kProcesses = 4;

@@ -191,6 +191,39 @@ TEST_F(EditTest, CheckAndListOnDamagedStores)
     }
 }
 
+// A file in the store's place that is not a store is never written: the commands that
+// write exit 2 with one line, the readers end normally.
+TEST_F(EditTest, FileThatIsNotAStoreIsNeverWritten)
+{
+    Add({"--title", "Film"});
+    std::string text = "#!/bin/sh\necho not a store\n";
+    text += std::string(3 * 256, 'x');
+    TempFolder::write(dir + "daten/flimo3.vdt", text);
+    const struct
+    {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {{"add", "--title", "X"}, 2},
+        {{"add-person", "--name", "N", "--role", "1"}, 2},
+        {{"edit", "1", "--year", "3"}, 2},
+        {{"delete", "1"}, 2},
+        {{"list"}, 0},
+        {{"check"}, 1},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--folder", dir};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result r = Tool(args);
+        EXPECT_EQ(r.status, c.status) << c.args[0] << "\n" << r.out << r.err;
+        if (c.status == 2) {
+            EXPECT_EQ(r.out, "") << c.args[0];
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        }
+        EXPECT_EQ(Store(), text) << c.args[0];
+    }
+}
+
 // Four processes at once: two add films of 1 to 5 blocks, two edit films of their own
 // between 1 and 5 blocks. Afterwards every film holds what was last written for it.
 TEST_F(EditTest, ProcessesAddingAndEditingAtOnceLoseNothing)

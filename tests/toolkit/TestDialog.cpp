@@ -1,31 +1,34 @@
-#include "platform/Messages.h"
+#include "catalogue/Folders.h"
+#include "catalogue/Stammdaten.h"
 #include "platform/gui/StandardControls.h"
+#include "platform/Messages.h"
 #include "texts/Language.h"
 #include "toolkit/ButtonBar.h"
 #include "toolkit/ColumnWnd.h"
 #include "toolkit/GroupButtonCtrl.h"
 #include "toolkit/GroupList.h"
 #include "toolkit/HelpCtrl.h"
+#include "toolkit/HtmlTextCtrl.h"
+#include "toolkit/HtmlView.h"
 #include "toolkit/ImageControls.h"
 #include "toolkit/ListCtrl5.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/NewDialog.h"
 #include "toolkit/OptionCtrl.h"
 #include "toolkit/Palette.h"
 #include "toolkit/SmallControls.h"
 #include "toolkit/TabCtrl.h"
-#include "toolkit/HtmlTextCtrl.h"
-#include "toolkit/HtmlView.h"
-#include "toolkit/MessageBox.h"
-#include "toolkit/NewDialog.h"
 #include "toolkit/TextCtrl.h"
 #include "toolkit/TextWnd.h"
 
 #include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -41,8 +44,19 @@ void Screenshot(QWidget* w, const QString& name)
     w->grab().save(QString::fromLocal8Bit(folder) + "/" + name + ".png");
 }
 
+// Settings go to a program folder of the test's own.
 class DialogTest : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        QDir(folder.path()).mkpath("daten");
+        SetProgramFolder(folder.path().toStdString());
+    }
+    void TearDown() override { SetProgramFolder(""); }
+
+    QTemporaryDir folder;
 };
 
 template <class T> bool Is(QWidget* w)
@@ -173,6 +187,92 @@ TEST_F(DialogTest, HelpPanelCollapsesAndExpands)
     CNewDialog::SetHelpShown(true);
 }
 
+TEST_F(DialogTest, HiddenHelpPanelIsStoredForTheNextStart)
+{
+    CNewDialog::SetHelpShown(true);
+    CNewDialog dialog(39990);
+    ASSERT_TRUE(dialog.Create());
+    SendMessage(&dialog, WM_COMMAND, MakeWParam(CNewDialog::kHelpPanel, BN_CLICKED), 0);
+    EXPECT_EQ(CUniStammdaten().ShowHelp(), 0);
+    SendMessage(&dialog, WM_COMMAND, MakeWParam(CNewDialog::kHelpPanel, BN_CLICKED), 0);
+    EXPECT_EQ(CUniStammdaten().ShowHelp(), 1);
+    CNewDialog::SetHelpShown(true);
+}
+
+// A dialog whose fields explain themselves with a text made from their id.
+class HelpDialog : public CNewDialog
+{
+public:
+    HelpDialog() : CNewDialog(39993) {}
+
+protected:
+    std::string HelpTextFor(int id) override { return "Hilfe zu " + std::to_string(id); }
+};
+
+TEST_F(DialogTest, HelpPanelFollowsEveryKindOfEntryField)
+{
+    CNewDialog::SetHelpShown(true);
+    HelpDialog dialog;
+    ASSERT_TRUE(dialog.Create());
+    ASSERT_TRUE(dialog.HasHelpPanel());
+    ASSERT_TRUE(qobject_cast<QPlainTextEdit*>(dialog.Item(1041)));
+    struct Case
+    {
+        int id;
+        const char* help;
+    };
+    const Case cases[] = {
+        {1041, "Hilfe zu 1041"}, // several lines
+        {1040, "Hilfe zu 1040"}, // one line
+        {1042, "Hilfe zu 1042"}, // combo box
+        {2040, "Hilfe zu 1042"}, // outside 1000 to 1999: the text stays
+    };
+    for (const Case& c : cases) {
+        QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(dialog.Item(c.id), &focus);
+        EXPECT_EQ(WindowText(dialog.HelpPanel()), c.help) << c.id;
+    }
+}
+
+TEST_F(DialogTest, PanelIsDrawnInsideItsMarker)
+{
+    CNewDialog dialog(39993);
+    ASSERT_TRUE(dialog.Create());
+    const QRect panel = dialog.PanelRect();
+    ASSERT_FALSE(panel.isEmpty());
+    QImage image(dialog.size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    dialog.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    const int y = panel.center().y();
+    // Right of the fields: 4 px inside the marker is still frame, 10 px inside is panel.
+    EXPECT_NE(image.pixelColor(panel.right() - 4, y), dialog.panelBackground);
+    EXPECT_EQ(image.pixelColor(panel.right() - 8, y), dialog.panelBorder);
+    EXPECT_EQ(image.pixelColor(panel.right() - 10, y), dialog.panelBackground);
+    EXPECT_NE(image.pixelColor(panel.center().x(), panel.bottom() - 4), dialog.panelBackground);
+}
+
+TEST_F(DialogTest, GroupBoxHasFivePixelCorners)
+{
+    QWidget host;
+    auto* box = new CGroupButtonCtrl(&host);
+    box->Setup(std::nullopt, QColor(255, 0, 0), QColor(255, 255, 255));
+    box->resize(120, 80);
+    SetWindowText(box, "<fill>");
+    QImage image(box->size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    box->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    int top = 0;
+    while (top < image.height() && image.pixelColor(60, top) == QColor(Qt::white))
+        ++top;
+    ASSERT_LT(top, image.height());
+    // The straight edges are there; the corner pixels a small radius would touch are not.
+    EXPECT_NE(image.pixelColor(0, top + 10), QColor(Qt::white));
+    EXPECT_NE(image.pixelColor(10, top), QColor(Qt::white));
+    // (An edge pixel may take a faint tint from smoothing.)
+    for (QPoint p : {QPoint(0, top + 2), QPoint(1, top + 1), QPoint(2, top), QPoint(119, top + 2)})
+        EXPECT_GE(image.pixelColor(p).green(), 224) << p.x() << "," << p.y() - top;
+}
+
 TEST_F(DialogTest, TranslatedCaptionsWidenTheirControls)
 {
     ASSERT_TRUE(TheLanguageTable().LoadFile(FLIMO_SOURCE_DIR "/resources/lang_flm3.ini", ""));
@@ -296,6 +396,33 @@ TEST_F(DialogTest, MessageBoxButtonsResultsAndDefault)
     }
 }
 
+TEST_F(DialogTest, MessageWithALongPathCanBeReadWhole)
+{
+    const std::string path =
+        "/home/nutzer/Filmsammlung/daten/sicherungen/2026/dezember/automatisch/flimo3-sicherung-vom-15.bk3";
+    std::vector<std::string> drawn;
+    int viewRight = 0;
+    std::vector<QRect> words;
+    RunBox(
+        "Die Datei<br>" + path + "<br>konnte nicht gelesen werden.", MB_ICONQUESTION,
+        [&](CUniBoxDlg& box) {
+            auto* view = dynamic_cast<CNewHtmlCtrl*>(box.Item(CUniBoxDlg::kView));
+            ASSERT_NE(view, nullptr);
+            view->Render();
+            viewRight = view->viewport()->width() - view->Insets().right();
+            words = view->WordRects();
+            for (const HtmlViewTextObject& o : view->TextObjects())
+                drawn.push_back(o.text);
+        },
+        "", "messagebox-long-path");
+    std::string joined;
+    for (const std::string& t : drawn)
+        joined += t;
+    EXPECT_NE(joined.find(path), std::string::npos);
+    for (const QRect& r : words)
+        EXPECT_LE(r.left() + r.width(), viewRight);
+}
+
 TEST_F(DialogTest, LongMessageGrowsTheBox)
 {
     std::string text = "<strong>Eine lange Nachricht</strong>";
@@ -322,6 +449,18 @@ TEST_F(DialogTest, FileErrorsReachTheMessageBox)
     SetMessageSink(nullptr);
     EXPECT_EQ(seen, "<h1>Dateifehler</h1>");
     EXPECT_EQ(seenStyle, MB_ICONEXCLAMATION);
+}
+
+// Zero characters pasted into an edit field do not reach the text read from it.
+TEST_F(DialogTest, EditFieldTextsLoseZeroCharacters)
+{
+    const QString typed = QString("A") + QChar(0) + QString("B\u00e4") + QChar(0);
+    QLineEdit line;
+    line.setText(typed);
+    QPlainTextEdit lines;
+    lines.setPlainText(typed);
+    for (QWidget* w : {static_cast<QWidget*>(&line), static_cast<QWidget*>(&lines)})
+        EXPECT_EQ(WindowText(w), "AB\u00e4");
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "platform/gui/StandardControls.h"
 #include "platform/gui/WindowMessage.h"
 #include "toolkit/HtmlView.h"
+#include "toolkit/Markup.h"
+#include "toolkit/MarkupSoup.h"
 #include "toolkit/Palette.h"
 
 #include <cstdlib>
@@ -429,7 +431,7 @@ TEST_F(HtmlView, ScrollingOneLineMovesTheViewByOnePixel)
     ASSERT_TRUE(view->verticalScrollBar()->isVisible());
     const int client = view->viewport()->height();
     EXPECT_EQ(view->ScrollMaximum(), view->ContentRect().height() - client);
-    EXPECT_EQ(view->Bitmap().height(), view->ContentRect().height());
+    EXPECT_EQ(view->Bitmap().size(), view->viewport()->size()); // only the visible part
 
     const QImage before = Grab();
     QScrollBar* bar = view->verticalScrollBar();
@@ -497,6 +499,7 @@ TEST_F(HtmlView, SelectionNeedsToBeEnabled)
 
 TEST_F(HtmlView, MessageIcons)
 {
+    Palette().messageIcons = QImage(); // the stand-in icons
     view->LoadMessageIcons();
     const QImage& strip = view->ImageStrip();
     ASSERT_FALSE(strip.isNull());
@@ -506,6 +509,9 @@ TEST_F(HtmlView, MessageIcons)
         EXPECT_EQ(qAlpha(strip.pixel(i * 32, 0)), 0) << i;         // corner transparent
         EXPECT_EQ(qAlpha(strip.pixel(i * 32 + 16, 26)), 255) << i; // something drawn
     }
+    // Every icon is a disc or triangle: the question mark too stands on a filled disc.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(qAlpha(strip.pixel(i * 32 + 6, 26)), 255) << i;
     // The stand-in icons are drawn into the palette once.
     const qint64 key = Palette().messageIcons.cacheKey();
     view->LoadMessageIcons();
@@ -527,6 +533,160 @@ TEST_F(HtmlView, Screenshot)
          QSize(380, 190));
     QDir().mkpath(folder);
     EXPECT_TRUE(Grab().save(QString::fromLocal8Bit(folder) + "/htmlview.png"));
+}
+
+// --- Hardening ------------------------------------------------------------------
+
+TEST_F(HtmlView, HugeNumbersKeepThePictureAndTheHeightsBounded)
+{
+    std::string manyLines;
+    for (int i = 0; i < 2000; ++i)
+        manyLines += "<newline10000>x";
+    const std::string cases[] = {
+        "<newline1000000>",
+        "<newline2147483647>",
+        "a<newline2147483647>b<newline2147483647>c",
+        "<tab2147483647>Wort Wort<rtab2147483647>x",
+        manyLines,
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text.substr(0, 60));
+        Show(text, QSize(300, 200));
+        EXPECT_EQ(view->Bitmap().size(), view->viewport()->size());
+        const int height = view->ContentRect().height();
+        EXPECT_GT(height, 0);
+        EXPECT_LE(height, CNewHtmlCtrl::kMaxContentHeight + 2 * kMaxMarkupNumber);
+        EXPECT_GE(view->ScrollMaximum(), 0);
+        EXPECT_LE(view->ScrollMaximum(), height);
+        EXPECT_EQ(view->verticalScrollBar()->maximum(), view->ScrollMaximum());
+        for (const QRect& r : view->WordRects())
+            EXPECT_GE(r.top(), 0);
+    }
+}
+
+TEST_F(HtmlView, ImageNumbersOutsideTheStripDrawNothing)
+{
+    // Two 32-px images, as the message icons are.
+    QImage strip(64, 32, QImage::Format_RGB32);
+    strip.fill(QColor(255, 0, 0));
+    view->SetImageStrip(strip, 32);
+    Show("");
+    const QImage empty = view->Bitmap();
+    Show("<img1>");
+    EXPECT_NE(view->Bitmap(), empty);
+    for (const char* text : {"<img2>", "<img134217728>", "<img67108864>", "<img2147483647>", "<img-1>"}) {
+        Show(text);
+        EXPECT_EQ(view->Bitmap(), empty) << text;
+    }
+}
+
+TEST_F(HtmlView, ProgramPicturesAreDrawnByNumber)
+{
+    Show("Text");
+    const QImage without = view->Bitmap();
+    Show("<bmp149>Text");
+    const QImage with = view->Bitmap();
+    ASSERT_EQ(with.size(), without.size());
+    // Picture 149 is a strip 16 px high at the text's start.
+    EXPECT_NE(with.copy(Left(), Top(), 100, 16), without.copy(Left(), Top(), 100, 16));
+    EXPECT_EQ(view->WordRects()[0].left(), Left()); // it takes no room
+}
+
+TEST_F(HtmlView, ScrollingShowsTheLowerPartOfTheText)
+{
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += "Zeile<br>";
+    text += "<b>Ende</b>";
+    Show(text, QSize(200, 100));
+    QScrollBar* bar = view->verticalScrollBar();
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    ASSERT_GT(view->ScrollPosition(), 0);
+    const QRect last = view->WordRects().back().translated(0, -view->ScrollPosition());
+    ASSERT_GE(last.top(), 0);
+    EXPECT_TRUE(HasPixel(view->Bitmap(), last, Qt::black));
+    EXPECT_TRUE(HasPixel(Grab(), last, Qt::black));
+}
+
+std::string Repeat(const std::string& s, int n)
+{
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
+TEST_F(HtmlView, OverlongWordsBreakAtSlashesOrAnywhere)
+{
+    struct Case
+    {
+        std::string word;
+        bool slashes; // every piece but the last ends with "/"
+    };
+    const Case cases[] = {
+        {"/home/nutzer/filme/eine/sehr/lange/sammlung/mit/vielen/ordnern/cover.jpg ", true},
+        {std::string(300, 'w') + " ", false},
+        {"Größe" + Repeat("Ü", 120) + " ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        Show("<tab45>" + c.word + "danach", QSize(300, 200));
+        const auto& objects = view->TextObjects();
+        ASSERT_GE(objects.size(), 3u);
+        std::string joined;
+        const int right = view->viewport()->width() - view->Insets().right();
+        for (size_t i = 0; i + 1 < objects.size(); ++i) {
+            joined += objects[i].text;
+            const QRect r = view->WordRects()[i];
+            EXPECT_EQ(r.left(), Left() + 45) << i; // each piece starts a line at the tab
+            EXPECT_LE(r.left() + r.width(), right + (i + 2 == objects.size() ? 10 : 0)) << objects[i].text;
+            if (c.slashes && i + 2 < objects.size()) {
+                EXPECT_EQ(objects[i].text.back(), '/') << objects[i].text;
+            }
+        }
+        EXPECT_EQ(joined, c.word);
+        EXPECT_EQ(objects.back().text, "danach");
+    }
+}
+
+TEST_F(HtmlView, BrokenLinkIsOneLinkOnEveryPiece)
+{
+    const std::string link = "http://example.org/" + std::string(120, 'a') + "/" + std::string(60, 'b');
+    Show(link, QSize(300, 200));
+    ASSERT_GE(view->HotAreas().size(), 2u);
+    for (const HtmlViewHotArea& area : view->HotAreas()) {
+        EXPECT_EQ(area.kind, HtmlViewHotArea::Web);
+        EXPECT_EQ(area.text, link);
+    }
+    ClickContent(view->HotAreas()[1].rect.center());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].toString().toStdString(), link);
+}
+
+// Random tag soups through the layout: no crash, a picture never larger than the
+// window, heights and counts within bounds.
+TEST_F(HtmlView, LayoutOfRandomTagSoup)
+{
+    QImage strip(64, 16, QImage::Format_RGB32);
+    strip.fill(QColor(0, 128, 0));
+    view->SetImageStrip(strip, 16);
+    view->SetSelectionEnabled(true);
+    Show("", QSize(240, 160));
+    std::mt19937 random(4711);
+    for (int round = 0; round < 2000; ++round) {
+        const std::string text = MarkupSoup(random, 1 + int(random() % 40));
+        SCOPED_TRACE(text);
+        SetWindowText(view, text);
+        view->Render();
+        ASSERT_EQ(view->Bitmap().size(), view->viewport()->size());
+        const int height = view->ContentRect().height();
+        ASSERT_GE(height, 0);
+        ASSERT_LE(height, CNewHtmlCtrl::kMaxContentHeight + 2 * kMaxMarkupNumber);
+        ASSERT_LE(view->ScrollMaximum(), height);
+        ASSERT_LE(view->HotAreas().size(), size_t(CNewHtmlCtrl::kMaxHotAreas));
+        ASSERT_LE(view->TextObjects().size(), view->WordRects().size());
+        ASSERT_LE(view->WordRects().size(), text.size());
+    }
 }
 
 } // namespace

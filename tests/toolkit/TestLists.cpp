@@ -318,6 +318,22 @@ TEST_F(ListsTest, SortTypesAndTheirTies)
     }
 }
 
+TEST_F(ListsTest, ColouredListSortsAndCopiesTheTextBehindTabAndBold)
+{
+    auto* list = Make<CNewListCtrl5>(400, 1);
+    const std::pair<std::string, uint32_t> rows[] = {{"<tab><b>Drama", 1},
+                                                     {"Action", 2},
+                                                     {"<tab>Krimi", 3},
+                                                     {"<b>Western", 4},
+                                                     {"<tab><b><red>Abenteuer", 5}};
+    for (const auto& [text, data] : rows)
+        list->AddItem(text, data);
+    EXPECT_EQ(list->PlainText(0, 0), "Drama");
+    EXPECT_EQ(list->PlainText(4, 0), "Abenteuer");
+    list->SortByColumn(0);
+    EXPECT_EQ(DataOrder(*list), (std::vector<uint32_t>{5, 2, 1, 3, 4}));
+}
+
 TEST_F(ListsTest, SortWithoutTypesOrTieBreak)
 {
     auto* list = Make<CNewListCtrl3>(400, 1);
@@ -655,6 +671,44 @@ TEST_F(ListsTest, RowKindsOfTheMarkupList)
     Screenshot(list, "list3-row-kinds");
 }
 
+TEST_F(ListsTest, RepeatedIconsStayInTheirCellAndHugeBarsFillIt)
+{
+    auto* list = Make<CNewListCtrl3>(400, 3);
+    list->SetDesignWidths({100, 100, 200});
+    const QColor red(255, 0, 0);
+    list->SetImageStrip(ColourStrip({QColor(0, 0, 255), red}));
+    struct Case
+    {
+        const char* cell;
+        int icons; // whole or partly drawn in the 94-px inside of the cell
+    };
+    const Case cases[] = {{"<icon>2", 2}, {"<icon>9", 6}, {"<icon>2000000000", 6}};
+    for (const Case& c : cases) {
+        const int item = list->AddItem("Film");
+        list->SetItemText(item, 1, c.cell);
+        list->SetItemText(item, 2, "Nachbar");
+        list->SetCellImage(item, 1, 1);
+    }
+    const int bar = list->AddItem("Balken");
+    list->SetItemText(bar, 2, " <proz>30000000");
+    const QImage image = Shot(list);
+    for (int item = 0; item < 3; ++item) {
+        SCOPED_TRACE(cases[item].cell);
+        const QRect inside = Cell(list, item, 1).adjusted(3, 0, -3, 0);
+        const int y = inside.center().y();
+        int n = 0;
+        for (int i = 0; i < 16; ++i)
+            n += image.pixelColor(inside.left() + 16 * i + 1, y) == red ? 1 : 0;
+        EXPECT_EQ(n, cases[item].icons);
+        // Nothing spills over the cell's inset edge into the next column.
+        EXPECT_EQ(CountColour(image, red, QRect(inside.right() + 1, inside.top(), 50, inside.height())), 0);
+    }
+    const QRect full = Cell(list, bar, 2).adjusted(3, 0, -3, 0);
+    EXPECT_EQ(
+        CountColour(image, QColor(50, 224, 100), QRect(full.left(), full.center().y(), full.width(), 1)),
+        full.width() - 2);
+}
+
 TEST_F(ListsTest, RowColoursAndSelection)
 {
     auto* list = Make<CNewListCtrl3>(400, 1);
@@ -841,8 +895,9 @@ TEST_F(ListsTest, StarsFromTheTwoImageStrip)
         int line; // 0 first line, 1 second
     };
     const Case cases[] = {
-        {"<stars>0", 0, 1, 0}, {"<stars>3", 3, 0, 0},  {"<stars>5", 5, 0, 0},
-        {"<stars>7", 5, 0, 0}, {"<stars>-2", 0, 1, 0}, {"Titel\n<stars>2", 2, 0, 1},
+        {"<stars>0", 0, 1, 0},          {"<stars>3", 3, 0, 0},  {"<stars>5", 5, 0, 0},
+        {"<stars>7", 5, 0, 0},          {"<stars>-2", 0, 1, 0}, {"Titel\n<stars>2", 2, 0, 1},
+        {"<stars>4294967296", 5, 0, 0}, // no wrap-around to 0
     };
     const QColor star(0, 200, 0), none(0, 0, 200);
     for (const Case& c : cases) {

@@ -1,4 +1,5 @@
 #include "toolkit/Markup.h"
+#include "toolkit/MarkupSoup.h"
 
 #include <cctype>
 #include <gtest/gtest.h>
@@ -320,10 +321,45 @@ TEST(MarkupTokenizer3, NumberedForms)
         {"<newline0>", {HW("<newline0>")}},
         {"<newline>", {HW("<newline>")}},
         {"<newlinex>", {T(NewLine, "<newlinex>", 0)}},
-        {"<tab99999999999>", {T(Tab, "<tab99999999999>", 2147483647)}},
+        {"<tab99999999999>", {T(Tab, "<tab99999999999>", kMaxMarkupNumber)}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TokenizeHtmlView(c.input), c.expected) << c.input;
+}
+
+TEST(MarkupNumbers, TagNumbersAreCapped)
+{
+    using namespace HtmlViewTag;
+    const TokenCase cases[] = {
+        {"<newline1000000>", {T(NewLine, "<newline1000000>", kMaxMarkupNumber)}},
+        {"<newline2147483647>", {T(NewLine, "<newline2147483647>", kMaxMarkupNumber)}},
+        {"<newline10000>", {T(NewLine, "<newline10000>", 10000)}},
+        {"<img134217728>", {T(Img, "<img134217728>", kMaxMarkupNumber)}},
+        {"<img-2147483648>", {T(Img, "<img-2147483648>", -kMaxMarkupNumber)}},
+        {"<bmp99999999>", {T(Bmp, "<bmp99999999>", kMaxMarkupNumber)}},
+        {"<rtab2147483647>", {T(RTab, "<rtab2147483647>", kMaxMarkupNumber)}},
+        {"<tab2147483648>", {T(Tab, "<tab2147483648>", kMaxMarkupNumber)}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TokenizeHtmlView(c.input), c.expected) << c.input;
+
+    const struct
+    {
+        const char* cell;
+        std::optional<int> icons, percent;
+    } cells[] = {
+        {"<icon>2000000000", kMaxMarkupNumber, std::nullopt},
+        {" <proz>30000000", std::nullopt, kMaxMarkupNumber},
+        {" <proz>-30000000", std::nullopt, -kMaxMarkupNumber},
+        {" <proz>99", std::nullopt, 99},
+    };
+    for (const auto& c : cells) {
+        EXPECT_EQ(ReadListCellMarkup(c.cell).icons, c.icons) << c.cell;
+        EXPECT_EQ(ReadListCellMarkup(c.cell).percent, c.percent) << c.cell;
+    }
+    EXPECT_EQ(ReadList5CellMarkup(" <proz>30000000").percent, kMaxMarkupNumber);
+    EXPECT_EQ(ReadCardLineMarkup("<icon>1,2147483647,-5</icon>").icons,
+              (std::vector<int>{1, kMaxMarkupNumber, -5}));
 }
 
 TEST(MarkupTokenizer3, TokenTextsGiveBackTheWholeText)
@@ -714,6 +750,27 @@ TEST(MarkupPlainText, ListCell)
         EXPECT_EQ(PlainTextListCell(c.input), c.plain) << c.input;
 }
 
+TEST(MarkupPlainText, List5CellReadsTabBeforeBold)
+{
+    const struct
+    {
+        const char* input;
+        const char* plain;
+    } cases[] = {
+        {"<tab><b>Drama", "Drama"},
+        {"<b><tab>Drama", "<tab>Drama"},
+        {"<tab><b><red><group>x", "x"},
+        {"<TAB><B><red>x", "x"},
+        {"<tab><gray>x", "x"},
+        {"<tab><tab>x", "<tab>x"},
+        {"<tab><line>", "<line>"},
+        {"<line>", ""},
+        {"Drama", "Drama"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PlainTextList5Cell(c.input), c.plain) << c.input;
+}
+
 TEST(MarkupPlainText, CoverCaption)
 {
     const struct
@@ -732,6 +789,46 @@ TEST(MarkupPlainText, CoverCaption)
     };
     for (const auto& c : cases)
         EXPECT_EQ(PlainTextCaption(c.input), c.plain) << c.input;
+}
+
+// --- Random tag soup ------------------------------------------------------------
+
+// Thousands of random texts through the three tokenizers: every token makes progress,
+// the html view's tokens give back the text, tag kinds are valid and numbers capped.
+TEST(MarkupRandom, TokenizersOnTagSoup)
+{
+    std::mt19937 random(20261215);
+    for (int round = 0; round < 3000; ++round) {
+        const std::string text = MarkupSoup(random, 1 + int(random() % 120));
+        SCOPED_TRACE(text);
+
+        std::string joined;
+        for (const MarkupToken& t : TokenizeHtmlView(text)) {
+            ASSERT_FALSE(t.text.empty());
+            ASSERT_GE(t.kind, HtmlViewTag::Word);
+            ASSERT_LT(t.kind, int(kHtmlViewTags.size()));
+            ASSERT_LE(std::abs(t.argument), kMaxMarkupNumber);
+            joined += t.text;
+        }
+        ASSERT_EQ(joined, text);
+
+        for (const TagTable table : {TagTable(kHtmlTextTags), TagTable(kHelpTags)}) {
+            std::string_view rest = text;
+            MarkupToken t;
+            for (size_t before = rest.size(); NextToken1(rest, table, t); before = rest.size()) {
+                ASSERT_LT(rest.size(), before);
+                ASSERT_GE(t.kind, 0);
+                ASSERT_LT(t.kind, int(table.size()));
+            }
+        }
+
+        const std::vector<MarkupToken> captions = TokenizeCaption(text);
+        ASSERT_LE(captions.size(), text.size());
+        for (const MarkupToken& t : captions) {
+            ASSERT_GE(t.kind, 0);
+            ASSERT_LT(t.kind, int(kCaptionTags.size()));
+        }
+    }
 }
 
 } // namespace

@@ -307,6 +307,79 @@ TEST_F(MarkupControls, WrappedLinkIsClickableOnAllItsLines)
         EXPECT_EQ(ctrl->LinkAt(c.point), c.link) << c.point.x() << "," << c.point.y();
 }
 
+// A link whose first word does not fit on the line starts where that word is drawn:
+// at the next line's margin, with nothing clickable left on the line before.
+TEST_F(MarkupControls, LinkWhoseFirstWordWrapsStartsWhereItIsDrawn)
+{
+    CHtmlTextCtrl* text = Text("", QRect(0, 0, 200, 120));
+    CNewHelpCtrl* help = Help("", QRect(0, 220, 200, 120));
+    const Measures m(text);
+    struct Case
+    {
+        const char* name;
+        QWidget* ctrl;
+        int margin;      // left margin of a line
+        int firstBottom; // bottom of the first line
+        int lineHeight;
+        int index; // of the text's link among the link areas
+    };
+    const Case cases[] = {
+        {"markup text", text, 4, m.Height(100), m.Height(100), 0},
+        {"help panel", help, 14, m.Height(Palette().headingSize), m.Height(90) + 2, 1},
+    };
+    ShowOwner();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string lead = "m";
+        while (m.Width((lead + " Verweistext").c_str()) < 200 - c.margin - 4)
+            lead += "m";
+        SetWindowText(c.ctrl, lead + " <link>Verweistext</link> danach");
+        c.ctrl->grab();
+        auto* asText = dynamic_cast<CHtmlTextCtrl*>(c.ctrl);
+        auto* asHelp = dynamic_cast<CNewHelpCtrl*>(c.ctrl);
+        const std::vector<LinkArea>& areas = asText ? asText->LinkAreas() : asHelp->LinkAreas();
+        auto linkAt = [&](QPoint p) { return asText ? asText->LinkAt(p) : asHelp->LinkAt(p); };
+        ASSERT_EQ(areas.size(), size_t(c.index + 1));
+        const LinkArea& area = areas[size_t(c.index)];
+        EXPECT_EQ(area.left, c.margin);
+        EXPECT_EQ(area.top, c.firstBottom);
+        EXPECT_EQ(area.right, c.margin + m.Width("Verweistext"));
+        EXPECT_FALSE(area.wrapped);
+        const int midSecond = c.firstBottom + c.lineHeight / 2;
+        EXPECT_EQ(linkAt(QPoint(c.margin + 2, midSecond)), c.index);
+        EXPECT_EQ(linkAt(QPoint(area.right - 2, midSecond)), c.index);
+        // The blank end of the line before, where the "<link>" tag stood.
+        EXPECT_EQ(linkAt(QPoint(c.margin + m.Width((lead + " ").c_str()) + 3, c.firstBottom / 2)), -1);
+    }
+}
+
+// A link that starts a line and ends on the next one further right than it started is
+// still clickable on the rest of its first line.
+TEST_F(MarkupControls, LinkOverTwoLinesEndingRightOfItsStart)
+{
+    CHtmlTextCtrl* ctrl = Text("", QRect(0, 0, 200, 120));
+    const Measures m(ctrl);
+    const int line = m.Height(100);
+    std::string words;
+    LinkArea area;
+    for (int i = 0; i < 100; ++i) {
+        words += "ab ";
+        SetWindowText(ctrl, "<link>" + words + "abcdefghij</link>");
+        ctrl->grab();
+        ASSERT_EQ(ctrl->LinkAreas().size(), 1u);
+        area = ctrl->LinkAreas()[0];
+        if (area.bottom - area.top == 2 * line)
+            break;
+    }
+    ASSERT_EQ(area.bottom - area.top, 2 * line);
+    EXPECT_TRUE(area.wrapped);
+    EXPECT_EQ(area.left, 4);
+    EXPECT_GT(area.right, area.left);
+    EXPECT_EQ(ctrl->LinkAt(QPoint(area.right + 20, line / 2)), 0);       // first line, right of the end
+    EXPECT_EQ(ctrl->LinkAt(QPoint(area.right - 2, line + line / 2)), 0); // last line
+    EXPECT_EQ(ctrl->LinkAt(QPoint(area.right + 20, line + line / 2)), -1);
+}
+
 // ---------------------------------------------------------------------------
 // Drawing and clicks of the markup text control
 

@@ -1,0 +1,589 @@
+#include "transfer/Backup.h"
+
+#include "catalogue/Folders.h"
+#include "catalogue/Groups.h"
+#include "catalogue/Persons.h"
+#include "platform/Messages.h"
+#include "platform/StringUtil.h"
+#include "store/ByteOrder.h"
+#include "store/VarBase.h"
+#include "texts/Texts.h"
+#include "transfer/TransferTexts.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Files a restore writes before they take their places begin with this.
+constexpr const char* kTemporaryPrefix = ".restore-";
+
+// Files are copied in pieces of this size.
+constexpr size_t kCopyPiece = 1 << 20;
+
+// A file descriptor closed when it goes out of scope.
+class Fd
+{
+public:
+    explicit Fd(int fd = -1) : m_fd(fd) {}
+    ~Fd() { Reset(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int Get() const { return m_fd; }
+    bool Valid() const { return m_fd >= 0; }
+    // Closes the file; false when the close reported an error (a late write failure).
+    bool Reset()
+    {
+        bool ok = true;
+        if (m_fd >= 0)
+            ok = ::close(m_fd) == 0;
+        m_fd = -1;
+        return ok;
+    }
+
+private:
+    int m_fd;
+};
+
+int OpenFile(const std::string& path, int flags, mode_t mode = 0666)
+{
+    int fd;
+    do {
+        fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool WriteAll(int fd, const void* data, size_t length)
+{
+    const auto* p = static_cast<const char*>(data);
+    while (length > 0) {
+        const ssize_t n = ::write(fd, p, length);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        length -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Reads up to length bytes; the number read, -1 on error.
+ssize_t ReadFull(int fd, void* data, size_t length)
+{
+    auto* p = static_cast<char*>(data);
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::read(fd, p + done, length - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+// Copies exactly length bytes from one file to the other; false with errno on a read or
+// write error, with errno 0 when the source ended early.
+bool CopyBytes(int from, int to, uint64_t length, std::vector<char>& buffer)
+{
+    while (length > 0) {
+        const size_t piece = static_cast<size_t>(std::min<uint64_t>(length, buffer.size()));
+        const ssize_t n = ReadFull(from, buffer.data(), piece);
+        if (n < 0)
+            return false;
+        if (static_cast<size_t>(n) < piece) {
+            errno = 0;
+            return false;
+        }
+        if (!WriteAll(to, buffer.data(), piece))
+            return false;
+        length -= piece;
+    }
+    return true;
+}
+
+std::string ErrnoText()
+{
+    const std::string text = SystemErrorText();
+    return text.empty() ? "the file ended early" : text;
+}
+
+std::string FolderPath(uint32_t folder, const std::string& name)
+{
+    return folder == kFolderCovers ? CoverPath(name) : DataPath(name);
+}
+
+void RemoveTemporaries(const std::vector<std::string>& temporaries)
+{
+    for (const std::string& t : temporaries)
+        if (!t.empty())
+            ::unlink(t.c_str());
+}
+
+} // namespace
+
+uint32_t ArchiveFormat()
+{
+    return static_cast<uint32_t>(std::strtoul(LoadText(kTextArchiveFormat).c_str(), nullptr, 10));
+}
+
+std::vector<std::string> BuildBackupList()
+{
+    std::vector<std::string> list = {"daten/flimo3.vdt", "daten/data.ini"};
+    const std::string folder = CoverPath();
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return list;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        // Left-overs of a restore that was cut off are no covers.
+        if (name == "." || name == ".." || EqualsNoCaseAscii(name, "thumbs.db") ||
+            name.rfind(kTemporaryPrefix, 0) == 0)
+            continue;
+        struct stat st;
+        if (::stat((folder + name).c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+            continue;
+        list.push_back("bilder/" + name);
+    }
+    ::closedir(dir);
+    return list;
+}
+
+void SplitBackupEntry(const std::string& entry, uint32_t& folder, std::string& name)
+{
+    const bool data = entry.find("daten/") != std::string::npos;
+    folder = !data && entry.find("bilder/") != std::string::npos ? kFolderCovers : kFolderData;
+    name = entry;
+    ReplaceAll(name, "daten/", "");
+    ReplaceAll(name, "bilder/", "");
+}
+
+std::string ArchiveHeader(const std::string& name, uint32_t length, uint32_t count, uint32_t folder)
+{
+    std::string header(kArchiveHeaderSize, '\0');
+    auto* p = reinterpret_cast<uint8_t*>(header.data());
+    WriteLe32(p, ArchiveFormat());
+    std::memcpy(p + 4, name.data(), std::min(name.size(), kArchiveMaxName));
+    WriteLe32(p + 84, length);
+    WriteLe32(p + 88, count);
+    WriteLe32(p + 92, folder);
+    return header;
+}
+
+bool IsPlainFileName(const std::string& name)
+{
+    if (name.empty() || name.size() > kArchiveMaxName || name == "." || name == "..")
+        return false;
+    for (char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || c == ':' || u < 0x20 || u == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+// WriteArchive without messages: false with a reason.
+bool WriteArchiveFile(const std::vector<std::string>& list, const std::string& path,
+                      std::vector<std::string>* skipped, std::string& reason)
+{
+    struct Item
+    {
+        uint32_t folder;
+        std::string name;
+    };
+    std::vector<Item> items;
+    for (const std::string& entry : list) {
+        Item item;
+        SplitBackupEntry(entry, item.folder, item.name);
+        // A longer name would come back cut off, under a name no film refers to.
+        if (item.name.size() > kArchiveMaxName || item.name.empty()) {
+            if (skipped)
+                skipped->push_back(entry);
+            continue;
+        }
+        items.push_back(item);
+    }
+
+    Fd archive(OpenFile(path, O_WRONLY | O_CREAT | O_TRUNC));
+    if (!archive.Valid()) {
+        reason = SystemErrorText();
+        return false;
+    }
+    const auto count = static_cast<uint32_t>(items.size());
+    std::vector<char> buffer(kCopyPiece);
+    for (const Item& item : items) {
+        const std::string source = FolderPath(item.folder, item.name);
+        Fd in(OpenFile(source, O_RDONLY));
+        struct stat st;
+        uint32_t length = 0;
+        // Files an archive cannot describe (not regular, 4 GB and more) go in with length 0,
+        // as files that cannot be read do.
+        if (in.Valid() && fstat(in.Get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= UINT32_MAX)
+            length = static_cast<uint32_t>(st.st_size);
+        const std::string header = ArchiveHeader(item.name, length, count, item.folder);
+        if (!WriteAll(archive.Get(), header.data(), header.size())) {
+            reason = SystemErrorText();
+            return false;
+        }
+        // Exactly the announced bytes: a file that changes meanwhile must not shift the
+        // entries after it.
+        if (length > 0 && !CopyBytes(in.Get(), archive.Get(), length, buffer)) {
+            reason = source + ": " + ErrnoText();
+            return false;
+        }
+    }
+    if (::fsync(archive.Get()) != 0 || !archive.Reset()) {
+        reason = SystemErrorText();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool WriteArchive(const std::vector<std::string>& list, const std::string& path,
+                  std::vector<std::string>* skipped, std::string* error)
+{
+    std::string reason;
+    if (WriteArchiveFile(list, path, skipped, reason))
+        return true;
+    // Only a partial archive goes, never a device or folder of that name.
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        ::unlink(path.c_str());
+    if (error)
+        *error = path + ": " + reason + " (the partial archive was removed)";
+    else
+        ShowMessage(FormatText(kTextBackupFailed, DataForMarkup(path), DataForMarkup(reason)),
+                    MB_ICONEXCLAMATION);
+    return false;
+}
+
+ArchiveProblem CheckArchive(const std::string& path, std::vector<ArchiveEntry>& entries, std::string& detail)
+{
+    entries.clear();
+    Fd in(OpenFile(path, O_RDONLY));
+    struct stat st;
+    if (!in.Valid() || fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        detail = SystemErrorText();
+        return ArchiveProblem::CannotOpen;
+    }
+    const int64_t size = st.st_size;
+    const uint32_t format = ArchiveFormat();
+    int64_t offset = 0;
+    uint32_t announced = 0;
+    do {
+        uint8_t header[kArchiveHeaderSize];
+        const ssize_t n = ::pread(in.Get(), header, sizeof header, offset);
+        if (n < 0) {
+            detail = SystemErrorText();
+            return ArchiveProblem::CannotOpen;
+        }
+        if (entries.empty() && n >= 4 && ReadLe32(header) != format) {
+            detail = "the format number is " + std::to_string(ReadLe32(header)) + ", not " +
+                     std::to_string(format);
+            return ArchiveProblem::WrongFormat;
+        }
+        if (n < kArchiveHeaderSize) {
+            detail = entries.empty() ? "the file is too short for an archive"
+                                     : "the archive ends after " + std::to_string(entries.size()) + " of " +
+                                           std::to_string(announced) + " entries";
+            return entries.empty() && n < 4 ? ArchiveProblem::WrongFormat : ArchiveProblem::Damaged;
+        }
+        if (ReadLe32(header) != format) {
+            detail = "entry " + std::to_string(entries.size() + 1) + " has the format number " +
+                     std::to_string(ReadLe32(header));
+            return ArchiveProblem::WrongFormat;
+        }
+        ArchiveEntry e;
+        const auto* nameBytes = reinterpret_cast<const char*>(header + 4);
+        const size_t nameLength = strnlen(nameBytes, kArchiveNameSize);
+        e.name.assign(nameBytes, nameLength);
+        e.length = ReadLe32(header + 84);
+        e.count = ReadLe32(header + 88);
+        e.folder = ReadLe32(header + 92);
+        e.offset = offset + kArchiveHeaderSize;
+        const std::string which = "entry " + std::to_string(entries.size() + 1);
+        if (entries.empty()) {
+            announced = e.count;
+            if (announced == 0) {
+                detail = "the archive announces no entries";
+                return ArchiveProblem::Damaged;
+            }
+        } else if (e.count != announced) {
+            detail = which + " announces " + std::to_string(e.count) + " entries, the first " +
+                     std::to_string(announced);
+            return ArchiveProblem::Damaged;
+        }
+        // Names of the restore's own temporary files are refused too: an entry must not
+        // land on another entry's temporary file.
+        if (nameLength >= kArchiveNameSize || !IsPlainFileName(e.name) ||
+            e.name.rfind(kTemporaryPrefix, 0) == 0) {
+            detail = which + " has the name \"" + e.name + "\", which is not a plain file name";
+            return ArchiveProblem::UnsafeName;
+        }
+        if (e.folder != kFolderData && e.folder != kFolderCovers) {
+            detail = which + " has the unknown folder " + std::to_string(e.folder);
+            return ArchiveProblem::Damaged;
+        }
+        if (e.offset + e.length > size) {
+            detail = which + " (\"" + e.name + "\") is longer than the rest of the file";
+            return ArchiveProblem::Damaged;
+        }
+        offset = e.offset + e.length;
+        entries.push_back(std::move(e));
+    } while (entries.size() < announced);
+    return ArchiveProblem::None;
+}
+
+namespace {
+
+// Makes a folder that does not exist yet.
+bool EnsureFolder(const std::string& folder)
+{
+    struct stat st;
+    if (::stat(folder.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode);
+    return ::mkdir(folder.c_str(), 0777) == 0;
+}
+
+// Creates a new file of a name of its own in folder (permissions as any new file gets).
+int CreateTemporary(const std::string& folder, std::string& path)
+{
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        path = folder + kTemporaryPrefix + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+        const int fd = OpenFile(path, O_WRONLY | O_CREAT | O_EXCL);
+        if (fd >= 0 || errno != EEXIST) {
+            if (fd < 0)
+                path.clear();
+            return fd;
+        }
+    }
+    path.clear();
+    errno = EEXIST;
+    return -1;
+}
+
+// Writes every entry to a temporary file in its target folder, then renames them all.
+bool RestoreEntries(const std::string& path, const std::vector<ArchiveEntry>& entries, std::string& reason)
+{
+    Fd in(OpenFile(path, O_RDONLY));
+    if (!in.Valid()) {
+        reason = path + ": " + SystemErrorText();
+        return false;
+    }
+    std::vector<std::string> temporaries(entries.size());
+    std::vector<char> buffer(kCopyPiece);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const ArchiveEntry& e = entries[i];
+        if (e.length == 0)
+            continue;
+        const std::string target = FolderPath(e.folder, e.name);
+        const std::string folder = FolderPath(e.folder, "");
+        if (!EnsureFolder(folder)) {
+            reason = folder + ": " + SystemErrorText();
+            RemoveTemporaries(temporaries);
+            return false;
+        }
+        Fd out(CreateTemporary(folder, temporaries[i]));
+        if (!out.Valid()) {
+            reason = target + ": " + SystemErrorText();
+            RemoveTemporaries(temporaries);
+            return false;
+        }
+        const bool ok = ::lseek(in.Get(), e.offset, SEEK_SET) == e.offset &&
+                        CopyBytes(in.Get(), out.Get(), e.length, buffer);
+        if (!ok || !out.Reset()) {
+            reason = target + ": " + ErrnoText();
+            RemoveTemporaries(temporaries);
+            return false;
+        }
+    }
+    // Every file is on the disk before any takes an old one's place: one flush of each
+    // target file system instead of one per file, which would cost thousands of flushes.
+    for (uint32_t folder : {kFolderData, kFolderCovers}) {
+        Fd dir(OpenFile(FolderPath(folder, ""), O_RDONLY | O_DIRECTORY));
+        if (dir.Valid() && ::syncfs(dir.Get()) != 0) {
+            reason = FolderPath(folder, "") + ": " + SystemErrorText();
+            RemoveTemporaries(temporaries);
+            return false;
+        }
+    }
+    // Every file is complete; now they take the places of the old ones. An old file is first
+    // moved aside, so that a rename failing part-way can put everything back.
+    struct Move
+    {
+        std::string target, aside;
+    };
+    std::vector<Move> done;
+    auto rollBack = [&done] {
+        for (auto it = done.rbegin(); it != done.rend(); ++it) {
+            ::unlink(it->target.c_str());
+            if (!it->aside.empty())
+                ::rename(it->aside.c_str(), it->target.c_str());
+        }
+    };
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (temporaries[i].empty())
+            continue;
+        const std::string folder = FolderPath(entries[i].folder, "");
+        const std::string target = FolderPath(entries[i].folder, entries[i].name);
+        Move move{target, {}};
+        struct stat st;
+        bool ok = true;
+        if (::lstat(target.c_str(), &st) == 0) {
+            Fd aside(CreateTemporary(folder, move.aside));
+            ok = aside.Valid() && ::rename(target.c_str(), move.aside.c_str()) == 0;
+            if (!ok && !move.aside.empty())
+                ::unlink(move.aside.c_str());
+            if (!ok)
+                move.aside.clear();
+        }
+        if (ok && ::rename(temporaries[i].c_str(), target.c_str()) != 0) {
+            ok = false;
+            if (!move.aside.empty())
+                ::rename(move.aside.c_str(), target.c_str());
+        }
+        if (!ok) {
+            reason = target + ": " + SystemErrorText();
+            rollBack();
+            RemoveTemporaries(temporaries);
+            return false;
+        }
+        temporaries[i].clear();
+        done.push_back(std::move(move));
+    }
+    for (const Move& m : done)
+        if (!m.aside.empty())
+            ::unlink(m.aside.c_str());
+    return true;
+}
+
+} // namespace
+
+bool RestoreArchive(const std::string& path, std::string* error)
+{
+    std::vector<ArchiveEntry> entries;
+    std::string detail;
+    const ArchiveProblem problem = CheckArchive(path, entries, detail);
+    if (problem != ArchiveProblem::None) {
+        if (error) {
+            *error = path + ": " + detail;
+        } else if (problem == ArchiveProblem::WrongFormat) {
+            ShowMessage(LoadText(kTextNotAnArchive), MB_ICONINFORMATION);
+        } else if (problem == ArchiveProblem::CannotOpen) {
+            ShowFileError(path);
+        } else {
+            ShowMessage(FormatText(kTextArchiveDamaged, DataForMarkup(path)), MB_ICONEXCLAMATION);
+        }
+        return false;
+    }
+    std::string reason;
+    if (!RestoreEntries(path, entries, reason)) {
+        if (error)
+            *error = "nothing was restored: " + reason;
+        else
+            ShowMessage(FormatText(kTextRestoreFailed, DataForMarkup(reason)), MB_ICONEXCLAMATION);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+std::string WriteAutoBackup(std::string& reason)
+{
+    const std::string folder = ProgramPath("backup/");
+    if (!EnsureFolder(folder)) {
+        reason = folder + ": " + SystemErrorText();
+        return {};
+    }
+    // Never over an older automatic backup, even one that appeared since the name was chosen.
+    std::string path;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        path = UniqueFileName(BackupPath());
+        Fd claim(OpenFile(path, O_WRONLY | O_CREAT | O_EXCL));
+        if (claim.Valid())
+            break;
+        if (errno != EEXIST) {
+            reason = path + ": " + SystemErrorText();
+            return {};
+        }
+        path.clear();
+    }
+    if (path.empty()) {
+        reason = BackupPath() + ": no free name";
+        return {};
+    }
+    if (!WriteArchiveFile(BuildBackupList(), path, nullptr, reason)) {
+        ::unlink(path.c_str());
+        reason = path + ": " + reason;
+        return {};
+    }
+    return path;
+}
+
+} // namespace
+
+std::string MakeAutoBackup(std::string* error)
+{
+    std::string reason;
+    const std::string path = WriteAutoBackup(reason);
+    if (path.empty()) {
+        if (error)
+            *error = reason;
+        else
+            ShowMessage(FormatText(kTextBackupFailed, DataForMarkup(BackupPath()), DataForMarkup(reason)),
+                        MB_ICONEXCLAMATION);
+    }
+    return path;
+}
+
+bool RestoreWithAutoBackup(const std::string& path, std::string& autoBackup, std::string* error)
+{
+    autoBackup.clear();
+    // A refused archive must not cost an automatic backup.
+    std::vector<ArchiveEntry> entries;
+    std::string detail;
+    if (CheckArchive(path, entries, detail) != ArchiveProblem::None)
+        return RestoreArchive(path, error);
+    std::string reason;
+    autoBackup = WriteAutoBackup(reason);
+    if (autoBackup.empty()) {
+        if (error)
+            *error =
+                "the current data could not be saved as an automatic backup, nothing was restored: " + reason;
+        else
+            ShowMessage(FormatText(kTextAutoBackupBeforeRestoreFailed, DataForMarkup(reason)),
+                        MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (!RestoreArchive(path, error))
+        return false;
+    ReloadCatalogue();
+    return true;
+}
+
+void ReloadCatalogue()
+{
+    CVarBase& store = TheStore();
+    store.ReleaseFile();
+    store.InvalidateMap();
+    TheGroupList().LoadGroups();
+    ThePersonList().LoadPersons();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+// Interface texts of backups, the title import and the takeover of the previous version.
+constexpr int kTextBackupDone = 174;
+constexpr int kTextRestoreQuestion = 175;
+constexpr int kTextRestoreDone = 176;
+constexpr int kTextBackupFileName = 173;
+constexpr int kTextBackupFilter = 144;
+constexpr int kTextTakeoverDone = 142;
+constexpr int kTextTakeoverRestored = 143;
+constexpr int kTextNoOldVersion = 137;
+constexpr int kTextAllDisks = 138;
+constexpr int kTextSearchDone = 139;
+constexpr int kTextTakeoverQuestion = 141;
+constexpr int kTextImportOpenError = 239;
+constexpr int kTextImportEmpty = 240;
+constexpr int kTextImportFilter = 241;
+constexpr int kTextImportProgress = 242;
+constexpr int kTextImportNotFound = 243;
+constexpr int kTextImportPrintNotFound = 244;
+constexpr int kTextAllFiles = 29081;
+
+// Texts of this program.
+constexpr int kTextBackupFailed = 61501;
+constexpr int kTextArchiveDamaged = 61502;
+constexpr int kTextRestoreFailed = 61503;
+constexpr int kTextAutoBackupBeforeRestoreFailed = 61504;
+constexpr int kTextAutoBackupBeforeTakeoverFailed = 61505;
+constexpr int kTextBackupSkipped = 61506;
+constexpr int kTextSaveNotFound = 61507;
+constexpr int kTextUncertain = 61508;
+constexpr int kTextTakeoverReport = 61509;
+
+#include <string>
+
+// A text from data (a path, a file or film name) made safe to stand in markup: markup knows
+// no character entities, so "<" becomes the look-alike "‹" and can never open a tag.
+inline std::string DataForMarkup(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '<')
+            out += "\u2039";
+        else
+            out += c;
+    }
+    return out;
+}

@@ -1,0 +1,62 @@
+#include "transfer/ui/BackupDlg.h"
+
+#include "platform/StringUtil.h"
+#include "texts/Texts.h"
+#include "toolkit/MessageBox.h"
+#include "transfer/Backup.h"
+#include "transfer/TransferTexts.h"
+#include "transfer/ui/FileChooser.h"
+
+CBackupDlg::CBackupDlg(QWidget* parent) : CNewDialog(kTemplate, parent) {}
+
+void CBackupDlg::OnInitDialog() {}
+
+bool CBackupDlg::OnCommand(int id, unsigned code, QWidget* control)
+{
+    if (code == BN_CLICKED && id == kBackupLink) {
+        OnBackupNow();
+        return true;
+    }
+    if (code == BN_CLICKED && id == kRestoreLink) {
+        OnRestore();
+        return true;
+    }
+    return CNewDialog::OnCommand(id, code, control);
+}
+
+void CBackupDlg::OnBackupNow()
+{
+    std::string name = LoadText(kTextBackupFileName);
+    ReplaceAll(name, ".bk3", "");
+    const std::string filter = LoadText(kTextBackupFilter) + " (*.bk3)";
+    std::string path = AskSaveFileName(this, filter, name + ".bk3");
+    if (path.empty())
+        return;
+    if (path.size() < 4 || !EqualsNoCaseAscii(path.substr(path.size() - 4), ".bk3"))
+        path += ".bk3";
+    std::vector<std::string> skipped;
+    if (!WriteArchive(BuildBackupList(), path, &skipped))
+        return;
+    if (!skipped.empty()) {
+        std::string names;
+        for (const std::string& s : skipped)
+            names += (names.empty() ? "" : "<br>") + DataForMarkup(s);
+        UniMessageBox(FormatText(kTextBackupSkipped, names), MB_ICONEXCLAMATION);
+    }
+    UniMessageBoxId(kTextBackupDone, MB_ICONINFORMATION);
+    EndDialog(IDCANCEL);
+}
+
+void CBackupDlg::OnRestore()
+{
+    const std::string path = AskOpenFileName(this, LoadText(kTextBackupFilter) + " (*.bk3)");
+    if (path.empty())
+        return;
+    if (UniMessageBoxId(kTextRestoreQuestion, MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) != IDOK)
+        return;
+    std::string autoBackup;
+    if (!RestoreWithAutoBackup(path, autoBackup))
+        return;
+    UniMessageBoxId(kTextRestoreDone, MB_ICONINFORMATION);
+    EndDialog(IDOK);
+}
