@@ -3,10 +3,10 @@
 #include "output/PageDocument.h"
 #include "output/PdfWriter.h"
 
+#include <benchmark/benchmark.h>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -17,11 +17,15 @@ PageDocument& ListDocument(int films)
     if (filled != films) {
         std::vector<std::vector<std::string>> rows;
         for (int i = 0; i < films; ++i)
-            rows.push_back({"Der Film Nummer " + std::to_string(i) + " – Regie: Vera Curtius", "1999", "120 min.",
-                            "16+", "Drama, Abenteuer, Kriminalfilm"});
+            rows.push_back({"Der Film Nummer " + std::to_string(i) + " – Regie: Vera Curtius", "1999",
+                            "120 min.", "16+", "Drama, Abenteuer, Kriminalfilm"});
         document.Clear();
         PrintList(document, "Alle Filme", false, PrintMargins{},
-                  {{"Titel & Regie", 20, 0}, {"Jahrgang", 8, 0}, {"Laufzeit", 8, 0}, {"FSK", 4, 0}, {"Genre", 20, 0}},
+                  {{"Titel & Regie", 20, 0},
+                   {"Jahrgang", 8, 0},
+                   {"Laufzeit", 8, 0},
+                   {"FSK", 4, 0},
+                   {"Genre", 20, 0}},
                   rows);
         document.fitTexts = true;
         filled = films;

@@ -7,8 +7,8 @@
 #include "platform/Messages.h"
 #include "texts/Texts.h"
 
-#include <QFileInfo>
 #include <algorithm>
+#include <QFileInfo>
 
 namespace {
 
@@ -100,7 +100,8 @@ CoverPrintResult PrintCover(CFilm& film, PageDocument& landscape, PageDocument& 
     if (picture.isNull()) {
         std::string shown = path;
         std::replace(shown.begin(), shown.end(), '<', '(');
-        ShowMessage("Die Grafikdatei:<br>" + shown + "<br>konnte nicht geladen werden", MB_OK | MB_ICONEXCLAMATION);
+        ShowMessage("Die Grafikdatei:<br>" + shown + "<br>konnte nicht geladen werden",
+                    MB_OK | MB_ICONEXCLAMATION);
         return CoverPrintResult::Unreadable;
     }
     CoverPlacement place = PlaceCover(picture.width(), picture.height());
@@ -139,7 +140,8 @@ CoverPrintResult PrintCover(CFilm& film, PageDocument& landscape, PageDocument& 
     const auto add = [&](const std::string& text, int size, bool bold, int format) {
         PageRect rect{kBackText.left, y, kBackText.right, y};
         const int height = MeasureTextBlock(text, rect, size, bold);
-        landscape.AddText({kBackText.left, y, kBackText.right, y + height}, text, format | TF::NoPrefix, size, bold);
+        landscape.AddText({kBackText.left, y, kBackText.right, y + height}, text, format | TF::NoPrefix, size,
+                          bold);
         y += height;
     };
     add(film.title, 16, true, TF::SingleLine);
@@ -171,23 +173,23 @@ CoverPrintResult PrintCover(CFilm& film, PageDocument& landscape, PageDocument& 
     CutLines(lines, std::max(1, (kDescriptionLimit - 30 - y) / std::max(1, lineHeight6)));
     const int descriptionHeight = BlockHeight(static_cast<int>(lines.size()), size);
     if (!film.description.empty())
-        landscape.AddText({kBackText.left, y, kBackText.right, y + descriptionHeight}, Join(lines), TF::NoPrefix,
-                          size, false);
+        landscape.AddText({kBackText.left, y, kBackText.right, y + descriptionHeight}, Join(lines),
+                          TF::NoPrefix, size, false);
     const int descriptionEnd = y + (film.description.empty() ? 0 : descriptionHeight);
 
     WrapText(Labelled(197, FilmActors(film)), lines, width, 8);
     const int actorLine = BlockHeight(1, 8);
     CutLines(lines, std::max(1, (kBackText.bottom - actorLine / 2 - descriptionEnd) / actorLine));
-    const int actorsTop =
-        std::max(descriptionEnd, kBackText.bottom - actorLine / 2 - static_cast<int>(lines.size()) * actorLine);
-    landscape.AddText({kBackText.left, actorsTop, kBackText.right, kBackText.bottom}, Join(lines), TF::NoPrefix, 8,
-                      false);
+    const int actorsTop = std::max(descriptionEnd, kBackText.bottom - actorLine / 2 -
+                                                       static_cast<int>(lines.size()) * actorLine);
+    landscape.AddText({kBackText.left, actorsTop, kBackText.right, kBackText.bottom}, Join(lines),
+                      TF::NoPrefix, 8, false);
 
     // Spine: the title reading upwards.
     PageRect measure{0, 0, 0, 0};
     const int titleHeight = MeasureTextBlock(film.title, measure, 16, true);
-    landscape.AddText({kSpineLeft + (kSpineWidth - 3 * titleHeight / 4) / 2, kBackText.bottom, kSpineLeft + kSpineWidth,
-                       kBackText.top},
+    landscape.AddText({kSpineLeft + (kSpineWidth - 3 * titleHeight / 4) / 2, kBackText.bottom,
+                       kSpineLeft + kSpineWidth, kBackText.top},
                       film.title, TF::SingleLine | TF::NoPrefix, 16, true, 90);
     return CoverPrintResult::Done;
 }

@@ -28,10 +28,10 @@ struct CoverPrintHooks
 enum class CoverPrintResult
 {
     Done,
-    NoCover,     // text 210 was shown
-    Cancelled,   // the question was cancelled
-    NoBigCover,  // text 212 was shown
-    Unreadable,  // the picture could not be loaded
+    NoCover,    // text 210 was shown
+    Cancelled,  // the question was cancelled
+    NoBigCover, // text 212 was shown
+    Unreadable, // the picture could not be loaded
 };
 
 // The cover file to print: the large cover if it exists, else the cover; empty when

@@ -69,19 +69,23 @@ void PrintList(PageDocument& document, const std::string& title, bool landscape,
     const int pages = std::max(1, static_cast<int>((rows.size() + rowsPerPage - 1) / rowsPerPage));
 
     // Column edges: the relative widths spread over the text area.
-    const int totalChars = std::max(1, std::accumulate(columns.begin(), columns.end(), 0,
-                                                       [](int sum, const PrintColumn& c) {
-                                                           return sum + std::max(1, c.widthChars);
-                                                       }));
+    const int totalChars =
+        std::max(1, std::accumulate(columns.begin(), columns.end(), 0, [](int sum, const PrintColumn& c) {
+                     return sum + std::max(1, c.widthChars);
+                 }));
     std::vector<int> edges{area.left};
     int used = 0;
     for (const PrintColumn& c : columns) {
         used += std::max(1, c.widthChars);
-        edges.push_back(area.left + static_cast<int>(static_cast<long long>(area.Width()) * used / totalChars));
+        edges.push_back(area.left +
+                        static_cast<int>(static_cast<long long>(area.Width()) * used / totalChars));
     }
     const int pad = rowMetrics.charWidth / 2;
     const auto format = [](int alignment) {
-        return TF::SingleLine | TF::VCentre | TF::NoPrefix | (alignment == 2 ? TF::Right : alignment == 1 ? TF::Centre : 0);
+        return TF::SingleLine | TF::VCentre | TF::NoPrefix |
+               (alignment == 2   ? TF::Right
+                : alignment == 1 ? TF::Centre
+                                 : 0);
     };
 
     size_t next = 0;
@@ -105,8 +109,8 @@ void PrintList(PageDocument& document, const std::string& title, bool landscape,
                 document.AddLine(kRuleColour, area.left, y + rowHeight / 2, area.right, y + rowHeight / 2);
             } else if (TakePrefix(first, "<group>") || TakePrefix(first, "<subgroup>")) {
                 const bool group = cells[0].rfind("<group>", 0) == 0;
-                document.AddText({area.left + pad, y, area.right - pad, y + rowHeight}, first, format(0), kRowSize,
-                                 group);
+                document.AddText({area.left + pad, y, area.right - pad, y + rowHeight}, first, format(0),
+                                 kRowSize, group);
             } else {
                 for (size_t c = 0; c < columns.size() && c < cells.size(); ++c)
                     document.AddText({edges[c] + pad, y, edges[c + 1] - pad, y + rowHeight}, cells[c],

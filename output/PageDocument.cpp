@@ -1,10 +1,10 @@
 #include "output/PageDocument.h"
 
+#include <algorithm>
+#include <cmath>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -13,14 +13,14 @@ constexpr int kFirstMeasured = 32;
 constexpr int kLastMeasured = 122;
 constexpr int kOtherWidth = 500;
 constexpr int kHelvetica[] = {
-    278, 278, 355, 556, 556, 889, 667, 222, 333, 333, 389, 584, 278, 333, 278, 278, // space to /
-    556, 556, 556, 556, 556, 556, 556, 556, 556, 556,                               // 0 to 9
-    278, 278, 584, 584, 584, 556, 1015,                                             // : to @
-    667, 667, 722, 722, 667, 611, 778, 722, 278, 500, 667, 556, 833,                // A to M
-    722, 778, 667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611,                // N to Z
-    278, 278, 278, 469, 556, 222,                                                   // [ to `
-    556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833,                // a to m
-    556, 556, 556, 556, 333, 500, 278, 556, 500, 722, 500, 500, 500,                // n to z
+    278, 278, 355, 556, 556, 889, 667,  222, 333, 333, 389, 584, 278, 333, 278, 278, // space to /
+    556, 556, 556, 556, 556, 556, 556,  556, 556, 556,                               // 0 to 9
+    278, 278, 584, 584, 584, 556, 1015,                                              // : to @
+    667, 667, 722, 722, 667, 611, 778,  722, 278, 500, 667, 556, 833,                // A to M
+    722, 778, 667, 778, 722, 667, 611,  722, 667, 944, 667, 667, 611,                // N to Z
+    278, 278, 278, 469, 556, 222,                                                    // [ to `
+    556, 556, 500, 556, 556, 278, 556,  556, 222, 222, 500, 222, 833,                // a to m
+    556, 556, 556, 556, 333, 500, 278,  556, 500, 722, 500, 500, 500,                // n to z
 };
 constexpr int kHelveticaBold[] = {
     278, 333, 474, 556, 556, 889, 722, 278, 333, 333, 389, 584, 278, 333, 278, 278, //
@@ -40,7 +40,8 @@ constexpr double kTenthsPerPoint = 3.5278;
 
 QColor ToQColor(Colour c)
 {
-    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
+    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                  static_cast<int>((c >> 16) & 0xFF));
 }
 
 std::string WithoutCarriageReturns(const std::string& text)
@@ -71,8 +72,8 @@ int QtFlags(int format)
 QFont PageFont(const std::string& face, int pixelHeight, bool bold)
 {
     QFont font;
-    font.setFamilies({QString::fromStdString(face), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                      QStringLiteral("DejaVu Sans")});
+    font.setFamilies({QString::fromStdString(face), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")});
     font.setPixelSize(std::max(1, pixelHeight));
     font.setWeight(bold ? QFont::Bold : QFont::Normal);
     font.setStyleStrategy(QFont::PreferAntialias);
@@ -150,7 +151,8 @@ int MeasureTextBlock(const std::string& text, PageRect& rect, int size, bool bol
     size_t start = 0;
     while (true) {
         const size_t end = s.find('\n', start);
-        widest = std::max(widest, TextWidth(bold, s.substr(start, end == std::string::npos ? end : end - start)));
+        widest =
+            std::max(widest, TextWidth(bold, s.substr(start, end == std::string::npos ? end : end - start)));
         ++lines;
         if (end == std::string::npos)
             break;
@@ -232,7 +234,8 @@ PageObject& PageDocument::AddObject()
     return objects.emplace_back();
 }
 
-void PageDocument::AddText(const PageRect& rect, const std::string& text, int format, int size, bool bold, int angle)
+void PageDocument::AddText(const PageRect& rect, const std::string& text, int format, int size, bool bold,
+                           int angle)
 {
     std::string s = WithoutCarriageReturns(text);
     if (s.empty())
@@ -316,8 +319,9 @@ void PageDocument::AddPageBreak()
 
 int PageDocument::PageCount() const
 {
-    return 1 + static_cast<int>(std::count_if(objects.begin(), objects.end(),
-                                              [](const PageObject& o) { return o.kind == PageObject::PageBreak; }));
+    return 1 + static_cast<int>(std::count_if(objects.begin(), objects.end(), [](const PageObject& o) {
+               return o.kind == PageObject::PageBreak;
+           }));
 }
 
 size_t PageDocument::FirstObjectOfPage(int n) const
@@ -366,7 +370,8 @@ void PageDocument::RenderPage(int n, QPainter& painter, int left, int top, int r
     painter.save();
     painter.setPen(QPen(ToQColor(frameColour), 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRect(output.left, output.top, output.right - output.left - 1, output.bottom - output.top - 1));
+    painter.drawRect(
+        QRect(output.left, output.top, output.right - output.left - 1, output.bottom - output.top - 1));
     painter.restore();
     for (size_t i = FirstObjectOfPage(n); i < objects.size() && objects[i].kind != PageObject::PageBreak; ++i)
         DrawObject(objects[i], painter);
@@ -379,7 +384,8 @@ void PageDocument::DrawObject(const PageObject& o, QPainter& painter) const
     const QColor colour = ToQColor(o.colour == kScreenOnlyColour ? kScreenOnlyDrawn : o.colour);
     const int l = MapX(o.rect.left), t = MapY(o.rect.top), r = MapX(o.rect.right), b = MapY(o.rect.bottom);
     // GDI rectangles leave out their right and bottom edges.
-    const QRect box = QRect(QPoint(std::min(l, r), std::min(t, b)), QPoint(std::max(l, r) - 1, std::max(t, b) - 1));
+    const QRect box =
+        QRect(QPoint(std::min(l, r), std::min(t, b)), QPoint(std::max(l, r) - 1, std::max(t, b) - 1));
     painter.save();
     switch (o.kind) {
     case PageObject::Line:
@@ -429,8 +435,8 @@ void PageDocument::DrawObject(const PageObject& o, QPainter& painter) const
     painter.restore();
 }
 
-void PageDocument::PrintLines(const std::vector<std::string>& lines, bool landscape, int left, int top, int right,
-                              int bottom)
+void PageDocument::PrintLines(const std::vector<std::string>& lines, bool landscape, int left, int top,
+                              int right, int bottom)
 {
     Clear();
     SetPageSize(landscape);

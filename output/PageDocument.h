@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QImage>
 #include <cstdint>
 #include <memory>
+#include <QImage>
 #include <string>
 #include <vector>
 
@@ -16,8 +16,8 @@ constexpr Colour kScreenOnlyDrawn = 0xE0E0E0;
 
 // Text placement flags of the page objects, those of the platform's text drawing.
 namespace TF {
-constexpr int Left = 0, Centre = 1, Right = 2, VCentre = 4, WordBreak = 0x10, SingleLine = 0x20, CalcOnly = 0x400,
-              NoPrefix = 0x800;
+constexpr int Left = 0, Centre = 1, Right = 2, VCentre = 4, WordBreak = 0x10, SingleLine = 0x20,
+              CalcOnly = 0x400, NoPrefix = 0x800;
 }
 
 struct PageRect
@@ -84,7 +84,8 @@ public:
     void Clear();
     PageObject& AddObject();
     // Appends a text object unless the text is empty.
-    void AddText(const PageRect& rect, const std::string& text, int format, int size, bool bold, int angle = 0);
+    void AddText(const PageRect& rect, const std::string& text, int format, int size, bool bold,
+                 int angle = 0);
     void AddLine(Colour colour, int x1, int y1, int x2, int y2, int penWidth = 1);
     void AddFrame(const PageRect& rect);
     void AddFill(Colour colour, const PageRect& rect);

@@ -4,15 +4,15 @@
 #include "platform/Messages.h"
 #include "texts/Texts.h"
 
-#include <QFile>
-#include <QImageReader>
-#include <QPainter>
 #include <algorithm>
-#include <cmath>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,7 +83,8 @@ JpegInfo ReadJpegInfo(const std::string& data)
             continue;
         }
         const size_t length = static_cast<size_t>(byte(pos + 2)) << 8 | byte(pos + 3);
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {
             if (pos + 10 > data.size())
                 return info;
@@ -91,7 +92,8 @@ JpegInfo ReadJpegInfo(const std::string& data)
             info.width = byte(pos + 7) << 8 | byte(pos + 8);
             info.components = byte(pos + 9);
             // Baseline, extended and progressive Huffman frames are what readers know.
-            info.ok = (marker == 0xC0 || marker == 0xC1 || marker == 0xC2) && info.width > 0 && info.height > 0;
+            info.ok =
+                (marker == 0xC0 || marker == 0xC1 || marker == 0xC2) && info.width > 0 && info.height > 0;
             return info;
         }
         pos += 2 + length;
@@ -112,7 +114,8 @@ struct ImageData
 bool PrepareImage(const std::string& path, ImageData& out)
 {
     std::string lower = path;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     if (lower.find(".jpg") != std::string::npos || lower.find("jpeg") != std::string::npos) {
         QFile file(QString::fromStdString(path));
         if (file.open(QIODevice::ReadOnly)) {
@@ -140,7 +143,8 @@ bool PrepareImage(const std::string& path, ImageData& out)
     if (image.format() == QImage::Format_Indexed8) {
         pixels.reserve(static_cast<size_t>(out.width) * out.height);
         for (int y = 0; y < out.height; ++y)
-            pixels.append(reinterpret_cast<const char*>(image.constScanLine(y)), static_cast<size_t>(out.width));
+            pixels.append(reinterpret_cast<const char*>(image.constScanLine(y)),
+                          static_cast<size_t>(out.width));
         QList<QRgb> table = image.colorTable();
         table.resize(256, qRgb(0, 0, 0));
         out.palette = "[ /Indexed /DeviceRGB 255 <";
@@ -160,7 +164,8 @@ bool PrepareImage(const std::string& path, ImageData& out)
         }
         pixels.reserve(static_cast<size_t>(out.width) * out.height * 3);
         for (int y = 0; y < out.height; ++y)
-            pixels.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), static_cast<size_t>(out.width) * 3);
+            pixels.append(reinterpret_cast<const char*>(rgb.constScanLine(y)),
+                          static_cast<size_t>(out.width) * 3);
         out.colourSpace = "/DeviceRGB";
     }
     out.data = Ascii85(pixels);
@@ -288,8 +293,8 @@ void PdfWriter::SetStrokeColour(Colour colour)
 
 void PdfWriter::DrawLine(int x1, int y1, int x2, int y2)
 {
-    m_content += Printf("%d %d m\r\n%d %d l\r\nS\r\n", x1, std::max(0, m_height - y1), x2,
-                        std::max(0, m_height - y2));
+    m_content +=
+        Printf("%d %d m\r\n%d %d l\r\nS\r\n", x1, std::max(0, m_height - y1), x2, std::max(0, m_height - y2));
 }
 
 void PdfWriter::DrawFrame(int left, int top, int right, int bottom)
@@ -364,7 +369,8 @@ std::string PdfWriter::FitText(const std::string& text, int width) const
         const int byte = Cp1252Byte(c);
         unsigned glyph = byte < 0 && font && font->Available() ? font->Glyph(c) : 0;
         sum += byte >= 0 ? CharWidth(false, static_cast<unsigned char>(byte))
-                         : glyph ? font->Advance(glyph) : CharWidth(false, '?');
+               : glyph   ? font->Advance(glyph)
+                         : CharWidth(false, '?');
         if (start > 0 && sum * m_fontSize / 1000 > width)
             break;
         cut = pos;
@@ -405,7 +411,8 @@ void PdfWriter::EmitText(const std::string& position, const std::string& text)
     m_content += "BT\r\n" + position;
     for (const Run& run : runs) {
         if (!run.unicode) {
-            m_content += Printf("/F%d %d Tf\r\n", m_font, m_fontSize) + "(" + EscapeLiteral(run.bytes) + ") Tj\r\n";
+            m_content +=
+                Printf("/F%d %d Tf\r\n", m_font, m_fontSize) + "(" + EscapeLiteral(run.bytes) + ") Tj\r\n";
             continue;
         }
         m_content += Printf("/F%d %d Tf\r\n<", 2 + m_font, m_fontSize);
@@ -531,7 +538,8 @@ bool PdfWriter::BuildFile(std::string* error)
     std::vector<ImageData> images(m_imageFiles.size());
     for (size_t k = 0; k < m_imageFiles.size(); ++k) {
         if (!PrepareImage(m_imageFiles[k], images[k])) {
-            const std::string message = "Die Grafikdatei:\n" + m_imageFiles[k] + "\nkonnte nicht geladen werden";
+            const std::string message =
+                "Die Grafikdatei:\n" + m_imageFiles[k] + "\nkonnte nicht geladen werden";
             if (error)
                 *error = message;
             std::string markup = PlainForMarkup(message);
@@ -624,8 +632,9 @@ bool PdfWriter::BuildFile(std::string* error)
         const std::string space =
             image.palette.empty() ? image.colourSpace : Printf("%d 0 R", r + 3 + m + palette++);
         AppendObjectStart(r + 2 + k);
-        m_output += Printf("<< /Type /XObject\r\n/Subtype /Image\r\n/Name /Im%d\r\n/Width %d\r\n/Height %d\r\n",
-                           k, image.width, image.height);
+        m_output +=
+            Printf("<< /Type /XObject\r\n/Subtype /Image\r\n/Name /Im%d\r\n/Width %d\r\n/Height %d\r\n", k,
+                   image.width, image.height);
         m_output += "/ColorSpace " + space + "\r\n/BitsPerComponent 8\r\n/Filter " + image.filter + "\r\n";
         m_output += Printf("/Length %zu\r\n>>\r\nstream\r\n", image.data.size());
         m_output += image.data;
@@ -645,9 +654,9 @@ bool PdfWriter::BuildFile(std::string* error)
         const int base = fontObject[f];
         const std::string name = std::string(f == 0 ? "FLMAAA+" : "FLMAAB+") + font.PostScriptName();
         AppendObjectStart(base);
-        m_output += "<< /Type /Font\r\n/Subtype /Type0\r\n/BaseFont /" + name +
-                    "\r\n/Encoding /Identity-H\r\n" +
-                    Printf("/DescendantFonts [%d 0 R]\r\n/ToUnicode %d 0 R\r\n>>\r\nendobj\r\n", base + 1, base + 4);
+        m_output +=
+            "<< /Type /Font\r\n/Subtype /Type0\r\n/BaseFont /" + name + "\r\n/Encoding /Identity-H\r\n" +
+            Printf("/DescendantFonts [%d 0 R]\r\n/ToUnicode %d 0 R\r\n>>\r\nendobj\r\n", base + 1, base + 4);
         AppendObjectStart(base + 1);
         std::string widths = "[";
         for (const auto& [glyph, c] : font.Used())
@@ -658,10 +667,11 @@ bool PdfWriter::BuildFile(std::string* error)
                     Printf("/FontDescriptor %d 0 R\r\n", base + 2) + "/DW 1000\r\n/W " + widths +
                     "\r\n/CIDToGIDMap /Identity\r\n>>\r\nendobj\r\n";
         AppendObjectStart(base + 2);
-        m_output += "<< /Type /FontDescriptor\r\n/FontName /" + name +
-                    Printf("\r\n/Flags 32\r\n/FontBBox [-1021 -463 1793 1232]\r\n/ItalicAngle 0\r\n/Ascent %d\r\n"
-                           "/Descent %d\r\n/CapHeight 729\r\n/StemV 80\r\n/FontFile2 %d 0 R\r\n>>\r\nendobj\r\n",
-                           font.Ascent(), font.Descent(), base + 3);
+        m_output +=
+            "<< /Type /FontDescriptor\r\n/FontName /" + name +
+            Printf("\r\n/Flags 32\r\n/FontBBox [-1021 -463 1793 1232]\r\n/ItalicAngle 0\r\n/Ascent %d\r\n"
+                   "/Descent %d\r\n/CapHeight 729\r\n/StemV 80\r\n/FontFile2 %d 0 R\r\n>>\r\nendobj\r\n",
+                   font.Ascent(), font.Descent(), base + 3);
         const std::string subset = font.Subset();
         AppendObjectStart(base + 3);
         m_output += Printf("<< /Length %zu\r\n/Length1 %zu >>\r\nstream\r\n", subset.size(), subset.size());
@@ -724,8 +734,12 @@ bool PdfWriter::ExportDocument(PageDocument& document, bool landscape, bool useA
     ascii85 = useAscii85;
     document.FitToRectangle(0, 0, m_width, m_height);
     const double scale = document.scale;
-    const auto mx = [&](int x) { return document.output.left + static_cast<int>((x - document.originX) * scale); };
-    const auto my = [&](int y) { return document.output.top + static_cast<int>((y - document.originY) * scale); };
+    const auto mx = [&](int x) {
+        return document.output.left + static_cast<int>((x - document.originX) * scale);
+    };
+    const auto my = [&](int y) {
+        return document.output.top + static_cast<int>((y - document.originY) * scale);
+    };
     for (PageImage& image : document.images)
         image.pdfIndex = AddImage(image.path);
     for (const PageObject& o : document.objects) {
@@ -758,7 +772,8 @@ bool PdfWriter::ExportDocument(PageDocument& document, bool landscape, bool useA
             SetFillColour(o.colour);
             if (o.angle % 360 != 0) {
                 const bool upright = std::abs(o.angle % 180) == 90;
-                DrawRotatedLine(l, m_height - t, upright ? std::abs(b - t) : std::abs(r - l), o.text, o.angle);
+                DrawRotatedLine(l, m_height - t, upright ? std::abs(b - t) : std::abs(r - l), o.text,
+                                o.angle);
                 break;
             }
             PageRect box{l, t, r, b};

@@ -88,4 +88,5 @@ int Cp1252Byte(char32_t c);
 
 // Exports the document and writes it to the path without asking; on success the folder
 // is remembered as the document's last PDF path.
-bool WritePdfFile(PageDocument& document, bool landscape, const std::string& path, std::string* error = nullptr);
+bool WritePdfFile(PageDocument& document, bool landscape, const std::string& path,
+                  std::string* error = nullptr);

@@ -107,8 +107,8 @@ ReportCell ParseReportCell(const std::string& raw)
         c.percent = true;
         c.percentValue = std::atoi(s.c_str() + p + 9);
     }
-    for (const char* tag : {"<h1>", "<small>", "<b>", "<red>", "<blue>", "<green>", "<gray>", "<ltgray>", "<2>",
-                            "<line>", "<dotted>", "<fill>"})
+    for (const char* tag : {"<h1>", "<small>", "<b>", "<red>", "<blue>", "<green>", "<gray>", "<ltgray>",
+                            "<2>", "<line>", "<dotted>", "<fill>"})
         RemoveAll(s, tag);
     c.text = ReportUnescape(s);
     return c;
@@ -333,7 +333,8 @@ ReportMetrics ReportModel::PrintMetrics(int size)
     return m;
 }
 
-void ReportModel::PrintReport(bool landscape, int left, int top, int right, int bottom, PageDocument& document)
+void ReportModel::PrintReport(bool landscape, int left, int top, int right, int bottom,
+                              PageDocument& document)
 {
     document.SetPageSize(landscape);
     const PageRect area{left * 10, top * 10, document.width - right * 10, document.height - bottom * 10};
@@ -382,9 +383,9 @@ void ReportModel::PrintReport(bool landscape, int left, int top, int right, int 
                 const int width =
                     std::max(u, std::abs(cell.percentValue) * (cellRight - cellLeft - 10) / 100);
                 const int inset = lineHeight / 8;
-                document.AddFramedFill(cell.percentValue >= 0 ? kBarPositive : kBarNegative,
-                                       {cellLeft + u, y + inset, std::min(cellRight - u, cellLeft + u + width),
-                                        y + h - inset});
+                document.AddFramedFill(
+                    cell.percentValue >= 0 ? kBarPositive : kBarNegative,
+                    {cellLeft + u, y + inset, std::min(cellRight - u, cellLeft + u + width), y + h - inset});
                 continue;
             }
             PageRect box{cellLeft, y, cellRight, y + h};
@@ -395,7 +396,11 @@ void ReportModel::PrintReport(bool landscape, int left, int top, int right, int 
             }
             const int size = points + (cell.heading ? 2 : cell.small ? -2 : 0);
             document.textColour = cell.hasColour ? cell.colour : kText;
-            document.AddText(box, cell.text, TF::SingleLine | TF::VCentre | (align == 2 ? TF::Right : align == 1 ? TF::Centre : 0),
+            document.AddText(box, cell.text,
+                             TF::SingleLine | TF::VCentre |
+                                 (align == 2   ? TF::Right
+                                  : align == 1 ? TF::Centre
+                                               : 0),
                              size, cell.bold);
         }
         y += h;

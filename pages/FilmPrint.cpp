@@ -1,9 +1,9 @@
 // The film page's print: the shown films in the shown order with the shown columns.
 #include "catalogue/Film.h"
 #include "catalogue/Stammdaten.h"
+#include "output/gui/PrintOutput.h"
 #include "output/ListPrint.h"
 #include "output/PageDocument.h"
-#include "output/gui/PrintOutput.h"
 #include "pages/FilmFilter.h"
 #include "pages/FilmPage.h"
 #include "shell/ViewState.h"
@@ -33,8 +33,8 @@ void CGalerieDlg::PrintFilms()
 {
     std::vector<PrintColumn> columns;
     for (int kind : m_kinds)
-        columns.push_back({LoadText(FilmColumnOf(kind).headerText),
-                           std::max(1, m_widths[static_cast<size_t>(kind)]), 0});
+        columns.push_back(
+            {LoadText(FilmColumnOf(kind).headerText), std::max(1, m_widths[static_cast<size_t>(kind)]), 0});
     std::vector<std::vector<std::string>> rows;
     if (m_listMode && m_list) {
         for (int row = 0; row < m_list->ItemCount(); ++row) {

@@ -73,7 +73,8 @@ void FillFilmList(PageDocument& document)
     order.reserve(films.size());
     for (size_t i = 0; i < films.size(); ++i)
         order.emplace_back(LowerUtf8(films[i].title), i);
-    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     const std::vector<int> kinds = ShownListColumns(DefaultListFields(0));
     std::vector<PrintColumn> columns;
     for (int kind : kinds)

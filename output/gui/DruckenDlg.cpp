@@ -1,8 +1,8 @@
 #include "output/gui/DruckenDlg.h"
 
-#include "output/PageDocument.h"
 #include "output/gui/PreviewCtrl.h"
 #include "output/gui/PrintOutput.h"
+#include "output/PageDocument.h"
 #include "shell/Commands.h"
 #include "shell/Pages.h"
 #include "shell/ViewState.h"

@@ -2,11 +2,11 @@
 
 #include "output/PageDocument.h"
 
+#include <algorithm>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
-#include <algorithm>
 
 namespace {
 
@@ -105,7 +105,8 @@ void CNewDCPreview::paintEvent(QPaintEvent*)
     if (m_zoom)
         area = QRect(0, -m_scroll, width() - (m_bar->isVisible() ? m_bar->width() : 0), VirtualHeight());
     // White paper under the page's objects.
-    m_document->FitToRectangle(area.left(), area.top(), area.left() + area.width(), area.top() + area.height());
+    m_document->FitToRectangle(area.left(), area.top(), area.left() + area.width(),
+                               area.top() + area.height());
     const PageRect& paper = m_document->output;
     painter.fillRect(QRect(paper.left, paper.top, paper.Width(), paper.Height()), Qt::white);
     m_document->RenderPage(m_page, painter, area.left(), area.top(), area.left() + area.width(),

@@ -13,6 +13,7 @@
 #include "texts/Texts.h"
 #include "toolkit/MessageBox.h"
 
+#include <algorithm>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPainter>
@@ -20,7 +21,6 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QTimer>
-#include <algorithm>
 
 namespace {
 
@@ -135,7 +135,8 @@ bool PrintDocument(QWidget* parent, PageDocument& document, bool landscape)
 std::string PdfFileName()
 {
     std::string name = LoadText(kTextFileName);
-    if (name.size() < 4 || QString::fromStdString(name.substr(name.size() - 4)).compare(".pdf", Qt::CaseInsensitive))
+    if (name.size() < 4 ||
+        QString::fromStdString(name.substr(name.size() - 4)).compare(".pdf", Qt::CaseInsensitive))
         name += ".pdf";
     return name;
 }
@@ -147,7 +148,8 @@ bool SavePdf(QWidget* parent, const std::string& fileName, PageDocument& documen
         std::string start = fileName;
         if (!document.lastPdfPath.empty() && QFileInfo(QString::fromStdString(fileName)).isRelative())
             start = document.lastPdfPath + "/" + fileName;
-        path = OutputHooks::saveDialog ? OutputHooks::saveDialog(parent, start, "PDF (*.pdf)") : std::string();
+        path =
+            OutputHooks::saveDialog ? OutputHooks::saveDialog(parent, start, "PDF (*.pdf)") : std::string();
         if (path.empty())
             return false;
         if (QFileInfo(QString::fromStdString(path)).suffix().isEmpty())
@@ -158,7 +160,8 @@ bool SavePdf(QWidget* parent, const std::string& fileName, PageDocument& documen
         return true;
     // A picture error was shown by the writer; a file error is shown here.
     if (error.rfind("Die Grafikdatei", 0) != 0)
-        UniMessageBox(FormatText(kTextFileError, Plain(SystemErrorText()), Plain(path)), MB_OK | MB_ICONEXCLAMATION);
+        UniMessageBox(FormatText(kTextFileError, Plain(SystemErrorText()), Plain(path)),
+                      MB_OK | MB_ICONEXCLAMATION);
     return false;
 }
 
@@ -166,7 +169,8 @@ bool MailPdf(QWidget* parent, PageDocument& document, bool landscape)
 {
     const std::string name = PdfFileName();
     const std::string temp = TempPath();
-    const std::string path = QFileInfo(QString::fromStdString(temp)).isDir() ? TempPath(name) : DataPath(name);
+    const std::string path =
+        QFileInfo(QString::fromStdString(temp)).isDir() ? TempPath(name) : DataPath(name);
     std::string error;
     if (!WritePdfFile(document, landscape, path, &error)) {
         UniMessageBoxId(kTextPdfFailed, MB_OK | MB_ICONEXCLAMATION);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <QStringList>
 #include <string>
 #include <vector>
 
@@ -56,6 +56,7 @@ bool CoverPrintCommand(QWidget* from, uint32_t filmId);
 struct OutputHooks
 {
     static std::function<bool(QWidget* parent, QPrinter& printer, int pageCount)> printDialog;
-    static std::function<std::string(QWidget* parent, const std::string& name, const std::string& filter)> saveDialog;
+    static std::function<std::string(QWidget* parent, const std::string& name, const std::string& filter)>
+        saveDialog;
     static std::function<int(const QStringList& arguments)> mailer;
 };

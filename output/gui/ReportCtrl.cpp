@@ -2,30 +2,32 @@
 
 #include "shell/MenuBuilder.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <QContextMenuEvent>
 #include <QFile>
-#include <QMenu>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextStream>
 #include <QWheelEvent>
-#include <algorithm>
-#include <cstdlib>
 
 namespace {
 
 QColor ToQColor(Colour c)
 {
-    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
+    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                  static_cast<int>((c >> 16) & 0xFF));
 }
 
 QFont UiFont(int tenthPoints, bool bold)
 {
     QFont font;
-    font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    font.setFamilies(
+        {QStringLiteral("Segoe UI"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     font.setPointSizeF(std::max(1, tenthPoints) / 10.0);
     font.setBold(bold);
     return font;
@@ -94,7 +96,8 @@ bool CReportCtrl::LoadTextFile(const std::string& path)
     return true;
 }
 
-void CReportCtrl::PrintReport(bool landscape, int left, int top, int right, int bottom, PageDocument& document)
+void CReportCtrl::PrintReport(bool landscape, int left, int top, int right, int bottom,
+                              PageDocument& document)
 {
     m_model.PrintReport(landscape, left, top, right, bottom, document);
     m_model.rowHeights.clear(); // the screen layout is made again before drawing
@@ -225,9 +228,11 @@ void CReportCtrl::paintEvent(QPaintEvent*)
             }
             if (cell.percent) {
                 const int w = std::max(8, std::abs(cell.percentValue) * (box.width() - 10) / 100);
-                const QRect bar(box.left() + 5, box.top() + 2, std::min(w, box.width() - 10), box.height() - 4);
+                const QRect bar(box.left() + 5, box.top() + 2, std::min(w, box.width() - 10),
+                                box.height() - 4);
                 painter.setPen(ToQColor(ReportModel::kBarOutline));
-                painter.setBrush(ToQColor(cell.percentValue >= 0 ? ReportModel::kBarPositive : ReportModel::kBarNegative));
+                painter.setBrush(
+                    ToQColor(cell.percentValue >= 0 ? ReportModel::kBarPositive : ReportModel::kBarNegative));
                 painter.drawRect(bar);
                 painter.setBrush(Qt::NoBrush);
                 continue;

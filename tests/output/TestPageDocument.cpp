@@ -2,9 +2,9 @@
 #include "output/Report.h"
 #include "support/TempFolder.h"
 
+#include <gtest/gtest.h>
 #include <QImage>
 #include <QPainter>
-#include <gtest/gtest.h>
 
 TEST(PageDocument, FontMetricsAndWidths)
 {
@@ -22,8 +22,10 @@ TEST(PageDocument, FontMetricsAndWidths)
         bool bold;
         const char* text;
         int width;
-    } widths[] = {{false, "ABCDE", 3445}, {false, " !\"#", 278 + 278 + 355 + 556}, {true, "ABCDE", 3555},
-                  {false, "zZ", 500 + 611}, {false, "äöü{", 2000}, {false, "Жж", 1000}, {false, "", 0}};
+    } widths[] = {{false, "ABCDE", 3445}, {false, " !\"#", 278 + 278 + 355 + 556},
+                  {true, "ABCDE", 3555},  {false, "zZ", 500 + 611},
+                  {false, "äöü{", 2000},  {false, "Жж", 1000},
+                  {false, "", 0}};
     for (const auto& w : widths)
         EXPECT_EQ(TextWidth(w.bold, w.text), w.width) << w.text;
 }

@@ -2,17 +2,15 @@
 #include "output/ListPrint.h"
 #include "output/PageDocument.h"
 #include "output/PdfWriter.h"
+#include "PdfCheck.h"
 #include "platform/Messages.h"
 #include "support/TempFolder.h"
 
-#include "PdfCheck.h"
-
+#include <functional>
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <gtest/gtest.h>
-
-#include <functional>
 #include <regex>
 #include <string>
 
@@ -47,8 +45,8 @@ PageDocument TextDocument(const std::vector<std::string>& texts)
     for (size_t i = 0; i < texts.size(); ++i) {
         if (i > 0)
             document.AddPageBreak();
-        document.AddText({100, 100 + 60 * static_cast<int>(i), 2000, 160 + 60 * static_cast<int>(i)}, texts[i],
-                         TF::SingleLine, 12, false);
+        document.AddText({100, 100 + 60 * static_cast<int>(i), 2000, 160 + 60 * static_cast<int>(i)},
+                         texts[i], TF::SingleLine, 12, false);
     }
     return document;
 }
@@ -186,10 +184,13 @@ TEST_F(PdfFiles, FileStructure)
     EXPECT_NE(pdf.find("/Count 3\r\n"), std::string::npos);
     // No pictures: no /XObject, and the fonts directly follow the resources (object 10).
     EXPECT_EQ(pdf.find("/XObject"), std::string::npos);
-    EXPECT_NE(pdf.find("10 0 obj\r\n<< /ProcSet [/PDF /Text /ImageB]\r\n/Font <<\r\n/F0 11 0 R\r\n/F1 12 0 R\r\n>>"),
-              std::string::npos);
-    EXPECT_NE(pdf.find("11 0 obj\r\n<< /Type /Font\r\n/Subtype /Type1\r\n/Name /F0\r\n/BaseFont /Helvetica\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        pdf.find(
+            "10 0 obj\r\n<< /ProcSet [/PDF /Text /ImageB]\r\n/Font <<\r\n/F0 11 0 R\r\n/F1 12 0 R\r\n>>"),
+        std::string::npos);
+    EXPECT_NE(
+        pdf.find("11 0 obj\r\n<< /Type /Font\r\n/Subtype /Type1\r\n/Name /F0\r\n/BaseFont /Helvetica\r\n"),
+        std::string::npos);
 
     // Every xref entry is the offset of its object; startxref is the offset of "xref".
     const size_t xref = pdf.rfind("\r\nxref\r\n") + 2;
@@ -200,7 +201,8 @@ TEST_F(PdfFiles, FileStructure)
     size_t line = pdf.find("0000000000 65535 f\r\n", xref) + 20;
     for (int object = 1; object <= 12; ++object, line += 20) {
         const size_t offset = std::stoul(pdf.substr(line, 10));
-        EXPECT_EQ(pdf.compare(offset, std::to_string(object).size() + 8, std::to_string(object) + " 0 obj\r\n"), 0)
+        EXPECT_EQ(
+            pdf.compare(offset, std::to_string(object).size() + 8, std::to_string(object) + " 0 obj\r\n"), 0)
             << object;
     }
     EXPECT_NE(pdf.find("trailer\r\n<< /Size 13\r\n/Root 1 0 R\r\n>>"), std::string::npos);
@@ -224,8 +226,9 @@ TEST_F(PdfFiles, TextComesBackAndPassesQpdf)
     std::string report;
     EXPECT_TRUE(QpdfCheck(path, &report)) << report;
     const std::string text = PdfText(path);
-    for (const char* expected : {"Die Blechtrommel", "Über den Dächern von Nizza", "Œuvre – „Zitat“", "Брат (1997)",
-                                 "Żółć, Příliš žluťoučký kůň, Ελληνικά", "mixed Ω and (brackets) \\ too", "Bold Ж"})
+    for (const char* expected :
+         {"Die Blechtrommel", "Über den Dächern von Nizza", "Œuvre – „Zitat“", "Брат (1997)",
+          "Żółć, Příliš žluťoučký kůň, Ελληνικά", "mixed Ω and (brackets) \\ too", "Bold Ж"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_EQ(text.find('?'), std::string::npos) << text;
     // A document in Windows-1252 only needs no embedded font.
@@ -254,7 +257,8 @@ TEST_F(PdfFiles, Pictures)
     // The JPEG byte for byte; the PNG as RGB; the palette picture with its colour space.
     EXPECT_NE(pdf.find(ReadFile(jpg)), std::string::npos);
     EXPECT_EQ(Count(pdf, "/Filter /DCTDecode"), 2);
-    EXPECT_NE(pdf.find("/ColorSpace /DeviceGray\r\n/BitsPerComponent 8\r\n/Filter /DCTDecode"), std::string::npos);
+    EXPECT_NE(pdf.find("/ColorSpace /DeviceGray\r\n/BitsPerComponent 8\r\n/Filter /DCTDecode"),
+              std::string::npos);
     EXPECT_NE(pdf.find("/Width 50\r\n/Height 70\r\n/ColorSpace /DeviceRGB\r\n/BitsPerComponent 8\r\n/Filter "
                        "/ASCII85Decode"),
               std::string::npos);
@@ -354,10 +358,8 @@ TEST(CoverSheet, PicturePlacement)
         int width, height, ox, oy;
         bool low;
     } cases[] = {
-        {500, 700, 2.6, 1300, 1820, 0, 5, false},
-        {150, 210, 1300.0 / 150, 1300, 1819, 0, 5, true},
-        {1300, 1830, 1.0, 1300, 1830, 0, 0, false},
-        {1000, 1000, 1.3, 1300, 1300, 0, 265, false},
+        {500, 700, 2.6, 1300, 1820, 0, 5, false},   {150, 210, 1300.0 / 150, 1300, 1819, 0, 5, true},
+        {1300, 1830, 1.0, 1300, 1830, 0, 0, false}, {1000, 1000, 1.3, 1300, 1300, 0, 265, false},
         {162, 1000, 1.83, 296, 1830, 502, 0, true},
     };
     for (const auto& c : cases) {

@@ -1,31 +1,30 @@
+#include "../output/PdfCheck.h"
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Film.h"
 #include "catalogue/Folders.h"
 #include "catalogue/Groups.h"
 #include "catalogue/Persons.h"
 #include "output/CoverSheet.h"
-#include "output/ListPrint.h"
-#include "output/PageDocument.h"
 #include "output/gui/DruckenDlg.h"
 #include "output/gui/PreviewCtrl.h"
 #include "output/gui/PrintOutput.h"
+#include "output/ListPrint.h"
+#include "output/PageDocument.h"
 #include "pages/FilmPage.h"
 #include "pages/RegisterPages.h"
+#include "platform/Messages.h"
 #include "shell/Commands.h"
 #include "shell/MainFrame.h"
 #include "shell/ViewState.h"
-#include "platform/Messages.h"
 #include "store/VarBase.h"
 #include "support/TempFolder.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/SmallControls.h"
 
-#include "../output/PdfCheck.h"
-
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QPrinter>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -198,7 +197,9 @@ TEST_F(PreviewTest, FilmPagePrintShowsTheListedFilms)
     for (const PageObject& o : ThePortraitDocument().objects)
         if (o.kind == PageObject::Text)
             texts.push_back(o.text);
-    const auto has = [&](const std::string& t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
+    const auto has = [&](const std::string& t) {
+        return std::find(texts.begin(), texts.end(), t) != texts.end();
+    };
     EXPECT_TRUE(has("Alle Filme"));
     EXPECT_TRUE(has("Брат"));
     EXPECT_TRUE(has("Matrix"));
@@ -231,7 +232,8 @@ TEST_F(PreviewTest, PrintToAPdfPrinter)
     frame->RunCommand(cmd::kPreviewPrint);
     std::string report;
     ASSERT_TRUE(QpdfCheck(path, &report)) << report;
-    EXPECT_NE(RunProgram("pdfinfo", {QString::fromStdString(path)}).find("Pages:           2"), std::string::npos);
+    EXPECT_NE(RunProgram("pdfinfo", {QString::fromStdString(path)}).find("Pages:           2"),
+              std::string::npos);
     const std::string text = PdfText(path);
     EXPECT_EQ(text.find("Seite Nummer 1"), std::string::npos);
     EXPECT_NE(text.find("Seite Nummer 2"), std::string::npos);

@@ -1,8 +1,8 @@
 #include "output/gui/ReportCtrl.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 

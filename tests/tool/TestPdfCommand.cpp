@@ -1,11 +1,10 @@
+#include "../output/PdfCheck.h"
 #include "ToolRunner.h"
 
-#include "../output/PdfCheck.h"
-
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -66,7 +65,9 @@ TEST_F(PdfCommand, WritesCheckedFiles)
         {{"list"}, {"Alle Filme", "Matrix", "Брат", "Kaputt", "Seite 1 von 1"}, "595 x 842"},
         {{"details", "1"}, {}, "595 x 842"},
         {{"details", "2"}, {"Брат", "Ärger Wort"}, "595 x 842"},
-        {{"cover", "1"}, {"Matrix", "Jahrgang: 1999", "Œuvre – „Zitat“ über (Klammern) \\ und mehr"}, "842 x 595"},
+        {{"cover", "1"},
+         {"Matrix", "Jahrgang: 1999", "Œuvre – „Zitat“ über (Klammern) \\ und mehr"},
+         "842 x 595"},
     };
     for (auto c : cases) {
         if (c.args[0] != "list")
@@ -82,8 +83,10 @@ TEST_F(PdfCommand, WritesCheckedFiles)
         EXPECT_TRUE(QpdfCheck(out, &report)) << c.args[0] << report;
         const std::string text = PdfText(out);
         for (const std::string& t : c.texts)
-            EXPECT_NE(text.find(t), std::string::npos) << c.args[0] << ": " << t << "\n" << text.substr(0, 400);
-        EXPECT_NE(RunProgram("pdfinfo", {QString::fromStdString(out)}).find(c.size), std::string::npos) << c.args[0];
+            EXPECT_NE(text.find(t), std::string::npos) << c.args[0] << ": " << t << "\n"
+                                                       << text.substr(0, 400);
+        EXPECT_NE(RunProgram("pdfinfo", {QString::fromStdString(out)}).find(c.size), std::string::npos)
+            << c.args[0];
         QFile::remove(QString::fromStdString(out));
     }
 }
