@@ -116,9 +116,9 @@ CoverPrintResult PrintCover(CFilm& film, PageDocument& landscape, PageDocument& 
             }
             path = CoverPath(film.bigCoverFile);
             picture = LoadPicture(path);
-            changed = true;
             if (picture.isNull())
                 return CoverPrintResult::Unreadable;
+            changed = true;
             place = PlaceCover(picture.width(), picture.height());
         }
     }
