@@ -452,12 +452,12 @@ std::optional<bool> CGalerieDlg::CommandEnabled(int command) const
     case cmd::kSelectFilm:
         return true;
     case cmd::kNewFilm:
+    case cmd::kPrint:
         return true;
     case cmd::kEditFilm:
         return FilmSelected();
-    // Off until their dialogs exist: lending, the print preview and the view options.
+    // Off until their dialogs exist: lending and the view options.
     case cmd::kLend:
-    case cmd::kPrint:
     case cmd::kViewOptions:
         return false;
     case cmd::kDeleteFilm:
@@ -512,8 +512,10 @@ bool CGalerieDlg::OnCommand(int id, unsigned code, QWidget*)
     case cmd::kSelectFilm:
         SelectFilmToSelect();
         return true;
+    case cmd::kPrint:
+        PrintFilms();
+        return true;
     case cmd::kLend:       // the lending dialog
-    case cmd::kPrint:      // the print preview
     case cmd::kViewOptions: // the view options dialog
         return true;
     default:

@@ -95,6 +95,8 @@ private:
     void ReturnFilms();
     void ShowDetails();
     void ExportCsv();
+    // Fills the print documents with the shown films and columns and opens the preview.
+    void PrintFilms();
     void SelectFilmToSelect();
     void PostToMainWindow(int command);
     bool MainWindowEnables(int command) const;

@@ -2,6 +2,7 @@
 
 #include "catalogue/Film.h"
 #include "editing/FilmEditing.h"
+#include "output/gui/DruckenDlg.h"
 #include "pages/FilmPage.h"
 #include "shell/MainFrame.h"
 #include "shell/Pages.h"
@@ -18,4 +19,5 @@ void RegisterCataloguePages()
         filmId = film.id;
         return true;
     };
+    RegisterOutputPages();
 }

@@ -25,6 +25,8 @@ public:
 
     // Whether the page enables a command; nothing when the page does not handle it.
     virtual std::optional<bool> CommandEnabled(int command) const;
+    // Whether a command shows a check mark; nothing for commands without one.
+    virtual std::optional<bool> CommandChecked(int) const { return std::nullopt; }
     // Called before the page is destroyed (settings the page keeps are stored here).
     virtual void OnClosePage() {}
     // The control that takes the keyboard focus when the page is shown (none: the page).

@@ -318,6 +318,10 @@ void CMainFrame::UpdateCommandStates()
             action->setChecked(m_toolbarShown);
         else if (command == cmd::kViewStatusBar)
             action->setChecked(statusBar()->isVisible());
+        else if (const std::optional<bool> checked = Page() ? Page()->CommandChecked(command) : std::nullopt) {
+            action->setCheckable(true);
+            action->setChecked(*checked);
+        }
     }
 }
 

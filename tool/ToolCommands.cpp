@@ -11,6 +11,7 @@
 #include "store/VarBase.h"
 #include "tool/Generate.h"
 #include "tool/OnlineCommands.h"
+#include "tool/PdfCommand.h"
 #include "tool/StoreCheck.h"
 #include "tool/TransferCommands.h"
 
@@ -61,7 +62,8 @@ const char* const kUsage =
     "                            exit 1 when titles were not found\n"
     "  transfer --from DIR [--replace]\n"
     "                            takes the data of a previous version's folder over (--replace: the\n"
-    "                            catalogue already holds films); exit 1 when damaged records were read\n";
+    "                            catalogue already holds films); exit 1 when damaged records were read\n"
+    "  pdf list|details|cover    writes the film list, a film's details or its cover sheet as PDF\n";
 
 // A failure of a command: one line for stderr.
 struct Failure
@@ -525,7 +527,8 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
                     {"backup", [](auto& a, size_t f, std::ostream& o) { return Delegate(RunBackupCommand, a, f, o); }},
                     {"restore", [](auto& a, size_t f, std::ostream& o) { return Delegate(RunRestoreCommand, a, f, o); }},
                     {"import", [](auto& a, size_t f, std::ostream& o) { return Delegate(RunImportCommand, a, f, o); }},
-                    {"transfer", [](auto& a, size_t f, std::ostream& o) { return Delegate(RunTransferCommand, a, f, o); }}};
+                    {"transfer", [](auto& a, size_t f, std::ostream& o) { return Delegate(RunTransferCommand, a, f, o); }},
+                    {"pdf", [](auto& a, size_t f, std::ostream& o) { return Delegate(RunPdfCommand, a, f, o); }}};
 
     int status = kFailed;
     try {

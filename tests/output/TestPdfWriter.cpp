@@ -1,0 +1,374 @@
+#include "output/CoverSheet.h"
+#include "output/ListPrint.h"
+#include "output/PageDocument.h"
+#include "output/PdfWriter.h"
+#include "PdfCheck.h"
+#include "platform/Messages.h"
+#include "support/TempFolder.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <regex>
+#include <string>
+
+namespace {
+
+std::string Content(const std::function<void(PdfWriter&)>& draw)
+{
+    PdfWriter writer;
+    writer.BeginDocument(595, 842);
+    draw(writer);
+    return writer.PageContent();
+}
+
+int Count(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1))
+        ++n;
+    return n;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+// A page document with one text per page.
+PageDocument TextDocument(const std::vector<std::string>& texts)
+{
+    PageDocument document;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0)
+            document.AddPageBreak();
+        document.AddText({100, 100 + 60 * static_cast<int>(i), 2000, 160 + 60 * static_cast<int>(i)},
+                         texts[i], TF::SingleLine, 12, false);
+    }
+    return document;
+}
+
+class PdfFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetMessageSink([this](const std::string& markup, unsigned) {
+            messages.push_back(markup);
+            return static_cast<int>(IDOK);
+        });
+    }
+    void TearDown() override { SetMessageSink(nullptr); }
+
+    std::string Write(PageDocument& document, bool landscape = false, bool* ok = nullptr)
+    {
+        const std::string path = folder.path() + "out" + std::to_string(++written) + ".pdf";
+        const bool result = WritePdfFile(document, landscape, path);
+        if (ok)
+            *ok = result;
+        else
+            EXPECT_TRUE(result);
+        return path;
+    }
+
+    TempFolder folder;
+    std::vector<std::string> messages;
+    int written = 0;
+};
+
+} // namespace
+
+TEST(PdfWriter, ContentStreamLines)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(PdfWriter&)> draw;
+        std::string expected;
+    } cases[] = {
+        {"red 192", [](PdfWriter& w) { w.SetFillColour(0x0000C0); }, "0.75 0.00 0.00 rg\r\n"},
+        {"white and mid grey", [](PdfWriter& w) { w.SetStrokeColour(0x80FFFF); }, "1.00 1.00 0.50 RG\r\n"},
+        {"black", [](PdfWriter& w) { w.SetFillColour(0); }, "0.00 0.00 0.00 rg\r\n"},
+        {"line", [](PdfWriter& w) { w.DrawLine(10, 20, 30, 900); }, "10 822 m\r\n30 0 l\r\nS\r\n"},
+        {"frame", [](PdfWriter& w) { w.DrawFrame(10, 20, 110, 70); }, "10 772 100 50 re\r\nS\r\n"},
+        {"fill restores the fill colour",
+         [](PdfWriter& w) {
+             w.SetFillColour(0x0000FF);
+             w.FillRect(0x00FF00, 0, 0, 10, 10);
+         },
+         "1.00 0.00 0.00 rg\r\n0.00 1.00 0.00 rg\r\n0 832 10 10 re\r\nf\r\n1.00 0.00 0.00 rg\r\n"},
+        {"image", [](PdfWriter& w) { w.DrawImage(2, 100, 200, 300, 500); },
+         "q\r\n200 0 0 300 100 342 cm\r\n/Im2 Do\r\nQ\r\n"},
+        {"text escapes", [](PdfWriter& w) { w.DrawTextLine(50, 500, 700, "a(b)c\\d", 0); },
+         "BT\r\n/F0 10 Tf\r\n50 700 Td\r\n(a\\(b\\)c\\\\d) Tj\r\nET\r\n"},
+        {"bold 12 right aligned",
+         [](PdfWriter& w) {
+             w.SetFont(true, 12);
+             w.DrawTextLine(100, 200, 700, "AB", TF::Right);
+         },
+         "BT\r\n/F1 12 Tf\r\n184 700 Td\r\n(AB) Tj\r\nET\r\n"},
+        {"centred", [](PdfWriter& w) { w.DrawTextLine(100, 200, 700, "AB", TF::Centre); },
+         "BT\r\n/F0 10 Tf\r\n143 700 Td\r\n(AB) Tj\r\nET\r\n"},
+        {"Windows-1252 bytes", [](PdfWriter& w) { w.DrawTextLine(0, 500, 10, "Ü€", 0); },
+         "BT\r\n/F0 10 Tf\r\n0 10 Td\r\n(\xDC\x80) Tj\r\nET\r\n"},
+        {"vertically centred single line",
+         [](PdfWriter& w) {
+             PageRect box{10, 100, 300, 140};
+             w.DrawTextBox(box, "x", TF::SingleLine | TF::VCentre);
+         },
+         "BT\r\n/F0 10 Tf\r\n10 717 Td\r\n(x) Tj\r\nET\r\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Content(c.draw), c.expected) << c.name;
+}
+
+TEST(PdfWriter, FitTextsShortensSingleLines)
+{
+    PdfWriter writer;
+    writer.BeginDocument(595, 842);
+    writer.fitTexts = true;
+    writer.DrawTextLine(0, 20, 10, "ABCDEFG", 0); // 6.67 points per letter at 10 points
+    EXPECT_NE(writer.PageContent().find("(ABC) Tj"), std::string::npos) << writer.PageContent();
+    PdfWriter tight;
+    tight.BeginDocument(595, 842);
+    tight.fitTexts = true;
+    tight.DrawTextLine(0, 1, 10, "WW", 0);
+    EXPECT_NE(tight.PageContent().find("(W) Tj"), std::string::npos);
+}
+
+TEST(PdfWriter, Ascii85)
+{
+    const struct
+    {
+        std::string in, out;
+    } cases[] = {
+        {"", "~>"},
+        {std::string(4, '\0'), "z~>"},
+        {std::string(8, '\0') + "Man ", "zz9jqo^~>"},
+        {"Man", "9jqo~>"},
+        {"M", "9`~>"},
+        {"\xFF\xFF\xFF\xFF", "s8W-!~>"},
+        {std::string(3, '\0'), "!!!!~>"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Ascii85(c.in), c.out) << c.in.size();
+}
+
+TEST(PdfWriter, Cp1252Bytes)
+{
+    EXPECT_EQ(Cp1252Byte(U'A'), 'A');
+    EXPECT_EQ(Cp1252Byte(U'ü'), 0xFC);
+    EXPECT_EQ(Cp1252Byte(U'€'), 0x80);
+    EXPECT_EQ(Cp1252Byte(U'„'), 0x84);
+    EXPECT_EQ(Cp1252Byte(U'Œ'), 0x8C);
+    EXPECT_EQ(Cp1252Byte(U'Ж'), -1);
+    EXPECT_EQ(Cp1252Byte(U'ł'), -1);
+}
+
+TEST_F(PdfFiles, FileStructure)
+{
+    // Three pages, the last break ending the document; an empty page between two breaks.
+    PageDocument document = TextDocument({"eins", "zwei"});
+    document.AddPageBreak();
+    document.AddPageBreak();
+    document.AddText({100, 100, 2000, 160}, "drei", TF::SingleLine, 12, false);
+    document.AddPageBreak();
+    PdfWriter writer;
+    ASSERT_TRUE(writer.ExportDocument(document, false, true));
+    const std::string& pdf = writer.Output();
+    EXPECT_EQ(pdf.rfind("%PDF-1.4\r\n", 0), 0u);
+    EXPECT_EQ(Count(pdf, "/Type /Page\r\n"), 3);
+    EXPECT_NE(pdf.find("/Count 3\r\n"), std::string::npos);
+    // No pictures: no /XObject, and the fonts directly follow the resources (object 10).
+    EXPECT_EQ(pdf.find("/XObject"), std::string::npos);
+    EXPECT_NE(
+        pdf.find(
+            "10 0 obj\r\n<< /ProcSet [/PDF /Text /ImageB]\r\n/Font <<\r\n/F0 11 0 R\r\n/F1 12 0 R\r\n>>"),
+        std::string::npos);
+    EXPECT_NE(
+        pdf.find("11 0 obj\r\n<< /Type /Font\r\n/Subtype /Type1\r\n/Name /F0\r\n/BaseFont /Helvetica\r\n"),
+        std::string::npos);
+
+    // Every xref entry is the offset of its object; startxref is the offset of "xref".
+    const size_t xref = pdf.rfind("\r\nxref\r\n") + 2;
+    const std::regex startxref("startxref\r\n([0-9]+)\r\n%%EOF\r\n$");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(pdf, m, startxref));
+    EXPECT_EQ(std::stoul(m[1]), xref);
+    size_t line = pdf.find("0000000000 65535 f\r\n", xref) + 20;
+    for (int object = 1; object <= 12; ++object, line += 20) {
+        const size_t offset = std::stoul(pdf.substr(line, 10));
+        EXPECT_EQ(
+            pdf.compare(offset, std::to_string(object).size() + 8, std::to_string(object) + " 0 obj\r\n"), 0)
+            << object;
+    }
+    EXPECT_NE(pdf.find("trailer\r\n<< /Size 13\r\n/Root 1 0 R\r\n>>"), std::string::npos);
+
+    // Each /Length is the exact size of the stream data.
+    const std::regex stream("/Length ([0-9]+)[^>]*>>\r\nstream\r\n");
+    for (auto it = std::sregex_iterator(pdf.begin(), pdf.end(), stream); it != std::sregex_iterator(); ++it) {
+        const size_t start = static_cast<size_t>(it->position(0) + it->length(0));
+        const size_t length = std::stoul((*it)[1]);
+        EXPECT_EQ(pdf.compare(start + length - 2, 2, "~>"), 0);
+    }
+}
+
+TEST_F(PdfFiles, TextComesBackAndPassesQpdf)
+{
+    PageDocument document =
+        TextDocument({"Die Blechtrommel", "Über den Dächern von Nizza", "Œuvre – „Zitat“", "Брат (1997)",
+                      "Żółć, Příliš žluťoučký kůň, Ελληνικά", "mixed Ω and (brackets) \\ too"});
+    document.AddText({100, 600, 1200, 700}, "Bold Ж", TF::SingleLine, 12, true);
+    const std::string path = Write(document);
+    std::string report;
+    EXPECT_TRUE(QpdfCheck(path, &report)) << report;
+    const std::string text = PdfText(path);
+    for (const char* expected :
+         {"Die Blechtrommel", "Über den Dächern von Nizza", "Œuvre – „Zitat“", "Брат (1997)",
+          "Żółć, Příliš žluťoučký kůň, Ελληνικά", "mixed Ω and (brackets) \\ too", "Bold Ж"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    EXPECT_EQ(text.find('?'), std::string::npos) << text;
+    // A document in Windows-1252 only needs no embedded font.
+    PageDocument plain = TextDocument({"Über"});
+    PdfWriter writer;
+    ASSERT_TRUE(writer.ExportDocument(plain, false, true));
+    EXPECT_EQ(writer.Output().find("FontFile2"), std::string::npos);
+}
+
+TEST_F(PdfFiles, Pictures)
+{
+    const std::string jpg = folder.path() + "bilder.jpg", png = folder.path() + "cover.png",
+                      indexed = folder.path() + "palette.png", gray = folder.path() + "gray.jpg";
+    QImage picture(50, 70, QImage::Format_RGB32);
+    picture.fill(QColor(200, 30, 30));
+    ASSERT_TRUE(picture.save(QString::fromStdString(jpg)));
+    ASSERT_TRUE(picture.save(QString::fromStdString(png)));
+    ASSERT_TRUE(picture.convertToFormat(QImage::Format_Indexed8).save(QString::fromStdString(indexed)));
+    ASSERT_TRUE(picture.convertToFormat(QImage::Format_Grayscale8).save(QString::fromStdString(gray)));
+    PageDocument document;
+    for (const std::string& path : {jpg, png, indexed, gray})
+        document.PlaceImage(document.AddImageFile(path), {100, 100, 600, 800});
+    PdfWriter writer;
+    ASSERT_TRUE(writer.ExportDocument(document, false, true));
+    const std::string& pdf = writer.Output();
+    // The JPEG byte for byte; the PNG as RGB; the palette picture with its colour space.
+    EXPECT_NE(pdf.find(ReadFile(jpg)), std::string::npos);
+    EXPECT_EQ(Count(pdf, "/Filter /DCTDecode"), 2);
+    EXPECT_NE(pdf.find("/ColorSpace /DeviceGray\r\n/BitsPerComponent 8\r\n/Filter /DCTDecode"),
+              std::string::npos);
+    EXPECT_NE(pdf.find("/Width 50\r\n/Height 70\r\n/ColorSpace /DeviceRGB\r\n/BitsPerComponent 8\r\n/Filter "
+                       "/ASCII85Decode"),
+              std::string::npos);
+    EXPECT_NE(pdf.find("[ /Indexed /DeviceRGB 255 <"), std::string::npos);
+    EXPECT_NE(pdf.find("/ColorSpace <<\r\n/Cs"), std::string::npos);
+    const std::string path = Write(document);
+    std::string report;
+    EXPECT_TRUE(QpdfCheck(path, &report)) << report;
+}
+
+TEST_F(PdfFiles, BadPictures)
+{
+    const std::string notPicture = folder.path() + "cover.jpg";
+    {
+        QFile f(QString::fromStdString(notPicture));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("this is no picture");
+    }
+    PageDocument document;
+    document.PlaceImage(document.AddImageFile(notPicture), {100, 100, 600, 800});
+    bool ok = true;
+    const std::string path = Write(document, false, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("konnte nicht geladen werden"), std::string::npos);
+
+    // A truncated JPEG, a 1 x 1 picture: valid files.
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QPainter(&picture).fillRect(50, 50, 200, 100, Qt::yellow);
+    const std::string full = folder.path() + "full.jpg", cut = folder.path() + "cut.jpg",
+                      tiny = folder.path() + "tiny.png";
+    ASSERT_TRUE(picture.save(QString::fromStdString(full), nullptr, 95));
+    std::string bytes = ReadFile(full);
+    {
+        QFile f(QString::fromStdString(cut));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes.data(), static_cast<qint64>(bytes.size() / 2));
+    }
+    ASSERT_TRUE(QImage(1, 1, QImage::Format_RGB32).save(QString::fromStdString(tiny)));
+    for (const std::string& picturePath : {cut, tiny}) {
+        PageDocument d;
+        d.PlaceImage(d.AddImageFile(picturePath), {100, 100, 600, 800});
+        bool written = false;
+        const std::string out = Write(d, false, &written);
+        if (written) {
+            std::string report;
+            EXPECT_TRUE(QpdfCheck(out, &report)) << picturePath << report;
+        } else {
+            EXPECT_FALSE(QFile::exists(QString::fromStdString(out)));
+        }
+    }
+}
+
+TEST_F(PdfFiles, UnwritablePathLeavesNothing)
+{
+    PageDocument document = TextDocument({"x"});
+    bool ok = true;
+    std::string error;
+    EXPECT_FALSE(WritePdfFile(document, false, folder.path() + "missing/folder/out.pdf", &error));
+    EXPECT_FALSE(error.empty());
+    (void)ok;
+}
+
+TEST_F(PdfFiles, LongTextsAndLists)
+{
+    std::string title;
+    for (int i = 0; i < 200; ++i)
+        title += "Titelwort ";
+    std::string description;
+    for (int i = 0; i < 10000; ++i)
+        description += (i % 13 == 0 ? "Ärger " : "Wort ");
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < 300; ++i)
+        rows.push_back({i == 7 ? title : "Film " + std::to_string(i), "1999"});
+    PageDocument list;
+    PrintList(list, "Alle Filme", false, PrintMargins{}, {{"Titel", 30, 0}, {"Jahr", 6, 2}}, rows);
+    EXPECT_GT(list.PageCount(), 5);
+    PageDocument lines;
+    lines.PrintLines({title, description}, false, 10, 10, 10, 10);
+    for (PageDocument* d : {&list, &lines}) {
+        d->fitTexts = true;
+        const std::string path = Write(*d);
+        std::string report;
+        EXPECT_TRUE(QpdfCheck(path, &report)) << report;
+    }
+    EXPECT_NE(PdfText(folder.path() + "out1.pdf").find("Seite 1 von"), std::string::npos);
+}
+
+TEST(CoverSheet, PicturePlacement)
+{
+    const struct
+    {
+        int w, h;
+        double scale;
+        int width, height, ox, oy;
+        bool low;
+    } cases[] = {
+        {500, 700, 2.6, 1300, 1820, 0, 5, false},   {150, 210, 1300.0 / 150, 1300, 1819, 0, 5, true},
+        {1300, 1830, 1.0, 1300, 1830, 0, 0, false}, {1000, 1000, 1.3, 1300, 1300, 0, 265, false},
+        {162, 1000, 1.83, 296, 1830, 502, 0, true},
+    };
+    for (const auto& c : cases) {
+        const CoverPlacement p = PlaceCover(c.w, c.h);
+        EXPECT_NEAR(p.scale, c.scale, 0.001) << c.w;
+        EXPECT_EQ(p.width, c.width) << c.w;
+        EXPECT_EQ(p.height, c.height) << c.w;
+        EXPECT_EQ(p.offsetX, c.ox) << c.w;
+        EXPECT_EQ(p.offsetY, c.oy) << c.w;
+        EXPECT_EQ(p.LowQuality(), c.low) << c.w;
+    }
+}

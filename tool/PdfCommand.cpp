@@ -1,0 +1,149 @@
+#include "tool/PdfCommand.h"
+
+#include "catalogue/Film.h"
+#include "catalogue/FilmTexts.h"
+#include "catalogue/Folders.h"
+#include "catalogue/Groups.h"
+#include "catalogue/Persons.h"
+#include "catalogue/Stammdaten.h"
+#include "output/CoverSheet.h"
+#include "output/ListPrint.h"
+#include "output/PdfWriter.h"
+#include "pages/FilmFilter.h"
+#include "platform/Messages.h"
+#include "platform/TextCodec.h"
+#include "store/VarBase.h"
+#include "texts/Texts.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <ostream>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int kOk = 0;
+constexpr int kFailed = 2;
+constexpr int kTextAllFilms = 132;
+
+const char* const kPdfUsage = "usage: flimo3-tool pdf list OUT.pdf | details ID OUT.pdf | cover ID OUT.pdf\n";
+
+struct PdfFailure
+{
+    std::string message;
+};
+
+bool StoreExists()
+{
+    struct stat st;
+    return stat(TheStore().GetPath().c_str(), &st) == 0;
+}
+
+void LoadCatalogue()
+{
+    TheStore().SetPath(DataPath("flimo3.vdt"));
+    if (!StoreExists())
+        return;
+    TheGroupList().LoadGroups();
+    ThePersonList().LoadPersons();
+}
+
+CFilm LoadFilm(const std::string& text)
+{
+    char* end = nullptr;
+    const unsigned long id = std::strtoul(text.c_str(), &end, 10);
+    if (text.empty() || *end != 0 || id == 0 || id > 0xFFFFFFFFul)
+        throw PdfFailure{"not a film id: " + text};
+    CFilm film;
+    if (!StoreExists() || !film.Load(static_cast<uint32_t>(id)))
+        throw PdfFailure{"no film with the id " + text};
+    return film;
+}
+
+// Every film in the film page's default list layout, sorted by title as the page sorts.
+void FillFilmList(PageDocument& document)
+{
+    std::vector<CFilm> films;
+    if (StoreExists()) {
+        CFilm film;
+        while (film.FindNext())
+            films.push_back(film);
+    }
+    std::vector<std::pair<std::string, size_t>> order;
+    order.reserve(films.size());
+    for (size_t i = 0; i < films.size(); ++i)
+        order.emplace_back(LowerUtf8(films[i].title), i);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const std::vector<int> kinds = ShownListColumns(DefaultListFields(0));
+    std::vector<PrintColumn> columns;
+    for (int kind : kinds)
+        columns.push_back({LoadText(FilmColumnOf(kind).headerText), FilmColumnOf(kind).defaultWidth, 0});
+    std::vector<std::vector<std::string>> rows;
+    rows.reserve(films.size());
+    for (const auto& [key, index] : order) {
+        std::vector<std::string>& cells = rows.emplace_back();
+        for (int kind : kinds)
+            cells.push_back(PrintableListCell(FilmFieldText(films[index], kind, TextForm::List)));
+    }
+    PrintList(document, LoadText(kTextAllFilms), false, CStammdaten().GetPrintMargins(), columns, rows);
+}
+
+void Write(PageDocument& document, bool landscape, const std::string& path)
+{
+    document.fitTexts = true;
+    std::string error;
+    if (!WritePdfFile(document, landscape, path, &error))
+        throw PdfFailure{error};
+}
+
+} // namespace
+
+int RunPdfCommand(const std::vector<std::string>& args, size_t from, std::ostream& out, std::string& error)
+{
+    try {
+        const std::vector<std::string> words(args.begin() + static_cast<long>(std::min(from, args.size())),
+                                             args.end());
+        if (!words.empty() && (words[0] == "--help" || words[0] == "-h")) {
+            out << kPdfUsage;
+            return kOk;
+        }
+        if (words.empty())
+            throw PdfFailure{"pdf needs list, details or cover (try pdf --help)"};
+        const std::string& what = words[0];
+        LoadCatalogue();
+        PageDocument& portrait = ThePortraitDocument();
+        PageDocument& landscape = TheLandscapeDocument();
+        if (what == "list") {
+            if (words.size() != 2)
+                throw PdfFailure{"usage: pdf list OUT.pdf"};
+            portrait.Clear();
+            FillFilmList(portrait);
+            Write(portrait, false, words[1]);
+        } else if (what == "details") {
+            if (words.size() != 3)
+                throw PdfFailure{"usage: pdf details ID OUT.pdf"};
+            const CFilm film = LoadFilm(words[1]);
+            PrintFilmDetails(film, false, portrait);
+            Write(portrait, false, words[2]);
+        } else if (what == "cover") {
+            if (words.size() != 3)
+                throw PdfFailure{"usage: pdf cover ID OUT.pdf"};
+            CFilm film = LoadFilm(words[1]);
+            if (CoverPicturePath(film).empty())
+                throw PdfFailure{"the film " + words[1] + " has no cover picture"};
+            bool changed = false;
+            // No questions here: a small cover is printed as it is.
+            const CoverPrintHooks hooks{[] { return static_cast<int>(IDNO); }, nullptr};
+            if (PrintCover(film, landscape, portrait, hooks, changed) != CoverPrintResult::Done)
+                throw PdfFailure{"the cover picture of the film " + words[1] + " could not be loaded"};
+            Write(landscape, true, words[2]);
+        } else {
+            throw PdfFailure{"unknown pdf command " + what + " (try pdf --help)"};
+        }
+        return kOk;
+    } catch (const PdfFailure& f) {
+        error = f.message;
+        return kFailed;
+    }
+}
