@@ -1,20 +1,23 @@
 #include "platform/TextCodec.h"
 
-#include <QString>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <QString>
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
 #endif
 
 namespace {
 
 // Code points of the bytes 0x80..0x9F in Windows-1252; 0 where the code page defines none.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,
-    0x017D, 0,      0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161,
-    0x203A, 0x0153, 0, 0x017E, 0x0178};
+constexpr char16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 } // namespace
 
@@ -47,7 +50,8 @@ inline size_t SequenceLength(const unsigned char* s, size_t i, size_t n)
             return 0;
         cp = (cp << 6) | (cc & 0x3F);
     }
-    if ((len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+    if ((len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) || (cp >= 0xD800 && cp <= 0xDFFF) ||
+        cp > 0x10FFFF)
         return 0;
     return len;
 }
@@ -100,70 +104,173 @@ bool IsValidUtf8(std::string_view text)
     return true;
 }
 
+namespace {
+
+// One byte or one sequence of a stored text at i; false at the end of the text: a zero
+// byte, or an invalid sequence (the text then ends at the next zero byte).
+inline bool ScanStep(const unsigned char* s, size_t size, size_t& i, bool& validUtf8)
+{
+    if (s[i] == 0)
+        return false;
+    if (s[i] < 0x80) {
+        ++i;
+        return true;
+    }
+    const size_t len = SequenceLength(s, i, size);
+    if (len == 0) {
+        validUtf8 = false;
+        const void* zero = std::memchr(s + i, 0, size - i);
+        i = zero ? static_cast<size_t>(static_cast<const unsigned char*>(zero) - s) : size;
+        return false;
+    }
+    i += len;
+    return true;
+}
+
+// Whether a chunk holds only ASCII and two-byte sequences before its first zero byte,
+// with every sequence inside the chunk. Bit k of each mask stands for byte k: high (byte
+// 0x80 and above), bit6/bit5 (those bits of the byte), c0c1 (lead bytes 0xC0/0xC1),
+// zero (zero bytes). Plain ASCII chunks pass the same test.
+template <typename Mask> inline bool TwoByteOnly(Mask high, Mask bit6, Mask bit5, Mask c0c1, Mask zero)
+{
+    const Mask before = (zero & (Mask(0) - zero)) - 1; // bytes before the first zero
+    const Mask lead = high & bit6 & before;
+    const Mask continuation = high & ~bit6 & before;
+    // Every lead 0xC2..0xDF is followed by a continuation byte inside the chunk and
+    // before the zero, and every continuation byte follows a lead.
+    return (((lead & bit5) | (c0c1 & before)) == 0) & (continuation == Mask(lead << 1)) &
+           ((lead & Mask(before >> 1)) == lead);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Sixty-four bytes at a time where the processor has AVX-512 (BW). Returns true with end
+// set when the text ended; false when fewer than 64 bytes are left (i tells where).
+__attribute__((target("avx512f,avx512bw"))) bool ScanChunks64(const unsigned char* s, size_t size, size_t& i,
+                                                              bool& validUtf8, size_t& end)
+{
+    const __m512i zeroBytes = _mm512_setzero_si512();
+    const __m512i mask = _mm512_set1_epi8(static_cast<char>(0xFE));
+    const __m512i c0 = _mm512_set1_epi8(static_cast<char>(0xC0));
+    while (i + 64 <= size) {
+        const __m512i v = _mm512_loadu_si512(s + i);
+        const __m512i v2 = _mm512_add_epi8(v, v);
+        const uint64_t high = _mm512_movepi8_mask(v);
+        const uint64_t zero = _mm512_cmpeq_epi8_mask(v, zeroBytes);
+        const uint64_t bit6 = _mm512_movepi8_mask(v2);
+        const uint64_t bit5 = _mm512_movepi8_mask(_mm512_add_epi8(v2, v2));
+        const uint64_t c0c1 = _mm512_cmpeq_epi8_mask(_mm512_and_si512(v, mask), c0);
+        if (TwoByteOnly<uint64_t>(high, bit6, bit5, c0c1, zero)) {
+            if (zero == 0) {
+                i += 64;
+                continue;
+            }
+            end = i + static_cast<size_t>(std::countr_zero(zero));
+            return true;
+        }
+        for (const size_t chunkEnd = i + 64; i < chunkEnd;) {
+            if (!ScanStep(s, size, i, validUtf8)) {
+                end = i;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Thirty-two bytes at a time where the processor has AVX2. Returns true with end set
+// when the text ended; false when fewer than 32 bytes are left (i tells where).
+__attribute__((target("avx2"))) bool ScanChunks32(const unsigned char* s, size_t size, size_t& i,
+                                                  bool& validUtf8, size_t& end)
+{
+    const __m256i zeroBytes = _mm256_setzero_si256();
+    const __m256i mask = _mm256_set1_epi8(static_cast<char>(0xFE));
+    const __m256i c0 = _mm256_set1_epi8(static_cast<char>(0xC0));
+    while (i + 32 <= size) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        const __m256i v2 = _mm256_add_epi8(v, v);
+        const auto high = static_cast<uint32_t>(_mm256_movemask_epi8(v));
+        const auto zero = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, zeroBytes)));
+        const auto bit6 = static_cast<uint32_t>(_mm256_movemask_epi8(v2));
+        const auto bit5 = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_add_epi8(v2, v2)));
+        const auto c0c1 =
+            static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(v, mask), c0)));
+        if (TwoByteOnly<uint32_t>(high, bit6, bit5, c0c1, zero)) {
+            if (zero == 0) {
+                i += 32;
+                continue;
+            }
+            end = i + static_cast<size_t>(std::countr_zero(zero));
+            return true;
+        }
+        for (const size_t chunkEnd = i + 32; i < chunkEnd;) {
+            if (!ScanStep(s, size, i, validUtf8)) {
+                end = i;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+#endif
+
+#ifdef __SSE2__
+// The same sixteen bytes at a time.
+bool ScanChunks16(const unsigned char* s, size_t size, size_t& i, bool& validUtf8, size_t& end)
+{
+    const __m128i zeroBytes = _mm_setzero_si128();
+    const __m128i mask = _mm_set1_epi8(static_cast<char>(0xFE));
+    const __m128i c0 = _mm_set1_epi8(static_cast<char>(0xC0));
+    while (i + 16 <= size) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i v2 = _mm_add_epi8(v, v);
+        const auto high = static_cast<uint16_t>(_mm_movemask_epi8(v));
+        const auto zero = static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zeroBytes)));
+        const auto bit6 = static_cast<uint16_t>(_mm_movemask_epi8(v2));
+        const auto bit5 = static_cast<uint16_t>(_mm_movemask_epi8(_mm_add_epi8(v2, v2)));
+        const auto c0c1 =
+            static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, mask), c0)));
+        if (TwoByteOnly<uint16_t>(high, bit6, bit5, c0c1, zero)) {
+            if (zero == 0) {
+                i += 16;
+                continue;
+            }
+            end = i + static_cast<size_t>(std::countr_zero(zero));
+            return true;
+        }
+        for (const size_t chunkEnd = i + 16; i < chunkEnd;) {
+            if (!ScanStep(s, size, i, validUtf8)) {
+                end = i;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+#endif
+
+} // namespace
+
 size_t ScanStoredText(const char* data, size_t size, bool& validUtf8)
 {
     const auto* s = reinterpret_cast<const unsigned char*>(data);
     validUtf8 = true;
     size_t i = 0;
-    // One byte or one sequence at i; false at the end of the text (a zero byte, or an
-    // invalid sequence: then the text ends at the next zero byte).
-    auto step = [&] {
-        if (s[i] == 0)
-            return false;
-        if (s[i] < 0x80) {
-            ++i;
-            return true;
-        }
-        const size_t len = SequenceLength(s, i, size);
-        if (len == 0) {
-            validUtf8 = false;
-            const void* zero = std::memchr(s + i, 0, size - i);
-            i = zero ? static_cast<size_t>(static_cast<const unsigned char*>(zero) - s) : size;
-            return false;
-        }
-        i += len;
-        return true;
-    };
+    size_t end = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool avx512 = __builtin_cpu_supports("avx512bw");
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx512 && ScanChunks64(s, size, i, validUtf8, end))
+        return end;
+    if (avx2 && ScanChunks32(s, size, i, validUtf8, end))
+        return end;
+#endif
 #ifdef __SSE2__
-    // Sixteen bytes at a time, including chunks with two-byte sequences: bit k of each
-    // mask stands for byte k of the chunk. A chunk with a longer sequence, a lead byte
-    // 0xC0/0xC1 or a sequence across its edge is checked byte by byte.
-    const __m128i zeroBytes = _mm_setzero_si128();
-    while (i + 16 <= size) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        const auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
-        const auto zero = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zeroBytes)));
-        // Computed for every chunk, without branches: plain ASCII chunks pass the same test,
-        // so the loop's one branch is almost always taken the same way.
-        const unsigned before = ((zero & (0u - zero)) - 1) & 0xFFFFu;
-        const __m128i v2 = _mm_add_epi8(v, v);
-        const auto bit6 = static_cast<unsigned>(_mm_movemask_epi8(v2));
-        const auto bit5 = static_cast<unsigned>(_mm_movemask_epi8(_mm_add_epi8(v2, v2)));
-        const auto c0c1 = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xFE))),
-                                             _mm_set1_epi8(static_cast<char>(0xC0)))));
-        const unsigned lead = high & bit6 & before;
-        const unsigned continuation = high & ~bit6 & before;
-        // Every lead 0xC2..0xDF is followed by a continuation byte inside the chunk and
-        // before the zero, and every continuation byte follows a lead.
-        const bool twoByteOnly = (((lead & bit5) | (c0c1 & before)) == 0) & (continuation == (lead << 1)) &
-                                 ((lead & (before >> 1)) == lead);
-        if (twoByteOnly) {
-            if (zero == 0) {
-                i += 16;
-                continue;
-            }
-            return i + static_cast<size_t>(std::countr_zero(zero));
-        }
-        for (const size_t end = i + 16; i < end;) {
-            if (!step())
-                return i;
-        }
-    }
+    if (ScanChunks16(s, size, i, validUtf8, end))
+        return end;
 #endif
     while (i < size) {
         i = SkipPlainAscii(s, i, size);
-        if (i >= size || !step())
+        if (i >= size || !ScanStep(s, size, i, validUtf8))
             break;
     }
     return std::min(i, size);
