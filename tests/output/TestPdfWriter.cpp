@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -311,6 +312,94 @@ TEST_F(PdfFiles, BadPictures)
         } else {
             EXPECT_FALSE(QFile::exists(QString::fromStdString(out)));
         }
+    }
+}
+
+// A JPEG with an orientation tag, as cameras and phones write them: the bytes after the
+// start marker get an APP1 Exif segment holding only the orientation.
+QByteArray WithOrientation(const QByteArray& jpeg, int orientation)
+{
+    const QByteArray tiff =
+        QByteArray("MM\x00\x2a\x00\x00\x00\x08\x00\x01\x01\x12\x00\x03\x00\x00\x00\x01", 18) +
+        QByteArray(1, 0) + QByteArray(1, static_cast<char>(orientation)) + QByteArray(6, 0);
+    const QByteArray app1 = QByteArray("Exif\x00\x00", 6) + tiff;
+    const int length = static_cast<int>(app1.size()) + 2;
+    return jpeg.left(2) + QByteArray("\xFF\xE1", 2) + QByteArray(1, static_cast<char>(length >> 8)) +
+           QByteArray(1, static_cast<char>(length & 0xFF)) + app1 + jpeg.mid(2);
+}
+
+// Pictures must look on paper as they look everywhere else: turned by their orientation tag,
+// transparent parts white. Each picture fills the page; the render is sampled at two points.
+TEST_F(PdfFiles, PicturesLookAsShown)
+{
+    // 80 x 40, left half red, right half blue.
+    QImage halves(80, 40, QImage::Format_ARGB32);
+    halves.fill(Qt::red);
+    QPainter(&halves).fillRect(40, 0, 40, 40, Qt::blue);
+    QImage transparent = halves;
+    {
+        QPainter painter(&transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        painter.fillRect(40, 0, 40, 40, Qt::transparent);
+    }
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(halves.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPEG", 95));
+    }
+    const struct
+    {
+        const char* name;
+        std::function<bool(const std::string&)> save;
+        // Sampled at the middle of the page's upper and lower quarter, else of its left and
+        // right quarter.
+        bool vertical;
+        QRgb first, second;
+    } cases[] = {
+        {"plain.jpg", nullptr, false, qRgb(255, 0, 0), qRgb(0, 0, 255)},
+        // Orientation 6: turned 90 degrees clockwise, the red half comes on top.
+        {"turned.jpg", nullptr, true, qRgb(255, 0, 0), qRgb(0, 0, 255)},
+        {"palette.png",
+         [&](const std::string& p) {
+             return transparent.convertToFormat(QImage::Format_Indexed8).save(QString::fromStdString(p));
+         },
+         false, qRgb(255, 0, 0), qRgb(255, 255, 255)},
+        {"alpha.png", [&](const std::string& p) { return transparent.save(QString::fromStdString(p)); },
+         false, qRgb(255, 0, 0), qRgb(255, 255, 255)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string picture = folder.path() + c.name;
+        const std::string name = c.name;
+        if (!c.save) { // the JPEG as it is, or with the orientation tag
+            QFile file(QString::fromStdString(picture));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(name == "turned.jpg" ? WithOrientation(jpeg, 6) : jpeg);
+        } else {
+            ASSERT_TRUE(c.save(picture));
+        }
+        PageDocument document;
+        document.SetPageSize(false);
+        document.PlaceImage(document.AddImageFile(picture), {0, 0, 2100, 2970});
+        const std::string pdf = Write(document);
+        const std::string render = folder.path() + "render";
+        int status = 0;
+        RunProgram("pdftoppm",
+                   {"-r", "10", "-singlefile", QString::fromStdString(pdf), QString::fromStdString(render)},
+                   &status);
+        ASSERT_EQ(status, 0);
+        const QImage page(QString::fromStdString(render + ".ppm"));
+        ASSERT_FALSE(page.isNull());
+        const int w = page.width(), h = page.height();
+        const QRgb first = c.vertical ? page.pixel(w / 2, h / 4) : page.pixel(w / 4, h / 2);
+        const QRgb second = c.vertical ? page.pixel(w / 2, 3 * h / 4) : page.pixel(3 * w / 4, h / 2);
+        const auto near = [](QRgb a, QRgb b) {
+            return std::abs(qRed(a) - qRed(b)) < 60 && std::abs(qGreen(a) - qGreen(b)) < 60 &&
+                   std::abs(qBlue(a) - qBlue(b)) < 60;
+        };
+        EXPECT_TRUE(near(first, c.first)) << std::hex << first;
+        EXPECT_TRUE(near(second, c.second)) << std::hex << second;
     }
 }
 
