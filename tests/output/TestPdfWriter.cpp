@@ -3,6 +3,7 @@
 #include "output/PageDocument.h"
 #include "output/PdfWriter.h"
 #include "PdfCheck.h"
+#include "platform/MarkupText.h"
 #include "platform/Messages.h"
 #include "support/TempFolder.h"
 
@@ -436,6 +437,34 @@ TEST_F(PdfFiles, LongTextsAndLists)
         EXPECT_TRUE(QpdfCheck(path, &report)) << report;
     }
     EXPECT_NE(PdfText(folder.path() + "out1.pdf").find("Seite 1 von"), std::string::npos);
+}
+
+// List cells carry the "<" of data in its escaped form; on paper it is "<" again, and data
+// that looks like one of the list's own row tags stays text.
+TEST_F(PdfFiles, LessThanFromDataIsPrinted)
+{
+    const std::vector<std::string> titles = {"<b>Fett", "<line>", "<group>Gruppe", "<stars>3", "a < b <"};
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string& title : titles)
+        rows.push_back(
+            {PrintableListCell("<b>" + EscapeMarkup(title) + "\nRegie: " + EscapeMarkup("<Ann>")), "1999"});
+    PageDocument list;
+    PrintList(list, "Alle Filme", false, PrintMargins{}, {{"Titel", 30, 0}, {"Jahr", 6, 2}}, rows);
+    std::vector<std::string> texts;
+    int lines = 0;
+    for (const PageObject& o : list.objects) {
+        if (o.kind == PageObject::Text)
+            texts.push_back(o.text);
+        lines += o.kind == PageObject::Line ? 1 : 0;
+    }
+    EXPECT_EQ(lines, 1); // the header rule only
+    for (const std::string& title : titles) {
+        SCOPED_TRACE(title);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), title + " \u2013 Regie: <Ann>"), texts.end());
+    }
+    const std::string text = PdfText(Write(list));
+    for (const std::string& title : titles)
+        EXPECT_NE(text.find(title), std::string::npos) << title;
 }
 
 TEST(CoverSheet, PicturePlacement)
