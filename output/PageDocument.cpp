@@ -1,5 +1,7 @@
 #include "output/PageDocument.h"
 
+#include "platform/MarkupText.h"
+
 #include <algorithm>
 #include <cmath>
 #include <QFileInfo>
@@ -145,7 +147,7 @@ FontMetricsResult FontMetrics(int size)
 
 int MeasureTextBlock(const std::string& text, PageRect& rect, int size, bool bold)
 {
-    const std::string s = WithoutCarriageReturns(text);
+    const std::string s = UnescapeMarkup(WithoutCarriageReturns(text));
     int widest = 0;
     int lines = 0;
     size_t start = 0;
@@ -237,7 +239,8 @@ PageObject& PageDocument::AddObject()
 void PageDocument::AddText(const PageRect& rect, const std::string& text, int format, int size, bool bold,
                            int angle)
 {
-    std::string s = WithoutCarriageReturns(text);
+    // Texts here are drawn as they stand: a "<" that data brought into markup is "<" again.
+    std::string s = UnescapeMarkup(WithoutCarriageReturns(text));
     if (s.empty())
         return;
     PageObject& o = AddObject();

@@ -117,8 +117,13 @@ bool PrepareImage(const std::string& path, ImageData& out)
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return std::tolower(c); });
     if (lower.find(".jpg") != std::string::npos || lower.find("jpeg") != std::string::npos) {
+        // A JPEG whose orientation tag turns it is shown turned everywhere else (the picture
+        // loader applies the tag): it goes in as pixels so the PDF shows it the same way.
+        QImageReader reader(QString::fromStdString(path));
+        reader.setAutoTransform(true);
+        const bool upright = reader.transformation() == QImageIOHandler::TransformationNone;
         QFile file(QString::fromStdString(path));
-        if (file.open(QIODevice::ReadOnly)) {
+        if (upright && file.open(QIODevice::ReadOnly)) {
             const QByteArray bytes = file.readAll();
             std::string data(bytes.constData(), static_cast<size_t>(bytes.size()));
             const JpegInfo info = ReadJpegInfo(data);
@@ -151,7 +156,11 @@ bool PrepareImage(const std::string& path, ImageData& out)
         for (int i = 0; i < 256; ++i) {
             if (i > 0)
                 out.palette += ' ';
-            out.palette += Printf("%02X%02X%02X", qRed(table[i]), qGreen(table[i]), qBlue(table[i]));
+            // Transparent entries show as white paper, as in the RGB case below.
+            const int alpha = qAlpha(table[i]);
+            const auto onWhite = [alpha](int c) { return (c * alpha + 255 * (255 - alpha) + 127) / 255; };
+            out.palette += Printf("%02X%02X%02X", onWhite(qRed(table[i])), onWhite(qGreen(table[i])),
+                                  onWhite(qBlue(table[i])));
         }
         out.palette += ">]";
     } else {

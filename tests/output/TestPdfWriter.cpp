@@ -3,11 +3,13 @@
 #include "output/PageDocument.h"
 #include "output/PdfWriter.h"
 #include "PdfCheck.h"
+#include "platform/MarkupText.h"
 #include "platform/Messages.h"
 #include "support/TempFolder.h"
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -314,6 +316,94 @@ TEST_F(PdfFiles, BadPictures)
     }
 }
 
+// A JPEG with an orientation tag, as cameras and phones write them: the bytes after the
+// start marker get an APP1 Exif segment holding only the orientation.
+QByteArray WithOrientation(const QByteArray& jpeg, int orientation)
+{
+    const QByteArray tiff =
+        QByteArray("MM\x00\x2a\x00\x00\x00\x08\x00\x01\x01\x12\x00\x03\x00\x00\x00\x01", 18) +
+        QByteArray(1, 0) + QByteArray(1, static_cast<char>(orientation)) + QByteArray(6, 0);
+    const QByteArray app1 = QByteArray("Exif\x00\x00", 6) + tiff;
+    const int length = static_cast<int>(app1.size()) + 2;
+    return jpeg.left(2) + QByteArray("\xFF\xE1", 2) + QByteArray(1, static_cast<char>(length >> 8)) +
+           QByteArray(1, static_cast<char>(length & 0xFF)) + app1 + jpeg.mid(2);
+}
+
+// Pictures must look on paper as they look everywhere else: turned by their orientation tag,
+// transparent parts white. Each picture fills the page; the render is sampled at two points.
+TEST_F(PdfFiles, PicturesLookAsShown)
+{
+    // 80 x 40, left half red, right half blue.
+    QImage halves(80, 40, QImage::Format_ARGB32);
+    halves.fill(Qt::red);
+    QPainter(&halves).fillRect(40, 0, 40, 40, Qt::blue);
+    QImage transparent = halves;
+    {
+        QPainter painter(&transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        painter.fillRect(40, 0, 40, 40, Qt::transparent);
+    }
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(halves.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPEG", 95));
+    }
+    const struct
+    {
+        const char* name;
+        std::function<bool(const std::string&)> save;
+        // Sampled at the middle of the page's upper and lower quarter, else of its left and
+        // right quarter.
+        bool vertical;
+        QRgb first, second;
+    } cases[] = {
+        {"plain.jpg", nullptr, false, qRgb(255, 0, 0), qRgb(0, 0, 255)},
+        // Orientation 6: turned 90 degrees clockwise, the red half comes on top.
+        {"turned.jpg", nullptr, true, qRgb(255, 0, 0), qRgb(0, 0, 255)},
+        {"palette.png",
+         [&](const std::string& p) {
+             return transparent.convertToFormat(QImage::Format_Indexed8).save(QString::fromStdString(p));
+         },
+         false, qRgb(255, 0, 0), qRgb(255, 255, 255)},
+        {"alpha.png", [&](const std::string& p) { return transparent.save(QString::fromStdString(p)); },
+         false, qRgb(255, 0, 0), qRgb(255, 255, 255)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string picture = folder.path() + c.name;
+        const std::string name = c.name;
+        if (!c.save) { // the JPEG as it is, or with the orientation tag
+            QFile file(QString::fromStdString(picture));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(name == "turned.jpg" ? WithOrientation(jpeg, 6) : jpeg);
+        } else {
+            ASSERT_TRUE(c.save(picture));
+        }
+        PageDocument document;
+        document.SetPageSize(false);
+        document.PlaceImage(document.AddImageFile(picture), {0, 0, 2100, 2970});
+        const std::string pdf = Write(document);
+        const std::string render = folder.path() + "render";
+        int status = 0;
+        RunProgram("pdftoppm",
+                   {"-r", "10", "-singlefile", QString::fromStdString(pdf), QString::fromStdString(render)},
+                   &status);
+        ASSERT_EQ(status, 0);
+        const QImage page(QString::fromStdString(render + ".ppm"));
+        ASSERT_FALSE(page.isNull());
+        const int w = page.width(), h = page.height();
+        const QRgb first = c.vertical ? page.pixel(w / 2, h / 4) : page.pixel(w / 4, h / 2);
+        const QRgb second = c.vertical ? page.pixel(w / 2, 3 * h / 4) : page.pixel(3 * w / 4, h / 2);
+        const auto near = [](QRgb a, QRgb b) {
+            return std::abs(qRed(a) - qRed(b)) < 60 && std::abs(qGreen(a) - qGreen(b)) < 60 &&
+                   std::abs(qBlue(a) - qBlue(b)) < 60;
+        };
+        EXPECT_TRUE(near(first, c.first)) << std::hex << first;
+        EXPECT_TRUE(near(second, c.second)) << std::hex << second;
+    }
+}
+
 TEST_F(PdfFiles, UnwritablePathLeavesNothing)
 {
     PageDocument document = TextDocument({"x"});
@@ -347,6 +437,34 @@ TEST_F(PdfFiles, LongTextsAndLists)
         EXPECT_TRUE(QpdfCheck(path, &report)) << report;
     }
     EXPECT_NE(PdfText(folder.path() + "out1.pdf").find("Seite 1 von"), std::string::npos);
+}
+
+// List cells carry the "<" of data in its escaped form; on paper it is "<" again, and data
+// that looks like one of the list's own row tags stays text.
+TEST_F(PdfFiles, LessThanFromDataIsPrinted)
+{
+    const std::vector<std::string> titles = {"<b>Fett", "<line>", "<group>Gruppe", "<stars>3", "a < b <"};
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string& title : titles)
+        rows.push_back(
+            {PrintableListCell("<b>" + EscapeMarkup(title) + "\nRegie: " + EscapeMarkup("<Ann>")), "1999"});
+    PageDocument list;
+    PrintList(list, "Alle Filme", false, PrintMargins{}, {{"Titel", 30, 0}, {"Jahr", 6, 2}}, rows);
+    std::vector<std::string> texts;
+    int lines = 0;
+    for (const PageObject& o : list.objects) {
+        if (o.kind == PageObject::Text)
+            texts.push_back(o.text);
+        lines += o.kind == PageObject::Line ? 1 : 0;
+    }
+    EXPECT_EQ(lines, 1); // the header rule only
+    for (const std::string& title : titles) {
+        SCOPED_TRACE(title);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), title + " \u2013 Regie: <Ann>"), texts.end());
+    }
+    const std::string text = PdfText(Write(list));
+    for (const std::string& title : titles)
+        EXPECT_NE(text.find(title), std::string::npos) << title;
 }
 
 TEST(CoverSheet, PicturePlacement)
