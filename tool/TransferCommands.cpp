@@ -117,12 +117,15 @@ int Restore(const Arguments& a, std::ostream& out)
     if (::stat(path.c_str(), &st) != 0)
         throw TransferFailure{"no such archive: " + path};
     TheStore().SetPath(DataPath("flimo3.vdt"));
+    std::vector<ArchiveEntry> entries;
+    std::string detail;
+    // The catalogue is read again after the restore, which needs its folders; a refused
+    // archive creates nothing.
+    if (CheckArchive(path, entries, detail) == ArchiveProblem::None)
+        EnsureFolders();
     std::string autoBackup, error;
     if (!RestoreWithAutoBackup(path, autoBackup, &error))
         throw TransferFailure{"the archive was refused, nothing changed: " + error};
-    std::vector<ArchiveEntry> entries;
-    std::string detail;
-    CheckArchive(path, entries, detail);
     out << "name\tfolder\tbytes\n";
     for (const ArchiveEntry& e : entries)
         out << EscapeField(e.name) << '\t' << FolderName(e.folder) << '\t' << e.length << '\n';

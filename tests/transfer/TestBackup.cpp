@@ -365,6 +365,24 @@ TEST_F(BackupTest, PlainFileNames)
     EXPECT_TRUE(IsPlainFileName(std::string(79, 'x')));
 }
 
+TEST_F(BackupTest, ToolRestoresIntoAnEmptyProgramFolder)
+{
+    // A program folder without any folder yet, an archive with a cover only.
+    TempFolder empty;
+    const std::string path = archives.file("cover.bk3");
+    TempFolder::write(path, Header("dvd1.jpg", 4, 1, 1) + "JPEG");
+    Result r = Tool({"--folder", empty.path(), "restore", path});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(TempFolder::read(empty.file("bilder/dvd1.jpg")), "JPEG");
+
+    // A refused archive creates nothing there.
+    TempFolder empty2;
+    TempFolder::write(path, Header("../dvd1.jpg", 4, 1, 1) + "JPEG");
+    r = Tool({"--folder", empty2.path(), "restore", path});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(Snapshot(empty2.path()).size(), 0u);
+}
+
 TEST_F(BackupTest, ToolBacksUpAndRefusesADamagedArchiveWithOneLine)
 {
     // A real store: the tool reads it again after a restore.
