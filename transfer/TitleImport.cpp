@@ -131,6 +131,10 @@ ImportFileProblem ReadImportTitles(const std::string& path, char separator, int 
             continue;
         std::string title = pieces[static_cast<size_t>(column)];
         title.erase(std::remove(title.begin(), title.end(), '"'), title.end());
+        // Empty lines and blank cells are no titles: they would be looked up and listed
+        // as not found.
+        if (title.find_first_not_of(" \t\r") == std::string::npos)
+            continue;
         if (seen.insert(LowerUtf8(title)).second)
             titles.push_back(title);
     }

@@ -43,7 +43,7 @@ enum class ImportFileProblem
 ImportFileProblem ReadImportHead(const std::string& path, ImportFileHead& head);
 
 // The titles of the chosen column of every line after the first: double quotes removed,
-// U+0000 dropped, each title once (compared without regard to case), in file order.
+// U+0000 dropped, blank ones left out, each title once (compared without regard to case), in file order.
 ImportFileProblem ReadImportTitles(const std::string& path, char separator, int column,
                                    std::vector<std::string>& titles);
 

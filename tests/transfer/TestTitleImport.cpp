@@ -119,8 +119,12 @@ TEST_F(ImportFileTest, TitlesOfTheColumnOnceEachWithoutQuotesAndZeroCharacters)
                                         "2;\"Der \"\"Pate\"\"\";1972\r\n"
                                         "3;ALIEN;1979\r\n"
                                         "4\r\n"
-                                        "5;Ma\0trix;1999\r\n",
-                                        85));
+                                        "5;Ma\0trix;1999\r\n"
+                                        "\r\n"
+                                        "6;  ;2000\r\n"
+                                        "7;\"\";2001\r\n"
+                                        ";;;;\r\n",
+                                        115));
     ImportFileHead head;
     ASSERT_EQ(ReadImportHead(path, head), ImportFileProblem::None);
     EXPECT_EQ(head.separator, ';');
