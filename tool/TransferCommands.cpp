@@ -220,7 +220,8 @@ out << "# " << original.size() << " titles: " << counts[ImportOutcome::Entered] 
     << counts[ImportOutcome::Uncertain] << " uncertain, " << counts[ImportOutcome::AlreadyThere]
     << " already there, " << counts[ImportOutcome::NotFound] << " not found, "
     << counts[ImportOutcome::Indexed] << " refused as indexed, " << counts[ImportOutcome::NotStored]
-    << " not stored, " << counts[ImportOutcome::SearchFailed] << " search failed; next number " << import.NextNumberText() << '\n';
+    << " not stored, " << counts[ImportOutcome::SearchFailed] << " search failed; next number "
+    << import.NextNumberText() << '\n';
 return import.NotFound().empty() ? kOk : kFindings;
 } // namespace
 

@@ -284,8 +284,8 @@ std::string ArchivedFileAt(const std::vector<std::string>& list, const std::stri
         std::string name;
         SplitBackupEntry(entry, folder, name);
         struct stat st;
-        if (!name.empty() && ::stat(FolderPath(folder, name).c_str(), &st) == 0 && st.st_dev == target.st_dev &&
-            st.st_ino == target.st_ino)
+        if (!name.empty() && ::stat(FolderPath(folder, name).c_str(), &st) == 0 &&
+            st.st_dev == target.st_dev && st.st_ino == target.st_ino)
             return entry;
     }
     return {};
@@ -311,7 +311,8 @@ bool WriteArchiveReplacing(const std::vector<std::string>& list, const std::stri
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     std::string temporary;
     for (int attempt = 0; attempt < 100 && temporary.empty(); ++attempt) {
-        temporary = folder + "." + base + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        temporary =
+            folder + "." + base + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
         Fd claim(OpenFile(temporary, O_WRONLY | O_CREAT | O_EXCL));
         if (claim.Valid())
             break;

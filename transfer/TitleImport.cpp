@@ -206,8 +206,7 @@ void CTitleImport::Run(const std::atomic<bool>& cancel, const Progress& progress
             continue;
         ImportOutcome outcome = ImportTitle(title);
         if (outcome.kind == ImportOutcome::NotFound || outcome.kind == ImportOutcome::Indexed ||
-            outcome.kind == ImportOutcome::NotStored ||
-            outcome.kind == ImportOutcome::SearchFailed)
+            outcome.kind == ImportOutcome::NotStored || outcome.kind == ImportOutcome::SearchFailed)
             ++notFound;
         if (report)
             report(outcome);
@@ -282,8 +281,7 @@ std::vector<std::string> CTitleImport::NotFound() const
     std::vector<std::string> list;
     for (const ImportOutcome& o : m_outcomes)
         if (o.kind == ImportOutcome::NotFound || o.kind == ImportOutcome::Indexed ||
-            o.kind == ImportOutcome::NotStored ||
-            o.kind == ImportOutcome::SearchFailed)
+            o.kind == ImportOutcome::NotStored || o.kind == ImportOutcome::SearchFailed)
             list.push_back(o.title);
     return list;
 }

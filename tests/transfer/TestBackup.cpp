@@ -6,11 +6,11 @@
 #include "tool/ToolRunner.h"
 #include "transfer/Backup.h"
 
+#include <csignal>
 #include <dirent.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
