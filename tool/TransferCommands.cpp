@@ -117,12 +117,15 @@ int Restore(const Arguments& a, std::ostream& out)
     if (::stat(path.c_str(), &st) != 0)
         throw TransferFailure{"no such archive: " + path};
     TheStore().SetPath(DataPath("flimo3.vdt"));
+    std::vector<ArchiveEntry> entries;
+    std::string detail;
+    // The catalogue is read again after the restore, which needs its folders; a refused
+    // archive creates nothing.
+    if (CheckArchive(path, entries, detail) == ArchiveProblem::None)
+        EnsureFolders();
     std::string autoBackup, error;
     if (!RestoreWithAutoBackup(path, autoBackup, &error))
         throw TransferFailure{"the archive was refused, nothing changed: " + error};
-    std::vector<ArchiveEntry> entries;
-    std::string detail;
-    CheckArchive(path, entries, detail);
     out << "name\tfolder\tbytes\n";
     for (const ArchiveEntry& e : entries)
         out << EscapeField(e.name) << '\t' << FolderName(e.folder) << '\t' << e.length << '\n';
@@ -145,6 +148,8 @@ const char* OutcomeName(ImportOutcome::Kind kind)
         return "refused as indexed";
     case ImportOutcome::NotStored:
         return "not stored";
+    case ImportOutcome::SearchFailed:
+        return "search failed";
     case ImportOutcome::Skipped:
         break;
     }
@@ -195,7 +200,7 @@ int Import(const Arguments& a, std::ostream& out)
     std::vector<std::string> known = ClearKnownTitles(titles);
     CTitleImport import(titles, std::move(known), source);
     std::atomic<bool> cancel{false};
-    int counts[7] = {};
+    int counts[8] = {};
     out << "title\tresult\tid\tfound\n";
     // Titles equal to a film of the catalogue are not looked up at all.
     for (size_t i = 0; i < original.size(); ++i) {
@@ -215,7 +220,8 @@ out << "# " << original.size() << " titles: " << counts[ImportOutcome::Entered] 
     << counts[ImportOutcome::Uncertain] << " uncertain, " << counts[ImportOutcome::AlreadyThere]
     << " already there, " << counts[ImportOutcome::NotFound] << " not found, "
     << counts[ImportOutcome::Indexed] << " refused as indexed, " << counts[ImportOutcome::NotStored]
-    << " not stored; next number " << import.NextNumberText() << '\n';
+    << " not stored, " << counts[ImportOutcome::SearchFailed] << " search failed; next number "
+    << import.NextNumberText() << '\n';
 return import.NotFound().empty() ? kOk : kFindings;
 } // namespace
 

@@ -256,18 +256,98 @@ bool WriteArchiveFile(const std::vector<std::string>& list, const std::string& p
 
 } // namespace
 
+namespace {
+
+// The file an archive goes to: the target of a symbolic link, so that the link stays.
+std::string ArchiveTarget(const std::string& path)
+{
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = ::realpath(path.c_str(), nullptr)) {
+            std::string target = real;
+            std::free(real);
+            return target;
+        }
+    }
+    return path;
+}
+
+// The entry of the list that is the file at path itself, or empty: an archive written over
+// one of the files it holds would destroy that file.
+std::string ArchivedFileAt(const std::vector<std::string>& list, const std::string& path)
+{
+    struct stat target;
+    if (::stat(path.c_str(), &target) != 0)
+        return {};
+    for (const std::string& entry : list) {
+        uint32_t folder = kFolderData;
+        std::string name;
+        SplitBackupEntry(entry, folder, name);
+        struct stat st;
+        if (!name.empty() && ::stat(FolderPath(folder, name).c_str(), &st) == 0 &&
+            st.st_dev == target.st_dev && st.st_ino == target.st_ino)
+            return entry;
+    }
+    return {};
+}
+
+// Writes the archive to a temporary file beside path and renames it to path when it is
+// complete: a failure leaves an older archive of that name as it was. Devices and pipes
+// are written directly.
+bool WriteArchiveReplacing(const std::vector<std::string>& list, const std::string& path,
+                           std::vector<std::string>* skipped, std::string& reason)
+{
+    const std::string target = ArchiveTarget(path);
+    const std::string archived = ArchivedFileAt(list, target);
+    if (!archived.empty()) {
+        reason = "this is the archived file " + archived + ", which the archive must not replace";
+        return false;
+    }
+    struct stat st;
+    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        return WriteArchiveFile(list, target, skipped, reason);
+    const size_t slash = target.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string temporary;
+    for (int attempt = 0; attempt < 100 && temporary.empty(); ++attempt) {
+        temporary =
+            folder + "." + base + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        Fd claim(OpenFile(temporary, O_WRONLY | O_CREAT | O_EXCL));
+        if (claim.Valid())
+            break;
+        if (errno != EEXIST) {
+            reason = SystemErrorText();
+            return false;
+        }
+        temporary.clear();
+    }
+    if (temporary.empty()) {
+        reason = "no free temporary name";
+        return false;
+    }
+    if (!WriteArchiveFile(list, temporary, skipped, reason)) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        reason = SystemErrorText();
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool WriteArchive(const std::vector<std::string>& list, const std::string& path,
                   std::vector<std::string>* skipped, std::string* error)
 {
     std::string reason;
-    if (WriteArchiveFile(list, path, skipped, reason))
+    if (WriteArchiveReplacing(list, path, skipped, reason))
         return true;
-    // Only a partial archive goes, never a device or folder of that name.
-    struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        ::unlink(path.c_str());
     if (error)
-        *error = path + ": " + reason + " (the partial archive was removed)";
+        *error = path + ": " + reason + " (nothing was written)";
     else
         ShowMessage(FormatText(kTextBackupFailed, EscapeMarkup(path), EscapeMarkup(reason)),
                     MB_ICONEXCLAMATION);

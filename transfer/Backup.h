@@ -42,10 +42,12 @@ void SplitBackupEntry(const std::string& entry, uint32_t& folder, std::string& n
 // The 96 header bytes of an entry.
 std::string ArchiveHeader(const std::string& name, uint32_t length, uint32_t count, uint32_t folder);
 
-// Writes the archive; a file that cannot be read is archived with length 0. A failure
-// removes the partial archive and says so (in error when given, else to the user) and
-// returns false. Entries whose names an archive cannot hold (more than 79 bytes) are left
-// out and listed in skipped.
+// Writes the archive; a file that cannot be read is archived with length 0. The archive is
+// written under a temporary name beside path and takes that name only when complete, so a
+// failure leaves an older file of that name as it was; a path that is one of the archived
+// files is refused. A failure says so (in error when given, else to the user) and returns
+// false. Entries whose names an archive cannot hold (more than 79 bytes) are left out and
+// listed in skipped.
 bool WriteArchive(const std::vector<std::string>& list, const std::string& path,
                   std::vector<std::string>* skipped = nullptr, std::string* error = nullptr);
 

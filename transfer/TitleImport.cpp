@@ -131,6 +131,10 @@ ImportFileProblem ReadImportTitles(const std::string& path, char separator, int 
             continue;
         std::string title = pieces[static_cast<size_t>(column)];
         title.erase(std::remove(title.begin(), title.end(), '"'), title.end());
+        // Empty lines and blank cells are no titles: they would be looked up and listed
+        // as not found.
+        if (title.find_first_not_of(" \t\r") == std::string::npos)
+            continue;
         if (seen.insert(LowerUtf8(title)).second)
             titles.push_back(title);
     }
@@ -202,7 +206,7 @@ void CTitleImport::Run(const std::atomic<bool>& cancel, const Progress& progress
             continue;
         ImportOutcome outcome = ImportTitle(title);
         if (outcome.kind == ImportOutcome::NotFound || outcome.kind == ImportOutcome::Indexed ||
-            outcome.kind == ImportOutcome::NotStored)
+            outcome.kind == ImportOutcome::NotStored || outcome.kind == ImportOutcome::SearchFailed)
             ++notFound;
         if (report)
             report(outcome);
@@ -224,16 +228,22 @@ ImportOutcome CTitleImport::ImportTitle(const std::string& title)
     auto results = std::make_unique<OnlineResultList>();
     const bool searchedOk =
         m_source == kSourceFrench ? SearchFrench(searched, *results) : SearchGerman(searched, *results);
-    if (!searchedOk)
+    // No answer is no finding: the title may well exist.
+    if (!searchedOk) {
+        outcome.kind = ImportOutcome::SearchFailed;
         return outcome;
+    }
     bool uncertain = false;
     const int chosen = ChooseResult(*results, searched, uncertain);
     if (chosen < 0)
         return outcome;
     OnlineFilm entry;
     const uint32_t onlineId = results->entries[static_cast<size_t>(chosen)].id;
-    if (!FetchFilm(m_source == kSourceFrench ? kSourceFrench : kSourceGerman, onlineId, entry, true) ||
-        entry.title.empty())
+    if (!FetchFilm(m_source == kSourceFrench ? kSourceFrench : kSourceGerman, onlineId, entry, true)) {
+        outcome.kind = ImportOutcome::SearchFailed;
+        return outcome;
+    }
+    if (entry.title.empty())
         return outcome;
     outcome.takenTitle = entry.title;
 
@@ -271,7 +281,7 @@ std::vector<std::string> CTitleImport::NotFound() const
     std::vector<std::string> list;
     for (const ImportOutcome& o : m_outcomes)
         if (o.kind == ImportOutcome::NotFound || o.kind == ImportOutcome::Indexed ||
-            o.kind == ImportOutcome::NotStored)
+            o.kind == ImportOutcome::NotStored || o.kind == ImportOutcome::SearchFailed)
             list.push_back(o.title);
     return list;
 }

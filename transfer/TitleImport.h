@@ -43,7 +43,7 @@ enum class ImportFileProblem
 ImportFileProblem ReadImportHead(const std::string& path, ImportFileHead& head);
 
 // The titles of the chosen column of every line after the first: double quotes removed,
-// U+0000 dropped, each title once (compared without regard to case), in file order.
+// U+0000 dropped, blank ones left out, each title once (compared without regard to case), in file order.
 ImportFileProblem ReadImportTitles(const std::string& path, char separator, int column,
                                    std::vector<std::string>& titles);
 
@@ -69,6 +69,7 @@ struct ImportOutcome
         NotFound,     // no result, or the search or fetch failed
         Indexed,      // on the index and not released by the youth protection
         NotStored,    // the store refused the film
+        SearchFailed, // the database did not answer the search or the fetch
     };
     Kind kind = Skipped;
     std::string title;      // as imported
@@ -91,7 +92,8 @@ public:
 
     const std::vector<std::string>& Titles() const { return m_titles; }
     const std::vector<ImportOutcome>& Outcomes() const { return m_outcomes; }
-    // The titles not found, indexed or not stored, in import order.
+    // The titles not found, indexed, not stored or not searched for lack of an answer, in
+    // import order.
     std::vector<std::string> NotFound() const;
     // The number the next film would get.
     const std::string& NextNumberText() const { return m_number; }

@@ -6,10 +6,12 @@
 #include "tool/ToolRunner.h"
 #include "transfer/Backup.h"
 
+#include <csignal>
 #include <dirent.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -124,6 +126,54 @@ TEST_F(BackupTest, FailedBackupRemovesItsArchiveAndSaysSo)
     EXPECT_FALSE(WriteArchive(BuildBackupList(), path));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("Sicherung ist fehlgeschlagen"), std::string::npos);
+}
+
+TEST_F(BackupTest, ArchiveOverOneOfItsOwnFilesIsRefused)
+{
+    WriteSmallCatalogue();
+    std::filesystem::create_symlink(DataPath("flimo3.vdt"), archives.file("link.bk3"));
+    const auto before = Snapshot(folder.path());
+    for (const std::string& path :
+         {DataPath("flimo3.vdt"), DataPath("data.ini"), CoverPath("dvd1.jpg"), archives.file("link.bk3")}) {
+        SCOPED_TRACE(path);
+        std::string error;
+        EXPECT_FALSE(WriteArchive(BuildBackupList(), path, nullptr, &error));
+        EXPECT_NE(error.find("must not replace"), std::string::npos) << error;
+        EXPECT_EQ(Snapshot(folder.path()), before);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(archives.file("link.bk3")));
+}
+
+TEST_F(BackupTest, FailedBackupKeepsAnOlderArchiveOfThatName)
+{
+    WriteSmallCatalogue();
+    TempFolder::write(CoverPath("big.jpg"), std::string(64 * 1024, 'p'));
+    const std::string path = archives.file("old.bk3");
+    TempFolder::write(path, "OLDER ARCHIVE");
+    // A file size limit makes the write fail part-way (EFBIG instead of the signal).
+    auto* const oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit oldLimit;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+    struct rlimit limit = oldLimit;
+    limit.rlim_cur = 16 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    std::string error;
+    const bool written = WriteArchive(BuildBackupList(), path, nullptr, &error);
+    ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(TempFolder::read(path), "OLDER ARCHIVE");
+    // No temporary file is left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(archives.path()),
+                            std::filesystem::directory_iterator()),
+              1);
+
+    // Without the limit the archive takes the older one's place.
+    ASSERT_TRUE(WriteArchive(BuildBackupList(), path, nullptr, &error)) << error;
+    std::vector<ArchiveEntry> entries;
+    std::string detail;
+    EXPECT_EQ(CheckArchive(path, entries, detail), ArchiveProblem::None) << detail;
 }
 
 TEST_F(BackupTest, RoundTripRestoresStoreSettingsAndCovers)
@@ -313,6 +363,24 @@ TEST_F(BackupTest, PlainFileNames)
           std::string("c:x"), std::string("a\tb"), std::string("a\x7f"), std::string(80, 'x')})
         EXPECT_FALSE(IsPlainFileName(bad)) << bad;
     EXPECT_TRUE(IsPlainFileName(std::string(79, 'x')));
+}
+
+TEST_F(BackupTest, ToolRestoresIntoAnEmptyProgramFolder)
+{
+    // A program folder without any folder yet, an archive with a cover only.
+    TempFolder empty;
+    const std::string path = archives.file("cover.bk3");
+    TempFolder::write(path, Header("dvd1.jpg", 4, 1, 1) + "JPEG");
+    Result r = Tool({"--folder", empty.path(), "restore", path});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(TempFolder::read(empty.file("bilder/dvd1.jpg")), "JPEG");
+
+    // A refused archive creates nothing there.
+    TempFolder empty2;
+    TempFolder::write(path, Header("../dvd1.jpg", 4, 1, 1) + "JPEG");
+    r = Tool({"--folder", empty2.path(), "restore", path});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(Snapshot(empty2.path()).size(), 0u);
 }
 
 TEST_F(BackupTest, ToolBacksUpAndRefusesADamagedArchiveWithOneLine)

@@ -119,8 +119,12 @@ TEST_F(ImportFileTest, TitlesOfTheColumnOnceEachWithoutQuotesAndZeroCharacters)
                                         "2;\"Der \"\"Pate\"\"\";1972\r\n"
                                         "3;ALIEN;1979\r\n"
                                         "4\r\n"
-                                        "5;Ma\0trix;1999\r\n",
-                                        85));
+                                        "5;Ma\0trix;1999\r\n"
+                                        "\r\n"
+                                        "6;  ;2000\r\n"
+                                        "7;\"\";2001\r\n"
+                                        ";;;;\r\n",
+                                        115));
     ImportFileHead head;
     ASSERT_EQ(ReadImportHead(path, head), ImportFileProblem::None);
     EXPECT_EQ(head.separator, ';');
@@ -323,6 +327,34 @@ TEST_F(TitleImportTest, ToolImportPrintsOneLinePerTitle)
     r = Tool({"--folder", folder.path(), "import", file, "--column", "4"});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("--column"), std::string::npos);
+}
+
+TEST_F(TitleImportTest, ADeadServerIsASearchFailureNotANotFoundTitle)
+{
+    std::string deadHost;
+    {
+        FilmDbServer dead(catalogueFolder->file("films.tsv"));
+        ASSERT_GT(dead.Port(), 0);
+        deadHost = dead.Host();
+    }
+    const std::string file = folder.file("liste.csv");
+    TempFolder::write(file, "Titel\nMatrix\n");
+    Result r = Tool({"--folder", folder.path(), "import", file, "--host", deadHost});
+    EXPECT_EQ(r.status, 1) << r.err;
+    const auto rows = Rows(r.out);
+    ASSERT_EQ(rows.size(), 3u) << r.out;
+    EXPECT_EQ(rows[1], (std::vector<std::string>{"Matrix", "search failed", "", ""}));
+    EXPECT_NE(rows[2][0].find("1 search failed"), std::string::npos) << rows[2][0];
+
+    // The title stays on the list to try again.
+    SetOnlineHostOverride(kSourceGerman, deadHost);
+    CTitleImport import({"Matrix"}, {}, kSourceGerman);
+    std::atomic<bool> cancel{false};
+    import.Run(cancel, nullptr);
+    SetOnlineHostOverride(kSourceGerman, "");
+    ASSERT_EQ(import.Outcomes().size(), 1u);
+    EXPECT_EQ(import.Outcomes()[0].kind, ImportOutcome::SearchFailed);
+    EXPECT_EQ(import.NotFound(), std::vector<std::string>{"Matrix"});
 }
 
 } // namespace
