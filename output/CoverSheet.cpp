@@ -4,6 +4,7 @@
 #include "catalogue/Folders.h"
 #include "catalogue/Stammdaten.h"
 #include "output/Report.h"
+#include "platform/MarkupText.h"
 #include "platform/Messages.h"
 #include "texts/Texts.h"
 
@@ -153,7 +154,8 @@ CoverPrintResult PrintCover(CFilm& film, PageDocument& landscape, PageDocument& 
           std::pair{214, FilmFieldText(film, FilmColumn::AgeRating, TextForm::List)},
           std::pair{198, FilmFieldText(film, FilmColumn::Genre, TextForm::Card)},
           std::pair{190, FilmFieldText(film, FilmColumn::Languages, TextForm::Card)}}) {
-        WrapText(Labelled(label, value), lines, width, 12);
+        // The field texts are the list's, escaped for markup; the sheet prints them plain.
+        WrapText(Labelled(label, UnescapeMarkup(value)), lines, width, 12);
         add(Join(lines), 12, false, 0);
     }
     y += 2 * FontMetrics(12).lineHeight;

@@ -1,5 +1,6 @@
 #include "output/ListPrint.h"
 
+#include "platform/MarkupText.h"
 #include "texts/Texts.h"
 
 #include <algorithm>
@@ -48,7 +49,8 @@ std::string PrintableListCell(const std::string& cell)
             break;
         start = end + 1;
     }
-    return out;
+    // The cell's data texts were escaped for the list's markup; the page shows them as they are.
+    return UnescapeMarkup(out);
 }
 
 void PrintList(PageDocument& document, const std::string& title, bool landscape, const PrintMargins& margins,

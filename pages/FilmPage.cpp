@@ -678,6 +678,8 @@ void CGalerieDlg::ExportCsv()
         return;
     if (WriteCsv(path))
         UniMessageBoxId(253, MB_ICONINFORMATION);
+    else
+        ShowFileError(path);
 }
 
 void CGalerieDlg::SelectFilmToSelect()

@@ -6,6 +6,7 @@
 #include "output/PageDocument.h"
 #include "pages/FilmFilter.h"
 #include "pages/FilmPage.h"
+#include "platform/MarkupText.h"
 #include "shell/ViewState.h"
 #include "texts/Texts.h"
 #include "toolkit/AdressCtrl.h"
@@ -24,7 +25,7 @@ std::string PrintTitle()
             title.erase(0, std::string(tag).size());
     while (!title.empty() && title.back() == ' ')
         title.pop_back();
-    return title;
+    return UnescapeMarkup(title);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/gui/DialogTemplate.h"
 #include "platform/gui/StandardControls.h"
+#include "platform/MarkupText.h"
 #include "toolkit/Markup.h"
 #include "toolkit/Palette.h"
 
@@ -343,7 +344,7 @@ int CNewHtmlCtrl::Layout(const std::string& text, QPainter& painter, const QRect
             wordColour = m_selectionText;
             if (!out.selectedText.empty() && !continued)
                 out.selectedText += ' ';
-            out.selectedText += TrimSpaces(shown);
+            out.selectedText += UnescapeMarkup(TrimSpaces(shown));
         }
         drawText(shown, drawRect, format, wordFont, wordColour);
         if (!shown.empty()) {
@@ -401,8 +402,9 @@ int CNewHtmlCtrl::Layout(const std::string& text, QPainter& painter, const QRect
             const QFontMetrics metrics(drawnFont, painter.device());
             const size_t end = shown.find_last_not_of(' ');
             const std::string spaces = end == std::string::npos ? std::string() : shown.substr(end + 1);
+            // Broken as shown: an escaped "<" is measured as the "<" it is drawn as.
             std::vector<QString> pieces =
-                BreakWord(QString::fromStdString(shown.substr(0, end + 1)), metrics, right - lineStart);
+                BreakWord(DrawSurface::ShownText(shown.substr(0, end + 1)), metrics, right - lineStart);
             for (size_t i = 0; i < pieces.size(); ++i) {
                 if (i > 0) {
                     newLine();

@@ -352,3 +352,54 @@ TEST_F(PreviewTest, PrintedLinesOpenTheUprightPreview)
     EXPECT_EQ(TheLandscapeDocument().PageCount(), 2);
     EXPECT_EQ(TheLandscapeDocument().width, 2970);
 }
+
+// Data texts with "<" are escaped in the page's markup; every printed document shows them as
+// they are typed, never the private escape character.
+TEST_F(PreviewTest, PrintedTextsShowDataLessThanSigns)
+{
+    CGruppen genre;
+    genre.kind = kKindGenre;
+    genre.name = "<Kult>";
+    ASSERT_TRUE(genre.Insert(true));
+    TheGroupList().LoadGroups();
+    CFilm film;
+    ASSERT_TRUE(film.Load(matrix));
+    film.title = "A < B";
+    film.genreIds = {genre.id};
+    ASSERT_TRUE(film.Save());
+    TheViewState().genreFilter = genre.id;
+
+    frame = std::make_unique<CMainFrame>();
+    frame->resize(1000, 700);
+    frame->show();
+    const auto texts = [](const PageDocument& document) {
+        std::string all;
+        for (const PageObject& o : document.objects)
+            if (o.kind == PageObject::Text)
+                all += o.text + "\n";
+        return all;
+    };
+    const struct
+    {
+        int page;
+        bool cover;
+        const char* expected;
+    } cases[] = {
+        {kPageFilmList, false, "A < B\n"},
+        {kPageGallery, false, "A < B\n"},
+        {kPageFilmList, false, "<Kult>\n"},
+        {kPageFilmList, true, "<Kult>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.page) + (c.cover ? " cover " : " list ") + c.expected);
+        ASSERT_TRUE(frame->ShowPage(c.page));
+        if (c.cover)
+            ASSERT_TRUE(CoverPrintCommand(frame->Page(), matrix));
+        else
+            frame->RunCommand(cmd::kPrint);
+        QTRY_COMPARE(TheViewState().currentPage, static_cast<int>(kPagePrintPreview));
+        const std::string printed = texts(c.cover ? TheLandscapeDocument() : ThePortraitDocument());
+        EXPECT_NE(printed.find(c.expected), std::string::npos) << printed;
+        EXPECT_EQ(printed.find("\xEE\x80\xBC"), std::string::npos) << printed;
+    }
+}

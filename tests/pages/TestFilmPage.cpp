@@ -551,6 +551,19 @@ TEST_F(FilmPageTest, CsvExportWritesTheShownColumnsAndRows)
     EXPECT_EQ(boxes[0].first, LoadText(253));
     EXPECT_EQ(boxes[0].second, static_cast<unsigned>(MB_ICONINFORMATION));
 
+    // A file that cannot be written: the file error, not the success message.
+    InstallMessageBox();
+    const std::string unwritable = folder.file("missing/export.csv");
+    CGalerieDlg::saveFileDialog = [&](QWidget*, const std::string&, const std::string&) {
+        return unwritable;
+    };
+    Command(*page, 32885);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[1].first.find("missing/export.csv"), std::string::npos) << boxes[1].first;
+    EXPECT_EQ(boxes[1].second, static_cast<unsigned>(MB_ICONEXCLAMATION));
+    boxes.pop_back();
+    SetMessageSink(nullptr);
+
     // Cancelled dialog: nothing written, nothing shown.
     CGalerieDlg::saveFileDialog = [](QWidget*, const std::string&, const std::string&) { return std::string(); };
     Command(*page, 32885);

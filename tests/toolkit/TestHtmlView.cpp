@@ -1,5 +1,6 @@
 #include "platform/gui/StandardControls.h"
 #include "platform/gui/WindowMessage.h"
+#include "platform/MarkupText.h"
 #include "toolkit/HtmlView.h"
 #include "toolkit/Markup.h"
 #include "toolkit/MarkupSoup.h"
@@ -174,7 +175,8 @@ TEST_F(HtmlView, LinkInBoldTextTakesTheRoomItIsDrawnIn)
     const QRect area = view->HotAreas()[0].rect;
     FontDesc linkFont = view->BaseFont();
     linkFont.underline = true;
-    EXPECT_EQ(area.width(), QFontMetrics(linkFont.ToQFont(), view).horizontalAdvance(QString::fromStdString(link)));
+    EXPECT_EQ(area.width(),
+              QFontMetrics(linkFont.ToQFont(), view).horizontalAdvance(QString::fromStdString(link)));
     EXPECT_EQ(view->WordRects()[2].left(), area.left() + area.width());
 }
 
@@ -709,3 +711,23 @@ TEST_F(HtmlView, LayoutOfRandomTagSoup)
 }
 
 } // namespace
+
+// A word of escaped "<" signs wider than the line is broken where the shown "<" signs reach
+// the edge, and a selection of it copies "<" signs.
+TEST_F(HtmlView, LongWordOfEscapedLessThanSigns)
+{
+    view->SetSelectionEnabled(true);
+    Show(EscapeMarkup(std::string(200, '<')), QSize(300, 200));
+    const std::vector<QRect> pieces = view->WordRects();
+    ASSERT_GE(pieces.size(), 2u);
+    const int lineWidth = view->viewport()->width() - view->Insets().left() - view->Insets().right();
+    for (size_t i = 0; i + 1 < pieces.size(); ++i) {
+        EXPECT_LE(pieces[i].width(), lineWidth) << i;
+        EXPECT_GT(pieces[i].width(), lineWidth * 3 / 4) << i;
+    }
+    Mouse(QEvent::MouseButtonPress, pieces[0].center(), Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, pieces[0].center(), Qt::NoButton, Qt::LeftButton);
+    const std::string selected = view->SelectedText();
+    EXPECT_FALSE(selected.empty());
+    EXPECT_EQ(selected, std::string(selected.size(), '<'));
+}
