@@ -1,6 +1,5 @@
 #include "output/ListPrint.h"
 
-#include "platform/MarkupText.h"
 #include "texts/Texts.h"
 
 #include <algorithm>
@@ -49,8 +48,9 @@ std::string PrintableListCell(const std::string& cell)
             break;
         start = end + 1;
     }
-    // The cell's data texts were escaped for the list's markup; the page shows them as they are.
-    return UnescapeMarkup(out);
+    // The cell's data texts stay escaped: the page document looks for the list's own row
+    // tags first and shows an escaped "<" as "<" after that, so a title "<line>" stays text.
+    return out;
 }
 
 void PrintList(PageDocument& document, const std::string& title, bool landscape, const PrintMargins& margins,
