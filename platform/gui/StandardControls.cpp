@@ -2,6 +2,7 @@
 
 #include "platform/gui/WindowMessage.h"
 
+#include <limits>
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -76,7 +77,11 @@ QWidget* CreateEdit(const ControlTemplate& c, QWidget* parent)
         edit->setReadOnly(c.style & ES_READONLY);
         return edit;
     }
-    auto* edit = new QLineEdit(QString::fromStdString(c.caption), parent);
+    auto* edit = new QLineEdit(parent);
+    // No length limit of its own: a longer text than the line edit's default of 32767
+    // characters would be cut off unseen when it is read back.
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    edit->setText(QString::fromStdString(c.caption));
     edit->setReadOnly(c.style & ES_READONLY);
     if (c.style & ES_PASSWORD)
         edit->setEchoMode(QLineEdit::Password);
