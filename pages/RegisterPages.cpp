@@ -14,7 +14,7 @@ void RegisterCataloguePages()
     RegisterPage(kPageGallery, [](int) -> CMainChildDlg* { return new CGalerieDlg(false); });
     CMainFrame::newFilm = [](QWidget* parent, uint32_t& filmId) {
         CFilm film;
-        if (!NewFilm(film, parent))
+        if (!NewFilm(film, parent, StoreFilmFromWindow))
             return false;
         filmId = film.id;
         return true;

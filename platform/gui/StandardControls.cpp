@@ -57,7 +57,7 @@ QWidget* CreateStatic(const ControlTemplate& c, QWidget* parent)
     using namespace Style;
     auto* label = new QLabel(QString::fromStdString(c.caption), parent);
     const uint32_t kind = c.style & SS_TYPEMASK;
-    label->setAlignment(kind == SS_CENTER ? Qt::AlignHCenter | Qt::AlignTop
+    label->setAlignment(kind == SS_CENTER  ? Qt::AlignHCenter | Qt::AlignTop
                         : kind == SS_RIGHT ? Qt::AlignRight | Qt::AlignTop
                                            : Qt::AlignLeft | Qt::AlignTop);
     label->setWordWrap(kind == SS_LEFT || kind == SS_CENTER || kind == SS_RIGHT);
