@@ -4,6 +4,7 @@
 #include "catalogue/Groups.h"
 #include "catalogue/Persons.h"
 #include "editing/FilmEditDlg.h"
+#include "editing/GroupDialogs.h"
 #include "editing/NeuDlg.h"
 #include "pages/FilmPage.h"
 #include "pages/RegisterPages.h"
@@ -203,6 +204,50 @@ TEST_F(FilmPageEditingTest, LockedCatalogueIsReportedAndTheDialogStays)
         EXPECT_EQ(film.title, "Gesperrt");
         EXPECT_EQ(selected[0] == apfel, edit);
     }
+    SharedFile::SetLockTiming(500, 5000);
+    SharedFile::SetLockWaitHook(nullptr);
+    SetMessageSink(nullptr);
+}
+
+// A genre added in the edit dialog while another workstation holds the catalogue's header
+// is reported instead of vanishing without a word.
+TEST_F(FilmPageEditingTest, LockedCatalogueIsReportedForAGenreAddedInTheEditDialog)
+{
+    InstallMessageBox();
+    InstallLockWaitDisplay();
+    SharedFile::SetLockTiming(2, 30);
+    std::vector<std::string> boxes;
+    SetMessageBoxHook([&](const std::string& text, unsigned) -> std::optional<int> {
+        boxes.push_back(text);
+        return IDOK;
+    });
+    SharedFile other;
+    ASSERT_TRUE(other.Open(DataPath("flimo3.vdt")));
+    CGalerieDlg* page = Open(kPageFilmList);
+    ASSERT_NE(page, nullptr);
+    page->List()->SelectOnly(page->List()->FindItemByData(apfel));
+    QApplication::processEvents();
+    int rowsBefore = -1, rowsAfter = -1;
+    OnModal<CFilmEditDlg>([&](CFilmEditDlg* d) {
+        d->SelectTab(1);
+        rowsBefore = d->List(CFilmEditDlg::kGenres)->ItemCount();
+        OnModal<CGruppeEditDlg>([&](CGruppeEditDlg* entry) {
+            SetWindowText(entry->Item(CGruppeEditDlg::kName), "Gesperrt");
+            ASSERT_TRUE(other.LockRange(0, 256));
+            QTest::mouseClick(entry->Item(1), Qt::LeftButton);
+        });
+        SendMessage(d, WM_COMMAND, MakeWParam(CFilmEditDlg::kAdd, BN_CLICKED), 0);
+        rowsAfter = d->List(CFilmEditDlg::kGenres)->ItemCount();
+        ASSERT_TRUE(other.UnlockRange(0, 256));
+        QTest::mouseClick(d->Item(2), Qt::LeftButton);
+    });
+    frame->RunCommand(cmd::kEditFilm);
+    QApplication::processEvents();
+    EXPECT_EQ(rowsAfter, rowsBefore);
+    bool reported = false;
+    for (const std::string& b : boxes)
+        reported = reported || b.find(LoadText(290)) != std::string::npos;
+    EXPECT_TRUE(reported);
     SharedFile::SetLockTiming(500, 5000);
     SharedFile::SetLockWaitHook(nullptr);
     SetMessageSink(nullptr);
