@@ -463,7 +463,7 @@ void CFilmEditDlg::Add()
         if (existing >= 0) {
             person.id = persons[existing].id;
         } else {
-            if (!person.Insert(true))
+            if (!StoreChange([&person] { return person.Insert(true); }))
                 return;
             persons.AddPerson(person);
             persons.SortPersons();
@@ -484,7 +484,7 @@ void CFilmEditDlg::AddEntry(int kind)
 {
     CGruppen group;
     group.kind = kind;
-    if (!EditGroup(group, this) || !group.Insert(true))
+    if (!EditGroup(group, this) || !StoreChange([&group] { return group.Insert(true); }))
         return;
     TheGroupList().AddGroupEntry(group);
     TheGroupList().SortGroups();
@@ -511,7 +511,8 @@ void CFilmEditDlg::Edit()
         if (row < 0)
             return;
         CDarsteller person;
-        if (!person.Load(list->ItemData(row)) || !EditPerson(person, this) || !person.Save())
+        if (!person.Load(list->ItemData(row)) || !EditPerson(person, this) ||
+            !StoreChange([&person] { return person.Save(); }))
             return;
         ThePersonList().RemovePerson(person.id);
         ThePersonList().AddPerson(person);
@@ -531,7 +532,8 @@ void CFilmEditDlg::EditEntry(int kind)
     if (row < 0)
         return;
     CGruppen group;
-    if (!group.Load(list->ItemData(row)) || !EditGroup(group, this) || !group.Save())
+    if (!group.Load(list->ItemData(row)) || !EditGroup(group, this) ||
+        !StoreChange([&group] { return group.Save(); }))
         return;
     if (TheGroupList().UpdateGroupEntry(group))
         TheGroupList().SortGroups();
@@ -586,7 +588,7 @@ void CFilmEditDlg::DeleteEntries(int kind)
         if (!group.Load(list->ItemData(row)))
             continue;
         group.stored = 0;
-        if (!group.Save())
+        if (!StoreChange([&group] { return group.Save(); }))
             continue;
         deleted.push_back(group.id);
         TheGroupList().RemoveGroupEntry(group.id);

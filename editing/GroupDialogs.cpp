@@ -235,7 +235,7 @@ void CGruppenDlg::Add()
     group.kind = Kind();
     if (!EditGroup(group, this))
         return;
-    if (!group.Insert(true))
+    if (!StoreChange([&group] { return group.Insert(true); }))
         return;
     TheGroupList().AddGroupEntry(group);
     TheGroupList().SortGroups();
@@ -257,7 +257,7 @@ void CGruppenDlg::Edit()
         return;
     if (!EditGroup(group, this))
         return;
-    if (!group.Save())
+    if (!StoreChange([&group] { return group.Save(); }))
         return;
     GroupList& groups = TheGroupList();
     if (groups.UpdateGroupEntry(group))
@@ -282,7 +282,7 @@ void CGruppenDlg::Delete()
         if (!group.Load(list->ItemData(row)))
             continue;
         group.stored = 0;
-        if (!group.Save())
+        if (!StoreChange([&group] { return group.Save(); }))
             continue;
         TheGroupList().RemoveGroupEntry(group.id);
         list->DeleteItem(row);

@@ -213,7 +213,8 @@ void CGalerieDlg::FillFilterCombo()
         return;
     const ViewState& state = TheViewState();
     combo->clear();
-    combo->SetImageStrip(LoadPicture(state.filmTab == kTabAge ? QStringLiteral("165") : QStringLiteral("149")), 16);
+    combo->SetImageStrip(
+        LoadPicture(state.filmTab == kTabAge ? QStringLiteral("165") : QStringLiteral("149")), 16);
     int value = 0;
     auto addEntries = [&](int32_t kind) {
         for (const GroupEntry& e : TheGroupList().Entries())
@@ -515,7 +516,7 @@ bool CGalerieDlg::OnCommand(int id, unsigned code, QWidget*)
     case cmd::kPrint:
         PrintFilms();
         return true;
-    case cmd::kLend:       // the lending dialog
+    case cmd::kLend:        // the lending dialog
     case cmd::kViewOptions: // the view options dialog
         return true;
     default:
@@ -552,6 +553,11 @@ void CGalerieDlg::PostToMainWindow(int command)
         PostMessage(main, WM_COMMAND, MakeWParam(static_cast<unsigned>(command), 0), 0);
 }
 
+bool StoreFilmFromWindow(CFilm& film)
+{
+    return ChangeCatalogue([&film] { return StoreFilm(film); });
+}
+
 void CGalerieDlg::NewFilm()
 {
     // The wizard opens again after each film until the user closes it.
@@ -559,7 +565,7 @@ void CGalerieDlg::NewFilm()
         CFilm film;
         if (TheViewState().filmTab == kTabOwner)
             film.ownerId = TheViewState().ownerFilter;
-        if (!::NewFilm(film, this))
+        if (!::NewFilm(film, this, StoreFilmFromWindow))
             return;
         AddFilm(film);
         TheViewState().filmToSelect = film.id;
@@ -576,7 +582,7 @@ void CGalerieDlg::EditFilm()
     CFilm film;
     if (!film.Load(ids[0]))
         return;
-    if (!::EditFilm(film, this, -1))
+    if (!::EditFilm(film, this, -1, StoreFilmFromWindow))
         return;
     if (film.id != ids[0]) {
         // Stored again as a new film after another workstation deleted it.

@@ -14,6 +14,10 @@ class CJpgListCtrl2;
 class CMyTabCtrl;
 struct ListItem;
 
+// Stores a film entered or edited in its dialog; a write that fails without a message of
+// the store's own (another workstation holding the lock) is reported.
+bool StoreFilmFromWindow(CFilm& film);
+
 // The film page: the films that pass the tab's filter and the side panel's genre, as a
 // list with one row per film (list mode) or as a grid of cover cards (gallery mode).
 // Tab, filters, search and the film to select live in the view state; the list's columns
@@ -63,7 +67,8 @@ public:
     // Replaceable for tests: the save dialog of the export (default name, filter text;
     // returns the path, empty when cancelled) and the search dialog that opens when the
     // search tab is chosen without search text (true on OK).
-    static std::function<std::string(QWidget* parent, const std::string& defaultName, const std::string& filter)>
+    static std::function<std::string(QWidget* parent, const std::string& defaultName,
+                                     const std::string& filter)>
         saveFileDialog;
     static std::function<bool(QWidget* parent)> searchDialog;
 
@@ -107,7 +112,7 @@ private:
     bool m_listMode;
     CJpgListCtrl2* m_list = nullptr;
     CAdressCtrl* m_grid = nullptr;
-    std::vector<int> m_kinds;      // list columns
-    std::vector<int> m_cardFlags;  // gallery fields
-    std::vector<int> m_widths;     // width units per kind
+    std::vector<int> m_kinds;     // list columns
+    std::vector<int> m_cardFlags; // gallery fields
+    std::vector<int> m_widths;    // width units per kind
 };

@@ -266,10 +266,15 @@ bool CMainFrame::OnCommand(int command)
         return true;
     case kNewFilm: {
         uint32_t id = 0;
+        bool added = false;
         while (newFilm && newFilm(this, id)) {
             TheViewState().filmToSelect = id;
             TheViewState().filmTab = 0;
+            added = true;
         }
+        // The film page shows the films entered and selects the last one.
+        if (added)
+            ShowPage(TheViewState().filmListMode ? kPageFilmList : kPageGallery);
         return true;
     }
     case kSearch:
@@ -284,7 +289,8 @@ bool CMainFrame::OnCommand(int command)
         statusBar()->setVisible(!statusBar()->isVisible());
         return true;
     case kAbout:
-        UniMessageBox(FormatPrintf("<strong>%s</strong><br>Version %s.%s", {LoadText(128), LoadText(100), LoadText(101)}),
+        UniMessageBox(FormatPrintf("<strong>%s</strong><br>Version %s.%s",
+                                   {LoadText(128), LoadText(100), LoadText(101)}),
                       0x40);
         return true;
     case kColourChoice: {
@@ -318,7 +324,8 @@ void CMainFrame::UpdateCommandStates()
             action->setChecked(m_toolbarShown);
         else if (command == cmd::kViewStatusBar)
             action->setChecked(statusBar()->isVisible());
-        else if (const std::optional<bool> checked = Page() ? Page()->CommandChecked(command) : std::nullopt) {
+        else if (const std::optional<bool> checked =
+                     Page() ? Page()->CommandChecked(command) : std::nullopt) {
             action->setCheckable(true);
             action->setChecked(*checked);
         }

@@ -2,6 +2,7 @@
 
 #include "platform/gui/WindowMessage.h"
 
+#include <limits>
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -56,7 +57,7 @@ QWidget* CreateStatic(const ControlTemplate& c, QWidget* parent)
     using namespace Style;
     auto* label = new QLabel(QString::fromStdString(c.caption), parent);
     const uint32_t kind = c.style & SS_TYPEMASK;
-    label->setAlignment(kind == SS_CENTER ? Qt::AlignHCenter | Qt::AlignTop
+    label->setAlignment(kind == SS_CENTER  ? Qt::AlignHCenter | Qt::AlignTop
                         : kind == SS_RIGHT ? Qt::AlignRight | Qt::AlignTop
                                            : Qt::AlignLeft | Qt::AlignTop);
     label->setWordWrap(kind == SS_LEFT || kind == SS_CENTER || kind == SS_RIGHT);
@@ -76,7 +77,11 @@ QWidget* CreateEdit(const ControlTemplate& c, QWidget* parent)
         edit->setReadOnly(c.style & ES_READONLY);
         return edit;
     }
-    auto* edit = new QLineEdit(QString::fromStdString(c.caption), parent);
+    auto* edit = new QLineEdit(parent);
+    // No length limit of its own: a longer text than the line edit's default of 32767
+    // characters would be cut off unseen when it is read back.
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    edit->setText(QString::fromStdString(c.caption));
     edit->setReadOnly(c.style & ES_READONLY);
     if (c.style & ES_PASSWORD)
         edit->setEchoMode(QLineEdit::Password);

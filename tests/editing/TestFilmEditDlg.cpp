@@ -259,6 +259,24 @@ TEST_F(FilmEditDlgTest, RecordTooLargeKeepsTheDialogOpen)
     EXPECT_EQ(Stored(casablanca).description, "kurz");
 }
 
+// Single-line fields hold texts of any length the store takes: opening and confirming
+// the dialog keeps them whole.
+TEST_F(FilmEditDlgTest, LongTextsComeBackWhole)
+{
+    CFilm film = Stored(casablanca);
+    film.number = std::string(9000, '7');
+    film.title = std::string(33000, 'T') + "<b>";
+    film.lentDate = Date{1, 2, 2025};
+    film.lentTo = std::string(16000, 'R');
+    ASSERT_TRUE(film.Save());
+    OnModal<CFilmEditDlg>([&](CFilmEditDlg* d) { QTest::mouseClick(d->Item(1), Qt::LeftButton); });
+    ASSERT_TRUE(EditFilm(film, nullptr, 0));
+    const CFilm stored = Stored(casablanca);
+    EXPECT_EQ(stored.number.size(), 9000u);
+    EXPECT_EQ(stored.title, std::string(33000, 'T') + "<b>");
+    EXPECT_EQ(stored.lentTo.size(), 16000u);
+}
+
 TEST_F(FilmEditDlgTest, FilmDeletedElsewhereIsOfferedAsNewFilm)
 {
     for (int answer : {IDCANCEL, IDOK}) {

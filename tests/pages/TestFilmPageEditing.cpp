@@ -4,15 +4,20 @@
 #include "catalogue/Groups.h"
 #include "catalogue/Persons.h"
 #include "editing/FilmEditDlg.h"
+#include "editing/GroupDialogs.h"
 #include "editing/NeuDlg.h"
 #include "pages/FilmPage.h"
 #include "pages/RegisterPages.h"
 #include "platform/gui/StandardControls.h"
+#include "platform/Messages.h"
+#include "platform/SharedFile.h"
 #include "shell/Commands.h"
 #include "shell/MainFrame.h"
+#include "shell/StoreWrite.h"
 #include "shell/ViewState.h"
 #include "store/VarBase.h"
 #include "support/TempFolder.h"
+#include "texts/Texts.h"
 #include "toolkit/JpgListCtrl.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Palette.h"
@@ -143,6 +148,109 @@ TEST_F(FilmPageEditingTest, EditRefreshesTheRowAndCancelStoresNothing)
     for (int c = 0; c < page->List()->ColumnCount(); ++c)
         shown = shown || page->List()->ItemText(row, c).find("Apfelkuchen") != std::string::npos;
     EXPECT_TRUE(shown);
+}
+
+// A film that cannot be stored because another workstation holds the catalogue's header
+// is reported; the dialog stays open with what was typed and stores it once the lock is
+// gone.
+TEST_F(FilmPageEditingTest, LockedCatalogueIsReportedAndTheDialogStays)
+{
+    InstallMessageBox();
+    InstallLockWaitDisplay();
+    SharedFile::SetLockTiming(2, 30);
+    std::vector<std::string> boxes;
+    SetMessageBoxHook([&](const std::string& text, unsigned) -> std::optional<int> {
+        boxes.push_back(text);
+        return IDOK;
+    });
+    SharedFile other;
+    ASSERT_TRUE(other.Open(DataPath("flimo3.vdt")));
+    CGalerieDlg* page = Open(kPageFilmList);
+    ASSERT_NE(page, nullptr);
+    for (bool edit : {true, false}) {
+        SCOPED_TRACE(edit ? "edit" : "new by hand");
+        boxes.clear();
+        bool stayed = false, reported = false;
+        OnModal<CFilmEditDlg>([&](CFilmEditDlg* d) {
+            if (!edit) // the wizard comes again after the film: close it then
+                OnModal<CNeuDlg>([](CNeuDlg* again) { QTest::mouseClick(again->Item(2), Qt::LeftButton); });
+            d->SelectTab(0);
+            SetWindowText(d->Item(CFilmEditDlg::kTitle), "Gesperrt");
+            ASSERT_TRUE(other.LockRange(0, 256));
+            QTest::mouseClick(d->Item(1), Qt::LeftButton);
+            stayed = d->isVisible() && d->ItemText(CFilmEditDlg::kTitle) == "Gesperrt";
+            for (const std::string& b : boxes)
+                reported = reported || b.find(LoadText(290)) != std::string::npos;
+            ASSERT_TRUE(other.UnlockRange(0, 256));
+            QTest::mouseClick(d->Item(1), Qt::LeftButton);
+        });
+        if (edit) {
+            page->List()->SelectOnly(page->List()->FindItemByData(apfel));
+            QApplication::processEvents();
+            frame->RunCommand(cmd::kEditFilm);
+        } else {
+            OnModal<CNeuDlg>([](CNeuDlg* wizard) {
+                SendMessage(wizard, WM_COMMAND, MakeWParam(CNeuDlg::kManualLink, BN_CLICKED), 0);
+            });
+            frame->RunCommand(cmd::kNewFilm);
+        }
+        QApplication::processEvents();
+        EXPECT_TRUE(stayed);
+        EXPECT_TRUE(reported);
+        const std::vector<uint32_t> selected = page->SelectedFilms();
+        ASSERT_EQ(selected.size(), 1u);
+        CFilm film;
+        ASSERT_TRUE(film.Load(selected[0]));
+        EXPECT_EQ(film.title, "Gesperrt");
+        EXPECT_EQ(selected[0] == apfel, edit);
+    }
+    SharedFile::SetLockTiming(500, 5000);
+    SharedFile::SetLockWaitHook(nullptr);
+    SetMessageSink(nullptr);
+}
+
+// A genre added in the edit dialog while another workstation holds the catalogue's header
+// is reported instead of vanishing without a word.
+TEST_F(FilmPageEditingTest, LockedCatalogueIsReportedForAGenreAddedInTheEditDialog)
+{
+    InstallMessageBox();
+    InstallLockWaitDisplay();
+    SharedFile::SetLockTiming(2, 30);
+    std::vector<std::string> boxes;
+    SetMessageBoxHook([&](const std::string& text, unsigned) -> std::optional<int> {
+        boxes.push_back(text);
+        return IDOK;
+    });
+    SharedFile other;
+    ASSERT_TRUE(other.Open(DataPath("flimo3.vdt")));
+    CGalerieDlg* page = Open(kPageFilmList);
+    ASSERT_NE(page, nullptr);
+    page->List()->SelectOnly(page->List()->FindItemByData(apfel));
+    QApplication::processEvents();
+    int rowsBefore = -1, rowsAfter = -1;
+    OnModal<CFilmEditDlg>([&](CFilmEditDlg* d) {
+        d->SelectTab(1);
+        rowsBefore = d->List(CFilmEditDlg::kGenres)->ItemCount();
+        OnModal<CGruppeEditDlg>([&](CGruppeEditDlg* entry) {
+            SetWindowText(entry->Item(CGruppeEditDlg::kName), "Gesperrt");
+            ASSERT_TRUE(other.LockRange(0, 256));
+            QTest::mouseClick(entry->Item(1), Qt::LeftButton);
+        });
+        SendMessage(d, WM_COMMAND, MakeWParam(CFilmEditDlg::kAdd, BN_CLICKED), 0);
+        rowsAfter = d->List(CFilmEditDlg::kGenres)->ItemCount();
+        ASSERT_TRUE(other.UnlockRange(0, 256));
+        QTest::mouseClick(d->Item(2), Qt::LeftButton);
+    });
+    frame->RunCommand(cmd::kEditFilm);
+    QApplication::processEvents();
+    EXPECT_EQ(rowsAfter, rowsBefore);
+    bool reported = false;
+    for (const std::string& b : boxes)
+        reported = reported || b.find(LoadText(290)) != std::string::npos;
+    EXPECT_TRUE(reported);
+    SharedFile::SetLockTiming(500, 5000);
+    SharedFile::SetLockWaitHook(nullptr);
+    SetMessageSink(nullptr);
 }
 
 } // namespace

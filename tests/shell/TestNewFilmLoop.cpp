@@ -19,6 +19,7 @@ TEST(NewFilmLoop, MainWindowRepeatsUntilClosed)
     TheViewState().filmTab = 3;
     std::vector<uint32_t> films = {41, 42};
     int calls = 0;
+    int shownAfter = -1, shownWithout = -1;
     CMainFrame::newFilm = [&](QWidget*, uint32_t& id) {
         ++calls;
         if (films.empty())
@@ -32,10 +33,17 @@ TEST(NewFilmLoop, MainWindowRepeatsUntilClosed)
         ASSERT_TRUE(frame.ShowPage(kPageDetails));
         ASSERT_TRUE(frame.CommandEnabled(cmd::kNewFilm));
         frame.RunCommand(cmd::kNewFilm);
+        shownAfter = TheViewState().currentPage;
+        // A wizard closed without a film leaves the page shown.
+        ASSERT_TRUE(frame.ShowPage(kPageDetails));
+        frame.RunCommand(cmd::kNewFilm);
+        shownWithout = TheViewState().currentPage;
     }
     CMainFrame::newFilm = nullptr;
     SetProgramFolder("");
-    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(calls, 4);
+    EXPECT_EQ(shownAfter, kPageGallery);
+    EXPECT_EQ(shownWithout, kPageDetails);
     EXPECT_EQ(TheViewState().filmToSelect, 42u);
     EXPECT_EQ(TheViewState().filmTab, 0);
 }
