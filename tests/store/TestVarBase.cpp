@@ -632,36 +632,62 @@ TEST_F(StoreTest, StaleBlockMapInAnotherProcess)
     EXPECT_GT(mine, movedId);
 }
 
+// A child process that holds the header lock of the store file until released.
+class HeaderHolder
+{
+public:
+    explicit HeaderHolder(const std::string& path)
+    {
+        if (pipe(m_ready) != 0 || pipe(m_release) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            SharedFile f;
+            f.Open(path);
+            f.LockRange(0, kBlock);
+            char c = 1;
+            _exit(write(m_ready[1], &c, 1) == 1 && read(m_release[0], &c, 1) == 1 ? 0 : 1);
+        }
+        char c;
+        m_holding = m_pid > 0 && read(m_ready[0], &c, 1) == 1;
+    }
+    ~HeaderHolder()
+    {
+        Release();
+        for (int fd : {m_ready[0], m_ready[1], m_release[0], m_release[1]})
+            close(fd);
+    }
+    bool Holding() const { return m_holding; }
+    void Release()
+    {
+        if (m_pid <= 0)
+            return;
+        const char c = 1;
+        if (write(m_release[1], &c, 1) == 1)
+            waitpid(m_pid, nullptr, 0);
+        m_pid = 0;
+        m_holding = false;
+    }
+
+private:
+    int m_ready[2] = {-1, -1};
+    int m_release[2] = {-1, -1};
+    pid_t m_pid = 0;
+    bool m_holding = false;
+};
+
 TEST_F(StoreTest, LockHeldByAnotherProcessMakesInsertFailQuietly)
 {
     Insert("a");
-    int ready[2], release[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(release), 0);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        SharedFile f;
-        f.Open(path);
-        f.LockRange(0, kBlock);
-        char c = 1;
-        if (write(ready[1], &c, 1) != 1 || read(release[0], &c, 1) != 1)
-            _exit(1);
-        _exit(0);
-    }
-    char c;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    HeaderHolder holder(path);
+    ASSERT_TRUE(holder.Holding());
     SharedFile::SetLockTiming(20, 200);
     TextEntity e;
     e.text = "blocked";
     EXPECT_FALSE(e.Insert(true));
     EXPECT_TRUE(messages.empty());
-    ASSERT_EQ(write(release[1], &c, 1), 1);
-    int status;
-    waitpid(pid, &status, 0);
+    holder.Release();
     EXPECT_TRUE(e.Insert(true));
-    for (int fd : {ready[0], ready[1], release[0], release[1]})
-        close(fd);
 }
 
 // Another process holding the header (it is inserting or saving) does not keep this one from
@@ -669,31 +695,13 @@ TEST_F(StoreTest, LockHeldByAnotherProcessMakesInsertFailQuietly)
 TEST_F(StoreTest, LoadWhileAnotherProcessHoldsTheHeader)
 {
     const uint32_t id = Insert("loaded while locked");
-    int ready[2], release[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(release), 0);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        SharedFile f;
-        f.Open(path);
-        f.LockRange(0, kBlock);
-        char c = 1;
-        if (write(ready[1], &c, 1) != 1 || read(release[0], &c, 1) != 1)
-            _exit(1);
-        _exit(0);
-    }
-    char c;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    HeaderHolder holder(path);
+    ASSERT_TRUE(holder.Holding());
     SharedFile::SetLockTiming(20, 200);
     TheStore().InvalidateMap();
     TextEntity e;
     EXPECT_TRUE(e.Load(id));
     EXPECT_EQ(e.text, "loaded while locked");
-    ASSERT_EQ(write(release[1], &c, 1), 1);
-    waitpid(pid, nullptr, 0);
-    for (int fd : {ready[0], ready[1], release[0], release[1]})
-        close(fd);
 }
 
 TEST_F(StoreTest, ProcessesInsertingAtOnceGetUniqueIdsAndLoseNothing)
