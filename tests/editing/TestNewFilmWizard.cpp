@@ -350,10 +350,9 @@ TEST_F(WizardTest, SlowSearchKeepsTheWindowReactingAndCloseDropsTheAnswer)
     QTest::keyClicks(d->Item(CNeuDlg::kSearchText), "X");
     EXPECT_EQ(d->ItemText(CNeuDlg::kSearchText), "CasablancaX");
     Screenshot(d.get(), "wizard-0-waiting");
-    QElapsedTimer t;
-    t.start();
+    // Closing does not wait for the answer: the server has not sent it yet.
     QTest::mouseClick(d->Item(2), Qt::LeftButton);
-    EXPECT_LT(t.elapsed(), 500);
+    EXPECT_EQ(answered.load(), 0);
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(d->result(), IDCANCEL);
     // The late answer finds nobody waiting for it.
