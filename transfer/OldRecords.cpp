@@ -1,5 +1,6 @@
 #include "transfer/OldRecords.h"
 
+#include "platform/MarkupText.h"
 #include "platform/Messages.h"
 #include "platform/TextCodec.h"
 #include "store/ByteOrder.h"
@@ -237,7 +238,7 @@ void CBase::InitTable(CData& blank, size_t capacity, size_t controlSize, const s
             FormatPrintf("WARNUNG!!\nControlSize stimmt nicht überein.\nSize=%lu ControlSize=%lu\nDaten "
                          "können beschädigt werden!!Datei %s",
                          {static_cast<unsigned long>(m_recordSize), static_cast<unsigned long>(m_controlSize),
-                          m_path}),
+                          EscapeMarkup(m_path)}),
             MB_OK);
     }
 }
