@@ -363,10 +363,11 @@ bool RunTransferCommand(QWidget* parent)
     if (!dialog.Create(parent) || dialog.DoModal() != IDOK)
         return false;
     if (dialog.Cancelled()) {
-        std::string error;
-        if (dialog.BackupFile().empty() || !RestoreArchive(dialog.BackupFile()))
-            return false;
+        const bool restored = !dialog.BackupFile().empty() && RestoreArchive(dialog.BackupFile());
+        // Restored or not, the lists must show what the store now holds.
         ReloadCatalogue();
+        if (!restored)
+            return false;
         UniMessageBoxId(kTextTakeoverRestored, MB_ICONINFORMATION);
         return true;
     }
