@@ -12,7 +12,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME="$work/config"
 export QT_QPA_PLATFORM=offscreen
-host="$(hostname -s | cut -c1-15)"
+host="$(hostname -s)"
 
 for films in 10000 50000 100000 200000; do
   folder="$work/f$films"
