@@ -5,6 +5,7 @@
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Folders.h"
 #include "online/FilmDatabase.h"
+#include "online/FilmDbServer.h"
 #include "store/VarBase.h"
 #include "transfer/ui/ImportDlg.h"
 
@@ -23,41 +24,6 @@
 namespace {
 
 constexpr int kTitles = 500;
-
-// The stand-in server on a free loopback port for the run of the benchmark.
-struct Server
-{
-    pid_t pid = -1;
-    int port = 0;
-
-    Server()
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        pid = fork();
-        if (pid == 0) {
-            dup2(fds[1], STDOUT_FILENO);
-            execl(FLIMO_FILMDB_SERVER, FLIMO_FILMDB_SERVER, "--port", "0", "--catalogue",
-                  FLIMO_FILMDB_CATALOGUE, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string line;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n')
-            line += c;
-        close(fds[0]);
-        port = std::atoi(line.c_str());
-    }
-    ~Server()
-    {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-};
 
 // A CSV file of the first titles of the demo catalogue.
 void WriteTitles(const std::string& path)
@@ -80,14 +46,14 @@ void WriteTitles(const std::string& path)
 
 void BM_ImportDialog(benchmark::State& state)
 {
-    Server server;
+    FilmDbServer server(FLIMO_FILMDB_CATALOGUE);
     for (auto _ : state) {
         QTemporaryDir folder;
         SetProgramFolder(folder.path().toStdString());
         EnsureFolders();
         TheStore().SetPath(DataPath("flimo3.vdt"));
         PrepareCatalogue();
-        SetOnlineHostOverride(kSourceGerman, "http://127.0.0.1:" + std::to_string(server.port));
+        SetOnlineHostOverride(kSourceGerman, server.Host());
         const std::string titles = folder.path().toStdString() + "/titles.csv";
         WriteTitles(titles);
 

@@ -8,6 +8,7 @@
 #include "catalogue/Groups.h"
 #include "catalogue/Persons.h"
 #include "online/FilmDatabase.h"
+#include "online/FilmDbServer.h"
 #include "online/Takeover.h"
 #include "platform/TextCodec.h"
 #include "store/VarBase.h"
@@ -123,44 +124,12 @@ void BM_ReadFilmAndTakeOver(benchmark::State& state)
 }
 BENCHMARK(BM_ReadFilmAndTakeOver)->Unit(benchmark::kMicrosecond);
 
-// The stand-in server as its own process on a free port.
-struct Server
-{
-    Server()
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        pid = fork();
-        if (pid == 0) {
-            dup2(fds[1], STDOUT_FILENO);
-            execl(FLIMO_FILMDB_SERVER, FLIMO_FILMDB_SERVER, "--port", "0", "--catalogue",
-                  FLIMO_FILMDB_CATALOGUE, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string line;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n')
-            line += c;
-        close(fds[0]);
-        host = "http://127.0.0.1:" + line;
-    }
-    ~Server()
-    {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-    }
-    pid_t pid = -1;
-    std::string host;
-};
-
 void BM_SearchAndFetchWithCover(benchmark::State& state)
 {
     TheCatalogue();
-    static Server server;
-    SetOnlineHostOverride(kSourceGerman, server.host);
-    SetOnlineHostOverride(kSourceFrench, server.host);
+    static FilmDbServer server(FLIMO_FILMDB_CATALOGUE);
+    SetOnlineHostOverride(kSourceGerman, server.Host());
+    SetOnlineHostOverride(kSourceFrench, server.Host());
     const int source = static_cast<int>(state.range(0));
     auto results = std::make_unique<OnlineResultList>();
     OnlineFilm entry;
