@@ -5,6 +5,7 @@
 #include "editing/FilmEditing.h"
 #include "output/gui/DruckenDlg.h"
 #include "pages/FilmPage.h"
+#include "pages/StatisticsPage.h"
 #include "shell/MainFrame.h"
 #include "shell/Pages.h"
 #include "shell/StoreWrite.h"
@@ -14,6 +15,7 @@ void RegisterCataloguePages()
 {
     RegisterPage(kPageFilmList, [](int) -> CMainChildDlg* { return new CGalerieDlg(true); });
     RegisterPage(kPageGallery, [](int) -> CMainChildDlg* { return new CGalerieDlg(false); });
+    RegisterPage(kPageStatistics, [](int) -> CMainChildDlg* { return new CStatistikDlg(); });
     // Master data and persons written from the editing dialogs report a failed write.
     storeChange = ChangeCatalogue;
     CMainFrame::newFilm = [](QWidget* parent, uint32_t& filmId) {

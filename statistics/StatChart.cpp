@@ -3,6 +3,7 @@
 #include "catalogue/FilmStatistics.h"
 
 #include <algorithm>
+#include <cmath>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
@@ -110,7 +111,7 @@ void C3DStatCtrl::Draw(QPainter& painter, const QRect& rect, const QFont& font) 
     const ChartLayout layout = Layout(rect);
     painter.setFont(font);
     const QFontMetrics metrics(font, painter.device());
-    const int depth = metrics.boundingRect(QLatin1Char('0')).height() * 5 / 3;
+    const int depth = metrics.height() * 5 / 3;
     const QRectF top(layout.left, layout.top, 2 * layout.rx, 2 * layout.ry);
     const QRectF lower = top.translated(0, depth);
     const double width = top.width();
@@ -124,7 +125,9 @@ void C3DStatCtrl::Draw(QPainter& painter, const QRect& rect, const QFont& font) 
     band.addRect(QRectF(top.left(), layout.cy, width, depth));
     const QPainterPath rim = lowerPath.intersected(lowerHalf).united(band).subtracted(topPath);
 
-    const QPen black(Qt::black, 1);
+    // One screen pixel wide on any device (a printed picture has more dots per inch).
+    const double scale = painter.device() ? painter.device()->logicalDpiY() / 96.0 : 1.0;
+    const QPen black(Qt::black, std::max(1.0, std::round(scale)));
     for (size_t n = 0; n < layout.slices.size(); ++n) {
         const ChartSlice& s = layout.slices[n];
         const QColor topColour = TopColour(s.index);
@@ -158,7 +161,8 @@ void C3DStatCtrl::Draw(QPainter& painter, const QRect& rect, const QFont& font) 
     painter.setPen(Qt::black);
     for (const ChartSlice& s : layout.slices) {
         const QString text = QString::asprintf("%.0f%%", s.fraction * 100.0);
-        const QRect box(s.label.x - 200, s.label.y - 100, 400, 200);
+        const int w = static_cast<int>(200 * scale), h = static_cast<int>(100 * scale);
+        const QRect box(s.label.x - w, s.label.y - h, 2 * w, 2 * h);
         painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text);
     }
     painter.restore();

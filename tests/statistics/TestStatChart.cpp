@@ -139,7 +139,7 @@ TEST(StatChart, DrawsTopsAndRim)
         QPainter painter(&picture);
         chart.Draw(painter, picture.rect(), font);
     }
-    const int depth = QFontMetrics(font, &picture).boundingRect(QLatin1Char('0')).height() * 5 / 3;
+    const int depth = QFontMetrics(font, &picture).height() * 5 / 3;
     EXPECT_EQ(picture.pixelColor(kCx + 40, kCy + kRy / 2 + 5), QColor(255, 0, 0));
     EXPECT_EQ(picture.pixelColor(kCx + 40, kCy - kRy / 2), QColor(0, 255, 0));
     EXPECT_EQ(picture.pixelColor(kCx + 40, kCy + kRy + depth / 2), QColor(191, 0, 0));
