@@ -97,8 +97,8 @@ struct StatisticsRow
     long count = 0;
     bool hasKey = false;
     uint32_t key = 0;
-    bool rule = false;       // the "<line>" row before the total
-    bool showsCount = true;  // false for the rule
+    bool rule = false;      // the "<line>" row before the total
+    bool showsCount = true; // false for the rule
     // (key + 1) * 256 + row index for a row of one key, the row index otherwise; the low
     // byte picks the row's colour mark.
     uint32_t RowValue(size_t index) const;

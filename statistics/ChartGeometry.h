@@ -16,15 +16,15 @@ struct ChartPoint
 // fractions of the full turn.
 struct ChartSlice
 {
-    int index = 0;              // the value's index
-    double fraction = 0;        // share of the total
-    double startFraction = 0;   // sum of the shares before it
+    int index = 0;            // the value's index
+    double fraction = 0;      // share of the total
+    double startFraction = 0; // sum of the shares before it
     ChartPoint start, end, label;
 };
 
 struct ChartLayout
 {
-    int cx = 0, cy = 0, rx = 0, ry = 0; // centre and radii of the top ellipse
+    int cx = 0, cy = 0, rx = 0, ry = 0;           // centre and radii of the top ellipse
     int left = 0, top = 0, right = 0, bottom = 0; // its bounding rectangle
     std::vector<ChartSlice> slices;
 };

@@ -50,7 +50,8 @@ void LayoutStatisticsPage(PageDocument& document, bool landscape, const PrintMar
         } else {
             const int markTop = y + (lineHeight - mark) / 2;
             if (row.hasColour)
-                document.AddFramedFill(row.colour, {areas.list.left, markTop, areas.list.left + mark, markTop + mark});
+                document.AddFramedFill(row.colour,
+                                       {areas.list.left, markTop, areas.list.left + mark, markTop + mark});
             const int nameLeft = areas.list.left + mark + mark / 2;
             document.AddText({nameLeft, y, areas.list.right - countWidth, y + lineHeight}, row.name,
                              TF::Left | TF::VCentre | TF::SingleLine | TF::NoPrefix, kRowSize, false);

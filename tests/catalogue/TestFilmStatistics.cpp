@@ -215,7 +215,8 @@ TEST_F(StatisticsViewTest, AgeRatingRowsFollowTheRatingSystem)
         const size_t shown = c.counts.size();
         ASSERT_EQ(view.rows.size(), shown + 2) << c.system;
         std::vector<long> got = RowCounts(view);
-        EXPECT_EQ(std::vector<long>(got.begin(), got.begin() + static_cast<long>(shown)), c.counts) << c.system;
+        EXPECT_EQ(std::vector<long>(got.begin(), got.begin() + static_cast<long>(shown)), c.counts)
+            << c.system;
         EXPECT_EQ(view.rows[0].name, "keine Altersangabe");
         EXPECT_FALSE(view.rows[0].hasKey);
         EXPECT_EQ(view.unratedRow, 0);
@@ -236,8 +237,8 @@ TEST_F(StatisticsViewTest, RatingRowsZeroToFiveStars)
         CountFilm(counts, FilmOf({}, 200, 300, 0, rating));
     OrderCounts(counts);
     const StatisticsView view = BuildStatisticsView(kStatRating, counts, 0);
-    EXPECT_EQ(Names(view), (std::vector<std::string>{"0 Sterne", "1 Stern", "2 Sterne", "3 Sterne", "4 Sterne",
-                                                      "5 Sterne", "<line>", "Gesamt:"}));
+    EXPECT_EQ(Names(view), (std::vector<std::string>{"0 Sterne", "1 Stern", "2 Sterne", "3 Sterne",
+                                                     "4 Sterne", "5 Sterne", "<line>", "Gesamt:"}));
     EXPECT_EQ(RowCounts(view), (std::vector<long>{0, 1, 0, 1, 0, 2, 0, 4}));
     EXPECT_EQ(view.chartValues, (std::vector<double>{0, 1, 0, 1, 0, 2}));
     EXPECT_EQ(view.rows[5].RowValue(5), 6u * 256 + 5);

@@ -217,6 +217,20 @@ TEST_F(StatisticsPageTest, TabsShowTheirRowsAndChart)
         EXPECT_TRUE(page->List()->ItemColour(t.slices - 1).isValid());
         EXPECT_FALSE(page->List()->ItemColour(t.slices).isValid());
     }
+    // A selection does not survive a tab switch.
+    page->List()->SelectOnly(1);
+    EXPECT_TRUE(frame->CommandEnabled(cmd::kShowFilms));
+    ClickTab(*page, kStatMedium);
+    EXPECT_FALSE(frame->CommandEnabled(cmd::kShowFilms));
+    ClickTab(*page, kStatRating);
+    // A double click on a row shows its films.
+    const QRect row = page->List()->ItemRect(5);
+    QTest::mouseDClick(page->List()->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_EQ(page->List()->FirstSelected(), 5);
+    QApplication::processEvents(); // the list's command to the page
+    QApplication::processEvents(); // the page's command to the main window
+    EXPECT_EQ(TheViewState().currentPage, kPageFilmList);
+    EXPECT_EQ(FilmsShown(), (std::set<uint32_t>{c}));
     // The tab is shown again the next time the page opens; counting happens again then.
     AddFilm("F", {}, dvd, paul, 0, 4);
     page = Open();
@@ -255,14 +269,10 @@ TEST_F(StatisticsPageTest, ShowFilmsOfEachTable)
         std::set<uint32_t> films;
     };
     const Case cases[] = {
-        {kStatGenre, 0, kTabSearch, {a, c, e}},
-        {kStatGenre, 2, kTabSearch, {e}},
-        {kStatMedium, 1, kTabMedium, {b, e}},
-        {kStatOwner, 1, kTabOwner, {c}},
-        {kStatAgeRating, 0, kTabAge, {b}},
-        {kStatAgeRating, 4, kTabSearch, {a, c}},
-        {kStatRating, 0, kTabRating, {b, d}},
-        {kStatRating, 5, kTabRating, {c}},
+        {kStatGenre, 0, kTabSearch, {a, c, e}}, {kStatGenre, 2, kTabSearch, {e}},
+        {kStatMedium, 1, kTabMedium, {b, e}},   {kStatOwner, 1, kTabOwner, {c}},
+        {kStatAgeRating, 0, kTabAge, {b}},      {kStatAgeRating, 4, kTabSearch, {a, c}},
+        {kStatRating, 0, kTabRating, {b, d}},   {kStatRating, 5, kTabRating, {c}},
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(testing::Message() << t.tab << "/" << t.row);
@@ -305,12 +315,14 @@ TEST_F(StatisticsPageTest, OthersRowShowsTheRemainingGenres)
     ASSERT_EQ(page->List()->ItemCount(), 15);
     EXPECT_EQ(page->List()->ItemText(14, 0), "Sonstige");
     EXPECT_EQ(page->List()->ItemText(14, 1), "6");
+    Screenshot(frame.get(), "statistik-sonstige");
     page->List()->SelectOnly(14);
     frame->RunCommand(cmd::kShowFilms);
     QApplication::processEvents();
     EXPECT_EQ(TheViewState().filmTab, kTabSearch);
-    EXPECT_EQ(std::set<uint32_t>(TheViewState().search.genreSet.begin(), TheViewState().search.genreSet.end()),
-              (std::set<uint32_t>{drama, comedy, art}));
+    EXPECT_EQ(
+        std::set<uint32_t>(TheViewState().search.genreSet.begin(), TheViewState().search.genreSet.end()),
+        (std::set<uint32_t>{drama, comedy, art}));
     EXPECT_EQ(FilmsShown(), (std::set<uint32_t>{a, b, c, e}));
 }
 

@@ -48,7 +48,7 @@ TEST(ChartGeometry, FractionsOfValues)
         {{5}, {1}},
         {{1, 1, 2}, {0.25, 0.25, 0.5}},
         {{0, 0, 0, 0}, {0.25, 0.25, 0.25, 0.25}}, // no films: equal slices
-        {{-3, 1, 3}, {0, 0.25, 0.75}},           // negative values count as 0
+        {{-3, 1, 3}, {0, 0.25, 0.75}},            // negative values count as 0
         {{}, {}},
     };
     for (const Case& c : cases)
@@ -176,7 +176,9 @@ TEST(StatisticsPrint, ChartLeftListRight)
     PageDocument document;
     LayoutStatisticsPage(document, true, margins, "Medium", folder.file("chart.png"),
                          {{"DVD", "3", false, true, 0x78E600},
-                          {"\xEE\x80\xBC" "b>Box", "1", false, true, 0x6464FF},
+                          {"\xEE\x80\xBC"
+                           "b>Box",
+                           "1", false, true, 0x6464FF},
                           {"<line>", "", true, false, 0},
                           {"Gesamt:", "4", false, false, 0}});
     EXPECT_TRUE(document.Landscape());
