@@ -72,6 +72,11 @@ bool FilterFilmsOfRow(int tab, const StatisticsView& view, int row, ViewState& s
         state.search.genreId = 0;
         state.search.genreSet.clear();
     };
+    // Films without a genre, medium or owner (key 0) have no filter of their own: 0 stands
+    // for "all" there.
+    const bool groupTab = tab == kStatGenre || tab == kStatMedium || tab == kStatOwner;
+    if (groupTab && r.hasKey && r.key == 0)
+        return false;
     switch (tab) {
     case kStatGenre:
         searchFor();

@@ -14,7 +14,8 @@ struct ViewState;
 // tab for a genre, the genres summed up in "Sonstige" or an age rating code, the "Medium",
 // "Besitzer", "FSK" (no age rating) or "Bewertung" tab with its filter otherwise. The side
 // panel's genre is cleared, so that the film page shows exactly the films counted. False,
-// and the state unchanged, for a row that stands for no films of its own (rule, total).
+// and the state unchanged, for a row that stands for no films of its own (rule, total) and
+// for the films without medium or owner, which the film page cannot show apart.
 bool FilterFilmsOfRow(int tab, const StatisticsView& view, int row, ViewState& state);
 
 // The statistics page: the films counted by genre, medium, owner, age rating and rating,

@@ -300,6 +300,17 @@ TEST_F(StatisticsPageTest, ShowFilmsOfEachTable)
         ViewState state;
         EXPECT_FALSE(FilterFilmsOfRow(kStatMedium, page->View(), row, state));
     }
+    // Films without a medium or owner count under key 0, which the film page reads as "all".
+    AddFilm("G", {}, 0, 0, 0, 0);
+    for (int tab : {kStatMedium, kStatOwner}) {
+        TheViewState().statisticsTab = tab;
+        page = Open();
+        const int row = page->List()->FindItemByData(256 + 2);
+        ASSERT_EQ(row, 2) << tab;
+        EXPECT_EQ(page->List()->ItemText(row, 0), "");
+        page->List()->SelectOnly(row);
+        EXPECT_FALSE(frame->CommandEnabled(cmd::kShowFilms)) << tab;
+    }
 }
 
 TEST_F(StatisticsPageTest, OthersRowShowsTheRemainingGenres)
