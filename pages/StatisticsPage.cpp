@@ -19,39 +19,12 @@
 #include "toolkit/TabCtrl.h"
 
 #include <algorithm>
-#include <QImage>
-#include <QPainter>
 
 namespace {
-
-// Resolution of the chart's picture in the printout, and the size of its percentages.
-constexpr int kChartDpi = 200;
-constexpr int kChartFontPoints = 10;
-constexpr int kChartQuality = 90;
 
 std::string Heading(int textId)
 {
     return "<h1><b>" + LoadText(textId);
-}
-
-// Draws the chart into a picture as large as the area and writes it as JPEG (the PDF writer
-// takes a JPEG file as it is, where other pictures go in uncompressed); false when the file
-// could not be written.
-bool WriteChartPicture(const C3DStatCtrl& chart, const PageRect& area, const std::string& path)
-{
-    const double pixelsPerTenth = kChartDpi / 254.0;
-    QImage picture(std::max(1, static_cast<int>(area.Width() * pixelsPerTenth)),
-                   std::max(1, static_cast<int>(area.Height() * pixelsPerTenth)), QImage::Format_RGB32);
-    const int dotsPerMeter = static_cast<int>(kChartDpi / 0.0254);
-    picture.setDotsPerMeterX(dotsPerMeter);
-    picture.setDotsPerMeterY(dotsPerMeter);
-    {
-        QPainter painter(&picture);
-        QFont font(QStringLiteral("Liberation Sans"), kChartFontPoints);
-        font.setStyleHint(QFont::SansSerif);
-        chart.Draw(painter, picture.rect(), font);
-    }
-    return picture.save(QString::fromStdString(path), "JPEG", kChartQuality);
 }
 
 } // namespace
@@ -275,12 +248,14 @@ bool CStatistikDlg::FillPrintDocuments()
     const std::string title = PrintTitle();
     for (const bool landscape : {false, true}) {
         const std::string picture = TempPath(landscape ? "statistik_quer.jpg" : "statistik_hoch.jpg");
-        if (!WriteChartPicture(*m_chart, StatisticsAreas(landscape, margins).chart, picture)) {
+        const PageRect placed =
+            WriteChartPicture(*m_chart, StatisticsAreas(landscape, margins).chart, picture);
+        if (placed.Width() <= 0) {
             ShowFileError(picture);
             return false;
         }
         PageDocument& document = landscape ? TheLandscapeDocument() : ThePortraitDocument();
-        LayoutStatisticsPage(document, landscape, margins, title, picture, rows);
+        LayoutStatisticsPage(document, landscape, margins, title, picture, placed, rows);
     }
     // The preview and its PDF save show the statistics on their side, as printed.
     ThePreviewState().showLandscape = true;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class C3DStatCtrl;
+
 // A row of the printed statistics list: name (markup-escaped data allowed), count text and
 // the colour of its slice; a rule row is a line across the list.
 struct StatisticsPrintRow
@@ -30,8 +32,14 @@ struct StatisticsPrintAreas
 // and takes the rest.
 StatisticsPrintAreas StatisticsAreas(bool landscape, const PrintMargins& margins);
 
-// Clears the document and lays out the one page: title, the chart picture (a file; nothing
-// when it is empty or missing) and the list.
+// Draws the chart as it would fill the area (tenths of a millimetre) at 200 dpi, cuts the
+// picture to the pie with its rim and percentages and writes it as JPEG (the PDF writer
+// takes a JPEG as it is). Returns the part of the area the picture covers; an empty
+// rectangle when the file could not be written.
+PageRect WriteChartPicture(const C3DStatCtrl& chart, const PageRect& area, const std::string& path);
+
+// Clears the document and lays out the one page: title, the chart picture (a file placed in
+// pictureRect; nothing when it is empty or missing) and the list.
 void LayoutStatisticsPage(PageDocument& document, bool landscape, const PrintMargins& margins,
                           const std::string& title, const std::string& chartPicture,
-                          const std::vector<StatisticsPrintRow>& rows);
+                          const PageRect& pictureRect, const std::vector<StatisticsPrintRow>& rows);

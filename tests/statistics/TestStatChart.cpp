@@ -174,7 +174,7 @@ TEST(StatisticsPrint, ChartLeftListRight)
     TempFolder folder;
     QImage(10, 10, QImage::Format_RGB32).save(QString::fromStdString(folder.file("chart.png")));
     PageDocument document;
-    LayoutStatisticsPage(document, true, margins, "Medium", folder.file("chart.png"),
+    LayoutStatisticsPage(document, true, margins, "Medium", folder.file("chart.png"), a.chart,
                          {{"DVD", "3", false, true, 0x78E600},
                           {"\xEE\x80\xBC"
                            "b>Box",
@@ -196,6 +196,32 @@ TEST(StatisticsPrint, ChartLeftListRight)
     EXPECT_EQ(fills, 2);
     EXPECT_EQ(images, 1);
     EXPECT_EQ(lines, 1);
+}
+
+} // namespace
+
+namespace {
+
+// The printed chart is cut to the pie: the picture covers part of the area, in the same
+// proportions as its pixels; an unwritable file gives an empty rectangle.
+TEST(StatisticsPrint, ChartPictureCutToThePie)
+{
+    TempFolder folder;
+    C3DStatCtrl chart;
+    chart.SetValues({3, 2, 1});
+    const PageRect area{100, 200, 1900, 2800};
+    const std::string path = folder.file("chart.jpg");
+    const PageRect placed = WriteChartPicture(chart, area, path);
+    EXPECT_GE(placed.left, area.left);
+    EXPECT_LE(placed.right, area.right);
+    EXPECT_GT(placed.top, area.top + 500);
+    EXPECT_LT(placed.bottom, area.bottom - 500);
+    const QImage picture(QString::fromStdString(path));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_NEAR(static_cast<double>(picture.width()) / picture.height(),
+                static_cast<double>(placed.Width()) / placed.Height(), 0.02);
+
+    EXPECT_EQ(WriteChartPicture(chart, area, folder.file("fehlt/chart.jpg")), PageRect{});
 }
 
 } // namespace
