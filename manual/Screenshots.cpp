@@ -102,7 +102,7 @@ void TakeShots()
         d.Create(frame);
         d.show();
         if (auto* edit = qobject_cast<QLineEdit*>(d.Item(CNeuDlg::kSearchText)))
-            edit->setText(QStringLiteral("Casablanca"));
+            edit->setText(QStringLiteral("Batman"));
         Save(&d, "wizard_input");
         d.StartSearch();
         WaitIdle(d);
@@ -120,7 +120,7 @@ void TakeShots()
             d.Create(frame);
             d.show();
             Save(&d, "filmedit");
-            d.SelectTab(1);
+            d.SelectTab(3);
             Save(&d, "filmedit_persons");
             d.hide();
         }

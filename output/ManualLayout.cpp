@@ -167,7 +167,7 @@ private:
             // A heading stays with the start of what follows it.
             int keep = LineHeight(13) + 40 + 3 * LineHeight(kBodySize);
             if (next && next->kind == ManualBlock::Picture)
-                keep = LineHeight(13) + 40 + std::min(kMaxPictureHeight, 600);
+                keep = LineHeight(13) + 40 + Measure(*next).Total();
             if (m_y > kTop)
                 m_y += 40;
             Ensure(keep);
@@ -213,34 +213,54 @@ private:
         }
     }
 
+    struct PictureBox
+    {
+        int id = 0;
+        int width = 0;
+        int height = 0;
+        std::vector<std::string> caption;
+        int Total() const { return height + 30 + static_cast<int>(caption.size()) * LineHeight(9); }
+    };
+
+    // The picture's size on the page: 110 dots per inch, at most the text width and the
+    // largest picture height. Id 0 when the picture cannot be loaded.
+    PictureBox Measure(const ManualBlock& block)
+    {
+        PictureBox box;
+        const int id = m_document.AddImageFile(m_folder + block.file);
+        const PageImage* image = id ? m_document.FindImage(id) : nullptr;
+        if (!image || image->picture.isNull())
+            return box;
+        const double pixels = image->picture.width();
+        box.id = id;
+        box.width = std::min(kTextWidth, static_cast<int>(pixels / kPictureDpi * 254));
+        box.height = static_cast<int>(box.width * static_cast<double>(image->picture.height()) / pixels);
+        if (box.height > kMaxPictureHeight) {
+            box.width = box.width * kMaxPictureHeight / box.height;
+            box.height = kMaxPictureHeight;
+        }
+        box.caption = WrapManualText(block.text, kTextWidth, 9, false);
+        return box;
+    }
+
     void PlacePicture(const ManualBlock& block)
     {
-        const std::string path = m_folder + block.file;
-        const int id = m_document.AddImageFile(path);
-        const PageImage* image = id ? m_document.FindImage(id) : nullptr;
-        if (!image || image->picture.isNull()) {
-            m_result.errors.push_back("line " + std::to_string(block.line) + ": the picture " + path +
-                                      " cannot be read");
+        const PictureBox box = Measure(block);
+        if (box.id == 0) {
+            m_result.errors.push_back("line " + std::to_string(block.line) + ": the picture " + m_folder +
+                                      block.file + " cannot be read");
             return;
         }
-        const double pixels = image->picture.width();
-        int width = std::min(kTextWidth, static_cast<int>(pixels / kPictureDpi * 254));
-        int height = static_cast<int>(width * static_cast<double>(image->picture.height()) / pixels);
-        if (height > kMaxPictureHeight) {
-            width = width * kMaxPictureHeight / height;
-            height = kMaxPictureHeight;
-        }
-        const std::vector<std::string> caption = WrapManualText(block.text, kTextWidth, 9, false);
-        const int captionHeight = static_cast<int>(caption.size()) * LineHeight(9);
-        Ensure(height + 30 + captionHeight);
-        const int left = kLeft + (kTextWidth - width) / 2;
-        m_document.PlaceImage(id, {left, m_y, left + width, m_y + height});
+        Ensure(box.Total());
+        const int left = kLeft + (kTextWidth - box.width) / 2;
+        const PageRect rect{left, m_y, left + box.width, m_y + box.height};
+        m_document.PlaceImage(box.id, rect);
         PageObject& frame = m_document.AddObject();
         frame.kind = PageObject::Frame;
-        frame.rect = {left, m_y, left + width, m_y + height};
+        frame.rect = rect;
         frame.colour = kRuleColour;
-        m_y += height + 20;
-        for (const std::string& line : caption) {
+        m_y += box.height + 20;
+        for (const std::string& line : box.caption) {
             Text(kLeft, m_y, kRight, line, 9, false, kGrey, TF::Centre);
             m_y += LineHeight(9);
         }
