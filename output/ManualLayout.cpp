@@ -157,7 +157,7 @@ private:
             if (m_y > kTop)
                 NewPage();
             m_result.chapters.emplace_back(block.text, m_page);
-            const std::string heading = std::to_string(m_result.chapters.size()) + "  " + block.text;
+            const std::string heading = std::to_string(m_result.chapters.size()) + " " + block.text;
             Lines(heading, kLeft, 20, true, kHeadingColour, 10);
             m_document.AddLine(kHeadingColour, kLeft, m_y, kRight, m_y, 2);
             m_y += 60;

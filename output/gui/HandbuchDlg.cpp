@@ -128,8 +128,12 @@ void CHandbuchDlg::OnClosePage()
 
 std::optional<bool> CHandbuchDlg::CommandEnabled(int command) const
 {
-    if (command == cmd::kPrint)
-        return TheManualState().tab == 1 || m_viewer->PageCount() > 0;
+    if (command == cmd::kPrint) {
+        if (TheManualState().tab == 1)
+            return true;
+        m_viewer->Layout(); // made once; the file is not opened again
+        return m_viewer->PageCount() > 0;
+    }
     return std::nullopt;
 }
 
