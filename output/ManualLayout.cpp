@@ -66,6 +66,9 @@ public:
         m_document.SetPageSize(false);
         for (size_t i = 0; i < blocks.size(); ++i) {
             const ManualBlock* next = i + 1 < blocks.size() ? &blocks[i + 1] : nullptr;
+            // A list ends with a little more room before the text that follows it.
+            if (i > 0 && blocks[i - 1].kind == ManualBlock::Bullet && blocks[i].kind == ManualBlock::Paragraph)
+                m_y += 18;
             Place(blocks[i], next);
         }
         EndPage();

@@ -214,6 +214,7 @@ void CPdfViewer::UpdateScrollBar()
     const QSignalBlocker block(m_bar);
     m_bar->setRange(0, m_scrollRange);
     m_bar->setValue(m_scrollPos);
+    m_bar->setEnabled(m_scrollRange > 0);
 }
 
 bool CPdfViewer::SetScrollPos(int position)
