@@ -20,6 +20,9 @@
 #include "texts/Language.h"
 
 #include <cstdio>
+#include <string>
+#include <typeinfo>
+#include <utility>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -131,6 +134,15 @@ void TakeShots()
     frame->RunCommand(cmd::kPrint);
     Settle(400);
     Save(frame, "preview");
+
+    // The pages that are built by now (a page without its own class is left out).
+    TheViewState().detailsFilm = FilmByNumber("5");
+    for (const auto& [index, name] : {std::pair{kPageDetails, "details"}, std::pair{kPagePersons, "persons"},
+                                      std::pair{kPageStatistics, "statistics"}, std::pair{kPageOptions, "options"}}) {
+        frame->ShowPage(index);
+        if (frame->Page() && std::string(typeid(*frame->Page()).name()).find("CPlainPage") == std::string::npos)
+            Save(frame, name);
+    }
 
     // The manual page with both tabs.
     TheManualState() = ManualState();
