@@ -60,8 +60,8 @@ int main(int argc, char** argv)
         const QString to = work + "/" + name;
         const QImage picture(from);
         if (picture.isNull())
-            return Fail(sourcePath + " line " + std::to_string(b.line) + ": the picture " + from.toStdString() +
-                        " cannot be read");
+            return Fail(sourcePath + " line " + std::to_string(b.line) + ": the picture " +
+                        from.toStdString() + " cannot be read");
         if (!picture.convertToFormat(QImage::Format_RGB32).save(to, "JPEG", 92))
             return Fail("cannot write " + to.toStdString());
         b.file = name.toStdString();

@@ -4,6 +4,7 @@
 // FLIMO_SHOTS_LANGUAGE (0 German, 3 French) chooses the interface language.
 #include "catalogue/Film.h"
 #include "catalogue/FilmEdit.h"
+#include "catalogue/Stammdaten.h"
 #include "editing/FilmEditDlg.h"
 #include "editing/NeuDlg.h"
 #include "editing/OnlineWorker.h"
@@ -11,7 +12,6 @@
 #include "output/gui/PdfViewer.h"
 #include "pages/RegisterPages.h"
 #include "platform/Profile.h"
-#include "catalogue/Stammdaten.h"
 #include "shell/Application.h"
 #include "shell/Commands.h"
 #include "shell/MainFrame.h"
@@ -20,15 +20,15 @@
 #include "texts/Language.h"
 
 #include <cstdio>
-#include <string>
-#include <typeinfo>
-#include <utility>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTimer>
+#include <string>
+#include <typeinfo>
+#include <utility>
 
 namespace {
 
@@ -137,10 +137,12 @@ void TakeShots()
 
     // The pages that are built by now (a page without its own class is left out).
     TheViewState().detailsFilm = FilmByNumber("5");
-    for (const auto& [index, name] : {std::pair{kPageDetails, "details"}, std::pair{kPagePersons, "persons"},
-                                      std::pair{kPageStatistics, "statistics"}, std::pair{kPageOptions, "options"}}) {
+    for (const auto& [index, name] :
+         {std::pair{kPageDetails, "details"}, std::pair{kPagePersons, "persons"},
+          std::pair{kPageStatistics, "statistics"}, std::pair{kPageOptions, "options"}}) {
         frame->ShowPage(index);
-        if (frame->Page() && std::string(typeid(*frame->Page()).name()).find("CPlainPage") == std::string::npos)
+        if (frame->Page() &&
+            std::string(typeid(*frame->Page()).name()).find("CPlainPage") == std::string::npos)
             Save(frame, name);
     }
 
@@ -164,7 +166,8 @@ void Prepare()
     if (OutFolder().isEmpty())
         return;
     QDir().mkpath(OutFolder());
-    WriteAppProfileString(kProfileSection, kProfileLanguage, qEnvironmentVariable("FLIMO_SHOTS_LANGUAGE", "0").toStdString());
+    WriteAppProfileString(kProfileSection, kProfileLanguage,
+                          qEnvironmentVariable("FLIMO_SHOTS_LANGUAGE", "0").toStdString());
     CStammdaten settings;
     settings.WriteFarbeFragen(0);
     settings.WriteLastChild(kPageFilmList);

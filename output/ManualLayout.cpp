@@ -67,7 +67,8 @@ public:
         for (size_t i = 0; i < blocks.size(); ++i) {
             const ManualBlock* next = i + 1 < blocks.size() ? &blocks[i + 1] : nullptr;
             // A list ends with a little more room before the text that follows it.
-            if (i > 0 && blocks[i - 1].kind == ManualBlock::Bullet && blocks[i].kind == ManualBlock::Paragraph)
+            if (i > 0 && blocks[i - 1].kind == ManualBlock::Bullet &&
+                blocks[i].kind == ManualBlock::Paragraph)
                 m_y += 18;
             Place(blocks[i], next);
         }
@@ -81,8 +82,8 @@ private:
               int format = TF::Left)
     {
         const size_t before = m_document.objects.size();
-        m_document.AddText({left, top, right, top + LineHeight(size)}, text, format | TF::SingleLine | TF::NoPrefix,
-                           size, bold);
+        m_document.AddText({left, top, right, top + LineHeight(size)}, text,
+                           format | TF::SingleLine | TF::NoPrefix, size, bold);
         if (m_document.objects.size() > before)
             m_document.objects.back().colour = colour;
     }
@@ -150,8 +151,9 @@ private:
                 const std::string number = std::to_string(i + 1);
                 Text(kLeft, m_y, kLeft + 90, number, 12, true, kHeadingColour);
                 Text(kLeft + 90, m_y, kRight - 120, m_contents[i].first, 12, false, kBodyColour);
-                Text(kRight - 150, m_y, kRight, m_contents[i].second > 0 ? std::to_string(m_contents[i].second) : "",
-                     12, false, kBodyColour, TF::Right);
+                Text(kRight - 150, m_y, kRight,
+                     m_contents[i].second > 0 ? std::to_string(m_contents[i].second) : "", 12, false,
+                     kBodyColour, TF::Right);
                 m_document.AddLine(kRuleColour, kLeft + 90, m_y + height - 12, kRight, m_y + height - 12);
                 m_y += height;
             }
@@ -351,14 +353,16 @@ std::vector<ManualBlock> ParseManual(const std::string& source, std::vector<std:
         } else if (StartsWith(line, "! ")) {
             const std::string rest = line.substr(2);
             const size_t bar = rest.find('|');
-            ManualBlock& b = add(ManualBlock::Picture, bar == std::string::npos ? "" : Trim(rest.substr(bar + 1)));
+            ManualBlock& b =
+                add(ManualBlock::Picture, bar == std::string::npos ? "" : Trim(rest.substr(bar + 1)));
             b.file = Trim(rest.substr(0, bar));
             open = nullptr;
         } else if (StartsWith(line, "@")) {
-            const std::string command = line.substr(1, line.find(' ') == std::string::npos ? std::string::npos
-                                                                                             : line.find(' ') - 1);
+            const std::string command =
+                line.substr(1, line.find(' ') == std::string::npos ? std::string::npos : line.find(' ') - 1);
             if (command == "contents")
-                add(ManualBlock::Contents, line.find(' ') == std::string::npos ? "" : Trim(line.substr(line.find(' '))));
+                add(ManualBlock::Contents,
+                    line.find(' ') == std::string::npos ? "" : Trim(line.substr(line.find(' '))));
             else if (command == "page")
                 add(ManualBlock::PageBreak, "");
             else if (errors)

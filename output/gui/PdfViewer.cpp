@@ -1,8 +1,8 @@
 #include "output/gui/PdfViewer.h"
 
 #include "output/gui/PrintOutput.h"
-#include "texts/Texts.h"
 #include "platform/gui/DrawSurface.h"
+#include "texts/Texts.h"
 
 #include <algorithm>
 #include <poppler-qt6.h>
@@ -95,7 +95,8 @@ bool CPdfFile::RenderPdfPage(QImage& picture, int n, int resolution) const
     const std::unique_ptr<Poppler::Page> page = m_document->page(n - 1);
     if (!page)
         return false;
-    const QImage rendered = page->renderToImage(resolution, resolution, 0, 0, picture.width(), picture.height());
+    const QImage rendered =
+        page->renderToImage(resolution, resolution, 0, 0, picture.width(), picture.height());
     if (rendered.isNull())
         return false;
     QPainter painter(&picture);
@@ -148,14 +149,16 @@ bool CPdfFile::PrintPages(QPrinter& printer, int first, int last)
 
 // --- the viewer ------------------------------------------------------------
 
-CPdfViewer::CPdfViewer(QWidget* parent) : MessageWindow<QWidget>(parent), m_bar(new QScrollBar(Qt::Vertical, this))
+CPdfViewer::CPdfViewer(QWidget* parent)
+    : MessageWindow<QWidget>(parent), m_bar(new QScrollBar(Qt::Vertical, this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     m_bar->setSingleStep(kLineStep);
     m_bar->setPageStep(kPageStep);
     m_bar->setRange(0, 0);
-    QObject::connect(m_bar, &QScrollBar::actionTriggered, m_bar, [this](int action) { ScrollAction(action); });
+    QObject::connect(m_bar, &QScrollBar::actionTriggered, m_bar,
+                     [this](int action) { ScrollAction(action); });
 }
 
 CPdfViewer::~CPdfViewer() = default;
@@ -200,7 +203,8 @@ void CPdfViewer::Layout()
             m_pageWidth = ClientWidth();
             if (maximumPageWidth > 0 && maximumPageWidth < m_pageWidth)
                 m_pageWidth = maximumPageWidth;
-            m_pageHeight = static_cast<int>(size.height() / (static_cast<double>(size.width()) / m_pageWidth));
+            m_pageHeight =
+                static_cast<int>(size.height() / (static_cast<double>(size.width()) / m_pageWidth));
             m_scrollRange = std::max(0, m_pageHeight * m_pageCount - ClientHeight());
         }
         file.ClosePdf();
@@ -363,7 +367,8 @@ QImage CPdfViewer::MakePicture(int page) const
     const QFont font = desc.ToQFont();
     painter.setFont(font);
     painter.setPen(kLabelColour);
-    painter.drawText(QRect(0, 10, m_pageWidth - 10, m_pageHeight - 10), Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine,
+    painter.drawText(QRect(0, 10, m_pageWidth - 10, m_pageHeight - 10),
+                     Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine,
                      QString::fromStdString(FormatText(kLabelText, page + 1)));
     return picture;
 }

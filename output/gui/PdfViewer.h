@@ -5,7 +5,6 @@
 #include <memory>
 #include <QColor>
 #include <QImage>
-#include <QSizeF>
 #include <QWidget>
 #include <string>
 

@@ -62,12 +62,18 @@ TEST(ManualLayout, ParsesEveryMark)
     const std::vector<ManualBlock> blocks = ParseManual(source, &errors);
     EXPECT_TRUE(errors.empty());
     const std::vector<std::pair<ManualBlock::Kind, std::string>> expected{
-        {ManualBlock::Title, "Title"},          {ManualBlock::Subtitle, "Sub"},
-        {ManualBlock::Contents, "Inhalt"},      {ManualBlock::Chapter, "Chapter"},
-        {ManualBlock::Section, "Section"},      {ManualBlock::Paragraph, "first line continued"},
-        {ManualBlock::Bullet, "bullet more of it"}, {ManualBlock::Bullet, "second"},
-        {ManualBlock::Note, "note goes on"},    {ManualBlock::Picture, "A caption"},
-        {ManualBlock::PageBreak, ""},           {ManualBlock::Paragraph, "after"},
+        {ManualBlock::Title, "Title"},
+        {ManualBlock::Subtitle, "Sub"},
+        {ManualBlock::Contents, "Inhalt"},
+        {ManualBlock::Chapter, "Chapter"},
+        {ManualBlock::Section, "Section"},
+        {ManualBlock::Paragraph, "first line continued"},
+        {ManualBlock::Bullet, "bullet more of it"},
+        {ManualBlock::Bullet, "second"},
+        {ManualBlock::Note, "note goes on"},
+        {ManualBlock::Picture, "A caption"},
+        {ManualBlock::PageBreak, ""},
+        {ManualBlock::Paragraph, "after"},
     };
     ASSERT_EQ(blocks.size(), expected.size());
     for (size_t i = 0; i < blocks.size(); ++i) {
@@ -84,7 +90,8 @@ TEST(ManualLayout, ParsesEveryMark)
 
 TEST(ManualLayout, WrapsWithinTheWidth)
 {
-    const std::string text = "Ein Absatz mit vielen Wörtern, der über mehrere Zeilen laufen muss, weil er lang ist.";
+    const std::string text =
+        "Ein Absatz mit vielen Wörtern, der über mehrere Zeilen laufen muss, weil er lang ist.";
     const std::vector<std::string> lines = WrapManualText(text, 600, 10, false);
     ASSERT_GT(lines.size(), 1u);
     std::string joined;
@@ -123,7 +130,8 @@ TEST(ManualLayout, ChaptersStartPagesAndTheContentsKnowThem)
     std::vector<std::string> contentNumbers;
     for (size_t i = 0; i < document.objects.size(); ++i) {
         const PageObject& o = document.objects[i];
-        if (o.kind == PageObject::Text && PageOf(document, i) == 2 && (o.format & TF::Right) && o.fontSize == 12)
+        if (o.kind == PageObject::Text && PageOf(document, i) == 2 && (o.format & TF::Right) &&
+            o.fontSize == 12)
             contentNumbers.push_back(o.text);
     }
     ASSERT_EQ(contentNumbers.size(), 3u);
@@ -136,8 +144,9 @@ TEST(ManualLayout, ChaptersStartPagesAndTheContentsKnowThem)
         const PageObject& o = document.objects[i];
         if (o.kind == PageObject::Image)
             picture = i;
-        if (o.kind != PageObject::PageBreak && o.kind != PageObject::None)
+        if (o.kind != PageObject::PageBreak && o.kind != PageObject::None) {
             EXPECT_LE(o.rect.bottom, 2970 - 100) << i;
+        }
     }
     ASSERT_NE(picture, 0u);
     EXPECT_EQ(PageOfText(document, "Bild"), PageOf(document, picture));
@@ -159,7 +168,8 @@ TEST(ManualLayout, TheShippedManuals)
 {
     for (const std::string language : {"de", "fr"}) {
         SCOPED_TRACE(language);
-        const std::string source = ReadFile(std::string(FLIMO_SOURCE_DIR) + "/manual/manual_" + language + ".txt");
+        const std::string source =
+            ReadFile(std::string(FLIMO_SOURCE_DIR) + "/manual/manual_" + language + ".txt");
         ASSERT_FALSE(source.empty());
         std::vector<std::string> errors;
         const std::vector<ManualBlock> blocks = ParseManual(source, &errors);

@@ -22,15 +22,15 @@
 #include "toolkit/TabCtrl.h"
 
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QPrinter>
 #include <QScrollBar>
-#include <QWheelEvent>
-#include <functional>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -84,8 +84,8 @@ int CountPdfPages(const std::string& path)
     if (!file.open(QIODevice::ReadOnly))
         return -1;
     const QByteArray data = file.readAll();
-    return static_cast<int>(data.count("/Type /Page\n") + data.count("/Type /Page ") + data.count("/Type /Page/") +
-                            data.count("/Type /Page>"));
+    return static_cast<int>(data.count("/Type /Page\n") + data.count("/Type /Page ") +
+                            data.count("/Type /Page/") + data.count("/Type /Page>"));
 }
 
 } // namespace
@@ -100,7 +100,8 @@ TEST(PdfViewer, PageLayoutAndScrollRange)
         int clientWidth, height, pageWidth, pageHeight, x;
     };
     // Pages are at most 800 pixels wide and centred; 842 / (595 / width) gives the height.
-    for (const Case& c : {Case{1200, 700, 800, 1132, 200}, Case{600, 500, 600, 849, 0}, Case{810, 400, 800, 1132, 5}}) {
+    for (const Case& c :
+         {Case{1200, 700, 800, 1132, 200}, Case{600, 500, 600, 849, 0}, Case{810, 400, 800, 1132, 5}}) {
         SCOPED_TRACE(c.clientWidth);
         auto viewer = Viewer(pdf, c.clientWidth, c.height);
         EXPECT_EQ(viewer->ClientWidth(), c.clientWidth);
@@ -114,8 +115,9 @@ TEST(PdfViewer, PageLayoutAndScrollRange)
         viewer->DrawClient(painter);
         painter.end();
         EXPECT_EQ(shot.pixel(c.x, 300), qRgb(224, 224, 224));
-        if (c.x > 0)
+        if (c.x > 0) {
             EXPECT_EQ(shot.pixel(c.x - 1, 300), qRgb(255, 255, 255));
+        }
     }
     // A position saved for a longer file is clamped to the range; a file shorter than the
     // window does not scroll.
@@ -193,18 +195,22 @@ TEST(PdfViewer, ScrollsByBarWheelAndKeys)
         {"line up", [&] { bar->triggerAction(QAbstractSlider::SliderSingleStepSub); }, 30},
         {"key down", [&] { QTest::keyClick(viewer.get(), Qt::Key_Down); }, 40},
         {"key up", [&] { QTest::keyClick(viewer.get(), Qt::Key_Up); }, 30},
-        {"wheel one notch down", [&] {
-             QWheelEvent e(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                           Qt::NoScrollPhase, false);
+        {"wheel one notch down",
+         [&] {
+             QWheelEvent e(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton,
+                           Qt::NoModifier, Qt::NoScrollPhase, false);
              QApplication::sendEvent(viewer.get(), &e);
-         }, 54},
+         },
+         54},
         {"key end", [&] { QTest::keyClick(viewer.get(), Qt::Key_End); }, range},
         {"line down at the end", [&] { bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); }, range},
         {"key page up", [&] { QTest::keyClick(viewer.get(), Qt::Key_PageUp); }, range - (500 - 20)},
-        {"thumb", [&] {
+        {"thumb",
+         [&] {
              bar->setSliderPosition(1234);
              bar->triggerAction(QAbstractSlider::SliderMove);
-         }, 1234},
+         },
+         1234},
         {"key home", [&] { QTest::keyClick(viewer.get(), Qt::Key_Home); }, 0},
         {"line up at the top", [&] { bar->triggerAction(QAbstractSlider::SliderSingleStepSub); }, 0},
     };
@@ -261,8 +267,9 @@ TEST(ManualFiles, LanguageFallback)
         const char* manual;
         const char* notes;
     };
-    for (const Case& c : {Case{"de", "manual_de.pdf", "update_de.txt"}, Case{"fr", "manual_fr.pdf", "update_de.txt"},
-                          Case{"nl", "manual_de.pdf", "update_nl.txt"}, Case{"com", "manual_de.pdf", "update_de.txt"}}) {
+    for (const Case& c :
+         {Case{"de", "manual_de.pdf", "update_de.txt"}, Case{"fr", "manual_fr.pdf", "update_de.txt"},
+          Case{"nl", "manual_de.pdf", "update_nl.txt"}, Case{"com", "manual_de.pdf", "update_de.txt"}}) {
         SCOPED_TRACE(c.code);
         EXPECT_EQ(ManualPdfPath(c.code), folder.path() + "manual/" + c.manual);
         EXPECT_EQ(UpdateNotesPath(c.code), folder.path() + "manual/" + c.notes);
@@ -286,7 +293,8 @@ protected:
         ASSERT_TRUE(PrepareCatalogue().defaultsCreated);
         QDir().mkpath(QString::fromStdString(ProgramPath("manual")));
         WriteTestPdf(ProgramPath("manual/manual_de.pdf"), 5);
-        WriteFile(ProgramPath("manual/update_de.txt"), "<h1><b>Neu in dieser Version\n- Handbuch als PDF\n- Statistik\n");
+        WriteFile(ProgramPath("manual/update_de.txt"),
+                  "<h1><b>Neu in dieser Version\n- Handbuch als PDF\n- Statistik\n");
         TheViewState() = ViewState();
         TheManualState() = ManualState();
         ThePreviewState() = PreviewState();
@@ -383,8 +391,9 @@ TEST_F(ManualPageTest, TheUpdateLinkNeedsAWebAddress)
         opened.clear();
         SendMessage(page, WM_COMMAND, CHandbuchDlg::kUpdateLink, 0);
         EXPECT_EQ(opened.size(), c.shown ? 1u : 0u);
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(opened[0], c.value);
+        }
         page->ShowTab(0);
         EXPECT_FALSE(link->isVisible());
         Leave();
