@@ -5,7 +5,9 @@
 #include "catalogue/Film.h"
 #include "catalogue/FilmEdit.h"
 #include "catalogue/Stammdaten.h"
+#include "catalogue/Folders.h"
 #include "editing/FilmEditDlg.h"
+#include "editing/GroupDialogs.h"
 #include "editing/NeuDlg.h"
 #include "editing/OnlineWorker.h"
 #include "output/gui/HandbuchDlg.h"
@@ -18,8 +20,11 @@
 #include "shell/ViewState.h"
 #include "store/VarBase.h"
 #include "texts/Language.h"
+#include "transfer/ui/BackupDlg.h"
+#include "transfer/ui/ImportDlg.h"
 
 #include <cstdio>
+#include <fstream>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -128,6 +133,33 @@ void TakeShots()
             d.hide();
         }
     }
+    // The master data, the backup and the title import with a file chosen.
+    {
+        CGruppenDlg d;
+        d.Create(frame);
+        d.show();
+        d.SelectKind(0);
+        Save(&d, "masterdata");
+        d.hide();
+    }
+    {
+        CBackupDlg d;
+        d.Create(frame);
+        d.show();
+        Save(&d, "backup");
+        d.hide();
+    }
+    {
+        const std::string list = TempPath("titel.csv");
+        std::ofstream(list) << "Titel;Jahr;Regal\nCasablanca;1942;A3\nVertigo;1958;A3\nHeat;1995;B1\n";
+        CImportDlg d;
+        d.Create(frame);
+        d.show();
+        d.ChooseFile(list);
+        Save(&d, "import");
+        d.hide();
+    }
+
     // The print preview of the gallery's film list.
     frame->ShowPage(kPageGallery);
     Settle();
