@@ -286,8 +286,11 @@ TEST_F(ViewAndColourTest, ListChangesReachTheFilmPageAndTheSettings)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->ShownKinds(), (std::vector<int>{1, 0, 4, 5, 6}));
     const int unit = QFontMetrics(page->List()->ListFont().ToQFont(), page->List()).horizontalAdvance("0000") / 4;
-    EXPECT_NEAR(page->List()->ColumnWidth(2), 12 * unit + 14, 2);
+    // The design width; the list stretches the columns in proportion to fill its width.
+    EXPECT_EQ(page->List()->DesignWidth(2), 12 * unit + 14);
     EXPECT_EQ(page->List()->SortColumn(), 0); // still sorted by the title column
+    QTest::qWait(50); // the new toolbar is laid out
+    Screenshot(frame.get(), "film_page_after_view_options");
 
     // Round trip: what the page reads again is what the dialog stored.
     const FilmViewOptions stored = ReadFilmViewOptions(true);
