@@ -3,8 +3,8 @@
 #include "catalogue/FilmTexts.h"
 #include "catalogue/Stammdaten.h"
 #include "pages/FilmFilter.h"
-#include "platform/Messages.h"
 #include "platform/gui/StandardControls.h"
+#include "platform/Messages.h"
 #include "texts/Texts.h"
 #include "toolkit/ListCtrl3.h"
 
@@ -14,11 +14,11 @@
 
 namespace {
 
-constexpr int kTextFieldHeader = 61231;  // "Feld"
-constexpr int kTextWidthHeader = 61232;  // "Breite"
-constexpr int kTextColumnChoice = 237;   // "%d Spalten"
-constexpr int kTitleAndDirectors = 1;    // not offered for the cards
-constexpr int kTitle = 2;                // always on a card
+constexpr int kTextFieldHeader = 61231; // "Feld"
+constexpr int kTextWidthHeader = 61232; // "Breite"
+constexpr int kTextColumnChoice = 237;  // "%d Spalten"
+constexpr int kTitleAndDirectors = 1;   // not offered for the cards
+constexpr int kTitle = 2;               // always on a card
 
 } // namespace
 
@@ -140,7 +140,8 @@ void COptionAnsichtDlg::FillFields()
         const int row = m_fields->AddItem(RowText(kind), static_cast<uint32_t>(kind));
         if (m_listMode)
             m_fields->SetItemText(row, 1, std::to_string(m_widths[static_cast<size_t>(kind)]));
-        m_fields->SetCheck(row, m_options.flags[static_cast<size_t>(kind)] != 0 || (!m_listMode && kind == kTitle));
+        m_fields->SetCheck(row, m_options.flags[static_cast<size_t>(kind)] != 0 ||
+                                    (!m_listMode && kind == kTitle));
     }
     m_fields->FitColumns();
     // The selected row is the one the buttons and the width field work on.
@@ -151,7 +152,8 @@ void COptionAnsichtDlg::FillFields()
 
 int COptionAnsichtDlg::KindOfRow(int row) const
 {
-    return m_fields && row >= 0 && row < m_fields->ItemCount() ? static_cast<int>(m_fields->ItemData(row)) : -1;
+    return m_fields && row >= 0 && row < m_fields->ItemCount() ? static_cast<int>(m_fields->ItemData(row))
+                                                               : -1;
 }
 
 void COptionAnsichtDlg::ShowSelectedWidth()

@@ -28,7 +28,9 @@ void RegisterCataloguePages()
     };
     // The colour choice of the main window (also the options page's "Farben wählen") and
     // the view options asked for while another page is shown.
-    CMainFrame::colourDialog = [](QWidget* parent) { return ChooseColourSet(parent, CStammdaten().ColorSet()); };
+    CMainFrame::colourDialog = [](QWidget* parent) {
+        return ChooseColourSet(parent, CStammdaten().ColorSet());
+    };
     CMainFrame::viewOptions = [](QWidget* parent) {
         EditFilmViewOptions(parent, TheViewState().filmListMode);
     };

@@ -1,7 +1,7 @@
 #include "shell/ColourDialog.h"
 
-#include "platform/Messages.h"
 #include "platform/gui/StandardControls.h"
+#include "platform/Messages.h"
 #include "shell/ColourSets.h"
 #include "shell/MainFrame.h"
 #include "texts/Texts.h"
@@ -38,7 +38,8 @@ void CFarbenDlg::OnInitDialog()
         // The set in use says so below its picture.
         const bool current = set == m_current;
         const int label = current ? QFontMetrics(DialogFont()).height() + 2 : 0;
-        picture->SetPicture(ColourSetPreview(set, QSize(picture->width() - 4, picture->height() - 4 - label)));
+        picture->SetPicture(
+            ColourSetPreview(set, QSize(picture->width() - 4, picture->height() - 4 - label)));
         if (current)
             SetWindowText(picture, LoadText(kTextCurrentSet));
         picture->show();

@@ -9,8 +9,8 @@
 #include "pages/FilmPage.h"
 #include "pages/OptionAnsichtDlg.h"
 #include "pages/RegisterPages.h"
-#include "platform/Messages.h"
 #include "platform/gui/StandardControls.h"
+#include "platform/Messages.h"
 #include "shell/ColourDialog.h"
 #include "shell/ColourSets.h"
 #include "shell/Commands.h"
@@ -232,7 +232,8 @@ TEST_F(ViewAndColourTest, ListModeOffersEveryFieldInColumnOrderWithWidths)
     EXPECT_FALSE(dialog.Item(COptionAnsichtDlg::kColumns)->isVisibleTo(&dialog));
     EXPECT_FALSE(dialog.Item(COptionAnsichtDlg::kColumnsLabel)->isVisibleTo(&dialog));
     EXPECT_EQ(WindowText(dialog.Item(COptionAnsichtDlg::kFieldsLabel)), "Spalten:");
-    EXPECT_EQ(dialog.Item(COptionAnsichtDlg::kFieldsLabel)->y(), dialog.Item(COptionAnsichtDlg::kColumnsLabel)->y());
+    EXPECT_EQ(dialog.Item(COptionAnsichtDlg::kFieldsLabel)->y(),
+              dialog.Item(COptionAnsichtDlg::kColumnsLabel)->y());
     EXPECT_TRUE(dialog.Item(COptionAnsichtDlg::kUp)->isVisibleTo(&dialog));
     EXPECT_EQ(dialog.WidthField()->text(), "33"); // the first row is selected
 }
@@ -285,11 +286,12 @@ TEST_F(ViewAndColourTest, ListChangesReachTheFilmPageAndTheSettings)
     page = FilmPage();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->ShownKinds(), (std::vector<int>{1, 0, 4, 5, 6}));
-    const int unit = QFontMetrics(page->List()->ListFont().ToQFont(), page->List()).horizontalAdvance("0000") / 4;
+    const int unit =
+        QFontMetrics(page->List()->ListFont().ToQFont(), page->List()).horizontalAdvance("0000") / 4;
     // The design width; the list stretches the columns in proportion to fill its width.
     EXPECT_EQ(page->List()->DesignWidth(2), 12 * unit + 14);
     EXPECT_EQ(page->List()->SortColumn(), 0); // still sorted by the title column
-    QTest::qWait(50); // the new toolbar is laid out
+    QTest::qWait(50);                         // the new toolbar is laid out
     Screenshot(frame.get(), "film_page_after_view_options");
 
     // Round trip: what the page reads again is what the dialog stored.
@@ -481,7 +483,8 @@ TEST_F(ViewAndColourTest, ColourChoiceAppliesAtOnceAndOnlyWhenChanged)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(frame->findChild<CMyDlgBar*>()->barBackground, kSetColours[2].sidePanel);
     const QImage shot = frame->grab().toImage();
-    EXPECT_EQ(QColor(shot.pixel(page->mapTo(frame.get(), QPoint(page->width() - 20, 4)))), kSetColours[2].header);
+    EXPECT_EQ(QColor(shot.pixel(page->mapTo(frame.get(), QPoint(page->width() - 20, 4)))),
+              kSetColours[2].header);
     // The same set again, or cancelling: nothing changes, the page stays.
     choose(CFarbenDlg::kPictures[2]);
     EXPECT_EQ(FilmPage(), page);
