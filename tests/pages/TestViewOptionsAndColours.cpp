@@ -51,8 +51,8 @@ void Screenshot(QWidget* w, const QString& name)
     w->grab().save(QString::fromLocal8Bit(folder) + "/" + name + ".png");
 }
 
-// Runs act on the modal dialog of type D that the call opens, then returns what the call
-// returned. act ends the dialog (or the dialog is cancelled when act leaves it open).
+// Runs call and, once the modal dialog of type D it opens is up, act on that dialog;
+// act ends the dialog, or the dialog is cancelled when act leaves it open.
 template <class D> void WithModal(const std::function<void(D&)>& act, const std::function<void()>& call)
 {
     bool seen = false;
