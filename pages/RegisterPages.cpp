@@ -1,11 +1,14 @@
 #include "pages/RegisterPages.h"
 
 #include "catalogue/Film.h"
+#include "catalogue/Stammdaten.h"
 #include "editing/DialogParts.h"
 #include "editing/FilmEditing.h"
 #include "output/gui/DruckenDlg.h"
 #include "pages/FilmPage.h"
 #include "pages/StatisticsPage.h"
+#include "pages/OptionAnsichtDlg.h"
+#include "shell/ColourDialog.h"
 #include "shell/MainFrame.h"
 #include "shell/Pages.h"
 #include "shell/StoreWrite.h"
@@ -24,6 +27,14 @@ void RegisterCataloguePages()
             return false;
         filmId = film.id;
         return true;
+    };
+    // The colour choice of the main window (also the options page's "Farben wählen") and
+    // the view options asked for while another page is shown.
+    CMainFrame::colourDialog = [](QWidget* parent) {
+        return ChooseColourSet(parent, CStammdaten().ColorSet());
+    };
+    CMainFrame::viewOptions = [](QWidget* parent) {
+        EditFilmViewOptions(parent, TheViewState().filmListMode);
     };
     RegisterOutputPages();
 }
