@@ -17,6 +17,7 @@ constexpr const char* kGlobalSection = "GLOBAL";
 constexpr size_t kMaxListFields = 15;
 
 constexpr int kLanguageFrench = 3;
+constexpr int kColourSets = 3;
 constexpr int kLanguageSpanish = 4;
 
 // Characters of computer names that are replaced in the section name.
@@ -173,7 +174,8 @@ bool CUniStammdaten::WritePrintMargins(const PrintMargins& margins)
 
 int CUniStammdaten::ColorSet() const
 {
-    return GetLocalInt("ColorSet", 0);
+    const int set = GetLocalInt("ColorSet", 0);
+    return set >= 0 && set < kColourSets ? set : 0;
 }
 
 bool CUniStammdaten::WriteColorSet(int value)
@@ -306,7 +308,9 @@ bool CUniStammdaten::WriteNummer(const std::string& number)
 
 int CUniStammdaten::DvdArchiv(int language) const
 {
-    return GetGlobalInt("DvdArchiv", language == kLanguageFrench ? 1 : 0);
+    const int def = language == kLanguageFrench ? 1 : 0;
+    const int value = GetGlobalInt("DvdArchiv", def);
+    return value == 0 || value == 1 ? value : def;
 }
 
 bool CUniStammdaten::WriteDvdArchiv(int value)
@@ -318,7 +322,9 @@ int CUniStammdaten::Fsk(int language) const
 {
     // The rating scales are numbered like the languages of their countries: 1 Dutch,
     // 2 US, 3 French, 4 Spanish; every other language gets the German scale 0.
-    return GetGlobalInt("Fsk", language >= 1 && language <= kLanguageSpanish ? language : 0);
+    const int def = language >= 1 && language <= kLanguageSpanish ? language : 0;
+    const int value = GetGlobalInt("Fsk", def);
+    return value >= 0 && value <= kLanguageSpanish ? value : def;
 }
 
 bool CUniStammdaten::WriteFsk(int value)

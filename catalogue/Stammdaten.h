@@ -54,7 +54,7 @@ public:
     bool WritePrintMargins(const PrintMargins& margins);
 
     // Workstation settings.
-    int ColorSet() const; // colour set, default 0
+    int ColorSet() const; // colour set 0..2, default 0 (also for any other value)
     bool WriteColorSet(int value);
     int LastChild() const; // start page, default 2; values outside 0..7 give 7
     bool WriteLastChild(int page);
@@ -85,9 +85,9 @@ public:
     // 3 French, 4 Spanish, ...) doubles as the country for the defaults.
     std::string Nummer() const; // number proposed for the next new film, default "1"
     bool WriteNummer(const std::string& number);
-    int DvdArchiv(int language) const; // online database, default 1 for French, else 0
+    int DvdArchiv(int language) const; // online database 0 or 1, default 1 for French, else 0
     bool WriteDvdArchiv(int value);
-    int Fsk(int language) const; // age-rating scale, default by country
+    int Fsk(int language) const; // age-rating scale 0..4, default by country (also for other values)
     bool WriteFsk(int value);
     std::string Eingabe() const; // stored password, default empty
     bool WriteEingabe(const std::string& value);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 class CMainFrame;
 
@@ -16,3 +17,11 @@ std::function<bool()>& TakeoverAvailable();
 // takeover available: page 0 and command 32797; without it: text 291, asked again at the
 // next start. No ends the offer.
 void OfferTakeover(CMainFrame& frame, bool firstStart, int startPage);
+
+// The page shown first: the start page, or the options page while a password is to be
+// asked, so that no catalogue data shows behind the password dialog.
+int FirstPage(int startPage, const std::string& storedPassword);
+
+// The password step: with a password set, asks for it (AskPassword); false when it was not
+// given (the program ends). Once it was given, shows the start page if it is not page 0.
+bool AskStartupPassword(CMainFrame& frame, int startPage, const std::string& storedPassword);
