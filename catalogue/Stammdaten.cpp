@@ -15,6 +15,7 @@ namespace {
 constexpr const char* kSettingsFile = "data.ini";
 constexpr const char* kGlobalSection = "GLOBAL";
 constexpr size_t kMaxListFields = 15;
+constexpr int kMaxListWidth = 1000; // characters
 
 constexpr int kLanguageFrench = 3;
 constexpr int kColourSets = 3;
@@ -256,7 +257,12 @@ bool CUniStammdaten::WriteSpalten(int value)
 
 std::vector<int> CUniStammdaten::ListWidth(int mode, const std::vector<int>& defaults) const
 {
-    const std::vector<int> stored = GetLocalList(IndexedKey("ListWidth", mode));
+    std::vector<int> stored = GetLocalList(IndexedKey("ListWidth", mode));
+    // A width no column can have (written by hand or damaged) keeps the column's default.
+    for (size_t i = 0; i < stored.size(); ++i) {
+        if (stored[i] < 0 || stored[i] > kMaxListWidth)
+            stored[i] = i < defaults.size() ? defaults[i] : 0;
+    }
     return OverDefaults(stored, defaults, stored.size());
 }
 

@@ -71,7 +71,8 @@ public:
     int Spalten() const; // columns of the gallery, default 3
     bool WriteSpalten(int value);
     // "ListWidth<mode>" and "ListField<mode>": the stored numbers in place of the first
-    // defaults, the remaining defaults after them. Of "ListField" at most 15 numbers count.
+    // defaults, the remaining defaults after them. Of "ListField" at most 15 numbers count;
+    // a width outside 0..1000 characters gives the column's default.
     std::vector<int> ListWidth(int mode, const std::vector<int>& defaults) const;
     bool WriteListWidth(int mode, const std::vector<int>& widths);
     std::vector<int> ListField(int mode, const std::vector<int>& defaults) const;

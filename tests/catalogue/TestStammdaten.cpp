@@ -262,6 +262,8 @@ TEST_F(StammdatenTest, GarbageValuesGiveTheDefaults)
         SetLocal("ColorSet", c.stored);
         EXPECT_EQ(settings.ColorSet(), c.expected) << c.stored;
     }
+    SetLocal("ListWidth0", "2147483647,-4,7,1001,x");
+    EXPECT_EQ(settings.ListWidth(0, {10, 20, 30}), (std::vector<int>{10, 20, 7, 0, 0}));
     SetGlobal("Fsk", "4");
     SetGlobal("DvdArchiv", "1");
     EXPECT_EQ(settings.Fsk(0), 4);

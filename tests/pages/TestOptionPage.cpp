@@ -280,6 +280,23 @@ TEST_F(OptionPageTest, UpdateAndColourItemsNeedWhatTheyOpen)
     EXPECT_FALSE(frame->CommandEnabled(kColours));
 }
 
+// A settings file full of garbage: every page opens with the defaults.
+TEST_F(OptionPageTest, GarbageSettingsOpenEveryPage)
+{
+    TempFolder::write(DataPath("data.ini"),
+                      "[GLOBAL]\nFsk=77\nDvdArchiv=9\nDruckenRand=a,b\nUpdateAdresse=\x01\xff\n[" +
+                          CStammdaten::ComputerSectionName(CStammdaten::ComputerName()) +
+                          "]\nColorSet=12\nFontSize=-70000\nSpalten=-3\nListWidth0=2147483647,-2147483648,x"
+                          "\nListField0=5,-1,999999999999\nListField1=,,,\nLagerID=-1\nLastChild=abc\n");
+    const CStammdaten settings;
+    EXPECT_TRUE(ApplyColourSet(settings.ColorSet()));
+    for (int page : {kPageFilmList, kPageGallery, kPageOptions, kPageFilmList}) {
+        ASSERT_TRUE(frame->ShowPage(page)) << page;
+        QApplication::processEvents();
+    }
+    EXPECT_FALSE(frame->CommandEnabled(kInternetUpdate));
+}
+
 TEST_F(OptionPageTest, Screenshots)
 {
     ApplyStartupPalette();
