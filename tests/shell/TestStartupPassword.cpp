@@ -99,8 +99,9 @@ TEST_F(StartupPasswordTest, RightWrongAndCancel)
             AnswerPasswordDialog(c.entries);
         EXPECT_EQ(AskStartupPassword(frame, kPageDetails, c.stored), c.starts);
         EXPECT_EQ(static_cast<int>(shown.size()), c.wrongTexts);
-        if (!shown.empty())
+        if (!shown.empty()) {
             EXPECT_EQ(shown[0], LoadText(259));
+        }
         EXPECT_EQ(TheViewState().currentPage, c.page);
     }
     // The older form was replaced by the hashed one on its first right entry.
