@@ -94,8 +94,6 @@ void COptionDlg::PostToMainWindow(int command)
 
 bool COptionDlg::OnCommand(int id, unsigned code, QWidget* control)
 {
-    if (control && id == kPanel)
-        return true;
     if (!CommandEnabled(id).value_or(false))
         return CMainChildDlg::OnCommand(id, code, control);
     Actions& actions = TheActions();

@@ -2,7 +2,6 @@
 
 #include "catalogue/Folders.h"
 #include "options/ui/OptionsTexts.h"
-#include "platform/gui/WindowMessage.h"
 #include "texts/Language.h"
 #include "texts/Texts.h"
 #include "toolkit/MessageBox.h"
@@ -64,15 +63,9 @@ void COptionLandDlg::OnInitDialog()
     Fill(Combo(kDateFormat), Numbered(kDateFormatNames, kDateFormatCount), m_current.dateFormat);
     Fill(Combo(kDatabase), Numbered(kDatabaseNames, kDatabaseCount), m_current.database);
     Fill(Combo(kRatingSystem), Numbered(kRatingSystemNames, kRatingSystemCount), m_current.ratingSystem);
-    if (QComboBox* combo = Combo(kLanguage)) {
+    if (QComboBox* combo = Combo(kLanguage))
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { UpdateHint(); });
-    }
     UpdateHint();
-}
-
-bool COptionLandDlg::OnCommand(int id, unsigned code, QWidget* control)
-{
-    return CNewDialog::OnCommand(id, code, control);
 }
 
 void COptionLandDlg::TakeValues()

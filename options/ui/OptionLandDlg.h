@@ -26,7 +26,6 @@ public:
 
 protected:
     void OnInitDialog() override;
-    bool OnCommand(int id, unsigned code, QWidget* control) override;
     void OnOK() override;
 
 private:

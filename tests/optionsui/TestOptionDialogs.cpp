@@ -276,6 +276,11 @@ TEST_F(LanguageDialogTest, GarbageSettingsArePreselectedAsDefaults)
     WriteProfileInt(kProfileSection, kProfileLanguage, 42);
     const LanguageOptions options = ReadLanguageOptions();
     EXPECT_EQ(options, (LanguageOptions{kGerman, GetDateFormat(), 0, 0}));
+    // With the French interface and no stored database, the French database is preselected.
+    CStammdaten().WriteGlobalString("DvdArchiv", "");
+    SetCurrentLanguage(kFrench);
+    EXPECT_EQ(ReadLanguageOptions().database, 1);
+    SetCurrentLanguage(kGerman);
     COptionLandDlg dialog(options, {kGerman, kFrench});
     ASSERT_TRUE(dialog.Create());
     EXPECT_EQ(dialog.Combo(COptionLandDlg::kRatingSystem)->currentData().toInt(), 0);
