@@ -4,13 +4,17 @@
 #include "catalogue/Stammdaten.h"
 #include "editing/DialogParts.h"
 #include "editing/FilmEditing.h"
+#include "editing/NeuDlg.h"
 #include "output/gui/DruckenDlg.h"
+#include "options/ui/ProtectionDlg.h"
 #include "pages/FilmPage.h"
 #include "pages/StatisticsPage.h"
 #include "pages/OptionAnsichtDlg.h"
 #include "shell/ColourDialog.h"
+#include "pages/OptionPage.h"
 #include "shell/MainFrame.h"
 #include "shell/Pages.h"
+#include "shell/StartupQuestions.h"
 #include "shell/StoreWrite.h"
 #include "shell/ViewState.h"
 
@@ -37,4 +41,9 @@ void RegisterCataloguePages()
         EditFilmViewOptions(parent, TheViewState().filmListMode);
     };
     RegisterOutputPages();
+    RegisterOptionPage();
+    // The release dialog the wizard opens for an indexed film.
+    CNeuDlg::releaseYouthProtection = EditYouthProtection;
+    // The start-up takeover offer runs the options page's takeover command.
+    TakeoverAvailable() = [] { return true; };
 }

@@ -92,9 +92,14 @@ int RunFlimo3(int argc, char** argv)
         delete panel;
     frame.showMaximized();
     const int startPage = StartPage(settings.LastChild());
+    const std::string password = settings.Eingabe();
     CNewDialog::SetHelpShown(settings.ShowHelp() != 0);
-    frame.ShowPage(startPage);
+    frame.ShowPage(FirstPage(startPage, password));
 
+    // The password comes before anything else is asked or run, so that no dialog of the
+    // catalogue opens behind it.
+    if (!AskStartupPassword(frame, startPage, password))
+        return 0;
     OfferTakeover(frame, catalogue.firstStart, startPage);
     AskColourSetWhenPending(frame);
     // For measuring the start: end as soon as the first page has been painted.

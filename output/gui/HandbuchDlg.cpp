@@ -8,6 +8,7 @@
 #include "output/PageDocument.h"
 #include "shell/Commands.h"
 #include "shell/Pages.h"
+#include "shell/UpdateAddress.h"
 #include "shell/ViewState.h"
 #include "texts/Language.h"
 #include "texts/Texts.h"
@@ -50,13 +51,7 @@ std::string UpdateNotesPath(const std::string& languageCode)
 
 std::string UpdateCheckAddress()
 {
-    const std::string address = CStammdaten().GetGlobalString(CHandbuchDlg::kUpdateKey, "");
-    // The setting lies in a shared folder: only a web address is handed to the system.
-    const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty() ||
-        (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
-        return {};
-    return address;
+    return UpdateAddress();
 }
 
 std::function<void(const std::string&)> CHandbuchDlg::openAddress = [](const std::string& address) {

@@ -23,7 +23,7 @@ ManualState& TheManualState();
 std::string ManualPdfPath(const std::string& languageCode);
 std::string UpdateNotesPath(const std::string& languageCode);
 
-// The web address "Update prüfen..." opens: the setting "UpdateURL" of "data.ini" (section
+// The web address "Update prüfen..." opens: the setting "UpdateAdresse" of "data.ini" (section
 // "GLOBAL"), empty when missing or not an http or https address.
 std::string UpdateCheckAddress();
 
@@ -38,7 +38,7 @@ public:
     static constexpr int kReport = 1090;
     static constexpr int kViewer = 1154;
     static constexpr int kUpdateLink = 1155;
-    static constexpr const char* kUpdateKey = "UpdateURL";
+    static constexpr const char* kUpdateKey = "UpdateAdresse";
 
     explicit CHandbuchDlg(QWidget* parent = nullptr);
 
