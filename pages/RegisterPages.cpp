@@ -4,7 +4,9 @@
 #include "editing/DialogParts.h"
 #include "editing/FilmEditing.h"
 #include "output/gui/DruckenDlg.h"
+#include "pages/DetailsPage.h"
 #include "pages/FilmPage.h"
+#include "pages/PersonsPage.h"
 #include "shell/MainFrame.h"
 #include "shell/Pages.h"
 #include "shell/StoreWrite.h"
@@ -14,6 +16,8 @@ void RegisterCataloguePages()
 {
     RegisterPage(kPageFilmList, [](int) -> CMainChildDlg* { return new CGalerieDlg(true); });
     RegisterPage(kPageGallery, [](int) -> CMainChildDlg* { return new CGalerieDlg(false); });
+    RegisterPage(kPageDetails, [](int) -> CMainChildDlg* { return new CDetailsDlg; });
+    RegisterPage(kPagePersons, [](int) -> CMainChildDlg* { return new CListenDlg; });
     // Master data and persons written from the editing dialogs report a failed write.
     storeChange = ChangeCatalogue;
     CMainFrame::newFilm = [](QWidget* parent, uint32_t& filmId) {
