@@ -112,10 +112,15 @@ void CListenDlg::SetupList()
     }
     m_list->typedSorting = true;
     m_list->SetWidthsInCharacters(3, {20, 10, 10, 20});
+    // The persons' symbols are in the general symbol strips.
+    const QImage small = Palette().smallIconStrip.isNull() ? LoadPicture(QStringLiteral("149"))
+                                                           : Palette().smallIconStrip;
+    const QImage big =
+        Palette().bigIconStrip.isNull() ? LoadPicture(QStringLiteral("148")) : Palette().bigIconStrip;
     if (auto* list5 = dynamic_cast<CNewListCtrl5*>(m_list))
-        list5->SetIconStrips(Palette().smallIconStrip, Palette().bigIconStrip);
+        list5->SetIconStrips(small, big);
     else
-        m_list->SetImageStrip(Palette().smallIconStrip);
+        m_list->SetImageStrip(small);
     m_list->SetKeyCommands(cmd::kDeletePerson, cmd::kEditPerson);
     m_list->doubleClickCommand = cmd::kShowFilms;
     m_list->SetContextMenu(177, CommandTarget(), true);
@@ -206,9 +211,13 @@ void CListenDlg::SelectTab(int tab)
     m_selected = 0;
     m_selectedFavourite = false;
 
-    if (state.personTab == kTabSearch)
+    // The "Neue Suche" link only where there is a search dialog to open.
+    if (state.personTab == kTabSearch && searchDialog)
         SetItemText(kHeading, FormatPrintf("<h1><b>%s: '%s'    <link>%s</link>",
                                            {LoadText(5139), EscapeMarkup(state.personSearchText), LoadText(235)}));
+    else if (state.personTab == kTabSearch)
+        SetItemText(kHeading,
+                    FormatPrintf("<h1><b>%s: '%s'", {LoadText(5139), EscapeMarkup(state.personSearchText)}));
     else
         SetItemText(kHeading, "<h1><b>" + LoadText(5136 + state.personTab));
     UpdateCount();
@@ -345,8 +354,10 @@ void CListenDlg::NewPerson()
     if (!editPerson || !editPerson(person, this))
         return;
     PersonList& persons = ThePersonList();
-    const int existing = persons.FindPersonByName(person.name, -1);
-    if (existing >= 0 && persons[static_cast<size_t>(existing)].role == person.role) {
+    // Looked up in the new person's role: when the name exists in both roles, the first
+    // entry of any role may be the other one, and a duplicate would be stored.
+    const int existing = persons.FindPersonByName(person.name, person.role);
+    if (existing >= 0) {
         // The person is there already: at most it becomes a favourite.
         const uint32_t id = persons[static_cast<size_t>(existing)].id;
         if (person.favourite && !persons[static_cast<size_t>(existing)].favourite) {
