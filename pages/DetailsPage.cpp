@@ -1,6 +1,7 @@
 #include "pages/DetailsPage.h"
 
 #include "catalogue/Folders.h"
+#include "catalogue/Stammdaten.h"
 #include "catalogue/FilmTexts.h"
 #include "editing/FilmEditing.h"
 #include "editing/OnlineWorker.h"
@@ -21,6 +22,7 @@
 #include "shell/Pages.h"
 #include "shell/StoreWrite.h"
 #include "shell/ViewState.h"
+#include "texts/Language.h"
 #include "texts/Texts.h"
 #include "toolkit/HtmlTextCtrl.h"
 #include "toolkit/ImageControls.h"
@@ -84,6 +86,45 @@ std::function<int(QWidget*, const QPoint&, int)> CDetailsDlg::ratingMenu = [](QW
     const QAction* chosen = menu.exec(at);
     return chosen ? chosen->data().toInt() : -1;
 };
+
+std::function<int(QWidget*, const QPoint&, int)> CDetailsDlg::ageMenu = [](QWidget* parent, const QPoint& at,
+                                                                            int current) {
+    const StripIcons icons(LoadPicture(QStringLiteral("165")), 16);
+    QMenu menu(parent);
+    auto add = [&](int code) {
+        QAction* action = menu.addAction(QString::fromStdString(AgeRatingText(code)));
+        if (code > 0)
+            action->setIcon(QIcon(QPixmap::fromImage(icons.Icon(code + 1))));
+        action->setData(code);
+        action->setCheckable(true);
+        action->setChecked(code == current);
+    };
+    add(0);
+    const auto [first, last] = AgeCodesOfSystem(CStammdaten().Fsk(CurrentLanguage()));
+    for (int code = first; code <= last; ++code)
+        add(code);
+    // A code of another rating system stays offered, so that the current one is shown.
+    if (current > 0 && current < kAgeRatingCodeCount && (current < first || current > last))
+        add(current);
+    const QAction* chosen = menu.exec(at);
+    return chosen ? chosen->data().toInt() : -1;
+};
+
+std::pair<int, int> AgeCodesOfSystem(int system)
+{
+    switch (system) {
+    case 1:
+        return {7, 11}; // Dutch
+    case 2:
+        return {12, 16}; // US
+    case 3:
+        return {17, 21}; // French
+    case 4:
+        return {22, 29}; // Spanish
+    default:
+        return {1, 6}; // German
+    }
+}
 
 int EditTabOfDetailsLine(int icon)
 {
@@ -252,6 +293,9 @@ bool CDetailsDlg::OnCommand(int id, unsigned, QWidget*)
     case kRatingBadge:
         Rate();
         return true;
+    case kAgeBadge:
+        ChooseAgeRating();
+        return true;
     case kPrevious:
         Step(-1);
         return true;
@@ -359,6 +403,19 @@ void CDetailsDlg::Rate()
         ratingMenu(this, m_ratingBadge->mapToGlobal(QPoint(0, m_ratingBadge->height())), m_film.rating);
     if (rating >= 0)
         SetRating(rating);
+}
+
+void CDetailsDlg::ChooseAgeRating()
+{
+    if (!m_loaded || !ageMenu)
+        return;
+    const int code = ageMenu(this, m_ageBadge->mapToGlobal(QPoint(0, m_ageBadge->height())), m_film.ageRating);
+    CFilm film;
+    if (code < 0 || code >= kAgeRatingCodeCount || !film.Load(m_film.id) || film.ageRating == code)
+        return;
+    film.ageRating = code;
+    if (ChangeCatalogue([&film] { return film.Save(); }))
+        Rebuild();
 }
 
 void CDetailsDlg::SetRating(int rating)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CImageResizeCtrl;
@@ -53,6 +54,9 @@ public:
     // stores the film on OK (true), and the rating menu (the chosen rating, -1 none).
     static std::function<bool(CFilm& film, QWidget* parent, int tab)> editFilm;
     static std::function<int(QWidget* parent, const QPoint& at, int current)> ratingMenu;
+    // The age-rating menu: "keine Altersangabe" and the codes of the chosen rating system
+    // (the chosen code, -1 none).
+    static std::function<int(QWidget* parent, const QPoint& at, int current)> ageMenu;
 
 protected:
     void OnInitDialog() override;
@@ -68,6 +72,7 @@ private:
     void Edit(int tab);
     void Rate();
     void SetRating(int rating);
+    void ChooseAgeRating();
     void Reload();
     void CoverPrint();
     void Print();
@@ -83,6 +88,9 @@ private:
     CImageResizeCtrl* m_ageBadge = nullptr;
     CImageResizeCtrl* m_ratingBadge = nullptr;
 };
+
+// The first and last age-rating code of a rating system (the setting "Fsk").
+std::pair<int, int> AgeCodesOfSystem(int system);
 
 // The edit tab a details line opens: directors and actors the persons tab (3), genres the
 // genres tab (1), languages the languages tab (2), every other line the first tab.

@@ -544,7 +544,7 @@ void CListenDlg::Print()
     for (int row = 0; row < m_list->ItemCount(); ++row) {
         std::vector<std::string>& cells = rows.emplace_back();
         for (int c = 0; c < 4; ++c)
-            cells.push_back(UnescapeMarkup(m_list->PlainText(row, c)));
+            cells.push_back(m_list->PlainText(row, c));
     }
     const PrintMargins margins = CStammdaten().GetPrintMargins();
     ThePortraitDocument().Clear();

@@ -2,6 +2,7 @@
 #include "online/FilmDatabase.h"
 #include "online/FilmDbServer.h"
 #include "output/gui/ReportCtrl.h"
+#include "output/PageDocument.h"
 #include "pages/DetailsPage.h"
 #include "pages/FilmPage.h"
 #include "PagesFixture.h"
@@ -219,6 +220,32 @@ TEST_F(DetailsPageTest, EditAndRatingSaveAndRebuild)
     ASSERT_TRUE(film.Load(id));
     EXPECT_EQ(film.rating, 5);
     EXPECT_EQ(WindowText(page->RatingBadge()), "<r>" + FormatText(136, 5));
+
+    // The badges' menus: a new age rating is saved; the rating menu offers the current one.
+    const auto originalAge = CDetailsDlg::ageMenu;
+    const auto originalRating = CDetailsDlg::ratingMenu;
+    int offered = -1;
+    CDetailsDlg::ageMenu = [](QWidget*, const QPoint&, int) { return 4; };
+    CDetailsDlg::ratingMenu = [&](QWidget*, const QPoint&, int current) { return offered = current; };
+    Command(page, CDetailsDlg::kAgeBadge);
+    Command(page, CDetailsDlg::kRatingBadge);
+    CDetailsDlg::ageMenu = originalAge;
+    CDetailsDlg::ratingMenu = originalRating;
+    ASSERT_TRUE(film.Load(id));
+    EXPECT_EQ(film.ageRating, 4);
+    EXPECT_EQ(film.rating, 5);
+    EXPECT_EQ(offered, 5);
+    EXPECT_EQ(WindowText(page->AgeBadge()), "<r>16+");
+}
+
+TEST_F(DetailsPageTest, PrintOpensThePreviewWithTheFilm)
+{
+    CDetailsDlg* page = OpenDetails(AddFilm("Zum Drucken", 3));
+    Command(page, cmd::kPrint);
+    QApplication::processEvents();
+    EXPECT_EQ(TheViewState().currentPage, kPagePrintPreview);
+    EXPECT_GE(ThePortraitDocument().PageCount(), 1);
+    EXPECT_GE(TheLandscapeDocument().PageCount(), 1);
 }
 
 TEST_F(DetailsPageTest, DeleteAsksAndReturnsToTheFilmPage)

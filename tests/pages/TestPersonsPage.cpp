@@ -2,6 +2,7 @@
 #include "pages/FilmPage.h"
 #include "pages/PersonsPage.h"
 #include "PagesFixture.h"
+#include "output/PageDocument.h"
 #include "shell/Commands.h"
 #include "texts/Texts.h"
 #include "toolkit/ColumnWnd.h"
@@ -282,6 +283,17 @@ TEST_F(PersonsPageTest, ShowFilmsListsThePersonsFilmsOnTheFilmPage)
     std::sort(shown.begin(), shown.end());
     EXPECT_EQ(shown, (std::vector<uint32_t>{metropolis, m, nibelungen}));
     Screenshot(frame.get(), "persons-films");
+}
+
+TEST_F(PersonsPageTest, PrintOpensThePreviewWithTheList)
+{
+    CListenDlg* page = OpenPersons(CListenDlg::kTabActors);
+    ThePortraitDocument().Clear();
+    Command(page, cmd::kPrint);
+    QApplication::processEvents();
+    EXPECT_EQ(TheViewState().currentPage, kPagePrintPreview);
+    EXPECT_GE(ThePortraitDocument().PageCount(), 1);
+    Screenshot(frame.get(), "persons-print");
 }
 
 TEST_F(PersonsPageTest, SearchTabWithoutSearchTextNeedsTheSearchDialog)
