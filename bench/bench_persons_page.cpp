@@ -108,7 +108,8 @@ int main(int argc, char** argv)
     TheStore().SetPath(DataPath("flimo3.vdt"));
     const std::string ready = folder + "/catalogue-ready";
     if (!std::filesystem::exists(ready)) {
-        std::fprintf(stderr, "building %d persons and %d films in %s ...\n", kPersons, kFilms, folder.c_str());
+        std::fprintf(stderr, "building %d persons and %d films in %s ...\n", kPersons, kFilms,
+                     folder.c_str());
         if (!BuildCatalogue()) {
             std::fprintf(stderr, "building the catalogue failed\n");
             return 1;

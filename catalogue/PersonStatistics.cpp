@@ -24,7 +24,8 @@ void ComputePersonStatistics(PersonList& persons, const GroupList& groups,
     std::unordered_map<uint32_t, size_t> genrePosition;
     if (count < kNoGenresFrom) {
         for (const GroupEntry& entry : groups.Entries())
-            if (entry.kind == kKindGenre && entry.id != 0 && genrePosition.emplace(entry.id, genres.size()).second)
+            if (entry.kind == kKindGenre && entry.id != 0 &&
+                genrePosition.emplace(entry.id, genres.size()).second)
                 genres.push_back(entry.id);
     }
     const size_t words = (genres.size() + 63) / 64;

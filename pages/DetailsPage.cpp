@@ -1,8 +1,8 @@
 #include "pages/DetailsPage.h"
 
+#include "catalogue/FilmTexts.h"
 #include "catalogue/Folders.h"
 #include "catalogue/Stammdaten.h"
-#include "catalogue/FilmTexts.h"
 #include "editing/FilmEditing.h"
 #include "editing/OnlineWorker.h"
 #include "online/FilmDatabase.h"
@@ -45,6 +45,7 @@ constexpr unsigned kOkCancelQuestion = MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUT
 constexpr int kTextReloadQuestion = 205;
 constexpr int kTextNotOnline = 206;
 constexpr int kTextOnlineError = 181;
+constexpr int kTextTooLong = 61102;
 const QColor kBandColour(250, 250, 250);
 constexpr int kStarFilled = 43;
 constexpr int kStarEmpty = 42;
@@ -53,7 +54,7 @@ constexpr int kStarEmpty = 42;
 QImage StarStrip(int rating, int size)
 {
     const StripIcons stars(Palette().smallIconStrip.isNull() ? LoadPicture(QStringLiteral("149"))
-                                                            : Palette().smallIconStrip,
+                                                             : Palette().smallIconStrip,
                            16);
     QImage strip(5 * size, size, QImage::Format_ARGB32_Premultiplied);
     strip.fill(Qt::transparent);
@@ -73,8 +74,8 @@ std::string RatingText(int rating)
 
 } // namespace
 
-std::function<int(QWidget*, const QPoint&, int)> CDetailsDlg::ratingMenu = [](QWidget* parent, const QPoint& at,
-                                                                               int current) {
+std::function<int(QWidget*, const QPoint&, int)> CDetailsDlg::ratingMenu = [](QWidget* parent,
+                                                                              const QPoint& at, int current) {
     QMenu menu(parent);
     for (int stars = 0; stars <= 5; ++stars) {
         QAction* action = menu.addAction(QIcon(QPixmap::fromImage(StarStrip(stars, 16))),
@@ -88,7 +89,7 @@ std::function<int(QWidget*, const QPoint&, int)> CDetailsDlg::ratingMenu = [](QW
 };
 
 std::function<int(QWidget*, const QPoint&, int)> CDetailsDlg::ageMenu = [](QWidget* parent, const QPoint& at,
-                                                                            int current) {
+                                                                           int current) {
     const StripIcons icons(LoadPicture(QStringLiteral("165")), 16);
     QMenu menu(parent);
     auto add = [&](int code) {
@@ -366,7 +367,8 @@ void CDetailsDlg::PaintBackground(DrawSurface& surface, const QRect& rect)
     QPainter& painter = surface.Painter();
     painter.save();
     painter.setClipRect(rect, Qt::IntersectClip);
-    surface.FillRect(QRect(0, top, std::max(0, m_report->geometry().left() - 6), height() - top), kBandColour);
+    surface.FillRect(QRect(0, top, std::max(0, m_report->geometry().left() - 6), height() - top),
+                     kBandColour);
     painter.restore();
 }
 
@@ -409,7 +411,8 @@ void CDetailsDlg::ChooseAgeRating()
 {
     if (!m_loaded || !ageMenu)
         return;
-    const int code = ageMenu(this, m_ageBadge->mapToGlobal(QPoint(0, m_ageBadge->height())), m_film.ageRating);
+    const int code =
+        ageMenu(this, m_ageBadge->mapToGlobal(QPoint(0, m_ageBadge->height())), m_film.ageRating);
     CFilm film;
     if (code < 0 || code >= kAgeRatingCodeCount || !film.Load(m_film.id) || film.ageRating == code)
         return;
@@ -448,6 +451,11 @@ void CDetailsDlg::Reload()
     if (!fetched || entry.title.empty()) {
         // Without a word the user could not tell a failed request from an unchanged film.
         UniMessageBoxId(kTextOnlineError, MB_ICONINFORMATION);
+        return;
+    }
+    // Checked first, so that a film that cannot be stored leaves no new persons or languages.
+    if (!OnlineFilmFits(film, entry)) {
+        UniMessageBox(FormatText(kTextTooLong, EscapeMarkup(ShortTitle(film.title))), MB_ICONINFORMATION);
         return;
     }
     ApplyOnlineFilm(film, entry);

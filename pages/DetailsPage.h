@@ -31,7 +31,7 @@ public:
     static constexpr int kAgeLabel = 1112;
     static constexpr int kPrevious = cmd::kPreviousFilm; // the buttons have their commands' ids
     static constexpr int kNext = cmd::kNextFilm;
-    static constexpr int kBandWidth = 120;  // the light band on the left, in dialog units
+    static constexpr int kBandWidth = 120; // the light band on the left, in dialog units
 
     explicit CDetailsDlg(QWidget* parent = nullptr);
 

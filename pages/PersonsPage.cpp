@@ -27,9 +27,8 @@
 #include <algorithm>
 #include <unordered_set>
 
-std::function<bool(CDarsteller&, QWidget*)> CListenDlg::editPerson = [](CDarsteller& person, QWidget* parent) {
-    return ::EditPerson(person, parent);
-};
+std::function<bool(CDarsteller&, QWidget*)> CListenDlg::editPerson =
+    [](CDarsteller& person, QWidget* parent) { return ::EditPerson(person, parent); };
 std::function<bool(QWidget*)> CListenDlg::searchDialog;
 
 namespace {
@@ -41,7 +40,8 @@ constexpr size_t kManyDeleted = 10;
 
 int SymbolOf(const PersonEntry& entry)
 {
-    return entry.role == kRoleDirector ? CDarstellerEditDlg::kSymbolDirector : CDarstellerEditDlg::kSymbolActor;
+    return entry.role == kRoleDirector ? CDarstellerEditDlg::kSymbolDirector
+                                       : CDarstellerEditDlg::kSymbolActor;
 }
 
 // A person's entry with the stored values of the person; the statistics stay.
@@ -113,8 +113,8 @@ void CListenDlg::SetupList()
     m_list->typedSorting = true;
     m_list->SetWidthsInCharacters(3, {20, 10, 10, 20});
     // The persons' symbols are in the general symbol strips.
-    const QImage small = Palette().smallIconStrip.isNull() ? LoadPicture(QStringLiteral("149"))
-                                                           : Palette().smallIconStrip;
+    const QImage small =
+        Palette().smallIconStrip.isNull() ? LoadPicture(QStringLiteral("149")) : Palette().smallIconStrip;
     const QImage big =
         Palette().bigIconStrip.isNull() ? LoadPicture(QStringLiteral("148")) : Palette().bigIconStrip;
     if (auto* list5 = dynamic_cast<CNewListCtrl5*>(m_list))
@@ -213,8 +213,9 @@ void CListenDlg::SelectTab(int tab)
 
     // The "Neue Suche" link only where there is a search dialog to open.
     if (state.personTab == kTabSearch && searchDialog)
-        SetItemText(kHeading, FormatPrintf("<h1><b>%s: '%s'    <link>%s</link>",
-                                           {LoadText(5139), EscapeMarkup(state.personSearchText), LoadText(235)}));
+        SetItemText(kHeading,
+                    FormatPrintf("<h1><b>%s: '%s'    <link>%s</link>",
+                                 {LoadText(5139), EscapeMarkup(state.personSearchText), LoadText(235)}));
     else if (state.personTab == kTabSearch)
         SetItemText(kHeading,
                     FormatPrintf("<h1><b>%s: '%s'", {LoadText(5139), EscapeMarkup(state.personSearchText)}));
@@ -226,8 +227,8 @@ void CListenDlg::SelectTab(int tab)
 void CListenDlg::UpdateCount()
 {
     if (CColumnWnd* bar = CountBar())
-        bar->SetColumnText(
-            0, "<b>" + FormatText(TheViewState().personTab == kTabDirectors ? 231 : 232, m_list->ItemCount()));
+        bar->SetColumnText(0, "<b>" + FormatText(TheViewState().personTab == kTabDirectors ? 231 : 232,
+                                                 m_list->ItemCount()));
 }
 
 void CListenDlg::SelectRow(int row)

@@ -26,7 +26,8 @@ public:
     static constexpr int kList = 1006;
     static constexpr int kCountBar = 1125;
 
-    enum Tab : int {
+    enum Tab : int
+    {
         kTabFavourites = 0,
         kTabDirectors = 1,
         kTabActors = 2,

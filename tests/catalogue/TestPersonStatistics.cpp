@@ -57,9 +57,8 @@ TEST(PersonStatistics, CountsEveryOccurrenceSumsRatingsAndGathersGenresInListOrd
     persons.AddPerson(Person(11, "Einmal"));
     persons.AddPerson(Person(12, "Ohne"));
     const std::vector<CFilm> films = {
-        Film(5, {10, 11}, {3, 1}),
-        Film(4, {10, 99}, {3, 2}), // 99: nobody
-        Film(0, {10, 10}, {7}),    // named twice, genre 7 unknown
+        Film(5, {10, 11}, {3, 1}), Film(4, {10, 99}, {3, 2}), // 99: nobody
+        Film(0, {10, 10}, {7}),                               // named twice, genre 7 unknown
     };
     // Computed twice: the second run starts from zero.
     for (int run = 0; run < 2; ++run) {
@@ -93,7 +92,7 @@ TEST(PersonStatistics, AverageRatingText)
         int films, sum;
         const char* text;
     };
-    const Case cases[] = {{3, 9, "3,00"}, {1, 4, "4,00"}, {0, 0, "-"}, {2, 0, "-"},
+    const Case cases[] = {{3, 9, "3,00"}, {1, 4, "4,00"}, {0, 0, "-"},    {2, 0, "-"},
                           {4, 3, "0,75"}, {2, 7, "3,50"}, {3, 10, "3,33"}};
     for (const Case& c : cases)
         EXPECT_EQ(AverageRatingText(c.films, c.sum), c.text) << c.films << " " << c.sum;

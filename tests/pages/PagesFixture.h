@@ -73,7 +73,8 @@ protected:
         return person.id;
     }
 
-    uint32_t AddFilm(const std::string& title, int rating, CMyDWordArray persons = {}, CMyDWordArray genres = {})
+    uint32_t AddFilm(const std::string& title, int rating, CMyDWordArray persons = {},
+                     CMyDWordArray genres = {})
     {
         CFilm film;
         film.number = std::to_string(++m_number);

@@ -272,10 +272,11 @@ protected:
     static void SetUpTestSuite()
     {
         catalogueFolder = std::make_unique<TempFolder>();
-        TempFolder::write(catalogueFolder->file("films.tsv"),
-                          "id\ttitle\tyear\trunningTime\tmpaa\tgenre\tdirector\timdbRating\timdbVotes\tdistributor"
-                          "\tindexed\n"
-                          "11\tCasablanca\t1942\t102\tPG\tDrama\tMichael Curtiz\t8.5\t1000\tWarner\t0\n");
+        TempFolder::write(
+            catalogueFolder->file("films.tsv"),
+            "id\ttitle\tyear\trunningTime\tmpaa\tgenre\tdirector\timdbRating\timdbVotes\tdistributor"
+            "\tindexed\n"
+            "11\tCasablanca\t1942\t102\tPG\tDrama\tMichael Curtiz\t8.5\t1000\tWarner\t0\n");
         server = std::make_unique<FilmDbServer>(catalogueFolder->file("films.tsv"));
     }
     static void TearDownTestSuite()
