@@ -153,6 +153,12 @@ QWidget* CDetailsDlg::MainControl() const
     return m_report;
 }
 
+void CDetailsDlg::OnClosePage()
+{
+    if (m_loaded)
+        TheViewState().filmToSelect = m_film.id;
+}
+
 // --- opening ---------------------------------------------------------------
 
 void CDetailsDlg::OnInitDialog()

@@ -37,6 +37,8 @@ public:
 
     std::optional<bool> CommandEnabled(int command) const override;
     QWidget* MainControl() const override;
+    // The film page shown next selects the film shown last.
+    void OnClosePage() override;
 
     // Loads detailsFilm again and rebuilds heading, badges, cover and report.
     void Rebuild();

@@ -182,6 +182,12 @@ TEST_F(DetailsPageTest, StepsThroughTheFilmPagesOrderAndStopsAtBothEnds)
         EXPECT_EQ(page->Item(cmd::kPreviousFilm)->isEnabled(), step.previousEnabled);
         EXPECT_EQ(page->Item(cmd::kNextFilm)->isEnabled(), step.nextEnabled);
     }
+    // Back on the film page the film shown last is selected.
+    frame->RunCommand(cmd::kBack);
+    QApplication::processEvents();
+    films = dynamic_cast<CGalerieDlg*>(frame->Page());
+    ASSERT_NE(films, nullptr);
+    EXPECT_EQ(films->SelectedFilms(), std::vector<uint32_t>{a});
 }
 
 TEST_F(DetailsPageTest, DoubleClickInTheGalleryOpensTheDetailsInTheCardsOrder)
