@@ -7,6 +7,7 @@
 #include "pages/DetailsPage.h"
 #include "pages/FilmPage.h"
 #include "pages/PersonsPage.h"
+#include "pages/StatisticsPage.h"
 #include "shell/MainFrame.h"
 #include "shell/Pages.h"
 #include "shell/StoreWrite.h"
@@ -18,6 +19,7 @@ void RegisterCataloguePages()
     RegisterPage(kPageGallery, [](int) -> CMainChildDlg* { return new CGalerieDlg(false); });
     RegisterPage(kPageDetails, [](int) -> CMainChildDlg* { return new CDetailsDlg; });
     RegisterPage(kPagePersons, [](int) -> CMainChildDlg* { return new CListenDlg; });
+    RegisterPage(kPageStatistics, [](int) -> CMainChildDlg* { return new CStatistikDlg(); });
     // Master data and persons written from the editing dialogs report a failed write.
     storeChange = ChangeCatalogue;
     CMainFrame::newFilm = [](QWidget* parent, uint32_t& filmId) {
