@@ -656,7 +656,16 @@ void CGalerieDlg::ShowDetails()
     const std::vector<uint32_t> ids = SelectedFilms();
     if (ids.empty())
         return;
-    TheViewState().detailsFilm = ids[0];
+    ViewState& state = TheViewState();
+    state.detailsFilm = ids[0];
+    state.detailsOrder.clear();
+    if (m_listMode) {
+        for (int row = 0; row < m_list->ItemCount(); ++row)
+            state.detailsOrder.push_back(m_list->ItemData(row));
+    } else {
+        for (int pos = 0; pos < m_grid->CardCount(); ++pos)
+            state.detailsOrder.push_back(m_grid->Card(pos).id);
+    }
     PostToMainWindow(cmd::kDetailsPage);
 }
 

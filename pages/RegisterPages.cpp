@@ -5,13 +5,15 @@
 #include "editing/DialogParts.h"
 #include "editing/FilmEditing.h"
 #include "editing/NeuDlg.h"
-#include "output/gui/DruckenDlg.h"
 #include "options/ui/ProtectionDlg.h"
+#include "output/gui/DruckenDlg.h"
+#include "pages/DetailsPage.h"
 #include "pages/FilmPage.h"
-#include "pages/StatisticsPage.h"
 #include "pages/OptionAnsichtDlg.h"
-#include "shell/ColourDialog.h"
 #include "pages/OptionPage.h"
+#include "pages/PersonsPage.h"
+#include "pages/StatisticsPage.h"
+#include "shell/ColourDialog.h"
 #include "shell/MainFrame.h"
 #include "shell/Pages.h"
 #include "shell/StartupQuestions.h"
@@ -22,6 +24,8 @@ void RegisterCataloguePages()
 {
     RegisterPage(kPageFilmList, [](int) -> CMainChildDlg* { return new CGalerieDlg(true); });
     RegisterPage(kPageGallery, [](int) -> CMainChildDlg* { return new CGalerieDlg(false); });
+    RegisterPage(kPageDetails, [](int) -> CMainChildDlg* { return new CDetailsDlg; });
+    RegisterPage(kPagePersons, [](int) -> CMainChildDlg* { return new CListenDlg; });
     RegisterPage(kPageStatistics, [](int) -> CMainChildDlg* { return new CStatistikDlg(); });
     // Master data and persons written from the editing dialogs report a failed write.
     storeChange = ChangeCatalogue;

@@ -60,6 +60,8 @@ constexpr CommandEntry kCommands[] = {
     {cmd::kRate0 + 3, -1},
     {cmd::kRate0 + 4, -1},
     {cmd::kRate5, -1},
+    {cmd::kPreviousFilm, -1},
+    {cmd::kNextFilm, -1},
     {cmd::kViewToolbar, -1},
     {cmd::kViewStatusBar, -1},
 };

@@ -47,6 +47,9 @@ struct ViewState
     int ratingFilter = -1;
     uint32_t genreFilter = 0;
     uint32_t detailsFilm = 0;
+    // The films the film page showed when the details were opened, in its order: the
+    // details page steps through them.
+    std::vector<uint32_t> detailsOrder;
     uint32_t filmToSelect = 0;
     FilmSearch search;
     int statisticsTab = 0;

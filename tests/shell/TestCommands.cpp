@@ -275,6 +275,8 @@ TEST(CommandTextTest, EveryCommandHasItsPromptAndToolbarText)
         {32835, "Mit 3 Sternen bewerten", "3 Sterne"},
         {32836, "Mit 4 Sternen bewerten", "4 Sterne"},
         {32837, "Mit 5 Sternen bewerten", "5 Sterne"},
+        {61100, "Zum vorherigen Film der Filmliste", "Vorheriger Film"},
+        {61101, "Zum nächsten Film der Filmliste", "Nächster Film"},
     };
     std::set<int> listed;
     for (const auto& c : cases) {
@@ -339,8 +341,9 @@ TEST(MenuResourceTest, MenusHoldTheTextsOfTheMenuTable)
              "A&us Favoriten entfernen|-|Filme &anzeigen|-|&Suchen]|A&usgabe[&Drucken]|" +
              ansicht + "|" + hilfe},
         {139, programm +
-                  "|&Filme[&Neuer Film|-|&Bearbeiten|&Löschen|-|N&ochmal übertragen|-|&Suchen]|"
-                  "A&usgabe[Cover &drucken]|" +
+                  "|&Filme[&Neuer Film|-|&Bearbeiten|&Löschen|-|&Vorheriger Film|&Nächster Film|-|"
+                  "N&ochmal übertragen|-|&Suchen]|"
+                  "A&usgabe[&Drucken|Cover &drucken]|" +
                   ansicht + "|" + hilfe},
         {174, programm +
                   "|A&usgabe[&Drucken|-|Pdf &speichern|Pdf &Mail]|"
@@ -418,6 +421,8 @@ TEST(MenuResourceTest, EntriesCarryTheCommandOfTheirText)
         {32806, {"&Internetupdate"}},
         {59392, {"&Symbolleiste"}},
         {59393, {"Status&leiste"}},
+        {61100, {"&Vorheriger Film"}},
+        {61101, {"&Nächster Film"}},
     };
     // The side panel's links (menu 131) carry the toolbar texts of their commands.
     const std::map<std::string, int> links = {{"Neu", 32775},

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+class CFilm;
+class GroupList;
+class PersonList;
+
+// The statistics the persons page shows per person: how often the person is named in the
+// films, the sum of those films' ratings and the genres of those films. One pass over the
+// films; from kNoGenresFrom persons on the genres are left out.
+constexpr size_t kNoGenresFrom = 10001;
+
+// Clears and recomputes filmCount, ratingSum and genreIds of every entry of the list. A film
+// counts once per occurrence of the person in its persons. Genres (kind 0 entries of the
+// group list) appear in group list order, each once.
+void ComputePersonStatistics(PersonList& persons, const GroupList& groups,
+                             const std::function<bool(CFilm& film)>& nextFilm);
+// The same over all stored films.
+void ComputePersonStatistics(PersonList& persons, const GroupList& groups);
+
+// The average rating cell: ratingSum × 100, divided by filmCount when that is greater than
+// 1, with a comma before the last two digits ("3,50", "0,75"); "-" when it is 0.
+std::string AverageRatingText(int filmCount, int ratingSum);

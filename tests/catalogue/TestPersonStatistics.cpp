@@ -1,0 +1,101 @@
+#include "catalogue/Film.h"
+#include "catalogue/Groups.h"
+#include "catalogue/Persons.h"
+#include "catalogue/PersonStatistics.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+CGruppen Group(uint32_t id, int32_t kind, const std::string& name)
+{
+    CGruppen group;
+    group.id = id;
+    group.kind = kind;
+    group.name = name;
+    return group;
+}
+
+CDarsteller Person(uint32_t id, const std::string& name)
+{
+    CDarsteller person;
+    person.id = id;
+    person.name = name;
+    return person;
+}
+
+CFilm Film(int rating, CMyDWordArray persons, CMyDWordArray genres)
+{
+    CFilm film;
+    film.rating = rating;
+    film.personIds = std::move(persons);
+    film.genreIds = std::move(genres);
+    return film;
+}
+
+void Compute(PersonList& persons, const GroupList& groups, const std::vector<CFilm>& films)
+{
+    size_t next = 0;
+    ComputePersonStatistics(persons, groups, [&](CFilm& film) {
+        if (next == films.size())
+            return false;
+        film = films[next++];
+        return true;
+    });
+}
+
+TEST(PersonStatistics, CountsEveryOccurrenceSumsRatingsAndGathersGenresInListOrder)
+{
+    GroupList groups;
+    groups.AddGroupEntry(Group(1, kKindGenre, "Action"));
+    groups.AddGroupEntry(Group(2, kKindOwner, "Paul")); // not a genre
+    groups.AddGroupEntry(Group(3, kKindGenre, "Drama"));
+    PersonList persons;
+    persons.AddPerson(Person(10, "Viel"));
+    persons.AddPerson(Person(11, "Einmal"));
+    persons.AddPerson(Person(12, "Ohne"));
+    const std::vector<CFilm> films = {
+        Film(5, {10, 11}, {3, 1}), Film(4, {10, 99}, {3, 2}), // 99: nobody
+        Film(0, {10, 10}, {7}),                               // named twice, genre 7 unknown
+    };
+    // Computed twice: the second run starts from zero.
+    for (int run = 0; run < 2; ++run) {
+        Compute(persons, groups, films);
+        const PersonEntry& viel = persons.FindPerson(10);
+        EXPECT_EQ(viel.filmCount, 4);
+        EXPECT_EQ(viel.ratingSum, 9);
+        EXPECT_EQ(viel.genreIds, (CMyDWordArray{1, 3}));
+        EXPECT_EQ(persons.FindPerson(11).genreIds, (CMyDWordArray{1, 3}));
+        EXPECT_EQ(persons.FindPerson(12).filmCount, 0);
+        EXPECT_TRUE(persons.FindPerson(12).genreIds.empty());
+    }
+}
+
+TEST(PersonStatistics, LeavesOutGenresFromTenThousandAndOnePersons)
+{
+    GroupList groups;
+    groups.AddGroupEntry(Group(1, kKindGenre, "Action"));
+    PersonList persons;
+    for (uint32_t id = 1; id <= kNoGenresFrom; ++id)
+        persons.AddPerson(Person(1000 + id, "P" + std::to_string(id)));
+    Compute(persons, groups, {Film(3, {1001}, {1})});
+    EXPECT_EQ(persons.FindPerson(1001).filmCount, 1);
+    EXPECT_TRUE(persons.FindPerson(1001).genreIds.empty());
+}
+
+TEST(PersonStatistics, AverageRatingText)
+{
+    struct Case
+    {
+        int films, sum;
+        const char* text;
+    };
+    const Case cases[] = {{3, 9, "3,00"}, {1, 4, "4,00"}, {0, 0, "-"},    {2, 0, "-"},
+                          {4, 3, "0,75"}, {2, 7, "3,50"}, {3, 10, "3,33"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(AverageRatingText(c.films, c.sum), c.text) << c.films << " " << c.sum;
+}
+
+} // namespace
