@@ -3,6 +3,7 @@
 #include "catalogue/Film.h"
 #include "editing/DialogParts.h"
 #include "editing/FilmEditing.h"
+#include "editing/SearchDialogs.h"
 #include "output/gui/DruckenDlg.h"
 #include "pages/FilmPage.h"
 #include "shell/MainFrame.h"
@@ -23,5 +24,8 @@ void RegisterCataloguePages()
         filmId = film.id;
         return true;
     };
+    // The film search works on the criteria of the film page's search tab.
+    CMainFrame::searchDialog = [](QWidget* parent) { return SearchFilmsDialog(TheViewState().search, parent); };
+    CGalerieDlg::searchDialog = CMainFrame::searchDialog;
     RegisterOutputPages();
 }
