@@ -135,8 +135,15 @@ void CGalerieDlg::SetupList()
     CStammdaten settings;
     m_overdueDays = settings.UeberfaelligTage();
     m_kinds = ShownListColumns(settings.ListField(0, DefaultListFields(0)));
-    m_widths = settings.ListWidth(0, DefaultListWidths());
-    m_widths.resize(kFilmColumnCount, 0);
+    // The lent tab always shows the lending, as its cards do.
+    m_lentColumn = TheViewState().filmTab == kTabLent;
+    const int lentKind = static_cast<int>(FilmColumn::Lent);
+    if (m_lentColumn && std::find(m_kinds.begin(), m_kinds.end(), lentKind) == m_kinds.end())
+        m_kinds.insert(std::upper_bound(m_kinds.begin(), m_kinds.end(), lentKind), lentKind);
+    if (!m_widthsChanged) {
+        m_widths = settings.ListWidth(0, DefaultListWidths());
+        m_widths.resize(kFilmColumnCount, 0);
+    }
     m_list->SetColumnCount(0);
     std::vector<int> counts;
     for (size_t i = 0; i < m_kinds.size(); ++i) {
@@ -205,6 +212,10 @@ void CGalerieDlg::SelectTab(int tab)
     SetItemText(kHeading, FilmPageHeading(state));
     if (state.filmTab >= kTabMedium && state.filmTab <= kTabRating)
         FillFilterCombo();
+    if (m_listMode && m_list && m_lentColumn != (state.filmTab == kTabLent)) {
+        TakeColumnWidths();
+        SetupList();
+    }
     ShowControls();
     Refill();
 }
@@ -783,16 +794,24 @@ QWidget* CGalerieDlg::MainControl() const
 
 // --- closing -----------------------------------------------------------------
 
+bool CGalerieDlg::TakeColumnWidths()
+{
+    if (!m_listMode || !m_list || !m_list->UserResized())
+        return false;
+    const int unit = DigitWidth(*m_list);
+    for (size_t i = 0; i < m_kinds.size(); ++i) {
+        const int pixels = m_list->ColumnWidth(static_cast<int>(i)) - ColumnMargin(static_cast<int>(i));
+        m_widths[static_cast<size_t>(m_kinds[i])] = std::max(1, (pixels + unit / 2) / unit);
+    }
+    m_widthsChanged = true;
+    return true;
+}
+
 void CGalerieDlg::OnClosePage()
 {
-    if (m_listMode && m_list && m_list->UserResized()) {
-        const int unit = DigitWidth(*m_list);
-        for (size_t i = 0; i < m_kinds.size(); ++i) {
-            const int pixels = m_list->ColumnWidth(static_cast<int>(i)) - ColumnMargin(static_cast<int>(i));
-            m_widths[static_cast<size_t>(m_kinds[i])] = std::max(1, (pixels + unit / 2) / unit);
-        }
+    TakeColumnWidths();
+    if (m_widthsChanged)
         CStammdaten().WriteListWidth(0, m_widths);
-    }
     const std::vector<uint32_t> ids = SelectedFilms();
     if (!ids.empty())
         TheViewState().filmToSelect = ids[0];

@@ -78,6 +78,9 @@ protected:
 
 private:
     void SetupList();
+    // Takes column widths the user changed into the width units per kind; false when
+    // none was changed.
+    bool TakeColumnWidths();
     void SetupGrid();
     void FillFilterCombo();
     void ShowControls();
@@ -124,4 +127,6 @@ private:
     std::vector<int> m_cardFlags; // gallery fields
     std::vector<int> m_widths;    // width units per kind
     int m_overdueDays = 0;        // loans older than this are marked on the lent tab
+    bool m_lentColumn = false;    // the list shows the lending column for the lent tab
+    bool m_widthsChanged = false; // the user changed column widths on this page
 };
