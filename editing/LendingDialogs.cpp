@@ -77,18 +77,29 @@ void CVerleihenDlg::OnInitDialog()
     const std::string shown = m_values.filmCount == 1 ? EscapeMarkup(heading) : heading;
     SetItemText(kHeading, (CharacterCount(heading) > kLongHeading ? "<b>" : "<h1><b>") + shown);
 
-    m_cover = ReplacePlaceholder<CImageControl>(this, kCover);
-    m_cover->background = panelBackground.isValid() ? panelBackground : QColor(255, 255, 255);
-    if (m_values.filmCount == 1 && !m_values.coverFile.empty())
-        m_cover->SetPicture(CoverPath(m_values.coverFile));
-    m_cover->setVisible(m_values.filmCount == 1);
-
     m_borrowerBox = ReplacePlaceholder<CAutoComboBox>(this, kBorrower);
+    m_borrowerBox->setInsertPolicy(QComboBox::NoInsert);
     m_borrowerBox->setFocusPolicy(Qt::StrongFocus);
     for (const std::string& name : m_borrowers)
         m_borrowerBox->AddEntry(name);
     m_borrowerBox->setCurrentIndex(-1);
     m_borrowerBox->setEditText(QString::fromStdString(m_values.commonBorrower));
+    m_cover = ReplacePlaceholder<CImageControl>(this, kCover);
+    m_cover->background = panelBackground.isValid() ? panelBackground : QColor(255, 255, 255);
+    const bool cover = m_values.filmCount == 1 && !m_values.coverFile.empty() &&
+                       m_cover->SetPicture(CoverPath(m_values.coverFile));
+    m_cover->setVisible(cover);
+    if (!cover) {
+        // Without a picture the fields take its place.
+        for (int id : {kBorrowerLabel, kBorrower, kDate}) {
+            if (QWidget* w = Item(id)) {
+                QRect r = w->geometry();
+                r.setLeft(m_cover->x());
+                w->setGeometry(r);
+            }
+        }
+    }
+
     SetItemText(kDate, FormatText(kTextLentOn, Today().FormatDate()));
     m_borrowerBox->setFocus();
     if (QLineEdit* edit = m_borrowerBox->lineEdit())

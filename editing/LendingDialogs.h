@@ -19,6 +19,7 @@ public:
     static constexpr int kTemplate = 182;
     static constexpr int kHeading = 1025;
     static constexpr int kCover = 1091;
+    static constexpr int kBorrowerLabel = 1201;
     static constexpr int kBorrower = 1064;
     static constexpr int kDate = 1065;
     // Headings longer than this are shown without the large font.

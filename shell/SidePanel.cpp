@@ -200,6 +200,11 @@ void CMyDlgBar::ApplyColours()
             label->update();
         }
     }
+    // The overdue count is a warning: red that stands out on a dark or a light panel.
+    if (auto* overdue = dynamic_cast<CHtmlTextCtrl*>(Item(kOverdueLabel))) {
+        overdue->linkColour = p.sidePanelBackground.lightness() < 128 ? QColor(255, 130, 110) : QColor(190, 0, 0);
+        overdue->update();
+    }
     if (m_genreButton) {
         m_genreButton->background = p.sidePanelBackground;
         m_genreButton->update();

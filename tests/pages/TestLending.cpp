@@ -28,6 +28,7 @@
 #include <memory>
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -240,6 +241,13 @@ TEST_F(LendingTest, OneFilmShowsItsTitleAndCommonBorrower)
     EXPECT_EQ(borrower, "Anna");
     EXPECT_EQ(Load(eis).lentTo, "anna"); // cancelled: nothing changed
 
+    // One film with a cover picture shows it.
+    QImage picture(120, 170, QImage::Format_RGB32);
+    picture.fill(QColor(90, 40, 40));
+    ASSERT_TRUE(picture.save(QString::fromStdString(CoverPath("birne.jpg"))));
+    CFilm withCover = Load(birne);
+    withCover.coverFile = "birne.jpg";
+    ASSERT_TRUE(withCover.Save());
     Select(*page, {birne});
     std::string heading;
     OnModal<CVerleihenDlg>([&](CVerleihenDlg* d) {
