@@ -31,6 +31,7 @@ void CSuchenDlg::OnInitDialog()
 {
     m_personBox = ReplacePlaceholder<CAutoComboBox>(this, kPerson);
     m_personBox->setFocusPolicy(Qt::StrongFocus);
+    m_personBox->setInsertPolicy(QComboBox::NoInsert);
     // Every person in list order, equal names included.
     for (const PersonEntry& p : m_persons.Entries())
         m_personBox->addItem(QString::fromStdString(p.name));
