@@ -173,7 +173,8 @@ bool CUniStammdaten::WritePrintMargins(const PrintMargins& margins)
 
 int CUniStammdaten::ColorSet() const
 {
-    return GetLocalInt("ColorSet", 0);
+    const int set = GetLocalInt("ColorSet", 0);
+    return set >= 0 && set <= 2 ? set : 0;
 }
 
 bool CUniStammdaten::WriteColorSet(int value)
@@ -271,6 +272,16 @@ std::vector<int> CUniStammdaten::ListField(int mode, const std::vector<int>& def
 bool CUniStammdaten::WriteListField(int mode, const std::vector<int>& flags)
 {
     return WriteLocalList(IndexedKey("ListField", mode), flags);
+}
+
+std::vector<int> CUniStammdaten::ListOrder(int mode) const
+{
+    return GetLocalList(IndexedKey("ListOrder", mode));
+}
+
+bool CUniStammdaten::WriteListOrder(int mode, const std::vector<int>& kinds)
+{
+    return WriteLocalList(IndexedKey("ListOrder", mode), kinds);
 }
 
 int CUniStammdaten::IndexFrei() const

@@ -57,7 +57,7 @@ public:
     bool WritePrintMargins(const PrintMargins& margins);
 
     // Workstation settings.
-    int ColorSet() const; // colour set, default 0
+    int ColorSet() const; // colour set 0..2, default 0; any other value gives 0
     bool WriteColorSet(int value);
     int LastChild() const; // start page, default 2; values outside 0..7 give 7
     bool WriteLastChild(int page);
@@ -79,6 +79,9 @@ public:
     bool WriteListWidth(int mode, const std::vector<int>& widths);
     std::vector<int> ListField(int mode, const std::vector<int>& defaults) const;
     bool WriteListField(int mode, const std::vector<int>& flags);
+    // "ListOrder<mode>": the column kinds in the order the user put them; empty when unset.
+    std::vector<int> ListOrder(int mode) const;
+    bool WriteListOrder(int mode, const std::vector<int>& kinds);
     int IndexFrei() const; // youth protection release, default 0
     bool WriteIndexFrei(int value);
     int FreiAnfordern() const; // youth protection request state, default 0

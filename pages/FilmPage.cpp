@@ -9,6 +9,7 @@
 #include "editing/FilmEditing.h"
 #include "editing/LendingDialogs.h"
 #include "pages/FilmFilter.h"
+#include "pages/OptionAnsichtDlg.h"
 #include "platform/gui/StandardControls.h"
 #include "platform/MarkupText.h"
 #include "platform/Messages.h"
@@ -134,16 +135,13 @@ void CGalerieDlg::SetupList()
 {
     CStammdaten settings;
     m_overdueDays = settings.UeberfaelligTage();
-    m_kinds = ShownListColumns(settings.ListField(0, DefaultListFields(0)));
+    m_kinds = OrderedListColumns(settings.ListField(0, DefaultListFields(0)), settings.ListOrder(0));
     // The lent tab always shows the lending, as its cards do.
     m_lentColumn = TheViewState().filmTab == kTabLent;
     const int lentKind = static_cast<int>(FilmColumn::Lent);
     if (m_lentColumn && std::find(m_kinds.begin(), m_kinds.end(), lentKind) == m_kinds.end())
-        m_kinds.insert(std::upper_bound(m_kinds.begin(), m_kinds.end(), lentKind), lentKind);
-    if (!m_widthsChanged) {
-        m_widths = settings.ListWidth(0, DefaultListWidths());
-        m_widths.resize(kFilmColumnCount, 0);
-    }
+        m_kinds.push_back(lentKind);
+    m_widths = ListColumnWidths(settings.ListWidth(0, DefaultListWidths()));
     m_list->SetColumnCount(0);
     std::vector<int> counts;
     for (size_t i = 0; i < m_kinds.size(); ++i) {
@@ -213,7 +211,7 @@ void CGalerieDlg::SelectTab(int tab)
     if (state.filmTab >= kTabMedium && state.filmTab <= kTabRating)
         FillFilterCombo();
     if (m_listMode && m_list && m_lentColumn != (state.filmTab == kTabLent)) {
-        TakeColumnWidths();
+        StoreResizedWidths();
         SetupList();
     }
     ShowControls();
@@ -480,9 +478,8 @@ std::optional<bool> CGalerieDlg::CommandEnabled(int command) const
         return true;
     case cmd::kEditFilm:
         return FilmSelected();
-    // Off until its dialog exists: the view options.
     case cmd::kViewOptions:
-        return false;
+        return true;
     case cmd::kLend:
     case cmd::kDeleteFilm:
     case cmd::kReturn:
@@ -542,7 +539,8 @@ bool CGalerieDlg::OnCommand(int id, unsigned code, QWidget*)
     case cmd::kLend:
         LendFilms();
         return true;
-    case cmd::kViewOptions: // the view options dialog
+    case cmd::kViewOptions:
+        ViewOptions();
         return true;
     default:
         return false;
@@ -794,24 +792,31 @@ QWidget* CGalerieDlg::MainControl() const
 
 // --- closing -----------------------------------------------------------------
 
-bool CGalerieDlg::TakeColumnWidths()
+void CGalerieDlg::StoreResizedWidths()
 {
-    if (!m_listMode || !m_list || !m_list->UserResized())
-        return false;
+    if (!(m_listMode && m_list && m_list->UserResized()))
+        return;
     const int unit = DigitWidth(*m_list);
     for (size_t i = 0; i < m_kinds.size(); ++i) {
         const int pixels = m_list->ColumnWidth(static_cast<int>(i)) - ColumnMargin(static_cast<int>(i));
-        m_widths[static_cast<size_t>(m_kinds[i])] = std::max(1, (pixels + unit / 2) / unit);
+        m_widths[static_cast<size_t>(m_kinds[i])] =
+            std::clamp((pixels + unit / 2) / unit, kMinColumnWidth, kMaxColumnWidth);
     }
-    m_widthsChanged = true;
-    return true;
+    CStammdaten().WriteListWidth(0, m_widths);
+    m_list->SetUserResized(false);
+}
+
+void CGalerieDlg::ViewOptions()
+{
+    // The dialog starts from the widths the user dragged the columns to.
+    StoreResizedWidths();
+    if (EditFilmViewOptions(this, m_listMode))
+        PostToMainWindow(cmd::kFilmPage);
 }
 
 void CGalerieDlg::OnClosePage()
 {
-    TakeColumnWidths();
-    if (m_widthsChanged)
-        CStammdaten().WriteListWidth(0, m_widths);
+    StoreResizedWidths();
     const std::vector<uint32_t> ids = SelectedFilms();
     if (!ids.empty())
         TheViewState().filmToSelect = ids[0];

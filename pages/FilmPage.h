@@ -78,9 +78,6 @@ protected:
 
 private:
     void SetupList();
-    // Takes column widths the user changed into the width units per kind; false when
-    // none was changed.
-    bool TakeColumnWidths();
     void SetupGrid();
     void FillFilterCombo();
     void ShowControls();
@@ -114,6 +111,10 @@ private:
     // Fills the print documents with the shown films and columns and opens the preview.
     void PrintFilms();
     void SelectFilmToSelect();
+    // The view options of the page's mode; on OK the main window builds the page anew.
+    void ViewOptions();
+    // Writes the widths of columns the user dragged into "ListWidth0".
+    void StoreResizedWidths();
     void PostToMainWindow(int command);
     bool MainWindowEnables(int command) const;
     // Where the context menu's commands go: the main window, which hands them to the page
@@ -128,5 +129,4 @@ private:
     std::vector<int> m_widths;    // width units per kind
     int m_overdueDays = 0;        // loans older than this are marked on the lent tab
     bool m_lentColumn = false;    // the list shows the lending column for the lent tab
-    bool m_widthsChanged = false; // the user changed column widths on this page
 };

@@ -1,11 +1,15 @@
 #include "pages/RegisterPages.h"
 
 #include "catalogue/Film.h"
+#include "catalogue/Stammdaten.h"
 #include "editing/DialogParts.h"
 #include "editing/FilmEditing.h"
 #include "editing/SearchDialogs.h"
 #include "output/gui/DruckenDlg.h"
 #include "pages/FilmPage.h"
+#include "pages/StatisticsPage.h"
+#include "pages/OptionAnsichtDlg.h"
+#include "shell/ColourDialog.h"
 #include "shell/MainFrame.h"
 #include "shell/Pages.h"
 #include "shell/StoreWrite.h"
@@ -15,6 +19,7 @@ void RegisterCataloguePages()
 {
     RegisterPage(kPageFilmList, [](int) -> CMainChildDlg* { return new CGalerieDlg(true); });
     RegisterPage(kPageGallery, [](int) -> CMainChildDlg* { return new CGalerieDlg(false); });
+    RegisterPage(kPageStatistics, [](int) -> CMainChildDlg* { return new CStatistikDlg(); });
     // Master data and persons written from the editing dialogs report a failed write.
     storeChange = ChangeCatalogue;
     CMainFrame::newFilm = [](QWidget* parent, uint32_t& filmId) {
@@ -27,5 +32,13 @@ void RegisterCataloguePages()
     // The film search works on the criteria of the film page's search tab.
     CMainFrame::searchDialog = [](QWidget* parent) { return SearchFilmsDialog(TheViewState().search, parent); };
     CGalerieDlg::searchDialog = CMainFrame::searchDialog;
+    // The colour choice of the main window (also the options page's "Farben wählen") and
+    // the view options asked for while another page is shown.
+    CMainFrame::colourDialog = [](QWidget* parent) {
+        return ChooseColourSet(parent, CStammdaten().ColorSet());
+    };
+    CMainFrame::viewOptions = [](QWidget* parent) {
+        EditFilmViewOptions(parent, TheViewState().filmListMode);
+    };
     RegisterOutputPages();
 }

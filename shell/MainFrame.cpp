@@ -24,6 +24,7 @@
 #include <QToolBar>
 
 std::function<int(QWidget*)> CMainFrame::colourDialog;
+std::function<void(QWidget*)> CMainFrame::viewOptions;
 
 namespace {
 
@@ -213,8 +214,9 @@ bool CMainFrame::CommandEnabled(int command) const
     if ((command == kGenreButton || command == kQuickSearch) && sidePanelEnabled)
         return sidePanelEnabled(command);
     return PageOfCommand(command) >= 0 || command == kExit || command == kRefreshPage || command == kAbout ||
-           (command == kColourChoice && colourDialog) || command == cmd::kViewToolbar ||
-           command == cmd::kViewStatusBar || (command == kNewFilm && newFilm) || (command == kSearch && searchDialog);
+           (command == kColourChoice && colourDialog) || (command == kViewOptions && viewOptions) ||
+           command == cmd::kViewToolbar || command == cmd::kViewStatusBar || (command == kNewFilm && newFilm) ||
+           (command == kSearch && searchDialog);
 }
 
 void CMainFrame::UpdateMenu(QMenu& menu) const
@@ -311,9 +313,11 @@ bool CMainFrame::OnCommand(int command)
         // The question counts as asked only once the dialog was shown.
         if (!colourDialog)
             return true;
+        const int chosen = colourDialog(this);
+        if (chosen == kColourDialogNotShown)
+            return true;
         CStammdaten settings;
         settings.WriteFarbeFragen(0);
-        const int chosen = colourDialog(this);
         if (chosen >= 0 && chosen != settings.ColorSet()) {
             settings.WriteColorSet(chosen);
             ApplyColourSet(chosen);
@@ -321,6 +325,10 @@ bool CMainFrame::OnCommand(int command)
         }
         return true;
     }
+    case kViewOptions:
+        if (viewOptions)
+            viewOptions(this);
+        return true;
     default:
         return false;
     }

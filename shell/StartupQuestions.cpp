@@ -67,3 +67,9 @@ void OfferTakeover(CMainFrame& frame, bool firstStart, int startPage)
         frame.ShowPage(kPageOptions);
     PostMessage(frame.Page(), WM_COMMAND, cmd::kTransfer, 0);
 }
+
+void AskColourSetWhenPending(CMainFrame& frame)
+{
+    if (CStammdaten().FarbeFragen() != 0)
+        PostMessage(&frame, WM_COMMAND, cmd::kColourChoice, 0);
+}

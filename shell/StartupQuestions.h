@@ -16,3 +16,8 @@ std::function<bool()>& TakeoverAvailable();
 // takeover available: page 0 and command 32797; without it: text 291, asked again at the
 // next start. No ends the offer.
 void OfferTakeover(CMainFrame& frame, bool firstStart, int startPage);
+
+// The colour question of the first start: posts command 32892 to the main window while the
+// setting "FarbeFragen" is on. The main window's handler clears it once the colour dialog
+// was really shown, so a start that ends before (or runs without the dialog) asks again.
+void AskColourSetWhenPending(CMainFrame& frame);

@@ -215,6 +215,19 @@ TEST_F(StammdatenTest, EmptyEntriesGiveTheDefault)
     EXPECT_EQ(settings.GetGlobalString("Nummer", "x"), ""); // the plain text read keeps the empty entry
 }
 
+TEST_F(StammdatenTest, ColourSetOutside0To2GivesTheDefaultSet)
+{
+    const struct
+    {
+        const char* stored;
+        int expected;
+    } cases[] = {{"1", 1}, {"2", 2}, {"3", 0}, {"-1", 0}, {"99999999999", 0}, {"x", 0}, {"2x", 2}};
+    for (const auto& c : cases) {
+        SetLocal("ColorSet", c.stored);
+        EXPECT_EQ(settings.ColorSet(), c.expected) << c.stored;
+    }
+}
+
 TEST_F(StammdatenTest, StartPageOutside0To7Becomes7)
 {
     const struct

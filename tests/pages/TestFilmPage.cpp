@@ -682,20 +682,15 @@ TEST_F(FilmPageTest, ChangedColumnWidthsAreStoredOnClose)
 TEST_F(FilmPageTest, CommandsEnabledBySelectionAndMode)
 {
     CGalerieDlg* page = Open(1);
-    // Off until its dialog exists: view options.
-    const std::vector<int> notYet = {32873};
-    for (int command : notYet)
-        EXPECT_FALSE(frame->CommandEnabled(command)) << command;
     for (int command : {32799, 32801, 32877, 32879, 32823})
         EXPECT_FALSE(frame->CommandEnabled(command)) << command;
-    // The search is the main window's, always there.
-    for (int command : {32775, 32854, 32887, 32885, 32778})
+    // The search is the main window's, always there; the view options in both modes, with
+    // or without a selection (TestViewOptionsAndColours).
+    for (int command : {32775, 32854, 32887, 32885, 32778, 32873})
         EXPECT_TRUE(frame->CommandEnabled(command)) << command;
     SelectRows(*page, {apfel});
     for (int command : {32799, 32801, 32877, 32879, 32823})
         EXPECT_TRUE(frame->CommandEnabled(command)) << command;
-    for (int command : notYet)
-        EXPECT_FALSE(frame->CommandEnabled(command)) << command;
     // The context menu of rows and cards shows the same.
     std::unique_ptr<QMenu> menu(MenuBuilder(frame.get()).BuildContextMenu(173, nullptr));
     ASSERT_NE(menu, nullptr);
@@ -708,11 +703,7 @@ TEST_F(FilmPageTest, CommandsEnabledBySelectionAndMode)
         enabled,
         (std::map<int, bool>{
             {32775, true}, {32799, true}, {32801, true}, {32823, true}, {32877, true}, {32879, true}}));
-    // A command whose dialog comes later is taken by the page and changes nothing ("Neu",
-    // "Bearbeiten" and "Verleihen" open their dialogs: TestFilmPageEditing, TestLending).
-    for (int command : {32873})
-        EXPECT_EQ(SendMessage(page, WM_COMMAND, MakeWParam(static_cast<unsigned>(command), 0), 0), 1) << command;
-    EXPECT_EQ(Shown(*page).size(), 5u);
+    // "Neu", "Bearbeiten" and "Verleihen" open their dialogs: TestFilmPageEditing, TestLending.
     // The search command is left to the main window.
     EXPECT_EQ(SendMessage(page, WM_COMMAND, MakeWParam(32778u, 0), 0), 0);
 
@@ -724,6 +715,7 @@ TEST_F(FilmPageTest, CommandsEnabledBySelectionAndMode)
     EXPECT_TRUE(frame->CommandEnabled(32799));
     EXPECT_TRUE(frame->CommandEnabled(32877));
     EXPECT_FALSE(frame->CommandEnabled(32885));
+    EXPECT_TRUE(frame->CommandEnabled(32873));
 }
 
 TEST_F(FilmPageTest, Screenshots)
