@@ -88,16 +88,42 @@ bool CFilm::RemoveIds(const CMyDWordArray& ids)
     return removed;
 }
 
+namespace {
+
+bool IsAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char AsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Whether the text, folded to lower case, contains the lower-case part. A part of ASCII
+// letters only is compared byte by byte without folding the whole text first (a search
+// walks every title and description); letters beyond ASCII can never equal it.
+bool ContainsLower(std::string_view text, const std::string& lowerPart)
+{
+    if (!IsAscii(lowerPart))
+        return LowerUtf8(text).find(lowerPart) != std::string::npos;
+    const auto hit = std::search(text.begin(), text.end(), lowerPart.begin(), lowerPart.end(),
+                                 [](char a, char b) { return AsciiLower(a) == b; });
+    return hit != text.end() || lowerPart.empty();
+}
+
+} // namespace
+
 bool CFilm::MatchesText(const std::string& text, bool inDescription) const
 {
     if (text.empty())
         return false;
-    if (LowerUtf8(title).find(text) != std::string::npos)
+    if (ContainsLower(title, text))
         return true;
     // A text that starts like a number looks for an EAN code.
     if (text.size() >= 8 && std::atoi(text.substr(0, 6).c_str()) > 0)
         return ean.find(text) != std::string::npos;
-    return inDescription && LowerUtf8(description).find(text) != std::string::npos;
+    return inDescription && ContainsLower(description, text);
 }
 
 std::string NextNumber(const std::string& number)

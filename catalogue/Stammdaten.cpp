@@ -348,6 +348,16 @@ bool CUniStammdaten::WriteFsk(int value)
     return WriteGlobalInt("Fsk", value);
 }
 
+int CUniStammdaten::UeberfaelligTage() const
+{
+    return GetGlobalInt("UeberfaelligTage", kDefaultOverdueDays);
+}
+
+bool CUniStammdaten::WriteUeberfaelligTage(int days)
+{
+    return WriteGlobalInt("UeberfaelligTage", days);
+}
+
 std::string CUniStammdaten::Eingabe() const
 {
     return GetGlobalString("Eingabe", "");

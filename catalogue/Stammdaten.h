@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+// Days a film may be lent before it counts as overdue, when "data.ini" does not say.
+constexpr int kDefaultOverdueDays = 28;
+
 // Print margins in millimetres.
 struct PrintMargins
 {
@@ -93,6 +96,10 @@ public:
     bool WriteDvdArchiv(int value);
     int Fsk(int language) const; // age-rating scale 0..4, default by country (also for other values)
     bool WriteFsk(int value);
+    // Days a film may be lent before the "Verliehen" tab marks it overdue, default 28;
+    // 0 or less marks none.
+    int UeberfaelligTage() const;
+    bool WriteUeberfaelligTage(int days);
     std::string Eingabe() const; // stored password, default empty
     bool WriteEingabe(const std::string& value);
 

@@ -394,6 +394,7 @@ void CDetailsDlg::Edit(int tab)
     CFilm film;
     if (!film.Load(m_film.id) || !editFilm || !editFilm(film, this, tab))
         return;
+    LoansChanged();
     // Stored as a new film after another workstation deleted it: the new id takes its place.
     if (film.id != m_film.id) {
         std::vector<uint32_t>& order = TheViewState().detailsOrder;
@@ -508,8 +509,16 @@ void CDetailsDlg::Delete()
     std::vector<uint32_t>& order = TheViewState().detailsOrder;
     order.erase(std::remove(order.begin(), order.end(), film.id), order.end());
     TheViewState().detailsFilm = 0;
+    LoansChanged();
     Rebuild();
     PostToMainWindow(cmd::kFilmPage);
+}
+
+void CDetailsDlg::LoansChanged()
+{
+    // The side panel counts overdue loans; an edit or delete may change that count.
+    if (auto* main = dynamic_cast<CMainFrame*>(window()); main && main->loansChanged)
+        main->loansChanged();
 }
 
 void CDetailsDlg::PostToMainWindow(int command)

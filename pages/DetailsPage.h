@@ -81,6 +81,7 @@ private:
     void NewFilm();
     void Delete();
     void PostToMainWindow(int command);
+    void LoansChanged();
 
     CFilm m_film;
     bool m_loaded = false;

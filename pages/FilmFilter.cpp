@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
-#include <QString>
 
 namespace {
 
@@ -61,11 +60,6 @@ constexpr std::array<CodeSet, kAgeCategoryLast + 1> kCategories = {
 bool Contains(const CMyDWordArray& ids, uint32_t id)
 {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-
-bool ContainsAny(const CMyDWordArray& ids, const CMyDWordArray& wanted)
-{
-    return std::any_of(wanted.begin(), wanted.end(), [&](uint32_t id) { return Contains(ids, id); });
 }
 
 // A master-data name as it enters the heading's markup.
@@ -127,22 +121,7 @@ std::vector<int> AgeCategoriesOfSystem(int system)
     return values;
 }
 
-bool FilmMatchesSearch(const CFilm& film, const FilmSearch& search)
-{
-    if (search.ageRatingCode >= 0)
-        return film.ageRating == search.ageRatingCode;
-    if (search.genreId != 0)
-        return Contains(film.genreIds, search.genreId);
-    if (!search.genreSet.empty())
-        return ContainsAny(film.genreIds, search.genreSet);
-    if (search.byText) {
-        const std::string lower = QString::fromStdString(search.titleText).toLower().toStdString();
-        return film.MatchesText(lower, search.inDescription);
-    }
-    return ContainsAny(film.personIds, search.personSet);
-}
-
-bool FilmPassesFilter(const CFilm& film, const ViewState& state)
+bool FilmPassesFilter(const CFilm& film, const ViewState& state, const FilmSearchMatcher* search)
 {
     const bool genre = state.genreFilter == 0 || Contains(film.genreIds, state.genreFilter);
     switch (state.filmTab) {
@@ -157,7 +136,7 @@ bool FilmPassesFilter(const CFilm& film, const ViewState& state)
     case kTabLent:
         return film.IsLent();
     case kTabSearch:
-        return FilmMatchesSearch(film, state.search);
+        return search ? search->Matches(film) : FilmMatchesSearch(film, state.search);
     default:
         return genre;
     }
@@ -278,7 +257,8 @@ int TitleColumnIndex(const std::vector<int>& kinds)
     return -1;
 }
 
-std::vector<std::string> GalleryCardLines(const CFilm& film, const std::vector<int>& flags, bool lentTab)
+std::vector<std::string> GalleryCardLines(const CFilm& film, const std::vector<int>& flags, bool lentTab,
+                                          int overdueDays)
 {
     std::vector<std::string> lines;
     lines.reserve(6);
@@ -304,6 +284,8 @@ std::vector<std::string> GalleryCardLines(const CFilm& film, const std::vector<i
         std::string field = FilmFieldText(film, kind, TextForm::Card);
         if (!field.empty())
             addLines(std::move(field));
+        if (kind == static_cast<int>(FilmColumn::Lent) && overdueDays >= 0 && film.IsLent())
+            lines.push_back(FormatText(kTextOverdueCardLine, overdueDays));
     }
     while (lines.size() < 6)
         lines.emplace_back();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/Film.h"
+#include "catalogue/FilmSearch.h"
 #include "shell/ViewState.h"
 
 #include <cstdint>
@@ -38,10 +39,10 @@ int AgeCategoryIcon(int category);
 // 3 French, 4 Spanish; anything else counts as German), ending with kAgeCategoryNone.
 std::vector<int> AgeCategoriesOfSystem(int ratingSystem);
 
-// The search tab's test: the first criterion that is set decides.
-bool FilmMatchesSearch(const CFilm& film, const FilmSearch& search);
-// Whether the film is shown on the state's tab with its filters and genre.
-bool FilmPassesFilter(const CFilm& film, const ViewState& state);
+// Whether the film is shown on the state's tab with its filters and genre. A fill of the
+// page passes the search prepared once (FilmSearchMatcher of the state's search); without
+// it the search tab prepares the search for this film.
+bool FilmPassesFilter(const CFilm& film, const ViewState& state, const FilmSearchMatcher* search = nullptr);
 
 // The heading of the page ("<h1><b>" and the text) for the state's tab.
 std::string FilmPageHeading(const ViewState& state);
@@ -83,8 +84,13 @@ constexpr size_t kMessageTitleLength = 60;
 
 // The lines of a gallery card: the title (plain text: the grid draws it as it stands),
 // then the card texts of the flagged kinds 0, 1, 3..14 (kind 10 also whenever lentTab is
-// set) split at line feeds, padded with empty lines to at least 6.
-std::vector<std::string> GalleryCardLines(const CFilm& film, const std::vector<int>& flags, bool lentTab);
+// set) split at line feeds, padded with empty lines to at least 6. An overdue loan
+// (overdueDays >= 0: the days it is lent) adds a red line after the lending.
+std::vector<std::string> GalleryCardLines(const CFilm& film, const std::vector<int>& flags, bool lentTab,
+                                          int overdueDays = -1);
+
+// Interface text: the card line of an overdue loan ("%d" the days lent).
+constexpr int kTextOverdueCardLine = 61131;
 // The number of card columns for the setting "Spalten": 2..9.
 int GalleryColumns(int spalten);
 

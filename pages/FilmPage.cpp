@@ -1,11 +1,13 @@
 #include "pages/FilmPage.h"
 
 #include "catalogue/Film.h"
+#include "catalogue/FilmLending.h"
 #include "catalogue/FilmTexts.h"
 #include "catalogue/Folders.h"
 #include "catalogue/Groups.h"
 #include "catalogue/Stammdaten.h"
 #include "editing/FilmEditing.h"
+#include "editing/LendingDialogs.h"
 #include "pages/FilmFilter.h"
 #include "pages/OptionAnsichtDlg.h"
 #include "platform/gui/StandardControls.h"
@@ -132,7 +134,13 @@ void CGalerieDlg::OnInitDialog()
 void CGalerieDlg::SetupList()
 {
     CStammdaten settings;
+    m_overdueDays = settings.UeberfaelligTage();
     m_kinds = OrderedListColumns(settings.ListField(0, DefaultListFields(0)), settings.ListOrder(0));
+    // The lent tab always shows the lending, as its cards do.
+    m_lentColumn = TheViewState().filmTab == kTabLent;
+    const int lentKind = static_cast<int>(FilmColumn::Lent);
+    if (m_lentColumn && std::find(m_kinds.begin(), m_kinds.end(), lentKind) == m_kinds.end())
+        m_kinds.push_back(lentKind);
     m_widths = ListColumnWidths(settings.ListWidth(0, DefaultListWidths()));
     m_list->SetColumnCount(0);
     std::vector<int> counts;
@@ -202,6 +210,10 @@ void CGalerieDlg::SelectTab(int tab)
     SetItemText(kHeading, FilmPageHeading(state));
     if (state.filmTab >= kTabMedium && state.filmTab <= kTabRating)
         FillFilterCombo();
+    if (m_listMode && m_list && m_lentColumn != (state.filmTab == kTabLent)) {
+        StoreResizedWidths();
+        SetupList();
+    }
     ShowControls();
     Refill();
 }
@@ -275,17 +287,18 @@ void CGalerieDlg::Refill()
         m_grid->Clear();
     }
     CFilm film;
+    const FilmSearchMatcher search(state.search);
     if (m_listMode) {
         // The rows go into the list at once, not one insertion per film, each with the cell
         // it is sorted by; the list builds the others for the rows it shows.
         std::vector<ListItem> rows;
         while (film.FindNext())
-            if (FilmPassesFilter(film, state))
+            if (FilmPassesFilter(film, state, &search))
                 rows.push_back(RowOf(film, true));
         m_list->AppendItems(std::move(rows));
     } else {
         while (film.FindNext())
-            if (FilmPassesFilter(film, state))
+            if (FilmPassesFilter(film, state, &search))
                 AddFilm(film);
     }
     if (m_listMode) {
@@ -351,15 +364,23 @@ void CGalerieDlg::FilterChanged()
 
 std::vector<std::string> CGalerieDlg::RowCells(const CFilm& film) const
 {
+    const bool overdue = TheViewState().filmTab == kTabLent && IsOverdue(film, Today(), m_overdueDays);
     std::vector<std::string> cells;
-    for (int kind : m_kinds)
-        cells.push_back(FilmFieldText(film, kind, TextForm::List));
+    for (int kind : m_kinds) {
+        std::string cell = FilmFieldText(film, kind, TextForm::List);
+        // On the lent tab an overdue loan shows its date in red.
+        if (overdue && kind == static_cast<int>(FilmColumn::Lent))
+            cell = "<red>" + cell;
+        cells.push_back(std::move(cell));
+    }
     return cells;
 }
 
 std::vector<std::string> CGalerieDlg::CardLines(const CFilm& film) const
 {
-    return GalleryCardLines(film, m_cardFlags, TheViewState().filmTab == kTabLent);
+    const bool lentTab = TheViewState().filmTab == kTabLent;
+    const int overdueDays = lentTab && IsOverdue(film, Today(), m_overdueDays) ? DaysLent(film, Today()) : -1;
+    return GalleryCardLines(film, m_cardFlags, lentTab, overdueDays);
 }
 
 ListItem CGalerieDlg::RowOf(const CFilm& film, bool sortCellOnly) const
@@ -457,11 +478,9 @@ std::optional<bool> CGalerieDlg::CommandEnabled(int command) const
         return true;
     case cmd::kEditFilm:
         return FilmSelected();
-    // Off until its dialog exists: lending.
-    case cmd::kLend:
-        return false;
     case cmd::kViewOptions:
         return true;
+    case cmd::kLend:
     case cmd::kDeleteFilm:
     case cmd::kReturn:
     case cmd::kShowDetails:
@@ -517,7 +536,8 @@ bool CGalerieDlg::OnCommand(int id, unsigned code, QWidget*)
     case cmd::kPrint:
         PrintFilms();
         return true;
-    case cmd::kLend: // the lending dialog
+    case cmd::kLend:
+        LendFilms();
         return true;
     case cmd::kViewOptions:
         ViewOptions();
@@ -573,13 +593,17 @@ void CGalerieDlg::NewFilm()
         AddFilm(film);
         TheViewState().filmToSelect = film.id;
         PostMessage(this, WM_COMMAND, MakeWParam(cmd::kSelectFilm, 0), 0);
+        LoansChanged();
     }
 }
 
 void CGalerieDlg::EditFilm()
 {
-    // Several selected films go to the multi-edit dialog, which is not there yet.
     const std::vector<uint32_t> ids = SelectedFilms();
+    if (m_listMode && ids.size() > 1) {
+        MultiEditFilms();
+        return;
+    }
     if (ids.size() != 1)
         return;
     CFilm film;
@@ -596,6 +620,64 @@ void CGalerieDlg::EditFilm()
     }
     TheViewState().filmToSelect = film.id;
     SelectFilmToSelect();
+    LoansChanged();
+}
+
+std::vector<bool> CGalerieDlg::ChangeEachFilm(const std::vector<CFilm>& films,
+                                              const std::function<bool(CFilm& film)>& change)
+{
+    std::vector<CFilm> changed(films.size());
+    std::vector<bool> stored(films.size(), false);
+    const std::vector<bool> done = ChangeFilms(
+        films.size(),
+        [&](size_t i) -> bool {
+            // Each film is loaded again, so that what another workstation changed meanwhile
+            // is kept; a film that cannot be loaded (deleted or locked) counts as not stored.
+            CFilm& film = changed[i];
+            if (!film.Load(films[i].id))
+                return false;
+            if (!change(film))
+                return true;
+            stored[i] = film.Save();
+            return stored[i];
+        },
+        [&](size_t i) { return ShortTitle(films[i].title); });
+    const bool lentTab = TheViewState().filmTab == kTabLent;
+    for (size_t i = 0; i < films.size(); ++i) {
+        if (!done[i] || !stored[i])
+            continue;
+        if (lentTab && !changed[i].IsLent())
+            RemoveFilm(changed[i].id);
+        else
+            RefreshFilm(changed[i]);
+    }
+    LoansChanged();
+    return stored;
+}
+
+void CGalerieDlg::MultiEditFilms()
+{
+    const std::vector<CFilm> films = LoadSelectedFilms();
+    MultiEditValues values;
+    if (!AskMultiEdit(films, this, values))
+        return;
+    ChangeEachFilm(films, [&values](CFilm& film) { return values.ApplyTo(film); });
+}
+
+void CGalerieDlg::LendFilms()
+{
+    const std::vector<CFilm> films = LoadSelectedFilms();
+    std::string borrower;
+    if (!AskLending(films, this, borrower))
+        return;
+    const Date today = Today();
+    ChangeEachFilm(films, [&](CFilm& film) { return ApplyLending(film, borrower, today); });
+}
+
+void CGalerieDlg::LoansChanged()
+{
+    if (auto* main = dynamic_cast<CMainFrame*>(window()); main && main->loansChanged)
+        main->loansChanged();
 }
 
 std::vector<CFilm> CGalerieDlg::LoadSelectedFilms() const
@@ -628,27 +710,19 @@ void CGalerieDlg::DeleteFilms()
             break;
         RemoveFilm(film.id);
     }
+    LoansChanged();
 }
 
 void CGalerieDlg::ReturnFilms()
 {
+    // Only lent films are taken back; the others among the selected stay as they are.
     std::vector<CFilm> films = LoadSelectedFilms();
+    std::erase_if(films, [](const CFilm& film) { return !film.IsLent() && film.lentTo.empty(); });
     if (films.empty())
         return;
     if (UniMessageBoxId(248, kOkCancelQuestion) != IDOK)
         return;
-    const bool lentTab = TheViewState().filmTab == kTabLent;
-    for (CFilm& film : films) {
-        film.lentDate = Date();
-        film.lentTo.clear();
-        // A failed save is reported and the film stays shown as lent.
-        if (!ChangeCatalogue([&film] { return film.Save(); }))
-            break;
-        if (lentTab)
-            RemoveFilm(film.id);
-        else
-            RefreshFilm(film);
-    }
+    ChangeEachFilm(films, [](CFilm& film) { return ApplyReturn(film); });
 }
 
 void CGalerieDlg::ShowDetails()

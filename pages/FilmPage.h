@@ -98,6 +98,14 @@ private:
     void EditFilm();
     void DeleteFilms();
     void ReturnFilms();
+    void LendFilms();
+    void MultiEditFilms();
+    // Loads each film again, changes it and stores it when change says it changed; a film
+    // that fails is reported by name and the others are kept. Refreshes the stored films'
+    // rows or cards (on the lent tab a film no longer lent goes). Whether each was stored.
+    std::vector<bool> ChangeEachFilm(const std::vector<CFilm>& films, const std::function<bool(CFilm& film)>& change);
+    // Lets the side panel count the overdue loans again.
+    void LoansChanged();
     void ShowDetails();
     void ExportCsv();
     // Fills the print documents with the shown films and columns and opens the preview.
@@ -119,4 +127,6 @@ private:
     std::vector<int> m_kinds;     // list columns
     std::vector<int> m_cardFlags; // gallery fields
     std::vector<int> m_widths;    // width units per kind
+    int m_overdueDays = 0;        // loans older than this are marked on the lent tab
+    bool m_lentColumn = false;    // the list shows the lending column for the lent tab
 };

@@ -6,6 +6,7 @@
 #include "editing/FilmEditing.h"
 #include "editing/NeuDlg.h"
 #include "options/ui/ProtectionDlg.h"
+#include "editing/SearchDialogs.h"
 #include "output/gui/DruckenDlg.h"
 #include "pages/DetailsPage.h"
 #include "pages/FilmPage.h"
@@ -35,6 +36,12 @@ void RegisterCataloguePages()
             return false;
         filmId = film.id;
         return true;
+    };
+    // The film search works on the criteria of the film page's search tab.
+    CMainFrame::searchDialog = [](QWidget* parent) { return SearchFilmsDialog(TheViewState().search, parent); };
+    CGalerieDlg::searchDialog = CMainFrame::searchDialog;
+    CListenDlg::searchDialog = [](QWidget* parent) {
+        return SearchPersonsDialog(TheViewState().personSearchText, parent);
     };
     // The colour choice of the main window (also the options page's "Farben wählen") and
     // the view options asked for while another page is shown.

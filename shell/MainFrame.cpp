@@ -6,6 +6,7 @@
 #include "shell/Commands.h"
 #include "shell/MenuBuilder.h"
 #include "shell/Pages.h"
+#include "shell/SidePanel.h"
 #include "shell/Toolbar.h"
 #include "shell/ViewState.h"
 #include "texts/Texts.h"
@@ -28,6 +29,8 @@ std::function<void(QWidget*)> CMainFrame::viewOptions;
 namespace {
 
 using namespace cmd;
+
+constexpr int kSearchTab = 6; // the film page's "Suchen" tab
 
 // Main-window commands that show a page.
 int PageOfCommand(int command)
@@ -196,6 +199,7 @@ void CMainFrame::InstallMenuAndToolbar(CMainChildDlg* page)
 }
 
 std::function<bool(QWidget*, uint32_t&)> CMainFrame::newFilm;
+std::function<bool(QWidget*)> CMainFrame::searchDialog;
 
 bool CMainFrame::CommandEnabled(int command) const
 {
@@ -209,11 +213,10 @@ bool CMainFrame::CommandEnabled(int command) const
     }
     if ((command == kGenreButton || command == kQuickSearch) && sidePanelEnabled)
         return sidePanelEnabled(command);
-    // The search dialog is not there yet.
     return PageOfCommand(command) >= 0 || command == kExit || command == kRefreshPage || command == kAbout ||
            (command == kColourChoice && colourDialog) || (command == kViewOptions && viewOptions) ||
-           command == cmd::kViewToolbar ||
-           command == cmd::kViewStatusBar || (command == kNewFilm && newFilm);
+           command == cmd::kViewToolbar || command == cmd::kViewStatusBar || (command == kNewFilm && newFilm) ||
+           (command == kSearch && searchDialog);
 }
 
 void CMainFrame::UpdateMenu(QMenu& menu) const
@@ -279,9 +282,20 @@ bool CMainFrame::OnCommand(int command)
             ShowPage(TheViewState().filmListMode ? kPageFilmList : kPageGallery);
         return true;
     }
-    case kSearch:
-        // The search dialog opens here once it exists.
+    case kSearch: {
+        if (!searchDialog || !searchDialog(this))
+            return true;
+        ViewState& state = TheViewState();
+        state.filmTab = kSearchTab;
+        const int page = state.currentPage;
+        // The film page shown switches to its search tab; any other page gives way to it.
+        if (page == kPageFilmList || page == kPageGallery) {
+            if (CMainChildDlg* shown = Page(); shown && SendMessage(shown, kMsgFilmPageTab, kSearchTab) != 0)
+                return true;
+        }
+        ShowPage(state.filmListMode ? kPageFilmList : kPageGallery);
         return true;
+    }
     case cmd::kViewToolbar:
         m_toolbarShown = !m_toolbarShown;
         if (m_toolbar)

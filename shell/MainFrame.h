@@ -51,6 +51,9 @@ public:
     // The commands the main window runs for the panel (32795, 32811): run, and whether enabled.
     std::function<bool(int command)> sidePanelCommand;
     std::function<bool(int command)> sidePanelEnabled;
+    // Called after a page lent, returned, edited or deleted films: the panel counts the
+    // overdue loans again.
+    std::function<void()> loansChanged;
     // Enters and stores one new film (the wizard); false when the user closed it. Set by
     // the editing dialogs; the main window repeats it while no page takes 32775.
     static std::function<bool(QWidget* parent, uint32_t& filmId)> newFilm;
@@ -63,6 +66,10 @@ public:
     // The view options of the film page in its last mode (32873 sent while another page is
     // shown, e.g. from the options page); stores what was chosen. Unset: disabled.
     static std::function<void(QWidget* parent)> viewOptions;
+
+    // The film search dialog (32778) on the view state's search: true on OK. Set by the
+    // editing dialogs.
+    static std::function<bool(QWidget* parent)> searchDialog;
 
     // Whether a command is enabled now: the page decides first, then the main window.
     bool CommandEnabled(int command) const;

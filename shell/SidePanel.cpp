@@ -1,6 +1,7 @@
 #include "shell/SidePanel.h"
 
 #include "catalogue/Film.h"
+#include "catalogue/FilmLending.h"
 #include "catalogue/Groups.h"
 #include "catalogue/Stammdaten.h"
 #include "platform/gui/StandardControls.h"
@@ -23,6 +24,9 @@
 namespace {
 
 constexpr int kSearchTab = 6;
+constexpr int kLentTab = 5;
+constexpr int kTextOverdue = 61132;    // "<link>%d Filme überfällig</link>"
+constexpr int kTextOneOverdue = 61133; // "<link>1 Film überfällig</link>"
 constexpr int kGenreStrip = 149; // small master-data symbols
 const QColor kSeparatorColour(120, 120, 120);
 
@@ -94,6 +98,7 @@ bool CMyDlgBar::Attach(int colourSet)
     setFixedWidth(width());
     m_frame->SetSidePanel(this);
     m_frame->sidePanelRefresh = [this] { RefreshGenreButton(); };
+    m_frame->loansChanged = [this] { RefreshOverdue(); };
     m_frame->sidePanelReload = [this] { Reload(CStammdaten().ColorSet()); };
     m_frame->sidePanelCommand = [this](int command) {
         if (command == cmd::kGenreButton)
@@ -178,6 +183,7 @@ void CMyDlgBar::Reload(int colourSet)
         SetWindowText(button, LoadText(177));
     LoadLinks();
     RefreshGenreButton();
+    RefreshOverdue();
     Arrange();
     update();
 }
@@ -187,12 +193,17 @@ void CMyDlgBar::ApplyColours()
     const ToolkitPalette& p = Palette();
     barBackground = p.sidePanelBackground;
     barText = p.sidePanelText;
-    for (const int id : {kGenreLabel, kSearchLabel}) {
+    for (const int id : {kGenreLabel, kSearchLabel, kOverdueLabel}) {
         if (auto* label = dynamic_cast<CHtmlTextCtrl*>(Item(id))) {
             label->background = p.sidePanelBackground;
             label->textColour = p.sidePanelText;
             label->update();
         }
+    }
+    // The overdue count is a warning: red that stands out on a dark or a light panel.
+    if (auto* overdue = dynamic_cast<CHtmlTextCtrl*>(Item(kOverdueLabel))) {
+        overdue->linkColour = p.sidePanelBackground.lightness() < 128 ? QColor(255, 130, 110) : QColor(190, 0, 0);
+        overdue->update();
     }
     if (m_genreButton) {
         m_genreButton->background = p.sidePanelBackground;
@@ -225,6 +236,8 @@ void CMyDlgBar::Arrange()
 {
     m_upperLine = m_upperMarker.isNull() ? -1 : m_upperMarker.top();
     m_lowerLine = m_lowerMarker.isNull() ? -1 : height() - kLowerLineOffset;
+    if (QWidget* overdue = Item(kOverdueLabel); overdue && m_lowerLine >= 0)
+        overdue->move(overdue->x(), m_lowerLine + 6);
     CNewGroupList* groups = GroupList();
     if (!groups)
         return;
@@ -258,6 +271,17 @@ void CMyDlgBar::paintEvent(QPaintEvent* event)
         s.Line(m_lowerMarker.left(), m_lowerLine, m_lowerMarker.right() + 1, m_lowerLine, kSeparatorColour);
 }
 
+void CMyDlgBar::RefreshOverdue()
+{
+    m_overdue = CountOverdueFilms(Today(), CStammdaten().UeberfaelligTage());
+    QWidget* label = Item(kOverdueLabel);
+    if (!label)
+        return;
+    if (m_overdue > 0)
+        SetItemText(kOverdueLabel, m_overdue == 1 ? LoadText(kTextOneOverdue) : FormatText(kTextOverdue, m_overdue));
+    label->setVisible(m_overdue > 0);
+}
+
 void CMyDlgBar::RefreshGenreButton()
 {
     if (!m_genreButton)
@@ -282,6 +306,12 @@ bool CMyDlgBar::OnCommand(int id, unsigned code, QWidget* control)
     if (id == cmd::kQuickSearch && code == BN_CLICKED) {
         // "Los" or Enter in the search field; the main window runs it only while enabled.
         m_frame->RunCommand(cmd::kQuickSearch);
+        return true;
+    }
+    if (id == kOverdueLabel) {
+        // The overdue loans are on the lent tab.
+        TheViewState().filmTab = kLentTab;
+        ShowFilms(TheViewState().filmListMode ? kPageFilmList : kPageGallery);
         return true;
     }
     if (id == kSearchField && code == kEditChanged) {

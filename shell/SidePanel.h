@@ -59,6 +59,7 @@ public:
     static constexpr int kGroups = 1004;
     static constexpr int kUpperSeparator = 1003;
     static constexpr int kLowerSeparator = 1005;
+    static constexpr int kOverdueLabel = 1012;
     static constexpr int kFooterHeight = 70;    // kept free below the links when there is a footer
     static constexpr int kLowerLineOffset = 65; // lower separator above the panel's bottom
 
@@ -70,6 +71,10 @@ public:
     void Reload(int colourSet);
     // Shows the genre of the view state's filter on the genre button, when it differs.
     void RefreshGenreButton();
+    // Counts the overdue loans again (setting "UeberfaelligTage") and shows the number
+    // below the links; nothing is shown while none is overdue. A click shows the lent tab.
+    void RefreshOverdue();
+    int OverdueCount() const { return m_overdue; }
 
     // The commands the main window runs on the panel's behalf.
     void OnGenreButton();
@@ -110,4 +115,5 @@ private:
     int m_upperLine = -1; // y of the separators, -1 none
     int m_lowerLine = -1;
     QRect m_upperMarker, m_lowerMarker;
+    int m_overdue = 0;
 };

@@ -1,9 +1,11 @@
 #include "shell/StoreWrite.h"
 
+#include "platform/MarkupText.h"
 #include "platform/Messages.h"
 #include "platform/SharedFile.h"
 #include "store/VarBase.h"
 #include "texts/Texts.h"
+#include "toolkit/MessageBox.h"
 
 #include <QApplication>
 #include <QThread>
@@ -51,4 +53,30 @@ bool ChangeCatalogue(const std::function<bool()>& change)
     if (!ok && MessagesShown() == shownBefore)
         ShowFileError(TheStore().GetPath(), LoadText(kTextCatalogueBusy));
     return ok;
+}
+
+std::vector<bool> ChangeFilms(size_t count, const std::function<bool(size_t)>& change,
+                              const std::function<std::string(size_t)>& name)
+{
+    // At most this many names are listed; the message must fit on the screen.
+    constexpr size_t kNamesShown = 12;
+    std::vector<bool> done(count, false);
+    std::vector<size_t> failed;
+    const bool wasChanging = g_changing;
+    g_changing = true;
+    for (size_t i = 0; i < count; ++i) {
+        done[i] = change(i);
+        if (!done[i])
+            failed.push_back(i);
+    }
+    g_changing = wasChanging;
+    if (failed.empty())
+        return done;
+    std::string names;
+    for (size_t k = 0; k < failed.size() && k < kNamesShown; ++k)
+        names += (k ? "<br>" : "") + EscapeMarkup(name(failed[k]));
+    if (failed.size() > kNamesShown)
+        names += "<br>...";
+    UniMessageBox(FormatText(kTextFilmsNotStored, names, TheStore().GetPath()), MB_OK | MB_ICONEXCLAMATION);
+    return done;
 }

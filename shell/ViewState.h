@@ -1,23 +1,10 @@
 #pragma once
 
-#include "store/VarBuffer.h"
+#include "catalogue/FilmSearch.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-// The criteria of the film page's search tab. The first criterion that is set decides.
-struct FilmSearch
-{
-    int ageRatingCode = -1;
-    uint32_t genreId = 0;
-    CMyDWordArray genreSet;
-    bool byText = true; // match titleText (true) or personSet (false)
-    std::string titleText;
-    bool inDescription = false;
-    std::string personText;
-    CMyDWordArray personSet;
-};
 
 // Page indices of the main window.
 enum Page : int {

@@ -34,6 +34,8 @@ TEST(FilmSearch, MatchesText)
         {"", false, false},
         {"ärzte", false, true},        // title, lower-cased without regard to case
         {"einsatz", false, true},
+        {"rzte im", false, true},      // an ASCII part inside a title with umlauts
+        {"im einsatz!", false, false},
         {"4030521", false, false},     // seven digits never look at the EAN
         {"40305212", false, true},     // eight digits starting with a number do
         {"00000012", false, false},    // the first six read as 0: no EAN search

@@ -590,8 +590,10 @@ TEST_F(FilmPageTest, GalleryCardsAndTheirOrder)
                                                     "<icon>1,1,1,1,1</icon>"}));
     EXPECT_EQ(card.coverFile, "casablanca.jpg");
 
-    // On the lent tab every card shows its lending.
+    // On the lent tab every card shows its lending (8 days ago: not overdue).
+    SetTodayOverride(Date{20, 3, 2025});
     page->SelectTab(5);
+    SetTodayOverride(std::nullopt);
     const AdressCard& lent = grid->Card(grid->FindCard(casablanca));
     ASSERT_EQ(lent.lines.size(), 7u);
     EXPECT_EQ(lent.lines[5], "<red>Verliehen: 12.03.2025 (Anna)");
@@ -680,20 +682,15 @@ TEST_F(FilmPageTest, ChangedColumnWidthsAreStoredOnClose)
 TEST_F(FilmPageTest, CommandsEnabledBySelectionAndMode)
 {
     CGalerieDlg* page = Open(1);
-    // Off until their dialogs exist: search, lend.
-    const std::vector<int> notYet = {32778, 32877};
-    for (int command : notYet)
+    for (int command : {32799, 32801, 32877, 32879, 32823})
         EXPECT_FALSE(frame->CommandEnabled(command)) << command;
-    for (int command : {32799, 32801, 32879, 32823})
-        EXPECT_FALSE(frame->CommandEnabled(command)) << command;
-    // The view options in both modes, with or without a selection (TestViewOptionsAndColours).
-    for (int command : {32775, 32854, 32887, 32885, 32873})
+    // The search is the main window's, always there; the view options in both modes, with
+    // or without a selection (TestViewOptionsAndColours).
+    for (int command : {32775, 32854, 32887, 32885, 32778, 32873})
         EXPECT_TRUE(frame->CommandEnabled(command)) << command;
     SelectRows(*page, {apfel});
-    for (int command : {32799, 32801, 32879, 32823})
+    for (int command : {32799, 32801, 32877, 32879, 32823})
         EXPECT_TRUE(frame->CommandEnabled(command)) << command;
-    for (int command : notYet)
-        EXPECT_FALSE(frame->CommandEnabled(command)) << command;
     // The context menu of rows and cards shows the same.
     std::unique_ptr<QMenu> menu(MenuBuilder(frame.get()).BuildContextMenu(173, nullptr));
     ASSERT_NE(menu, nullptr);
@@ -705,12 +702,8 @@ TEST_F(FilmPageTest, CommandsEnabledBySelectionAndMode)
     EXPECT_EQ(
         enabled,
         (std::map<int, bool>{
-            {32775, true}, {32799, true}, {32801, true}, {32823, true}, {32877, false}, {32879, true}}));
-    // Commands whose dialogs come later are taken by the page and change nothing ("Neu" and
-    // "Bearbeiten" open their dialogs: TestFilmPageEditing).
-    for (int command : {32877})
-        EXPECT_EQ(SendMessage(page, WM_COMMAND, MakeWParam(static_cast<unsigned>(command), 0), 0), 1) << command;
-    EXPECT_EQ(Shown(*page).size(), 5u);
+            {32775, true}, {32799, true}, {32801, true}, {32823, true}, {32877, true}, {32879, true}}));
+    // "Neu", "Bearbeiten" and "Verleihen" open their dialogs: TestFilmPageEditing, TestLending.
     // The search command is left to the main window.
     EXPECT_EQ(SendMessage(page, WM_COMMAND, MakeWParam(32778u, 0), 0), 0);
 
@@ -720,6 +713,7 @@ TEST_F(FilmPageTest, CommandsEnabledBySelectionAndMode)
     page->Grid()->SetCurrent(0);
     EXPECT_TRUE(frame->CommandEnabled(32801));
     EXPECT_TRUE(frame->CommandEnabled(32799));
+    EXPECT_TRUE(frame->CommandEnabled(32877));
     EXPECT_FALSE(frame->CommandEnabled(32885));
     EXPECT_TRUE(frame->CommandEnabled(32873));
 }
@@ -945,8 +939,15 @@ TEST_F(FilmPageTest, FailedWritesAreReportedAndTheRowsStay)
         SelectRows(*page, c.films);
         Command(*page, c.command);
         ASSERT_EQ(boxes.size(), 2u);
-        EXPECT_NE(boxes[1].first.find("Dateifehler"), std::string::npos) << boxes[1].first;
-        EXPECT_NE(boxes[1].first.find(LoadText(290)), std::string::npos) << boxes[1].first;
+        if (c.command == 32801) {
+            EXPECT_NE(boxes[1].first.find("Dateifehler"), std::string::npos) << boxes[1].first;
+            EXPECT_NE(boxes[1].first.find(LoadText(290)), std::string::npos) << boxes[1].first;
+        } else {
+            // A return changes film by film; the films not stored are named.
+            EXPECT_NE(boxes[1].first.find("Nicht alle Filme wurden gespeichert"), std::string::npos);
+            EXPECT_NE(boxes[1].first.find("Casablanca"), std::string::npos) << boxes[1].first;
+            EXPECT_EQ(boxes[1].first.find("Äpfel") != std::string::npos, c.films.size() == 2) << boxes[1].first;
+        }
         EXPECT_EQ(Shown(*page), before);
         EXPECT_EQ(page->List()->ItemText(page->List()->FindItemByData(casablanca), 0), cells[0]);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "catalogue/FilmLending.h"
+#include "toolkit/NewDialog.h"
+
+#include <string>
+#include <vector>
+
+class CAutoComboBox;
+class CBitmapCombo;
+class CFilm;
+class CImageControl;
+
+// The lending dialog: to whom the films go. Its borrower box offers the borrowers of
+// the catalogue and completes what is typed; the films are lent today.
+class CVerleihenDlg : public CNewDialog
+{
+public:
+    static constexpr int kTemplate = 182;
+    static constexpr int kHeading = 1025;
+    static constexpr int kCover = 1091;
+    static constexpr int kBorrowerLabel = 1201;
+    static constexpr int kBorrower = 1064;
+    static constexpr int kDate = 1065;
+    // Headings longer than this are shown without the large font.
+    static constexpr size_t kLongHeading = 30;
+
+    CVerleihenDlg(LendingValues values, std::vector<std::string> borrowers, QWidget* parent = nullptr);
+
+    const std::string& Borrower() const { return m_borrower; }
+    CAutoComboBox* BorrowerBox() const { return m_borrowerBox; }
+    CImageControl* Cover() const { return m_cover; }
+
+protected:
+    void OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    LendingValues m_values;
+    std::vector<std::string> m_borrowers;
+    std::string m_borrower;
+    CAutoComboBox* m_borrowerBox = nullptr;
+    CImageControl* m_cover = nullptr;
+};
+
+// Shows the lending dialog for the films (at least one); on OK the borrower typed.
+bool AskLending(const std::vector<CFilm>& films, QWidget* parent, std::string& borrower);
+
+// The multi-edit dialog: storage location, owner, medium, rating and age rating for
+// several films. A combo without selection stands for the films' own values.
+class CMultiEditDlg : public CNewDialog
+{
+public:
+    static constexpr int kTemplate = 185;
+    static constexpr int kHeading = 1139;
+    static constexpr int kAgeRating = 1030;
+    static constexpr int kLocation = 1036;
+    static constexpr int kOwner = 1038;
+    static constexpr int kMedium = 1040;
+    static constexpr int kRating = 1039;
+
+    explicit CMultiEditDlg(MultiEditValues values, QWidget* parent = nullptr);
+
+    const MultiEditValues& Values() const { return m_values; }
+    CBitmapCombo* Combo(int id) const;
+
+protected:
+    void OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    void FillMasterCombo(int id, int kind, uint32_t selected);
+
+    MultiEditValues m_values;
+};
+
+// Shows the multi-edit dialog for the films; on OK the values to apply.
+bool AskMultiEdit(const std::vector<CFilm>& films, QWidget* parent, MultiEditValues& values);

@@ -1,0 +1,182 @@
+#include "editing/SearchDialogs.h"
+
+#include "catalogue/FilmEdit.h"
+#include "catalogue/Persons.h"
+#include "editing/DialogParts.h"
+#include "platform/gui/StandardControls.h"
+#include "texts/Texts.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/SmallControls.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kTextNoTitle = 169;
+constexpr int kTextNoPerson = 170;
+constexpr int kTextFindFilm = 208;
+constexpr int kTextFindPerson = 209;
+
+} // namespace
+
+CSuchenDlg::CSuchenDlg(FilmSearch& search, const PersonList& persons, QWidget* parent)
+    : CNewDialog(kTemplate, parent), m_search(search), m_persons(persons)
+{
+    ClearOtherCriteria(m_search);
+}
+
+void CSuchenDlg::OnInitDialog()
+{
+    m_personBox = ReplacePlaceholder<CAutoComboBox>(this, kPerson);
+    m_personBox->setFocusPolicy(Qt::StrongFocus);
+    m_personBox->setInsertPolicy(QComboBox::NoInsert);
+    // Every person in list order, equal names included.
+    for (const PersonEntry& p : m_persons.Entries())
+        m_personBox->addItem(QString::fromStdString(p.name));
+    m_personBox->setCurrentIndex(-1);
+    m_personBox->setEditText(QString::fromStdString(m_search.personText));
+    SetItemText(kTitle, m_search.titleText);
+    if (auto* box = dynamic_cast<CNewCheckBox*>(Item(kInDescription)))
+        box->SetCheck(m_search.inDescription ? 1 : 0);
+
+    if (QWidget* title = Item(kTitle))
+        title->installEventFilter(this);
+    m_personBox->installEventFilter(this);
+    if (QLineEdit* edit = m_personBox->lineEdit())
+        edit->installEventFilter(this);
+    SetPersonSide(false);
+    if (QWidget* title = Item(kTitle))
+        title->setFocus();
+}
+
+bool CSuchenDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == Item(kTitle))
+            SetPersonSide(false);
+        else if (m_personBox && (watched == m_personBox || watched == m_personBox->lineEdit()))
+            SetPersonSide(true);
+    }
+    return CNewDialog::eventFilter(watched, event);
+}
+
+void CSuchenDlg::SetPersonSide(bool active)
+{
+    m_personSide = active;
+    auto setButton = [this](int id, int text, bool isDefault) {
+        auto* button = qobject_cast<QPushButton*>(Item(id));
+        if (!button)
+            return;
+        button->setDefault(isDefault);
+        button->setAutoDefault(isDefault);
+        SetWindowText(button, FormatPrintf(isDefault ? "<b>%s" : "%s", {LoadText(text)}));
+        button->update();
+    };
+    setButton(kFindFilm, kTextFindFilm, !active);
+    setButton(kFindPerson, kTextFindPerson, active);
+}
+
+void CSuchenDlg::ReadControls()
+{
+    m_search.titleText = TypedText(this, kTitle);
+    m_search.personText = CleanTypedText(m_personBox ? m_personBox->Text() : std::string());
+    if (auto* box = dynamic_cast<CNewCheckBox*>(Item(kInDescription)))
+        m_search.inDescription = box->GetCheck() == 1;
+}
+
+void CSuchenDlg::FindFilm()
+{
+    ReadControls();
+    if (m_search.titleText.empty()) {
+        UniMessageBoxId(kTextNoTitle, kInformation);
+        if (QWidget* title = Item(kTitle))
+            title->setFocus();
+        return;
+    }
+    m_search.byText = true;
+    EndDialog(IDOK);
+}
+
+void CSuchenDlg::FindPerson()
+{
+    ReadControls();
+    if (m_search.personText.empty()) {
+        UniMessageBoxId(kTextNoPerson, kInformation);
+        if (m_personBox)
+            m_personBox->setFocus();
+        return;
+    }
+    m_search.byText = false;
+    m_search.personSet = PersonsMatching(m_persons, m_search.personText);
+    EndDialog(IDOK);
+}
+
+bool CSuchenDlg::OnCommand(int id, unsigned code, QWidget* control)
+{
+    if (id == kFindFilm) {
+        FindFilm();
+        return true;
+    }
+    if (id == kFindPerson) {
+        FindPerson();
+        return true;
+    }
+    return CNewDialog::OnCommand(id, code, control);
+}
+
+void CSuchenDlg::OnOK()
+{
+    // Enter without a default button: the side that is active.
+    if (m_personSide)
+        FindPerson();
+    else
+        FindFilm();
+}
+
+bool SearchFilmsDialog(FilmSearch& search, QWidget* parent)
+{
+    CSuchenDlg dialog(search, ThePersonList(), parent);
+    return dialog.DoModal() == IDOK;
+}
+
+// --- person search --------------------------------------------------------------
+
+CDarstellerSuchenDlg::CDarstellerSuchenDlg(std::string& text, QWidget* parent)
+    : CNewDialog(kTemplate, parent), m_text(text)
+{
+}
+
+void CDarstellerSuchenDlg::OnInitDialog()
+{
+    SetItemText(kText, m_text);
+    if (auto* edit = qobject_cast<QLineEdit*>(Item(kText))) {
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString& typed) {
+            m_text = typed.toStdString();
+            UpdateOk();
+        });
+        edit->setFocus();
+        edit->selectAll();
+    }
+    UpdateOk();
+}
+
+void CDarstellerSuchenDlg::UpdateOk()
+{
+    if (QWidget* ok = Item(IDOK))
+        ok->setEnabled(!m_text.empty());
+}
+
+bool CDarstellerSuchenDlg::OnCommand(int id, unsigned code, QWidget* control)
+{
+    if (id == IDOK && m_text.empty())
+        return true;
+    return CNewDialog::OnCommand(id, code, control);
+}
+
+bool SearchPersonsDialog(std::string& text, QWidget* parent)
+{
+    CDarstellerSuchenDlg dialog(text, parent);
+    return dialog.DoModal() == IDOK;
+}

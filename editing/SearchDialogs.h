@@ -1,0 +1,76 @@
+#pragma once
+
+#include "catalogue/FilmSearch.h"
+#include "toolkit/NewDialog.h"
+
+#include <string>
+
+class CAutoComboBox;
+class PersonList;
+
+// The film search dialog: a search by title or EAN code, or by director or actor. It
+// works on the search criteria it is given (the film page's), so that it offers the
+// previous search again; it searches nothing itself beyond collecting the persons.
+class CSuchenDlg : public CNewDialog
+{
+public:
+    static constexpr int kTemplate = 158;
+    static constexpr int kTitle = 1025;
+    static constexpr int kInDescription = 1071;
+    static constexpr int kFindFilm = 1072;
+    static constexpr int kPerson = 1026;
+    static constexpr int kFindPerson = 1073;
+
+    // Creating the dialog clears the criteria other than the texts (also when it is then
+    // cancelled).
+    CSuchenDlg(FilmSearch& search, const PersonList& persons, QWidget* parent = nullptr);
+
+    // The person side decides the default button: true after the person box had the focus.
+    bool PersonSideActive() const { return m_personSide; }
+    CAutoComboBox* PersonBox() const { return m_personBox; }
+
+protected:
+    void OnInitDialog() override;
+    bool OnCommand(int id, unsigned code, QWidget* control) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void OnOK() override;
+
+private:
+    void ReadControls();
+    void SetPersonSide(bool active);
+    void FindFilm();
+    void FindPerson();
+
+    FilmSearch& m_search;
+    const PersonList& m_persons;
+    CAutoComboBox* m_personBox = nullptr;
+    bool m_personSide = false;
+};
+
+// Shows the film search dialog on the criteria; true on OK, with a complete text search
+// (byText) or person search in them.
+bool SearchFilmsDialog(FilmSearch& search, QWidget* parent);
+
+// The person search dialog of the persons page: a name or part of one. Every change of
+// the field is written to text at once, so that cancelling keeps what was typed; "OK" is
+// enabled while the text is not empty.
+class CDarstellerSuchenDlg : public CNewDialog
+{
+public:
+    static constexpr int kTemplate = 175;
+    static constexpr int kText = 1048;
+
+    CDarstellerSuchenDlg(std::string& text, QWidget* parent = nullptr);
+
+protected:
+    void OnInitDialog() override;
+    bool OnCommand(int id, unsigned code, QWidget* control) override;
+
+private:
+    void UpdateOk();
+
+    std::string& m_text;
+};
+
+// Shows the person search dialog on the text; true on OK.
+bool SearchPersonsDialog(std::string& text, QWidget* parent);

@@ -1,0 +1,493 @@
+#include "catalogue/CatalogueStart.h"
+#include "catalogue/Film.h"
+#include "catalogue/Folders.h"
+#include "catalogue/Groups.h"
+#include "catalogue/Persons.h"
+#include "catalogue/Stammdaten.h"
+#include "editing/LendingDialogs.h"
+#include "editing/SearchDialogs.h"
+#include "pages/FilmPage.h"
+#include "pages/RegisterPages.h"
+#include "platform/gui/StandardControls.h"
+#include "platform/Messages.h"
+#include "platform/SharedFile.h"
+#include "shell/MainFrame.h"
+#include "shell/SidePanel.h"
+#include "shell/StoreWrite.h"
+#include "shell/ViewState.h"
+#include "store/VarBase.h"
+#include "support/TempFolder.h"
+#include "texts/Texts.h"
+#include "toolkit/AdressCtrl.h"
+#include "toolkit/JpgListCtrl.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/SmallControls.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <set>
+
+namespace {
+
+// Runs fn on the modal dialog of type D once it is shown.
+template <class D> void OnModal(std::function<void(D*)> fn)
+{
+    auto attempt = std::make_shared<std::function<void(int)>>();
+    *attempt = [fn, attempt](int left) {
+        if (auto* d = dynamic_cast<D*>(QApplication::activeModalWidget()); d && d->isVisible()) {
+            fn(d);
+            return;
+        }
+        if (left > 0)
+            QTimer::singleShot(10, [attempt, left] { (*attempt)(left - 1); });
+    };
+    QTimer::singleShot(0, [attempt] { (*attempt)(500); });
+}
+
+void Screenshot(QWidget* w, const QString& name)
+{
+    const QByteArray folder = qgetenv("FLIMO_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(QString::fromLocal8Bit(folder));
+    w->grab().save(QString::fromLocal8Bit(folder) + "/" + name + ".png");
+}
+
+void Click(CNewDialog* d, int id)
+{
+    QTest::mouseClick(d->Item(id), Qt::LeftButton);
+}
+
+const Date kToday{15, 12, 2026};
+
+// Five films, today 15.12.2026; "Casablanca" lent to Anna 29 days ago, "Dumbo" to Bert
+// 28 days ago, "Eis" to "anna" 27 days ago; owners Ich, Ich, Paul for the first three.
+class LendingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetProgramFolder(folder.path());
+        EnsureFolders();
+        TheStore().SetPath(DataPath("flimo3.vdt"));
+        TheStore().DeleteStoreFile();
+        SetDateFormat(0);
+        SetTodayOverride(kToday);
+        ASSERT_TRUE(PrepareCatalogue().defaultsCreated);
+        CGruppen paul;
+        paul.kind = kKindOwner;
+        paul.name = "Paul";
+        ASSERT_TRUE(paul.Insert(true));
+        for (auto [name, role] : {std::pair{"Michael Curtiz", kRoleDirector}, std::pair{"Ingrid Bergman", kRoleActor},
+                                  std::pair{"Ben Sharpsteen", kRoleDirector}}) {
+            CDarsteller p;
+            p.name = name;
+            p.role = role;
+            ASSERT_TRUE(p.Insert(true));
+            persons.push_back(p.id);
+        }
+        TheGroupList().LoadGroups();
+        ThePersonList().LoadPersons();
+        ich = IdOf("Ich");
+        this->paul = paul.id;
+        apfel = AddFilm("Apfel", ich, {}, Date(), {persons[0]});
+        birne = AddFilm("Birne <b>", ich, {}, Date(), {});
+        casablanca = AddFilm("Casablanca", paul.id, "Anna", Date{16, 11, 2026}, {persons[0], persons[1]});
+        dumbo = AddFilm("Dumbo", ich, "Bert", Date{17, 11, 2026}, {persons[2]});
+        eis = AddFilm("Eis", ich, "anna", Date{18, 11, 2026}, {});
+        TheViewState() = ViewState();
+        TheViewState().filmListMode = true;
+        RegisterCataloguePages();
+        CGalerieDlg::searchDialog = CMainFrame::searchDialog;
+        SetMessageBoxHook([this](const std::string& text, unsigned) -> std::optional<int> {
+            boxes.push_back(text);
+            return IDOK;
+        });
+        frame = std::make_unique<CMainFrame>();
+        frame->resize(1000, 640);
+        panel = new CMyDlgBar(frame.get());
+        ASSERT_TRUE(panel->Attach(0));
+        frame->show();
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        SetMessageBoxHook(nullptr);
+        SetTodayOverride(std::nullopt);
+        TheGroupList().Clear();
+        ThePersonList().Clear();
+        TheStore().DeleteStoreFile();
+        SetProgramFolder("");
+    }
+
+    uint32_t AddFilm(const std::string& title, uint32_t owner, const std::string& lentTo, Date lentOn,
+                     CMyDWordArray people)
+    {
+        CFilm film;
+        film.number = title.substr(0, 1);
+        film.title = title;
+        film.ownerId = owner;
+        film.rating = 3;
+        film.ageRating = 4;
+        film.lentTo = lentTo;
+        film.lentDate = lentOn;
+        film.personIds = std::move(people);
+        EXPECT_TRUE(film.Insert(true));
+        return film.id;
+    }
+    static uint32_t IdOf(const std::string& name)
+    {
+        for (const GroupEntry& e : TheGroupList().Entries())
+            if (e.displayName == name)
+                return e.id;
+        return 0;
+    }
+    static CFilm Load(uint32_t id)
+    {
+        CFilm film;
+        EXPECT_TRUE(film.Load(id));
+        return film;
+    }
+    CGalerieDlg* Open(int page, int tab = 0)
+    {
+        TheViewState().filmTab = tab;
+        EXPECT_TRUE(frame->ShowPage(page));
+        QApplication::processEvents();
+        return dynamic_cast<CGalerieDlg*>(frame->Page());
+    }
+    void Select(CGalerieDlg& page, const std::vector<uint32_t>& ids)
+    {
+        page.List()->ClearSelection();
+        for (uint32_t id : ids)
+            page.List()->SetSelected(page.List()->FindItemByData(id), true);
+    }
+    std::string Cell(CGalerieDlg& page, uint32_t id, int kind)
+    {
+        const std::vector<int>& kinds = page.ShownKinds();
+        const auto column = std::find(kinds.begin(), kinds.end(), kind) - kinds.begin();
+        return page.List()->ItemText(page.List()->FindItemByData(id), static_cast<int>(column));
+    }
+
+    TempFolder folder;
+    std::unique_ptr<CMainFrame> frame;
+    CMyDlgBar* panel = nullptr;
+    std::vector<std::string> boxes;
+    std::vector<uint32_t> persons;
+    uint32_t ich = 0, paul = 0, apfel = 0, birne = 0, casablanca = 0, dumbo = 0, eis = 0;
+};
+
+TEST_F(LendingTest, LendSeveralFilmsWithBorrowerCompletion)
+{
+    CGalerieDlg* page = Open(kPageFilmList);
+    Select(*page, {apfel, birne, casablanca});
+    bool checked = false;
+    OnModal<CVerleihenDlg>([&](CVerleihenDlg* d) {
+        checked = true;
+        EXPECT_EQ(d->ItemText(CVerleihenDlg::kHeading), "<h1><b>3 Filme verleihen");
+        EXPECT_EQ(d->ItemText(CVerleihenDlg::kDate), "Verliehen am 15.12.2026");
+        EXPECT_FALSE(d->Cover()->isVisible());
+        CAutoComboBox* box = d->BorrowerBox();
+        // Earlier borrowers, each once; the films have no common borrower.
+        std::vector<std::string> entries;
+        for (int i = 0; i < box->count(); ++i)
+            entries.push_back(box->itemText(i).toStdString());
+        EXPECT_EQ(entries, (std::vector<std::string>{"Anna", "Bert"}));
+        EXPECT_EQ(box->Text(), "");
+        // Typing completes from the earlier borrowers.
+        QTest::keyClicks(box->lineEdit(), "b");
+        EXPECT_EQ(box->Text(), "Bert");
+        Screenshot(d, "lend_dialog_several");
+        // An empty borrower is asked for and the dialog stays.
+        box->setEditText("");
+        Click(d, IDOK);
+        EXPECT_TRUE(d->isVisible());
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], LoadText(246));
+        box->setEditText("Carl");
+        Click(d, IDOK);
+    });
+    frame->RunCommand(32877);
+    QApplication::processEvents();
+    ASSERT_TRUE(checked);
+    for (uint32_t id : {apfel, birne, casablanca}) {
+        const CFilm film = Load(id);
+        EXPECT_EQ(film.lentTo, "Carl");
+        EXPECT_TRUE(IsEqual(film.lentDate, kToday));
+    }
+    EXPECT_EQ(Load(dumbo).lentTo, "Bert");
+    // The rows show the new lending without a refill.
+    page->List()->decodeInBackground = false;
+    EXPECT_EQ(page->List()->ItemCount(), 5);
+}
+
+TEST_F(LendingTest, OneFilmShowsItsTitleAndCommonBorrower)
+{
+    CGalerieDlg* page = Open(kPageFilmList);
+    // Casablanca and Eis are lent to "Anna" and "anna": a common borrower.
+    Select(*page, {casablanca, eis});
+    std::string borrower;
+    OnModal<CVerleihenDlg>([&](CVerleihenDlg* d) {
+        borrower = d->BorrowerBox()->Text();
+        Click(d, IDCANCEL);
+    });
+    frame->RunCommand(32877);
+    EXPECT_EQ(borrower, "Anna");
+    EXPECT_EQ(Load(eis).lentTo, "anna"); // cancelled: nothing changed
+
+    // One film with a cover picture shows it.
+    QImage picture(120, 170, QImage::Format_RGB32);
+    picture.fill(QColor(90, 40, 40));
+    ASSERT_TRUE(picture.save(QString::fromStdString(CoverPath("birne.jpg"))));
+    CFilm withCover = Load(birne);
+    withCover.coverFile = "birne.jpg";
+    ASSERT_TRUE(withCover.Save());
+    Select(*page, {birne});
+    std::string heading;
+    OnModal<CVerleihenDlg>([&](CVerleihenDlg* d) {
+        heading = d->ItemText(CVerleihenDlg::kHeading);
+        EXPECT_TRUE(d->Cover()->isVisible());
+        Screenshot(d, "lend_dialog_one");
+        Click(d, IDCANCEL);
+    });
+    frame->RunCommand(32877);
+    EXPECT_EQ(heading, "<h1><b>Birne \xEE\x80\xBC" "b>"); // the title's "<" escaped
+}
+
+// One film's blocks are held by another workstation: that film is named, the others are
+// lent, and its row still shows the old lending.
+TEST_F(LendingTest, AFilmThatCannotBeStoredIsNamedAndTheOthersAreKept)
+{
+    InstallMessageBox();
+    SharedFile::SetLockTiming(2, 30);
+    SharedFile other;
+    ASSERT_TRUE(other.Open(DataPath("flimo3.vdt")));
+    const CFilm locked = Load(dumbo);
+    CGalerieDlg* page = Open(kPageFilmList);
+    Select(*page, {apfel, dumbo, eis});
+    const std::string dumboRow = Cell(*page, dumbo, 1);
+    OnModal<CVerleihenDlg>([&](CVerleihenDlg* d) {
+        d->BorrowerBox()->setEditText("Carl");
+        ASSERT_TRUE(other.LockRange(int64_t(locked.firstBlock) * 256, int64_t(locked.blockCount) * 256));
+        Click(d, IDOK);
+    });
+    frame->RunCommand(32877);
+    QApplication::processEvents();
+    ASSERT_TRUE(other.UnlockRange(int64_t(locked.firstBlock) * 256, int64_t(locked.blockCount) * 256));
+    ASSERT_FALSE(boxes.empty());
+    const std::string& message = boxes.back();
+    EXPECT_NE(message.find("Nicht alle Filme wurden gespeichert"), std::string::npos) << message;
+    EXPECT_NE(message.find("<b>Dumbo</b>"), std::string::npos) << message;
+    EXPECT_EQ(message.find("Apfel"), std::string::npos) << message;
+    EXPECT_EQ(Load(apfel).lentTo, "Carl");
+    EXPECT_EQ(Load(eis).lentTo, "Carl");
+    EXPECT_EQ(Load(dumbo).lentTo, "Bert");
+    EXPECT_EQ(Cell(*page, dumbo, 1), dumboRow);
+    SharedFile::SetLockTiming(500, 5000);
+    SetMessageSink(nullptr);
+}
+
+TEST_F(LendingTest, ReturnTakesBackOnlyTheLentFilms)
+{
+    // On the lent tab the returned films' rows go; a selection without a lent film asks nothing.
+    CGalerieDlg* page = Open(kPageFilmList);
+    Select(*page, {apfel});
+    frame->RunCommand(32879);
+    EXPECT_TRUE(boxes.empty());
+
+    const CFilm apfelBefore = Load(apfel);
+    Select(*page, {apfel, casablanca, dumbo});
+    frame->RunCommand(32879);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], LoadText(248));
+    EXPECT_FALSE(Load(casablanca).IsLent());
+    EXPECT_EQ(Load(dumbo).lentTo, "");
+    // The film that was not lent was not stored again.
+    const CFilm apfelAfter = Load(apfel);
+    EXPECT_EQ(apfelAfter.firstBlock, apfelBefore.firstBlock);
+    EXPECT_FALSE(apfelAfter.IsLent());
+
+    page = Open(kPageFilmList, 5);
+    EXPECT_EQ(page->List()->ItemCount(), 1); // Eis
+    Select(*page, {eis});
+    frame->RunCommand(32879);
+    EXPECT_EQ(page->List()->ItemCount(), 0);
+    EXPECT_EQ(panel->OverdueCount(), 0);
+}
+
+TEST_F(LendingTest, MultiEditKeepsMixedValuesAndSetsChosenOnes)
+{
+    CGalerieDlg* page = Open(kPageFilmList);
+    Select(*page, {apfel, birne, casablanca}); // owners Ich, Ich, Paul
+    bool shown = false;
+    OnModal<CMultiEditDlg>([&](CMultiEditDlg* d) {
+        shown = true;
+        EXPECT_EQ(d->ItemText(CMultiEditDlg::kHeading), "<h1><red>3 Filme ausgewählt.");
+        EXPECT_EQ(d->Combo(CMultiEditDlg::kOwner)->GetCurSel(), -1);
+        EXPECT_EQ(d->Combo(CMultiEditDlg::kRating)->ItemText(d->Combo(CMultiEditDlg::kRating)->GetCurSel()),
+                  "3 Sterne");
+        EXPECT_EQ(d->Combo(CMultiEditDlg::kAgeRating)->ItemData(d->Combo(CMultiEditDlg::kAgeRating)->GetCurSel()),
+                  4u);
+        Screenshot(d, "multi_edit_dialog");
+        CBitmapCombo* rating = d->Combo(CMultiEditDlg::kRating);
+        rating->SetCurSel(rating->FindItemData(0)); // "0 Sterne"
+        Click(d, IDOK);
+    });
+    frame->RunCommand(32799);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(Load(apfel).ownerId, ich);
+    EXPECT_EQ(Load(casablanca).ownerId, paul);
+    for (uint32_t id : {apfel, birne, casablanca}) {
+        EXPECT_EQ(Load(id).rating, 0);
+        EXPECT_EQ(Load(id).ageRating, 4);
+    }
+    EXPECT_EQ(Load(dumbo).rating, 3);
+    EXPECT_EQ(Cell(*page, casablanca, 1).empty(), false);
+}
+
+// Loans of 29, 28 and 27 days with the limit 28: only the first is overdue. The list shows
+// its date in red, the card a red line, the side panel the count; another limit counts anew.
+TEST_F(LendingTest, OverdueLoansAroundTheLimit)
+{
+    EXPECT_EQ(panel->OverdueCount(), 1);
+    CGalerieDlg* page = Open(kPageFilmList, 5);
+    EXPECT_EQ(Cell(*page, casablanca, 10), "<red>16.11.2026\nAnna");
+    EXPECT_EQ(Cell(*page, dumbo, 10), "17.11.2026\nBert");
+    EXPECT_EQ(Cell(*page, eis, 10), "18.11.2026\nanna");
+    Screenshot(frame.get(), "overdue_list");
+
+    page = Open(kPageGallery, 5);
+    const AdressCard& card = page->Grid()->Card(page->Grid()->FindCard(casablanca));
+    const auto line = std::find(card.lines.begin(), card.lines.end(), "<red>Überfällig: seit 29 Tagen verliehen");
+    ASSERT_NE(line, card.lines.end());
+    EXPECT_EQ(*(line - 1), "<red>Verliehen: 16.11.2026 (Anna)");
+    const AdressCard& dumboCard = page->Grid()->Card(page->Grid()->FindCard(dumbo));
+    EXPECT_EQ(std::count_if(dumboCard.lines.begin(), dumboCard.lines.end(),
+                            [](const std::string& l) { return l.find("Überfällig") != std::string::npos; }),
+              0);
+    Screenshot(frame.get(), "overdue_gallery");
+
+    ASSERT_TRUE(CStammdaten().WriteUeberfaelligTage(26));
+    panel->RefreshOverdue();
+    EXPECT_EQ(panel->OverdueCount(), 3);
+    EXPECT_EQ(panel->ItemText(CMyDlgBar::kOverdueLabel), "<link>3 Filme überfällig</link>");
+    // A click on the count shows the lent tab.
+    Open(kPageFilmList, 0);
+    SendMessage(panel, WM_COMMAND, MakeWParam(CMyDlgBar::kOverdueLabel, BN_CLICKED), 0);
+    QApplication::processEvents();
+    EXPECT_EQ(TheViewState().filmTab, 5);
+    Screenshot(frame.get(), "overdue_panel");
+    // Lending again today ends the overdue state.
+    ASSERT_TRUE(CStammdaten().WriteUeberfaelligTage(28));
+    page = dynamic_cast<CGalerieDlg*>(frame->Page());
+    Select(*page, {casablanca});
+    OnModal<CVerleihenDlg>([&](CVerleihenDlg* d) { Click(d, IDOK); });
+    frame->RunCommand(32877);
+    EXPECT_EQ(panel->OverdueCount(), 0);
+    EXPECT_FALSE(panel->Item(CMyDlgBar::kOverdueLabel)->isVisible());
+}
+
+TEST_F(LendingTest, SearchDialogByTitleAndByPerson)
+{
+    CGalerieDlg* page = Open(kPageFilmList);
+    // Title search from the main window's command: tab 6 shows the matches.
+    OnModal<CSuchenDlg>([&](CSuchenDlg* d) {
+        EXPECT_FALSE(d->PersonSideActive());
+        Screenshot(d, "search_dialog");
+        // "Film suchen" without a title asks for one, also when a person is typed.
+        d->PersonBox()->setEditText("curtiz");
+        Click(d, CSuchenDlg::kFindFilm);
+        EXPECT_TRUE(d->isVisible());
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], LoadText(169));
+        QTest::keyClicks(d->Item(CSuchenDlg::kTitle), "BIRNE <");
+        QTest::keyClick(d->Item(CSuchenDlg::kTitle), Qt::Key_Return);
+    });
+    frame->RunCommand(32778);
+    QApplication::processEvents();
+    page = dynamic_cast<CGalerieDlg*>(frame->Page());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(TheViewState().filmTab, 6);
+    EXPECT_EQ(page->List()->ItemCount(), 1);
+    EXPECT_EQ(page->List()->ItemData(0), birne);
+    // The search text is data: escaped in the heading.
+    EXPECT_EQ(page->ItemText(CGalerieDlg::kHeading),
+              "<h1><b>Suchen nach 'BIRNE \xEE\x80\xBC'    <link>Neue Suche...</link>");
+    Screenshot(frame.get(), "search_result");
+
+    // "Neue Suche..." offers the last criteria; Enter in the person box searches persons,
+    // directors and actors alike, without regard to case.
+    std::string offered;
+    OnModal<CSuchenDlg>([&](CSuchenDlg* d) {
+        offered = d->ItemText(CSuchenDlg::kTitle);
+        EXPECT_EQ(d->PersonBox()->Text(), "curtiz");
+        d->PersonBox()->setFocus();
+        QApplication::processEvents();
+        EXPECT_TRUE(d->PersonSideActive());
+        d->PersonBox()->setEditText("MAN");
+        QTest::keyClick(d->PersonBox()->lineEdit(), Qt::Key_Return);
+    });
+    SendMessage(page, WM_COMMAND, MakeWParam(CGalerieDlg::kHeading, BN_CLICKED), 0);
+    QApplication::processEvents();
+    EXPECT_EQ(offered, "BIRNE <");
+    page = dynamic_cast<CGalerieDlg*>(frame->Page());
+    // "Ingrid Bergman" (actor) and "Ben Sharpsteen"? no: "man" is in Bergman only.
+    std::set<uint32_t> shown;
+    for (int row = 0; row < page->List()->ItemCount(); ++row)
+        shown.insert(page->List()->ItemData(row));
+    EXPECT_EQ(shown, (std::set<uint32_t>{casablanca}));
+    EXPECT_FALSE(TheViewState().search.byText);
+
+    // A person text that matches nobody: no films, the heading names it.
+    OnModal<CSuchenDlg>([&](CSuchenDlg* d) {
+        d->PersonBox()->setEditText("niemand");
+        Click(d, CSuchenDlg::kFindPerson);
+    });
+    frame->RunCommand(32778);
+    QApplication::processEvents();
+    page = dynamic_cast<CGalerieDlg*>(frame->Page());
+    EXPECT_EQ(page->List()->ItemCount(), 0);
+    EXPECT_NE(page->ItemText(CGalerieDlg::kHeading).find("'niemand'"), std::string::npos);
+}
+
+TEST_F(LendingTest, CancelledSearchDialogStillClearsTheOtherCriteria)
+{
+    FilmSearch& search = TheViewState().search;
+    search.genreId = 5;
+    search.genreSet = {5, 6};
+    search.ageRatingCode = 3;
+    search.titleText = "Alien";
+    OnModal<CSuchenDlg>([&](CSuchenDlg* d) { Click(d, IDCANCEL); });
+    CGalerieDlg* page = Open(kPageFilmList, 0);
+    frame->RunCommand(32778);
+    EXPECT_EQ(search.genreId, 0u);
+    EXPECT_TRUE(search.genreSet.empty());
+    EXPECT_EQ(search.ageRatingCode, -1);
+    EXPECT_EQ(search.titleText, "Alien");
+    EXPECT_EQ(TheViewState().filmTab, 0);
+    EXPECT_EQ(frame->Page(), page);
+}
+
+TEST_F(LendingTest, PersonSearchDialogKeepsWhatWasTyped)
+{
+    std::string text;
+    bool okEnabled = true;
+    OnModal<CDarstellerSuchenDlg>([&](CDarstellerSuchenDlg* d) {
+        okEnabled = d->Item(IDOK)->isEnabled();
+        QTest::keyClicks(d->Item(CDarstellerSuchenDlg::kText), "berg");
+        EXPECT_TRUE(d->Item(IDOK)->isEnabled());
+        Screenshot(d, "person_search_dialog");
+        Click(d, IDCANCEL);
+    });
+    EXPECT_FALSE(SearchPersonsDialog(text, frame.get()));
+    EXPECT_FALSE(okEnabled);
+    EXPECT_EQ(text, "berg");
+}
+
+} // namespace
