@@ -11,6 +11,7 @@
 #include "toolkit/TabCtrl.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -298,6 +299,8 @@ TEST_F(PersonsPageTest, PrintOpensThePreviewWithTheList)
 
 TEST_F(PersonsPageTest, SearchTabWithoutSearchTextNeedsTheSearchDialog)
 {
+    // The program registers the person search dialog; this test works without it first.
+    const auto registered = std::exchange(CListenDlg::searchDialog, nullptr);
     CListenDlg* page = OpenPersons(CListenDlg::kTabActors);
     EXPECT_FALSE(page->CommandEnabled(cmd::kPersonSearch).value_or(true));
     // A click on the search tab without a dialog leaves the tab as it was.
@@ -312,7 +315,7 @@ TEST_F(PersonsPageTest, SearchTabWithoutSearchTextNeedsTheSearchDialog)
     };
     page->Tabs()->SetCurSel(CListenDlg::kTabSearch);
     Command(page, CMainChildDlg::kTabRow);
-    CListenDlg::searchDialog = nullptr;
+    CListenDlg::searchDialog = registered;
     EXPECT_EQ(TheViewState().personTab, CListenDlg::kTabSearch);
     ASSERT_EQ(page->List()->ItemCount(), 1);
     EXPECT_EQ(page->List()->ItemData(0), ruehmann);
