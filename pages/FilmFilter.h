@@ -73,6 +73,22 @@ constexpr size_t kMessageTitleLength = 60;
 // then the card texts of the flagged kinds 0, 1, 3..14 (kind 10 also whenever lentTab is
 // set) split at line feeds, padded with empty lines to at least 6.
 std::vector<std::string> GalleryCardLines(const CFilm& film, const std::vector<int>& flags, bool lentTab);
+// The number of lines GalleryCardLines gives, for the films of one fill. A card has at
+// least 6 lines; when the texts' bounds show that a film's card cannot have more, its lines
+// are not built.
+class GalleryLineCounter
+{
+public:
+    GalleryLineCounter(const std::vector<int>& flags, bool lentTab);
+    int Lines(const CFilm& film) const;
+
+private:
+    std::vector<int> m_flags;
+    std::vector<int> m_kinds; // the kinds a card shows below the title
+    bool m_lentTab;
+    bool m_buildAlways;
+};
+
 // The number of card columns for the setting "Spalten": 2..9.
 int GalleryColumns(int spalten);
 

@@ -180,6 +180,10 @@ void CGalerieDlg::SetupGrid()
     m_grid->deleteCommand = cmd::kDeleteFilm;
     m_grid->insertCommand = cmd::kNewFilm;
     m_grid->contextMenu = 173;
+    m_grid->cardSource = [this](uint32_t id) {
+        CFilm film;
+        return film.Load(id) ? CardLines(film) : std::vector<std::string>(1);
+    };
     m_grid->onContextMenu = [this](int menu, const QPoint& at) {
         if (QMenu* popup = MenuBuilder(CommandTarget()).BuildContextMenu(menu, this)) {
             if (const auto* main = dynamic_cast<const CMainFrame*>(window()))
@@ -284,9 +288,13 @@ void CGalerieDlg::Refill()
                 rows.push_back(RowOf(film, true));
         m_list->AppendItems(std::move(rows));
     } else {
+        // Each card with its title and number of lines only: the grid lays the cards out
+        // from those and has the lines of the cards it draws built.
+        const GalleryLineCounter counter(m_cardFlags, state.filmTab == kTabLent);
         while (film.FindNext())
             if (FilmPassesFilter(film, state))
-                AddFilm(film);
+                m_grid->AddLazyCard(film.coverFile, film.title.substr(0, film.title.find('\n')), counter.Lines(film),
+                                    film.id);
     }
     if (m_listMode) {
         m_list->SortByColumn(m_list->SortColumn());

@@ -1,6 +1,7 @@
 #include "toolkit/ListCtrl2.h"
 
 #include "platform/gui/DialogTemplate.h"
+#include "platform/TextOrder.h"
 #include "store/Date.h"
 #include "texts/Texts.h"
 #include "toolkit/Palette.h"
@@ -897,6 +898,18 @@ void CNewListCtrl2::SortByColumn(int column)
     const std::vector<ListItem>& items = m_model->items;
     const bool ascendingTies = tieBreakByData && TiesByDataAscending(type);
     const bool descendingTies = type == 5 || type == 6;
+    if (type == 0) {
+        // Texts byte by byte: the same order, found faster on long lists.
+        std::vector<uint32_t> data;
+        if (ascendingTies) {
+            data.reserve(static_cast<size_t>(n));
+            for (const ListItem& item : items)
+                data.push_back(item.data);
+        }
+        m_model->Reorder(TextOrder(keys, ascendingTies ? &data : nullptr));
+        viewport()->update();
+        return;
+    }
     std::vector<int> order(n);
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
