@@ -376,14 +376,13 @@ ListItem CGalerieDlg::RowOf(const CFilm& film, bool sortCellOnly) const
     const int sortColumn = m_list->SortColumn();
     if (sortCellOnly && sortColumn >= 0 && sortColumn < static_cast<int>(m_kinds.size())) {
         // The other cells are built when the row is first painted or read.
-        row.cells.resize(static_cast<size_t>(sortColumn) + 1);
-        row.cells.back() = FilmFieldText(film, m_kinds[static_cast<size_t>(sortColumn)], TextForm::List);
+        row.onlyCell = FilmFieldText(film, m_kinds[static_cast<size_t>(sortColumn)], TextForm::List);
         row.onlyColumn = sortColumn;
     } else {
         row.cells = RowCells(film);
+        if (row.cells.empty())
+            row.cells.emplace_back();
     }
-    if (row.cells.empty())
-        row.cells.emplace_back();
     row.data = film.id;
     if (!film.coverFile.empty())
         row.picture = CoverPath(film.coverFile);

@@ -582,6 +582,14 @@ int CNewListCtrl2::AddItem(const std::string& text, uint32_t data, int image)
 
 void CNewListCtrl2::AppendItems(std::vector<ListItem> rows)
 {
+    // A row with one cell holds it without a list of cells, which saves an allocation per
+    // row of a long list.
+    for (ListItem& row : rows) {
+        if (row.onlyColumn >= 0 && static_cast<int>(row.cells.size()) > row.onlyColumn) {
+            row.onlyCell = std::move(row.cells[static_cast<size_t>(row.onlyColumn)]);
+            row.cells = {};
+        }
+    }
     m_model->Append(std::move(rows));
 }
 
@@ -608,9 +616,15 @@ void CNewListCtrl2::CompleteCells(int item) const
     ListItem& row = m_model->items[item];
     if (row.onlyColumn < 0)
         return;
+    const auto column = static_cast<size_t>(row.onlyColumn);
     row.onlyColumn = -1;
-    if (cellSource)
+    if (cellSource) {
         row.cells = cellSource(row.data);
+    } else {
+        row.cells.resize(std::max(row.cells.size(), column + 1));
+        row.cells[column] = std::move(row.onlyCell);
+    }
+    row.onlyCell = {};
 }
 
 bool CNewListCtrl2::SetItemText(int item, int column, const std::string& text)
@@ -630,8 +644,10 @@ std::string CNewListCtrl2::ItemText(int item, int column) const
 {
     if (item < 0 || item >= ItemCount() || column < 0)
         return {};
-    if (m_model->items[item].onlyColumn != column)
-        CompleteCells(item);
+    const ListItem& row = m_model->items[item];
+    if (row.onlyColumn >= 0 && row.onlyColumn == column)
+        return row.onlyCell;
+    CompleteCells(item);
     const std::vector<std::string>& cells = m_model->items[item].cells;
     return column < static_cast<int>(cells.size()) ? cells[column] : std::string();
 }
