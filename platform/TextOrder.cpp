@@ -8,16 +8,18 @@ namespace {
 
 struct Entry
 {
-    uint64_t chunk; // eight bytes of the key from the depth sorted by, big-endian, zero-padded
+    uint64_t chunk;  // eight bytes of the key from the depth sorted by, big-endian, zero-padded
+    const char* key; // the key's bytes, read without going through the key list
+    size_t size;
     uint32_t tie;
     int row;
 };
 
-uint64_t Chunk(const std::string& key, size_t from)
+uint64_t Chunk(const Entry& e, size_t from)
 {
     unsigned char bytes[8] = {};
-    if (key.size() > from)
-        std::memcpy(bytes, key.data() + from, std::min<size_t>(8, key.size() - from));
+    if (e.size > from)
+        std::memcpy(bytes, e.key + from, std::min<size_t>(8, e.size - from));
     uint64_t value = 0;
     for (unsigned char b : bytes)
         value = value << 8 | b;
@@ -35,10 +37,7 @@ std::vector<int> TextOrder(const std::vector<std::string>& keys, const std::vect
 {
     std::vector<Entry> entries(keys.size());
     for (size_t i = 0; i < keys.size(); ++i)
-        entries[i] = {0, ties ? (*ties)[i] : 0, static_cast<int>(i)};
-    const auto key = [&keys](const Entry& e) -> const std::string& {
-        return keys[static_cast<size_t>(e.row)];
-    };
+        entries[i] = {0, keys[i].data(), keys[i].size(), ties ? (*ties)[i] : 0, static_cast<int>(i)};
 
     // Eight bytes at a time: the rows are sorted by the bytes from depth on as a number, and
     // each run of equal numbers by the next eight bytes. Zero padding keeps the order of the
@@ -55,13 +54,12 @@ std::vector<int> TextOrder(const std::vector<std::string>& keys, const std::vect
         const auto end = entries.begin() + static_cast<std::ptrdiff_t>(r.last);
         bool goesOn = false;
         for (auto it = begin; it != end; ++it) {
-            goesOn |= key(*it).size() > r.depth;
-            it->chunk = Chunk(key(*it), r.depth);
+            goesOn |= it->size > r.depth;
+            it->chunk = Chunk(*it, r.depth);
         }
         if (!goesOn) {
-            std::sort(begin, end, [&](const Entry& a, const Entry& b) {
-                return std::make_tuple(key(a).size(), a.tie, a.row) <
-                       std::make_tuple(key(b).size(), b.tie, b.row);
+            std::sort(begin, end, [](const Entry& a, const Entry& b) {
+                return std::make_tuple(a.size, a.tie, a.row) < std::make_tuple(b.size, b.tie, b.row);
             });
             continue;
         }
