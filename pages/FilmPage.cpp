@@ -447,7 +447,7 @@ std::vector<uint32_t> CGalerieDlg::SelectedFilms() const
             for (int row : m_list->SelectedItems())
                 ids.push_back(m_list->ItemData(row));
     } else if (m_grid && m_grid->Current() >= 0) {
-        ids.push_back(m_grid->Card(m_grid->Current()).id);
+        ids.push_back(m_grid->CardId(m_grid->Current()));
     }
     return ids;
 }

@@ -66,6 +66,8 @@ public:
     int CardCount() const { return static_cast<int>(m_cards.size()); }
     // The card, its lines built.
     const AdressCard& Card(int pos) const;
+    // The card's id, without building its lines.
+    uint32_t CardId(int pos) const { return m_cards.at(static_cast<size_t>(pos)).id; }
     // Whether the card's lines are there: a lazy card's once it is drawn or read, until it
     // is far from view when the grid is drawn.
     bool LinesBuilt(int pos) const { return m_cards.at(static_cast<size_t>(pos)).linesBuilt; }
