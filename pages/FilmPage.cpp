@@ -272,6 +272,8 @@ void CGalerieDlg::ShowControls()
 void CGalerieDlg::Refill()
 {
     const ViewState& state = TheViewState();
+    // As many rows as the last fill had, to start with.
+    const size_t expected = m_listMode ? static_cast<size_t>(m_list->ItemCount()) : 0;
     if (m_listMode) {
         m_list->SetRedraw(false);
         m_list->DeleteAllItems();
@@ -283,6 +285,7 @@ void CGalerieDlg::Refill()
         // The rows go into the list at once, not one insertion per film, each with the cell
         // it is sorted by; the list builds the others for the rows it shows.
         std::vector<ListItem> rows;
+        rows.reserve(expected);
         while (film.FindNext())
             if (FilmPassesFilter(film, state))
                 rows.push_back(RowOf(film, true));

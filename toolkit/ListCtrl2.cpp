@@ -84,7 +84,10 @@ public:
             return;
         const int first = static_cast<int>(items.size());
         beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
-        items.insert(items.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+        if (items.empty())
+            items = std::move(rows); // the rows of a fill, taken without moving each
+        else
+            items.insert(items.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
         endInsertRows();
     }
     void Remove(int row)
