@@ -15,8 +15,10 @@ namespace {
 constexpr const char* kSettingsFile = "data.ini";
 constexpr const char* kGlobalSection = "GLOBAL";
 constexpr size_t kMaxListFields = 15;
+constexpr int kMaxListWidth = 1000; // characters
 
 constexpr int kLanguageFrench = 3;
+constexpr int kColourSets = 3;
 constexpr int kLanguageSpanish = 4;
 
 // Characters of computer names that are replaced in the section name.
@@ -173,7 +175,8 @@ bool CUniStammdaten::WritePrintMargins(const PrintMargins& margins)
 
 int CUniStammdaten::ColorSet() const
 {
-    return GetLocalInt("ColorSet", 0);
+    const int set = GetLocalInt("ColorSet", 0);
+    return set >= 0 && set <= 2 ? set : 0;
 }
 
 bool CUniStammdaten::WriteColorSet(int value)
@@ -254,7 +257,12 @@ bool CUniStammdaten::WriteSpalten(int value)
 
 std::vector<int> CUniStammdaten::ListWidth(int mode, const std::vector<int>& defaults) const
 {
-    const std::vector<int> stored = GetLocalList(IndexedKey("ListWidth", mode));
+    std::vector<int> stored = GetLocalList(IndexedKey("ListWidth", mode));
+    // A width no column can have (written by hand or damaged) keeps the column's default.
+    for (size_t i = 0; i < stored.size(); ++i) {
+        if (stored[i] < 0 || stored[i] > kMaxListWidth)
+            stored[i] = i < defaults.size() ? defaults[i] : 0;
+    }
     return OverDefaults(stored, defaults, stored.size());
 }
 
@@ -271,6 +279,16 @@ std::vector<int> CUniStammdaten::ListField(int mode, const std::vector<int>& def
 bool CUniStammdaten::WriteListField(int mode, const std::vector<int>& flags)
 {
     return WriteLocalList(IndexedKey("ListField", mode), flags);
+}
+
+std::vector<int> CUniStammdaten::ListOrder(int mode) const
+{
+    return GetLocalList(IndexedKey("ListOrder", mode));
+}
+
+bool CUniStammdaten::WriteListOrder(int mode, const std::vector<int>& kinds)
+{
+    return WriteLocalList(IndexedKey("ListOrder", mode), kinds);
 }
 
 int CUniStammdaten::IndexFrei() const
@@ -306,7 +324,9 @@ bool CUniStammdaten::WriteNummer(const std::string& number)
 
 int CUniStammdaten::DvdArchiv(int language) const
 {
-    return GetGlobalInt("DvdArchiv", language == kLanguageFrench ? 1 : 0);
+    const int def = language == kLanguageFrench ? 1 : 0;
+    const int value = GetGlobalInt("DvdArchiv", def);
+    return value == 0 || value == 1 ? value : def;
 }
 
 bool CUniStammdaten::WriteDvdArchiv(int value)
@@ -318,7 +338,9 @@ int CUniStammdaten::Fsk(int language) const
 {
     // The rating scales are numbered like the languages of their countries: 1 Dutch,
     // 2 US, 3 French, 4 Spanish; every other language gets the German scale 0.
-    return GetGlobalInt("Fsk", language >= 1 && language <= kLanguageSpanish ? language : 0);
+    const int def = language >= 1 && language <= kLanguageSpanish ? language : 0;
+    const int value = GetGlobalInt("Fsk", def);
+    return value >= 0 && value <= kLanguageSpanish ? value : def;
 }
 
 bool CUniStammdaten::WriteFsk(int value)

@@ -54,7 +54,7 @@ public:
     bool WritePrintMargins(const PrintMargins& margins);
 
     // Workstation settings.
-    int ColorSet() const; // colour set, default 0
+    int ColorSet() const; // colour set 0..2, default 0; any other value gives 0
     bool WriteColorSet(int value);
     int LastChild() const; // start page, default 2; values outside 0..7 give 7
     bool WriteLastChild(int page);
@@ -71,11 +71,15 @@ public:
     int Spalten() const; // columns of the gallery, default 3
     bool WriteSpalten(int value);
     // "ListWidth<mode>" and "ListField<mode>": the stored numbers in place of the first
-    // defaults, the remaining defaults after them. Of "ListField" at most 15 numbers count.
+    // defaults, the remaining defaults after them. Of "ListField" at most 15 numbers count;
+    // a width outside 0..1000 characters gives the column's default.
     std::vector<int> ListWidth(int mode, const std::vector<int>& defaults) const;
     bool WriteListWidth(int mode, const std::vector<int>& widths);
     std::vector<int> ListField(int mode, const std::vector<int>& defaults) const;
     bool WriteListField(int mode, const std::vector<int>& flags);
+    // "ListOrder<mode>": the column kinds in the order the user put them; empty when unset.
+    std::vector<int> ListOrder(int mode) const;
+    bool WriteListOrder(int mode, const std::vector<int>& kinds);
     int IndexFrei() const; // youth protection release, default 0
     bool WriteIndexFrei(int value);
     int FreiAnfordern() const; // youth protection request state, default 0
@@ -85,9 +89,9 @@ public:
     // 3 French, 4 Spanish, ...) doubles as the country for the defaults.
     std::string Nummer() const; // number proposed for the next new film, default "1"
     bool WriteNummer(const std::string& number);
-    int DvdArchiv(int language) const; // online database, default 1 for French, else 0
+    int DvdArchiv(int language) const; // online database 0 or 1, default 1 for French, else 0
     bool WriteDvdArchiv(int value);
-    int Fsk(int language) const; // age-rating scale, default by country
+    int Fsk(int language) const; // age-rating scale 0..4, default by country (also for other values)
     bool WriteFsk(int value);
     std::string Eingabe() const; // stored password, default empty
     bool WriteEingabe(const std::string& value);

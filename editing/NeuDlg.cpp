@@ -9,6 +9,7 @@
 #include "editing/WizardTexts.h"
 #include "online/FilmDatabase.h"
 #include "online/Takeover.h"
+#include "options/YouthProtection.h"
 #include "platform/gui/StandardControls.h"
 #include "platform/MarkupText.h"
 #include "texts/Language.h"
@@ -247,11 +248,12 @@ void CNeuDlg::FetchDone(int request, bool ok, bool fromSearch, const std::shared
 
 bool CNeuDlg::GoToPreview()
 {
-    if (m_chosen.indexed && CStammdaten().IndexFrei() == 0) {
+    if (m_chosen.indexed && !IsIndexReleased()) {
         if (UniMessageBoxId(kTextIndexed, kOkCancelWarning) != IDOK)
             return false;
-        const bool released = releaseYouthProtection && releaseYouthProtection(this);
-        if (!released && CStammdaten().IndexFrei() == 0)
+        // The dialog may be left with OK and the box cleared: only a release counts.
+        const bool confirmed = releaseYouthProtection && releaseYouthProtection(this);
+        if (!confirmed || !IsIndexReleased())
             return false;
     }
     ShowPreview();

@@ -236,6 +236,43 @@ std::vector<int> ShownListColumns(const std::vector<int>& flags)
     return kinds;
 }
 
+std::vector<int> ListColumnOrder(const std::vector<int>& stored)
+{
+    std::vector<int> order;
+    std::vector<bool> taken(kFilmColumnCount, false);
+    auto take = [&](int kind) {
+        if (kind >= 0 && kind < kFilmColumnCount && !taken[static_cast<size_t>(kind)]) {
+            taken[static_cast<size_t>(kind)] = true;
+            order.push_back(kind);
+        }
+    };
+    for (int kind : stored)
+        take(kind);
+    for (int kind = 0; kind < kFilmColumnCount; ++kind)
+        take(kind);
+    return order;
+}
+
+std::vector<int> OrderedListColumns(const std::vector<int>& flags, const std::vector<int>& order)
+{
+    const std::vector<int> shown = ShownListColumns(flags);
+    std::vector<int> kinds;
+    for (int kind : ListColumnOrder(order))
+        if (std::find(shown.begin(), shown.end(), kind) != shown.end())
+            kinds.push_back(kind);
+    return kinds;
+}
+
+std::vector<int> ListColumnWidths(const std::vector<int>& stored)
+{
+    std::vector<int> widths = DefaultListWidths();
+    for (size_t kind = 0; kind < widths.size() && kind < stored.size(); ++kind) {
+        if (stored[kind] >= kMinColumnWidth)
+            widths[kind] = std::min(stored[kind], kMaxColumnWidth);
+    }
+    return widths;
+}
+
 int TitleColumnIndex(const std::vector<int>& kinds)
 {
     for (size_t i = 0; i < kinds.size(); ++i)

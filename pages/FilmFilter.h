@@ -66,6 +66,18 @@ std::vector<int> ShownListColumns(const std::vector<int>& flags);
 // The first shown of kinds 1 and 2, as a column index into the shown kinds (-1: none).
 int TitleColumnIndex(const std::vector<int>& shownKinds);
 
+// Column order ("ListOrder0"): every kind once. The stored kinds come first in their order
+// (numbers outside 0..14 and repeated kinds are left out), the kinds missing from it follow
+// in kind order; nothing stored is the kind order.
+std::vector<int> ListColumnOrder(const std::vector<int>& stored);
+// The kinds shown for the flags (ShownListColumns) in the column order.
+std::vector<int> OrderedListColumns(const std::vector<int>& flags, const std::vector<int>& order);
+// Column widths in digit widths ("ListWidth0"), one per kind: a stored width below the
+// least takes the kind's default, one above the most is cut to the most.
+constexpr int kMinColumnWidth = 2;
+constexpr int kMaxColumnWidth = 200;
+std::vector<int> ListColumnWidths(const std::vector<int>& stored);
+
 // Characters of a title that a message shows.
 constexpr size_t kMessageTitleLength = 60;
 

@@ -7,6 +7,7 @@
 #include "catalogue/Stammdaten.h"
 #include "editing/FilmEditing.h"
 #include "pages/FilmFilter.h"
+#include "pages/OptionAnsichtDlg.h"
 #include "platform/gui/StandardControls.h"
 #include "platform/MarkupText.h"
 #include "platform/Messages.h"
@@ -131,9 +132,8 @@ void CGalerieDlg::OnInitDialog()
 void CGalerieDlg::SetupList()
 {
     CStammdaten settings;
-    m_kinds = ShownListColumns(settings.ListField(0, DefaultListFields(0)));
-    m_widths = settings.ListWidth(0, DefaultListWidths());
-    m_widths.resize(kFilmColumnCount, 0);
+    m_kinds = OrderedListColumns(settings.ListField(0, DefaultListFields(0)), settings.ListOrder(0));
+    m_widths = ListColumnWidths(settings.ListWidth(0, DefaultListWidths()));
     m_list->SetColumnCount(0);
     std::vector<int> counts;
     for (size_t i = 0; i < m_kinds.size(); ++i) {
@@ -467,10 +467,11 @@ std::optional<bool> CGalerieDlg::CommandEnabled(int command) const
         return true;
     case cmd::kEditFilm:
         return FilmSelected();
-    // Off until their dialogs exist: lending and the view options.
+    // Off until its dialog exists: lending.
     case cmd::kLend:
-    case cmd::kViewOptions:
         return false;
+    case cmd::kViewOptions:
+        return true;
     case cmd::kDeleteFilm:
     case cmd::kReturn:
     case cmd::kShowDetails:
@@ -526,8 +527,10 @@ bool CGalerieDlg::OnCommand(int id, unsigned code, QWidget*)
     case cmd::kPrint:
         PrintFilms();
         return true;
-    case cmd::kLend:        // the lending dialog
-    case cmd::kViewOptions: // the view options dialog
+    case cmd::kLend: // the lending dialog
+        return true;
+    case cmd::kViewOptions:
+        ViewOptions();
         return true;
     default:
         return false;
@@ -725,16 +728,31 @@ QWidget* CGalerieDlg::MainControl() const
 
 // --- closing -----------------------------------------------------------------
 
+void CGalerieDlg::StoreResizedWidths()
+{
+    if (!(m_listMode && m_list && m_list->UserResized()))
+        return;
+    const int unit = DigitWidth(*m_list);
+    for (size_t i = 0; i < m_kinds.size(); ++i) {
+        const int pixels = m_list->ColumnWidth(static_cast<int>(i)) - ColumnMargin(static_cast<int>(i));
+        m_widths[static_cast<size_t>(m_kinds[i])] =
+            std::clamp((pixels + unit / 2) / unit, kMinColumnWidth, kMaxColumnWidth);
+    }
+    CStammdaten().WriteListWidth(0, m_widths);
+    m_list->SetUserResized(false);
+}
+
+void CGalerieDlg::ViewOptions()
+{
+    // The dialog starts from the widths the user dragged the columns to.
+    StoreResizedWidths();
+    if (EditFilmViewOptions(this, m_listMode))
+        PostToMainWindow(cmd::kFilmPage);
+}
+
 void CGalerieDlg::OnClosePage()
 {
-    if (m_listMode && m_list && m_list->UserResized()) {
-        const int unit = DigitWidth(*m_list);
-        for (size_t i = 0; i < m_kinds.size(); ++i) {
-            const int pixels = m_list->ColumnWidth(static_cast<int>(i)) - ColumnMargin(static_cast<int>(i));
-            m_widths[static_cast<size_t>(m_kinds[i])] = std::max(1, (pixels + unit / 2) / unit);
-        }
-        CStammdaten().WriteListWidth(0, m_widths);
-    }
+    StoreResizedWidths();
     const std::vector<uint32_t> ids = SelectedFilms();
     if (!ids.empty())
         TheViewState().filmToSelect = ids[0];

@@ -103,6 +103,10 @@ private:
     // Fills the print documents with the shown films and columns and opens the preview.
     void PrintFilms();
     void SelectFilmToSelect();
+    // The view options of the page's mode; on OK the main window builds the page anew.
+    void ViewOptions();
+    // Writes the widths of columns the user dragged into "ListWidth0".
+    void StoreResizedWidths();
     void PostToMainWindow(int command);
     bool MainWindowEnables(int command) const;
     // Where the context menu's commands go: the main window, which hands them to the page

@@ -75,12 +75,9 @@ int RunFlimo3(int argc, char** argv)
     CStammdaten settings;
     const int colourSet = settings.ColorSet();
     Palette().listFontSize = settings.FontSize();
+    // The colour set also brings the command pictures (toolbar and menu strips).
     ApplyColourSet(colourSet);
-    // Command pictures: the colour set's toolbar (24 px) and menu (16 px) strips.
     FillCommandImages();
-    CommandStrips().strip24 = LoadPicture(QString::number(Palette().setStrips[0]));
-    CommandStrips().strip16 = LoadPicture(QString::number(Palette().setStrips[1]));
-    Palette().commandStrip24 = CommandStrips().strip24;
     Palette().commandImage = [](int command) { return CommandImage(command); };
 
     const CatalogueStartResult catalogue = PrepareCatalogue();
@@ -95,12 +92,16 @@ int RunFlimo3(int argc, char** argv)
         delete panel;
     frame.showMaximized();
     const int startPage = StartPage(settings.LastChild());
+    const std::string password = settings.Eingabe();
     CNewDialog::SetHelpShown(settings.ShowHelp() != 0);
-    frame.ShowPage(startPage);
+    frame.ShowPage(FirstPage(startPage, password));
 
+    // The password comes before anything else is asked or run, so that no dialog of the
+    // catalogue opens behind it.
+    if (!AskStartupPassword(frame, startPage, password))
+        return 0;
     OfferTakeover(frame, catalogue.firstStart, startPage);
-    if (settings.FarbeFragen() != 0)
-        PostMessage(&frame, WM_COMMAND, cmd::kColourChoice, 0);
+    AskColourSetWhenPending(frame);
     // For measuring the start: end as soon as the first page has been painted.
     if (qEnvironmentVariableIsSet("FLIMO_QUIT_WHEN_SHOWN")) {
         QTimer::singleShot(0, &frame, [&frame] {

@@ -11,7 +11,8 @@ struct StartupResult
 
 // The start of the program up to the message loop: interface texts and language,
 // palette, store, settings, colour set, master data and persons, the main window on its
-// start page, the takeover question and the colour question. Returns the exit code;
+// start page, the password (the program ends when it is not given), the takeover question
+// and the colour question. Returns the exit code;
 // "/version" on the command line writes the version file and ends at once.
 int RunFlimo3(int argc, char** argv);
 

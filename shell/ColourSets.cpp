@@ -1,8 +1,9 @@
 #include "shell/ColourSets.h"
 
+#include "shell/Commands.h"
 #include "toolkit/Palette.h"
 
-#include <QImage>
+#include <QPainter>
 
 namespace {
 
@@ -33,14 +34,18 @@ const ColourSet& Set(int set)
     return sets[set];
 }
 
+bool InRange(int set)
+{
+    return set >= 0 && set < kColourSetCount;
+}
+
 } // namespace
 
-bool ApplyColourSet(int set)
+bool ApplyColourSetTo(ToolkitPalette& p, int set)
 {
-    if (set < 0 || set >= kColourSetCount)
+    if (!InRange(set))
         return false;
     const ColourSet& s = Set(set);
-    ToolkitPalette& p = Palette();
     p.pageBackground = QColor(255, 255, 255);
     p.headerColour = s.headerColour;
     p.headerText = s.headerText;
@@ -69,6 +74,66 @@ bool ApplyColourSet(int set)
     p.tabText = QColor(40, 40, 40);
     for (int i = 0; i < 4; ++i)
         p.setStrips[i] = s.strips[i];
-    p.optionIcons = LoadPicture(QString::number(s.strips[2]));
     return true;
+}
+
+bool ApplyColourSet(int set)
+{
+    ToolkitPalette& p = Palette();
+    if (!ApplyColourSetTo(p, set))
+        return false;
+    p.optionIcons = LoadPicture(QString::number(p.setStrips[2]));
+    // The command pictures of the set: toolbars (24 px) and menus and links (16 px).
+    CommandStrips().strip24 = LoadPicture(QString::number(p.setStrips[0]));
+    CommandStrips().strip16 = LoadPicture(QString::number(p.setStrips[1]));
+    p.commandStrip24 = CommandStrips().strip24;
+    return true;
+}
+
+QImage ColourSetPreview(int set, const QSize& size)
+{
+    ToolkitPalette p;
+    if (!ApplyColourSetTo(p, set) || size.isEmpty())
+        return {};
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(p.pageBackground);
+    QPainter painter(&image);
+    const int w = size.width(), h = size.height();
+    const int panel = w / 4;
+    const int band = h / 4;
+    // Side panel with a genre button and a few links.
+    painter.fillRect(0, 0, panel, h, p.sidePanelBackground);
+    painter.fillRect(panel / 6, band / 3, panel * 2 / 3, band / 2, p.controlBackground);
+    painter.setPen(p.sidePanelLine);
+    painter.drawLine(panel / 8, band + 2, panel - panel / 8, band + 2);
+    for (int i = 0; i < 5; ++i) {
+        const int y = band + 8 + i * std::max(6, h / 12);
+        painter.fillRect(panel / 6, y, panel / 8, 3, p.sidePanelText);
+        painter.fillRect(panel / 6 + panel / 5, y, panel / 2, 3, p.sidePanelText);
+    }
+    // Header band with the heading and the tab row.
+    painter.fillRect(panel, 0, w - panel, band, p.headerColour);
+    painter.fillRect(panel + 6, band / 4, (w - panel) / 3, 4, p.headerText);
+    const int tabTop = band * 2 / 3;
+    const int tabWidth = (w - panel - 12) / 5;
+    for (int i = 0; i < 4; ++i) {
+        const QRect tab(panel + 6 + i * tabWidth, tabTop, tabWidth - 2, band - tabTop);
+        painter.fillRect(tab, i == 0 ? p.pageBackground : p.tabBackground);
+        painter.setPen(p.tabOutline);
+        painter.drawRect(tab.adjusted(0, 0, -1, 0));
+    }
+    painter.setPen(p.ruleColour);
+    painter.drawLine(panel, band, w, band);
+    // Rows of the film list.
+    const int rowHeight = std::max(6, h / 9);
+    for (int y = band + 6, row = 0; y + rowHeight <= h - 4; y += rowHeight, ++row) {
+        painter.fillRect(panel + 6, y + 1, rowHeight - 3, rowHeight - 3, QColor(120, 140, 170));
+        painter.fillRect(panel + 6 + rowHeight, y + rowHeight / 3, (w - panel) / 3, 3, QColor(60, 60, 60));
+        painter.fillRect(panel + (w - panel) * 2 / 3, y + rowHeight / 3, (w - panel) / 5, 3,
+                         QColor(150, 150, 150));
+    }
+    // The frame of the main window.
+    painter.setPen(p.mainFrameFlag ? p.mainFrameColour : QColor(200, 200, 200));
+    painter.drawRect(0, 0, w - 1, h - 1);
+    return image;
 }

@@ -23,6 +23,7 @@
 #include <QToolBar>
 
 std::function<int(QWidget*)> CMainFrame::colourDialog;
+std::function<void(QWidget*)> CMainFrame::viewOptions;
 
 namespace {
 
@@ -210,7 +211,8 @@ bool CMainFrame::CommandEnabled(int command) const
         return sidePanelEnabled(command);
     // The search dialog is not there yet.
     return PageOfCommand(command) >= 0 || command == kExit || command == kRefreshPage || command == kAbout ||
-           (command == kColourChoice && colourDialog) || command == cmd::kViewToolbar ||
+           (command == kColourChoice && colourDialog) || (command == kViewOptions && viewOptions) ||
+           command == cmd::kViewToolbar ||
            command == cmd::kViewStatusBar || (command == kNewFilm && newFilm);
 }
 
@@ -297,9 +299,11 @@ bool CMainFrame::OnCommand(int command)
         // The question counts as asked only once the dialog was shown.
         if (!colourDialog)
             return true;
+        const int chosen = colourDialog(this);
+        if (chosen == kColourDialogNotShown)
+            return true;
         CStammdaten settings;
         settings.WriteFarbeFragen(0);
-        const int chosen = colourDialog(this);
         if (chosen >= 0 && chosen != settings.ColorSet()) {
             settings.WriteColorSet(chosen);
             ApplyColourSet(chosen);
@@ -307,6 +311,10 @@ bool CMainFrame::OnCommand(int command)
         }
         return true;
     }
+    case kViewOptions:
+        if (viewOptions)
+            viewOptions(this);
+        return true;
     default:
         return false;
     }

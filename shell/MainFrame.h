@@ -55,9 +55,14 @@ public:
     // the editing dialogs; the main window repeats it while no page takes 32775.
     static std::function<bool(QWidget* parent, uint32_t& filmId)> newFilm;
 
-    // The colour dialog (template 167): the colour set chosen, -1 when cancelled. Unset
-    // until the options bring it; until then the colour question stays pending.
+    // The colour dialog (template 167): the colour set chosen, -1 when cancelled,
+    // kColourDialogNotShown when it could not be shown. Unset until the pages bring it;
+    // until then, and while it cannot be shown, the colour question stays pending.
     static std::function<int(QWidget* parent)> colourDialog;
+    static constexpr int kColourDialogNotShown = -2;
+    // The view options of the film page in its last mode (32873 sent while another page is
+    // shown, e.g. from the options page); stores what was chosen. Unset: disabled.
+    static std::function<void(QWidget* parent)> viewOptions;
 
     // Whether a command is enabled now: the page decides first, then the main window.
     bool CommandEnabled(int command) const;

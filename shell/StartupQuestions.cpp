@@ -2,6 +2,8 @@
 
 #include "catalogue/Folders.h"
 #include "catalogue/Stammdaten.h"
+#include "options/Password.h"
+#include "options/ui/ProtectionDlg.h"
 #include "platform/Messages.h"
 #include "platform/StringUtil.h"
 #include "shell/Commands.h"
@@ -66,4 +68,26 @@ void OfferTakeover(CMainFrame& frame, bool firstStart, int startPage)
     if (startPage != kPageOptions)
         frame.ShowPage(kPageOptions);
     PostMessage(frame.Page(), WM_COMMAND, cmd::kTransfer, 0);
+}
+
+void AskColourSetWhenPending(CMainFrame& frame)
+{
+    if (CStammdaten().FarbeFragen() != 0)
+        PostMessage(&frame, WM_COMMAND, cmd::kColourChoice, 0);
+}
+
+int FirstPage(int startPage, const std::string& storedPassword)
+{
+    return IsPasswordSet(storedPassword) ? kPageOptions : startPage;
+}
+
+bool AskStartupPassword(CMainFrame& frame, int startPage, const std::string& storedPassword)
+{
+    if (!IsPasswordSet(storedPassword))
+        return true;
+    if (!AskPassword(&frame, storedPassword))
+        return false;
+    if (startPage != kPageOptions)
+        frame.ShowPage(startPage);
+    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 class CMainFrame;
 
@@ -16,3 +17,16 @@ std::function<bool()>& TakeoverAvailable();
 // takeover available: page 0 and command 32797; without it: text 291, asked again at the
 // next start. No ends the offer.
 void OfferTakeover(CMainFrame& frame, bool firstStart, int startPage);
+
+// The colour question of the first start: posts command 32892 to the main window while the
+// setting "FarbeFragen" is on. The main window's handler clears it once the colour dialog
+// was really shown, so a start that ends before (or runs without the dialog) asks again.
+void AskColourSetWhenPending(CMainFrame& frame);
+
+// The page shown first: the start page, or the options page while a password is to be
+// asked, so that no catalogue data shows behind the password dialog.
+int FirstPage(int startPage, const std::string& storedPassword);
+
+// The password step: with a password set, asks for it (AskPassword); false when it was not
+// given (the program ends). Once it was given, shows the start page if it is not page 0.
+bool AskStartupPassword(CMainFrame& frame, int startPage, const std::string& storedPassword);

@@ -33,7 +33,8 @@ enum Page : int {
 constexpr int kPageCount = 8;
 
 // What outlives a page: the page shown and its history, the film page's mode, tab and
-// filters, the film of the details page, the film to select and the search criteria.
+// filters, the film of the details page, the film to select, the search criteria and the
+// statistics page's tab.
 struct ViewState
 {
     int currentPage = 0;
@@ -48,6 +49,7 @@ struct ViewState
     uint32_t detailsFilm = 0;
     uint32_t filmToSelect = 0;
     FilmSearch search;
+    int statisticsTab = 0;
     int personTab = 0;
     std::string personSearchText;
 };

@@ -1,5 +1,6 @@
 #include "output/gui/DruckenDlg.h"
 
+#include "output/gui/HandbuchDlg.h"
 #include "output/gui/PreviewCtrl.h"
 #include "output/gui/PrintOutput.h"
 #include "output/PageDocument.h"
@@ -157,4 +158,5 @@ bool CDruckenDlg::OnMessage(unsigned message, WPARAM wParam, LPARAM lParam, LRES
 void RegisterOutputPages()
 {
     RegisterPage(kPagePrintPreview, [](int) -> CMainChildDlg* { return new CDruckenDlg(); });
+    RegisterManualPage();
 }

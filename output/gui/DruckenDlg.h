@@ -45,5 +45,5 @@ private:
     CNewSpinCtrl* m_spin = nullptr;
 };
 
-// Registers the preview page with the page switching.
+// Registers the preview page and the manual page with the page switching.
 void RegisterOutputPages();

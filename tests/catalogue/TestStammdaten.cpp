@@ -215,6 +215,19 @@ TEST_F(StammdatenTest, EmptyEntriesGiveTheDefault)
     EXPECT_EQ(settings.GetGlobalString("Nummer", "x"), ""); // the plain text read keeps the empty entry
 }
 
+TEST_F(StammdatenTest, ColourSetOutside0To2GivesTheDefaultSet)
+{
+    const struct
+    {
+        const char* stored;
+        int expected;
+    } cases[] = {{"1", 1}, {"2", 2}, {"3", 0}, {"-1", 0}, {"99999999999", 0}, {"x", 0}, {"2x", 2}};
+    for (const auto& c : cases) {
+        SetLocal("ColorSet", c.stored);
+        EXPECT_EQ(settings.ColorSet(), c.expected) << c.stored;
+    }
+}
+
 TEST_F(StammdatenTest, StartPageOutside0To7Becomes7)
 {
     const struct
@@ -239,6 +252,35 @@ TEST_F(StammdatenTest, FontSizeIsClampedTo90To110)
         SetLocal("FontSize", c.stored);
         EXPECT_EQ(settings.FontSize(), c.expected) << c.stored;
     }
+}
+
+// Settings written by hand or by another program: values outside their range give the
+// default, so that no page gets a colour set, rating scale or database that does not exist.
+TEST_F(StammdatenTest, GarbageValuesGiveTheDefaults)
+{
+    WriteIni("[GLOBAL]\nFsk=77\nDvdArchiv=-3\n[PC]\nColorSet=3\nFontSize=99999999999\nLastChild=zz\n");
+    EXPECT_EQ(settings.ColorSet(), 0);
+    EXPECT_EQ(settings.Fsk(0), 0);
+    EXPECT_EQ(settings.Fsk(3), 3);
+    EXPECT_EQ(settings.DvdArchiv(0), 0);
+    EXPECT_EQ(settings.DvdArchiv(3), 1);
+    EXPECT_EQ(settings.FontSize(), 110);
+    EXPECT_EQ(settings.LastChild(), 0);
+    const struct
+    {
+        const char* stored;
+        int expected;
+    } colourSets[] = {{"0", 0}, {"1", 1}, {"2", 2}, {"3", 0}, {"-1", 0}, {"2147483648", 0}, {"Blau", 0}};
+    for (const auto& c : colourSets) {
+        SetLocal("ColorSet", c.stored);
+        EXPECT_EQ(settings.ColorSet(), c.expected) << c.stored;
+    }
+    SetLocal("ListWidth0", "2147483647,-4,7,1001,x");
+    EXPECT_EQ(settings.ListWidth(0, {10, 20, 30}), (std::vector<int>{10, 20, 7, 0, 0}));
+    SetGlobal("Fsk", "4");
+    SetGlobal("DvdArchiv", "1");
+    EXPECT_EQ(settings.Fsk(0), 4);
+    EXPECT_EQ(settings.DvdArchiv(0), 1);
 }
 
 TEST_F(StammdatenTest, PrintMarginsNeedFourPieces)

@@ -2,6 +2,7 @@
 #include "editing/FilmEditDlg.h"
 #include "editing/FilmEditing.h"
 #include "editing/NeuDlg.h"
+#include "options/YouthProtection.h"
 #include "editing/OnlineWorker.h"
 #include "editing/WizardTexts.h"
 #include "EditingFixture.h"
@@ -54,6 +55,7 @@ protected:
         SetOnlineHostOverride(kSourceGerman, server->Host());
         SetOnlineHostOverride(kSourceFrench, server->Host());
         CNeuDlg::releaseYouthProtection = nullptr;
+        ForgetIndexRelease();
     }
     void TearDown() override
     {
@@ -61,6 +63,7 @@ protected:
         SetOnlineHostOverride(kSourceGerman, "");
         SetOnlineHostOverride(kSourceFrench, "");
         CNeuDlg::releaseYouthProtection = nullptr;
+        ForgetIndexRelease();
         EditingTest::TearDown();
     }
     static void Search(CNeuDlg* d, const std::string& text)
@@ -281,7 +284,20 @@ TEST_F(WizardTest, IndexedFilmNeedsTheYouthProtectionRelease)
     // No release: the state does not change (the single hit stays in the list).
     EXPECT_TRUE(BoxShown(255));
     EXPECT_EQ(d->State(), CNeuDlg::kList);
-    CNeuDlg::releaseYouthProtection = [](QWidget*) { return true; };
+    // The release dialog left with OK but the box cleared: still no release.
+    CNeuDlg::releaseYouthProtection = [](QWidget*) {
+        SetIndexReleased(false);
+        return true;
+    };
+    boxes.clear();
+    QTest::mouseClick(d->Item(CNeuDlg::kNext), Qt::LeftButton);
+    ASSERT_TRUE(WaitIdle(d.get()));
+    EXPECT_TRUE(BoxShown(255));
+    EXPECT_EQ(d->State(), CNeuDlg::kList);
+    CNeuDlg::releaseYouthProtection = [](QWidget*) {
+        SetIndexReleased(true);
+        return true;
+    };
     boxes.clear();
     QTest::mouseClick(d->Item(CNeuDlg::kNext), Qt::LeftButton);
     ASSERT_TRUE(WaitIdle(d.get()));

@@ -723,13 +723,14 @@ TEST_F(FilmPageTest, ChangedColumnWidthsAreStoredOnClose)
 TEST_F(FilmPageTest, CommandsEnabledBySelectionAndMode)
 {
     CGalerieDlg* page = Open(1);
-    // Off until their dialogs exist: search, lend, view options.
-    const std::vector<int> notYet = {32778, 32877, 32873};
+    // Off until their dialogs exist: search, lend.
+    const std::vector<int> notYet = {32778, 32877};
     for (int command : notYet)
         EXPECT_FALSE(frame->CommandEnabled(command)) << command;
     for (int command : {32799, 32801, 32879, 32823})
         EXPECT_FALSE(frame->CommandEnabled(command)) << command;
-    for (int command : {32775, 32854, 32887, 32885})
+    // The view options in both modes, with or without a selection (TestViewOptionsAndColours).
+    for (int command : {32775, 32854, 32887, 32885, 32873})
         EXPECT_TRUE(frame->CommandEnabled(command)) << command;
     SelectRows(*page, {apfel});
     for (int command : {32799, 32801, 32879, 32823})
@@ -750,7 +751,7 @@ TEST_F(FilmPageTest, CommandsEnabledBySelectionAndMode)
             {32775, true}, {32799, true}, {32801, true}, {32823, true}, {32877, false}, {32879, true}}));
     // Commands whose dialogs come later are taken by the page and change nothing ("Neu" and
     // "Bearbeiten" open their dialogs: TestFilmPageEditing).
-    for (int command : {32877, 32873})
+    for (int command : {32877})
         EXPECT_EQ(SendMessage(page, WM_COMMAND, MakeWParam(static_cast<unsigned>(command), 0), 0), 1) << command;
     EXPECT_EQ(Shown(*page).size(), 5u);
     // The search command is left to the main window.
@@ -763,6 +764,7 @@ TEST_F(FilmPageTest, CommandsEnabledBySelectionAndMode)
     EXPECT_TRUE(frame->CommandEnabled(32801));
     EXPECT_TRUE(frame->CommandEnabled(32799));
     EXPECT_FALSE(frame->CommandEnabled(32885));
+    EXPECT_TRUE(frame->CommandEnabled(32873));
 }
 
 TEST_F(FilmPageTest, Screenshots)

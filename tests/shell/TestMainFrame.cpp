@@ -146,12 +146,18 @@ TEST_F(MainFrameTest, OneTimeStartQuestionsAreKeptUntilUsed)
     SendMessage(&frame, WM_COMMAND, 32892, 0);
     EXPECT_EQ(CStammdaten().FarbeFragen(), 1);
     int asked = 0;
+    int result = CMainFrame::kColourDialogNotShown;
     CMainFrame::colourDialog = [&](QWidget*) {
         ++asked;
-        return -1;
+        return result;
     };
+    // A dialog that could not be built has not asked.
     SendMessage(&frame, WM_COMMAND, 32892, 0);
     EXPECT_EQ(asked, 1);
+    EXPECT_EQ(CStammdaten().FarbeFragen(), 1);
+    result = -1; // shown and cancelled: asked
+    SendMessage(&frame, WM_COMMAND, 32892, 0);
+    EXPECT_EQ(asked, 2);
     EXPECT_EQ(CStammdaten().FarbeFragen(), 0);
     CMainFrame::colourDialog = nullptr;
 

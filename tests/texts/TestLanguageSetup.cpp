@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
@@ -436,6 +437,41 @@ TEST_F(ShippedLanguageFile, LookupMatchesTheFirstEqualEntry)
             const std::string& french = table.Entry(kFrench, first);
             EXPECT_EQ(table.Translate(q, kFrench), first < 0 || french.empty() ? q : french) << q;
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A language file that cannot be read as one: the program runs on, in German where the
+// file gives nothing, and never crashes.
+TEST_F(LoadLanguageTest, UnreadableFileGivesGermanTexts)
+{
+    const struct
+    {
+        const char* what;
+        std::string bytes; // empty: a folder in the file's place
+    } cases[] = {
+        {"folder", ""},
+        {"binary garbage", std::string("\x00\xff\xfe\x00\x00\xd8garbage=\x01#\x02\n\xff", 17)},
+        {"UTF-16 mark without text", "\xff\xfe"},
+        {"item lines without pieces", "item=\nitem=#\nitem=\t\t\t\nutf8=x\n"},
+        {"endless line", std::string(2'000'000, 'x')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder.file(kLanguageFileName));
+        if (c.bytes.empty())
+            std::filesystem::create_directory(folder.file(kLanguageFileName));
+        else
+            TempFolder::write(folder.file(kLanguageFileName), c.bytes);
+        SetProfile(kFrench, 0);
+        LoadLanguage(kLanguageFileName, folder.path(), NoDetection());
+        EXPECT_EQ(LoadText(4112), "Abenteuer");
+        EXPECT_EQ(Translate("Abenteuer", CurrentLanguage()), "Abenteuer");
+        EXPECT_GE(CurrentLanguage(), kGerman);
+        EXPECT_LE(CurrentLanguage(), kFrench);
     }
 }
 

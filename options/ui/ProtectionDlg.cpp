@@ -1,0 +1,224 @@
+#include "options/ui/ProtectionDlg.h"
+
+#include "catalogue/Stammdaten.h"
+#include "options/YouthProtection.h"
+#include "options/ui/OptionsTexts.h"
+#include "platform/TextCodec.h"
+#include "platform/gui/StandardControls.h"
+#include "texts/Texts.h"
+#include "toolkit/ImageControls.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/Palette.h"
+#include "toolkit/SmallControls.h"
+
+#include <QLineEdit>
+#include <QTimer>
+
+namespace {
+
+constexpr unsigned kInformation = 0x40;
+
+// A picture in place of the placeholder control with that id.
+void ShowPicture(CNewDialog* dialog, int id, const char* picture)
+{
+    QWidget* old = dialog->Item(id);
+    if (!old)
+        return;
+    auto* control = new CImageControl(dialog);
+    control->setGeometry(old->geometry());
+    SetControlId(old, 0);
+    old->hide();
+    old->deleteLater();
+    SetControlId(control, id);
+    control->SetPicture(LoadPicture(QString::fromLatin1(picture)));
+    control->show();
+}
+
+QLineEdit* LineEdit(CNewDialog* dialog, int id)
+{
+    return qobject_cast<QLineEdit*>(dialog->Item(id));
+}
+
+} // namespace
+
+// ---- COptionIndexDlg ----
+
+const std::string& COptionIndexDlg::Placeholder()
+{
+    static const std::string placeholder(8, '\t');
+    return placeholder;
+}
+
+COptionIndexDlg::COptionIndexDlg(QWidget* parent) : CNewDialog(kTemplate, parent)
+{
+    CStammdaten settings;
+    m_box = settings.FreiAnfordern() == 1;
+    m_release = settings.IndexFrei();
+    if (IsPasswordSet(settings.Eingabe()))
+        m_password = m_repetition = Placeholder();
+}
+
+void COptionIndexDlg::OnInitDialog()
+{
+    ShowPicture(this, kProtectionPicture, "189");
+    ShowPicture(this, kPasswordPicture, "190");
+    if (auto* box = dynamic_cast<CNewCheckBox*>(Item(kBox)))
+        box->SetCheck(m_box ? CNewCheckBox::Checked : CNewCheckBox::Unchecked);
+    for (int id : {kPassword, kRepetition}) {
+        if (QLineEdit* edit = LineEdit(this, id)) {
+            edit->setEchoMode(QLineEdit::Password);
+            edit->setText(QString::fromStdString(id == kPassword ? m_password : m_repetition));
+        }
+    }
+    UpdateStatus();
+}
+
+void COptionIndexDlg::TakeValues()
+{
+    if (auto* box = dynamic_cast<CNewCheckBox*>(Item(kBox)))
+        m_box = box->GetCheck() == CNewCheckBox::Checked;
+    m_password = ItemText(kPassword);
+    m_repetition = ItemText(kRepetition);
+}
+
+bool COptionIndexDlg::StatusShown() const
+{
+    const QWidget* status = Item(kStatus);
+    return status && !status->isHidden();
+}
+
+void COptionIndexDlg::UpdateStatus()
+{
+    QWidget* status = Item(kStatus);
+    if (!status)
+        return;
+    status->setVisible(m_box);
+    SetItemText(kStatus, LoadText(m_release == 1 ? kTextReleaseConfirmed : kTextReleaseNotStored));
+}
+
+bool COptionIndexDlg::OnCommand(int id, unsigned code, QWidget* control)
+{
+    if (id == kBox && code == BN_CLICKED) {
+        TakeValues();
+        m_release = m_box ? 1 : 0;
+        UpdateStatus();
+        return true;
+    }
+    return CNewDialog::OnCommand(id, code, control);
+}
+
+void COptionIndexDlg::OnOK()
+{
+    TakeValues();
+    // An empty password switches the protection off, whatever the repetition holds.
+    if (!m_password.empty() && !EqualsNoCase(m_password, m_repetition)) {
+        UniMessageBoxId(kTextPasswordsDiffer, kInformation);
+        if (QWidget* edit = Item(kPassword))
+            edit->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    EndDialog(IDOK);
+}
+
+bool EditYouthProtection(QWidget* parent)
+{
+    COptionIndexDlg dialog(parent);
+    if (!dialog.Create(parent) || dialog.DoModal() != IDOK)
+        return false;
+    CStammdaten settings;
+    settings.WriteFreiAnfordern(dialog.Box() ? 1 : 0);
+    settings.WriteIndexFrei(dialog.Release());
+    const bool untouched = dialog.Password() == COptionIndexDlg::Placeholder() &&
+                           dialog.Repetition() == COptionIndexDlg::Placeholder();
+    if (!untouched && !WritePassword(dialog.Password()))
+        UniMessageBoxId(kTextPasswordNotStored, 0x30);
+    SetIndexReleased(dialog.Release() == 1);
+    return true;
+}
+
+// ---- CKennwortDlg ----
+
+PasswordTries::Clock::duration& CKennwortDlg::Wait()
+{
+    static PasswordTries::Clock::duration wait = std::chrono::seconds(5);
+    return wait;
+}
+
+CKennwortDlg::CKennwortDlg(std::string stored, QWidget* parent)
+    : CNewDialog(kTemplate, parent), m_stored(std::move(stored)), m_tries(Wait())
+{
+}
+
+void CKennwortDlg::OnInitDialog()
+{
+    ShowPicture(this, kPicture, "190");
+    if (QLineEdit* edit = LineEdit(this, kEntry)) {
+        edit->setEchoMode(QLineEdit::Password);
+        edit->setFocus(Qt::OtherFocusReason);
+    }
+    SetItemText(kWaitText, LoadText(kTextPasswordWait));
+    if (QWidget* wait = Item(kWaitText))
+        wait->hide();
+    m_waitTimer = new QTimer(this);
+    m_waitTimer->setSingleShot(true);
+    connect(m_waitTimer, &QTimer::timeout, this, [this] { EndWait(); });
+}
+
+bool CKennwortDlg::Accepting() const
+{
+    return m_tries.Accepts(PasswordTries::Clock::now());
+}
+
+void CKennwortDlg::OnOK()
+{
+    if (!Accepting())
+        return;
+    m_entered = ItemText(kEntry);
+    if (CheckPassword(m_stored, m_entered)) {
+        m_tries.Succeeded();
+        EndDialog(IDOK);
+        return;
+    }
+    UniMessageBoxId(kTextWrongPassword, kInformation);
+    const auto now = PasswordTries::Clock::now();
+    m_tries.Failed(now);
+    QLineEdit* edit = LineEdit(this, kEntry);
+    if (edit) {
+        edit->selectAll();
+        edit->setFocus(Qt::OtherFocusReason);
+    }
+    if (!m_tries.Accepts(now)) {
+        // Too many wrong entries in a row: the field and OK wait.
+        if (edit)
+            edit->setEnabled(false);
+        if (QWidget* ok = Item(IDOK))
+            ok->setEnabled(false);
+        if (QWidget* wait = Item(kWaitText))
+            wait->show();
+        m_waitTimer->start(std::chrono::duration_cast<std::chrono::milliseconds>(m_tries.Remaining(now)));
+    }
+}
+
+void CKennwortDlg::EndWait()
+{
+    if (!Accepting()) {
+        m_waitTimer->start(std::chrono::duration_cast<std::chrono::milliseconds>(
+                               m_tries.Remaining(PasswordTries::Clock::now())) +
+                           std::chrono::milliseconds(1));
+        return;
+    }
+    if (QWidget* ok = Item(IDOK))
+        ok->setEnabled(true);
+    if (QWidget* wait = Item(kWaitText))
+        wait->hide();
+    if (QLineEdit* edit = LineEdit(this, kEntry)) {
+        edit->setEnabled(true);
+        edit->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool AskPassword(QWidget* parent, const std::string& stored)
+{
+    CKennwortDlg dialog(stored, parent);
+    return dialog.Create(parent) && dialog.DoModal() == IDOK;
+}

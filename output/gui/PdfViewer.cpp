@@ -1,0 +1,398 @@
+#include "output/gui/PdfViewer.h"
+
+#include "output/gui/PrintOutput.h"
+#include "platform/gui/DrawSurface.h"
+#include "texts/Texts.h"
+
+#include <algorithm>
+#include <poppler-qt6.h>
+#include <QFile>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+namespace {
+
+constexpr QColor kLabelColour(80, 80, 80);
+constexpr int kLabelPoints = 9;
+
+// Poppler reports damaged files on stderr; the viewer says so on the page instead.
+void QuietPoppler()
+{
+    static const bool done = [] {
+        Poppler::setDebugErrorFunction([](const QString&, const QVariant&) {}, QVariant());
+        return true;
+    }();
+    (void)done;
+}
+
+} // namespace
+
+// --- the file ----------------------------------------------------------------
+
+CPdfFile::CPdfFile(std::string path) : m_path(std::move(path)) {}
+
+CPdfFile::~CPdfFile() = default;
+
+bool CPdfFile::OpenPdf()
+{
+    if (m_document)
+        return true;
+    QuietPoppler();
+    const QString path = QString::fromStdString(m_path);
+    if (m_path.empty() || !QFile::exists(path))
+        return false;
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+    if (!document || document->isLocked() || document->numPages() <= 0)
+        return false;
+    document->setRenderHint(Poppler::Document::Antialiasing);
+    document->setRenderHint(Poppler::Document::TextAntialiasing);
+    m_document = std::move(document);
+    return true;
+}
+
+void CPdfFile::ClosePdf()
+{
+    m_document.reset();
+}
+
+int CPdfFile::PageCount() const
+{
+    return m_document ? m_document->numPages() : 0;
+}
+
+QSize CPdfFile::GetPdfPageSize(int n) const
+{
+    if (!m_document || n < 1 || n > m_document->numPages())
+        return {0, 0};
+    const std::unique_ptr<Poppler::Page> page = m_document->page(n - 1);
+    if (!page)
+        return {0, 0};
+    const QSizeF size = page->pageSizeF();
+    return {static_cast<int>(size.width()), static_cast<int>(size.height())};
+}
+
+bool CPdfFile::RenderPdfPage(QPainter& painter, int n, int resolution) const
+{
+    if (!m_document || n < 1 || n > m_document->numPages() || resolution <= 0)
+        return false;
+    const std::unique_ptr<Poppler::Page> page = m_document->page(n - 1);
+    if (!page)
+        return false;
+    // Vector drawing: the printer gets the page at its own resolution.
+    m_document->setRenderBackend(Poppler::Document::QPainterBackend);
+    const bool ok = page->renderToPainter(&painter, resolution, resolution);
+    m_document->setRenderBackend(Poppler::Document::SplashBackend);
+    return ok;
+}
+
+bool CPdfFile::RenderPdfPage(QImage& picture, int n, int resolution) const
+{
+    if (!m_document || n < 1 || n > m_document->numPages() || resolution <= 0)
+        return false;
+    const std::unique_ptr<Poppler::Page> page = m_document->page(n - 1);
+    if (!page)
+        return false;
+    const QImage rendered =
+        page->renderToImage(resolution, resolution, 0, 0, picture.width(), picture.height());
+    if (rendered.isNull())
+        return false;
+    QPainter painter(&picture);
+    painter.drawImage(0, 0, rendered);
+    return true;
+}
+
+bool CPdfFile::PrintPdf(QWidget* parent)
+{
+    const int pages = PageCount();
+    if (pages == 0)
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setDocName(QString::fromStdString(LoadText(128)));
+    if (pages > 1)
+        printer.setFromTo(1, pages);
+    if (!OutputHooks::printDialog || !OutputHooks::printDialog(parent, printer, pages))
+        return false;
+    int first = 1, last = pages;
+    if (pages >= 2 && printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = printer.fromPage();
+        last = std::min(pages, printer.toPage() > 0 ? printer.toPage() : pages);
+    }
+    return PrintPages(printer, first, last);
+}
+
+bool CPdfFile::PrintPages(QPrinter& printer, int first, int last)
+{
+    // Every page is fitted to the printable width from the top left corner.
+    printer.setFullPage(false);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const int printableWidth = printer.pageLayout().paintRectPixels(printer.resolution()).width();
+    for (int n = first; n <= last; ++n) {
+        if (n > first && !printer.newPage()) {
+            painter.end();
+            return false;
+        }
+        const QSize size = GetPdfPageSize(n);
+        if (size.width() > 0) {
+            painter.save();
+            RenderPdfPage(painter, n, printableWidth * 72 / size.width());
+            painter.restore();
+        }
+    }
+    return painter.end();
+}
+
+// --- the viewer ------------------------------------------------------------
+
+CPdfViewer::CPdfViewer(QWidget* parent)
+    : MessageWindow<QWidget>(parent), m_bar(new QScrollBar(Qt::Vertical, this))
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    m_bar->setSingleStep(kLineStep);
+    m_bar->setPageStep(kPageStep);
+    m_bar->setRange(0, 0);
+    QObject::connect(m_bar, &QScrollBar::actionTriggered, m_bar,
+                     [this](int action) { ScrollAction(action); });
+}
+
+CPdfViewer::~CPdfViewer() = default;
+
+int CPdfViewer::ClientWidth() const
+{
+    return std::max(0, width() - m_bar->sizeHint().width());
+}
+
+void CPdfViewer::SetFile(const std::string& path, int scrollPos)
+{
+    m_path = path;
+    m_scrollPos = std::max(0, scrollPos);
+    m_pageCount = 0;
+    m_scrollRange = 0;
+    m_needsLayout = true;
+    m_cachedPage = -2;
+    m_pictures[0] = QImage();
+    m_pictures[1] = QImage();
+    m_renderCount = 0;
+    update();
+}
+
+void CPdfViewer::Layout()
+{
+    if (!m_needsLayout)
+        return;
+    m_pageCount = 0;
+    m_needsLayout = false;
+    m_cachedPage = -2;
+    m_pictures[0] = QImage();
+    m_pictures[1] = QImage();
+    m_scrollRange = 0;
+    m_pageWidth = ClientWidth();
+    m_pageHeight = ClientHeight();
+    CPdfFile file(m_path);
+    if (file.OpenPdf()) {
+        const QSize size = file.GetPdfPageSize(1);
+        if (size.width() > 0 && size.height() > 0) {
+            m_pageCount = file.PageCount();
+            m_pointSize = size;
+            m_pageWidth = ClientWidth();
+            if (maximumPageWidth > 0 && maximumPageWidth < m_pageWidth)
+                m_pageWidth = maximumPageWidth;
+            m_pageHeight =
+                static_cast<int>(size.height() / (static_cast<double>(size.width()) / m_pageWidth));
+            m_scrollRange = std::max(0, m_pageHeight * m_pageCount - ClientHeight());
+        }
+        file.ClosePdf();
+    }
+    m_scrollPos = std::clamp(m_scrollPos, 0, m_scrollRange);
+    UpdateScrollBar();
+}
+
+void CPdfViewer::UpdateScrollBar()
+{
+    const QSignalBlocker block(m_bar);
+    m_bar->setRange(0, m_scrollRange);
+    m_bar->setValue(m_scrollPos);
+    m_bar->setEnabled(m_scrollRange > 0);
+}
+
+bool CPdfViewer::SetScrollPos(int position)
+{
+    Layout();
+    const int clamped = std::clamp(position, 0, m_scrollRange);
+    if (clamped == m_scrollPos) {
+        UpdateScrollBar();
+        return false;
+    }
+    m_scrollPos = clamped;
+    UpdateScrollBar();
+    repaint();
+    return true;
+}
+
+void CPdfViewer::ScrollAction(int action)
+{
+    // The bar's own value change is replaced by the viewer's step, so that every way of
+    // scrolling takes the same path.
+    int position = m_scrollPos;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+        position += kLineStep;
+        break;
+    case QAbstractSlider::SliderSingleStepSub:
+        position -= kLineStep;
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        position += kPageStep;
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        position -= kPageStep;
+        break;
+    case QAbstractSlider::SliderToMinimum:
+        position = 0;
+        break;
+    case QAbstractSlider::SliderToMaximum:
+        position = m_scrollRange;
+        break;
+    case QAbstractSlider::SliderMove:
+        position = m_bar->sliderPosition();
+        break;
+    default:
+        return;
+    }
+    SetScrollPos(position);
+    m_bar->setSliderPosition(m_scrollPos);
+}
+
+void CPdfViewer::wheelEvent(QWheelEvent* event)
+{
+    SetScrollPos(m_scrollPos + event->angleDelta().y() / kWheelDivisor);
+    event->accept();
+}
+
+void CPdfViewer::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Down:
+        SetScrollPos(m_scrollPos + kLineStep);
+        break;
+    case Qt::Key_Up:
+        SetScrollPos(m_scrollPos - kLineStep);
+        break;
+    case Qt::Key_PageDown:
+    case Qt::Key_Space:
+        SetScrollPos(m_scrollPos + std::max(kPageStep, ClientHeight() - 2 * kLineStep));
+        break;
+    case Qt::Key_PageUp:
+        SetScrollPos(m_scrollPos - std::max(kPageStep, ClientHeight() - 2 * kLineStep));
+        break;
+    case Qt::Key_Home:
+        SetScrollPos(0);
+        break;
+    case Qt::Key_End:
+        SetScrollPos(m_scrollRange);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void CPdfViewer::resizeEvent(QResizeEvent*)
+{
+    const int barWidth = m_bar->sizeHint().width();
+    m_bar->setGeometry(width() - barWidth, 0, barWidth, height());
+    m_needsLayout = true;
+}
+
+void CPdfViewer::paintEvent(QPaintEvent*)
+{
+    Layout();
+    QPainter painter(this);
+    painter.setClipRect(0, 0, ClientWidth(), ClientHeight());
+    DrawClient(painter);
+}
+
+void CPdfViewer::DrawClient(QPainter& painter)
+{
+    Layout();
+    painter.fillRect(0, 0, ClientWidth(), ClientHeight(), Qt::white);
+    if (m_pageCount == 0) {
+        if (!missingText.empty()) {
+            painter.setPen(kLabelColour);
+            FontDesc desc;
+            desc.tenthPoints = 100;
+            const QFont font = desc.ToQFont();
+            painter.setFont(font);
+            painter.drawText(QRect(20, 20, std::max(0, ClientWidth() - 40), std::max(0, ClientHeight() - 40)),
+                             Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                             QString::fromStdString(missingText));
+        }
+        return;
+    }
+    const int x = (ClientWidth() - m_pageWidth) / 2;
+    for (int i = 0; i < m_pageCount; ++i) {
+        const int y = i * m_pageHeight - m_scrollPos;
+        if (y < ClientHeight() && y + m_pageHeight > 0)
+            DrawPage(painter, i, x, y);
+    }
+}
+
+QImage CPdfViewer::MakePicture(int page) const
+{
+    QImage picture(std::max(1, m_pageWidth), std::max(1, m_pageHeight), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    if (page < m_pageCount && m_pointSize.width() > 0) {
+        CPdfFile file(m_path);
+        if (file.OpenPdf()) {
+            file.RenderPdfPage(picture, page + 1, m_pageWidth * 72 / m_pointSize.width());
+            ++m_renderCount;
+            file.ClosePdf();
+        }
+    }
+    QPainter painter(&picture);
+    painter.setPen(QPen(lineColour, 1));
+    if (bottomLineStyle)
+        painter.drawLine(0, m_pageHeight - 1, m_pageWidth, m_pageHeight - 1);
+    else
+        painter.drawRect(0, 4, m_pageWidth - 1, m_pageHeight - 13);
+    FontDesc desc;
+    desc.tenthPoints = kLabelPoints * 10;
+    const QFont font = desc.ToQFont();
+    painter.setFont(font);
+    painter.setPen(kLabelColour);
+    painter.drawText(QRect(0, 10, m_pageWidth - 10, m_pageHeight - 10),
+                     Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine,
+                     QString::fromStdString(FormatText(kLabelText, page + 1)));
+    return picture;
+}
+
+void CPdfViewer::DrawPage(QPainter& painter, int index, int x, int y)
+{
+    if (index != m_cachedPage && index != m_cachedPage + 1) {
+        int k = index > m_cachedPage + 1 ? index - 1 : index;
+        k = std::clamp(k, 0, std::max(0, m_pageCount - 1));
+        const bool both = !m_pictures[0].isNull() && !m_pictures[1].isNull();
+        if (k == m_cachedPage + 1 && both) {
+            m_pictures[0] = std::move(m_pictures[1]);
+            m_pictures[1] = QImage();
+        } else if (k == m_cachedPage - 1 && both) {
+            m_pictures[1] = std::move(m_pictures[0]);
+            m_pictures[0] = QImage();
+        } else {
+            m_pictures[0] = QImage();
+            m_pictures[1] = QImage();
+        }
+        m_cachedPage = k;
+    }
+    for (int j = 0; j < 2; ++j)
+        if (m_pictures[j].isNull())
+            m_pictures[j] = MakePicture(m_cachedPage + j);
+    painter.drawImage(x, y, m_pictures[index - m_cachedPage]);
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "platform/gui/WindowMessage.h"
+
+#include <memory>
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+#include <string>
+
+class QPainter;
+class QPrinter;
+class QScrollBar;
+namespace Poppler {
+class Document;
+}
+
+// A PDF file opened for one use (a layout, one page picture, one print job) and closed
+// right after, so that no file stays open between paints.
+class CPdfFile
+{
+public:
+    explicit CPdfFile(std::string path);
+    ~CPdfFile();
+
+    // True when the file opened as a PDF with at least one page; true at once when open.
+    bool OpenPdf();
+    void ClosePdf();
+    bool IsOpen() const { return m_document != nullptr; }
+    int PageCount() const;
+    // Size of page n (1-based) in whole points; (0, 0) when not open or no such page.
+    QSize GetPdfPageSize(int n) const;
+    // Draws page n (1-based) at the resolution in dots per inch from the painter's top
+    // left corner; false when the page cannot be drawn.
+    bool RenderPdfPage(QPainter& painter, int n, int resolution) const;
+    // The same into a picture: the page rendered onto the picture's top left corner.
+    bool RenderPdfPage(QImage& picture, int n, int resolution) const;
+    // Prints the chosen pages through the print dialog hook; false when there are no
+    // pages, the dialog was cancelled or the printer failed.
+    bool PrintPdf(QWidget* parent);
+    // Prints pages first..last (1-based) on a printer that is set up.
+    bool PrintPages(QPrinter& printer, int first, int last);
+
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+    std::unique_ptr<Poppler::Document> m_document;
+};
+
+// Shows a PDF file page below page in a scrolling window. The pages are scaled to the
+// window's width (at most the maximum page width) and centred; the two most recently
+// needed neighbouring pages are kept as pictures, so that scrolling only renders a page
+// that comes into view. A file that cannot be shown gets a line saying so.
+class CPdfViewer : public MessageWindow<QWidget>
+{
+public:
+    static constexpr int kLineStep = 10;
+    static constexpr int kPageStep = 30;
+    static constexpr int kWheelDivisor = -5;
+    static constexpr int kLabelText = 29065;
+
+    explicit CPdfViewer(QWidget* parent = nullptr);
+    ~CPdfViewer() override;
+
+    // Shows another file at a scroll position (clamped by the layout made before the next
+    // paint).
+    void SetFile(const std::string& path, int scrollPos = 0);
+    const std::string& FilePath() const { return m_path; }
+
+    // Lays the pages out for the current size when needed (also done before drawing).
+    void Layout();
+    int PageCount() const { return m_pageCount; }
+    int ScrollRange() const { return m_scrollRange; }
+    int ScrollPos() const { return m_scrollPos; }
+    // Moves to a position (clamped to 0..scroll range); false when it did not move.
+    bool SetScrollPos(int position);
+    int PageWidth() const { return m_pageWidth; }
+    int PageHeight() const { return m_pageHeight; }
+    // Client area: the widget without its scroll bar.
+    int ClientWidth() const;
+    int ClientHeight() const { return height(); }
+    // First page held as a picture (-2: none); pages rendered since the file was set.
+    int CachedPage() const { return m_cachedPage; }
+    int RenderCount() const { return m_renderCount; }
+    // Draws the client area as a paint would (for measuring and tests).
+    void DrawClient(QPainter& painter);
+
+    int maximumPageWidth = 800;
+    bool bottomLineStyle = false;
+    QColor lineColour{224, 224, 224};
+    // Shown instead of the pages when the file has none (missing, empty or damaged).
+    std::string missingText;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void wheelEvent(QWheelEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+
+private:
+    void DrawPage(QPainter& painter, int index, int x, int y);
+    QImage MakePicture(int page) const;
+    void UpdateScrollBar();
+    void ScrollAction(int action);
+
+    std::string m_path;
+    int m_scrollPos = 0;
+    int m_pageCount = 0;
+    int m_scrollRange = 0;
+    bool m_needsLayout = true;
+    int m_pageWidth = 0;
+    int m_pageHeight = 0;
+    QSize m_pointSize;
+    int m_cachedPage = -2;
+    QImage m_pictures[2];
+    mutable int m_renderCount = 0;
+    QScrollBar* m_bar;
+};

@@ -1,0 +1,71 @@
+#include "shell/ColourDialog.h"
+
+#include "platform/gui/StandardControls.h"
+#include "platform/Messages.h"
+#include "shell/ColourSets.h"
+#include "shell/MainFrame.h"
+#include "texts/Texts.h"
+#include "toolkit/ImageControls.h"
+#include "toolkit/Palette.h"
+
+namespace {
+constexpr int kTextCurrentSet = 61230; // "aktuell"
+} // namespace
+
+CFarbenDlg::CFarbenDlg(int current, QWidget* parent) : CNewDialog(kTemplate, parent), m_current(current) {}
+
+CImageResizeCtrl* CFarbenDlg::Picture(int set) const
+{
+    return set >= 0 && set < kColourSetCount ? m_pictures[set] : nullptr;
+}
+
+void CFarbenDlg::OnInitDialog()
+{
+    for (int set = 0; set < kColourSetCount; ++set) {
+        QWidget* old = Item(kPictures[set]);
+        if (!old)
+            continue;
+        auto* picture = new CImageResizeCtrl(this);
+        picture->setGeometry(old->geometry());
+        SetControlId(old, 0);
+        old->hide();
+        old->deleteLater();
+        SetControlId(picture, kPictures[set]);
+        picture->background = panelBackground.isValid() ? panelBackground : QColor(255, 255, 255);
+        picture->textColour = panelText.isValid() ? panelText : QColor(40, 40, 40);
+        picture->hoverColour = Palette().linkColour;
+        picture->setFont(DialogFont());
+        // The set in use says so below its picture.
+        const bool current = set == m_current;
+        const int label = current ? QFontMetrics(DialogFont()).height() + 2 : 0;
+        picture->SetPicture(
+            ColourSetPreview(set, QSize(picture->width() - 4, picture->height() - 4 - label)));
+        if (current)
+            SetWindowText(picture, LoadText(kTextCurrentSet));
+        picture->show();
+        m_pictures[set] = picture;
+    }
+}
+
+bool CFarbenDlg::OnCommand(int id, unsigned code, QWidget* control)
+{
+    if (code == BN_CLICKED) {
+        for (int set = 0; set < kColourSetCount; ++set) {
+            if (id == kLinks[set] || id == kPictures[set]) {
+                m_chosen = set;
+                EndDialog(IDOK);
+                return true;
+            }
+        }
+    }
+    return CNewDialog::OnCommand(id, code, control);
+}
+
+int ChooseColourSet(QWidget* parent, int current)
+{
+    CFarbenDlg dialog(current, parent);
+    const int result = dialog.DoModal();
+    if (result < 0)
+        return CMainFrame::kColourDialogNotShown;
+    return result == IDOK ? dialog.Chosen() : -1;
+}
