@@ -70,18 +70,20 @@ int main(int argc, char** argv)
         QWidget* view = listMode ? page.List()->viewport() : page.Grid()->viewport();
         QScrollBar* bar = listMode ? page.List()->verticalScrollBar() : page.Grid()->horizontalScrollBar();
         QImage target(view->size(), QImage::Format_ARGB32_Premultiplied);
-        double slowest = 0;
+        double slowest = 0, slowestCpu = 0;
         for (int step = 1; step <= 30; ++step) {
             const auto t = std::chrono::steady_clock::now();
+            const double cpu = ThreadCpuMs();
             bar->setValue(std::min(bar->maximum(), bar->value() + (listMode ? bar->pageStep() : 1)));
             view->render(&target);
             slowest = std::max(
                 slowest,
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count());
+            slowestCpu = std::max(slowestCpu, ThreadCpuMs() - cpu);
             QApplication::processEvents();
         }
-        std::printf("%-7s mode: scroll and paint, slowest of 30 steps %6.1f ms (target <= 16 ms)\n",
-                    listMode ? "list" : "gallery", slowest);
+        std::printf("%-7s mode: scroll and paint, slowest of 30 steps %6.1f ms, CPU %6.1f ms (target <= 16 ms)\n",
+                    listMode ? "list" : "gallery", slowest, slowestCpu);
     }
     return 0;
 }

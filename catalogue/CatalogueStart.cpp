@@ -12,8 +12,21 @@ CatalogueStartResult PrepareCatalogue()
         // A failure was shown to the user by the store; the start goes on with what is there.
         result.defaultsCreated = CreateDefaultEntries();
     }
-    TheGroupList().LoadGroups();
-    ThePersonList().LoadPersons();
+    // Master data and persons in one pass over the store.
+    GroupList& groups = TheGroupList();
+    PersonList& persons = ThePersonList();
+    groups.Clear();
+    persons.Clear();
+    CGruppen group;
+    CDarsteller person;
+    while (CVarData* found = CVarData::FindNextOfAny({&group, &person})) {
+        if (found == &group)
+            groups.AddLoaded(group);
+        else
+            persons.AddLoaded(person);
+    }
+    groups.FinishLoading();
+    persons.FinishLoading();
     result.groupCount = TheGroupList().Size();
     result.personCount = ThePersonList().Size();
     return result;

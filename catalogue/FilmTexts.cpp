@@ -171,6 +171,41 @@ std::string FilmFieldText(const CFilm& film, int kind, TextForm form)
     return {};
 }
 
+bool CardTextsMayBreakLines()
+{
+    auto breaks = [](const std::string& text) { return text.find('\n') != std::string::npos; };
+    for (int text : {kTextNumberPrefix, kTextMinutes, kTextLent, kTextOwner, kTextLocation, kTextDirectors})
+        if (breaks(LoadText(text)))
+            return true;
+    for (int code = 0; code < kAgeRatingCodeCount; ++code)
+        if (breaks(AgeRatingText(code)) || breaks(AgeRatingShortCode(code)))
+            return true;
+    for (const GroupEntry& e : TheGroupList().Entries())
+        if (breaks(e.displayName))
+            return true;
+    for (const PersonEntry& e : ThePersonList().Entries())
+        if (breaks(e.name))
+            return true;
+    return std::any_of(ThePersonList().DirectorNames().begin(), ThePersonList().DirectorNames().end(), breaks);
+}
+
+int CardFieldLineBound(const CFilm& film, int kind)
+{
+    auto lines = [](const std::string& text) { return 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n')); };
+    switch (static_cast<FilmColumn>(kind)) {
+    case FilmColumn::Number:
+        return lines(film.number);
+    case FilmColumn::TitleAndDirector:
+    case FilmColumn::Title:
+        return film.title.empty() ? 0 : lines(film.title);
+    case FilmColumn::Lent:
+        return film.IsLent() ? lines(film.lentTo) : 0;
+    default:
+        // Names, numbers, dates and interface texts: one line at most.
+        return kind >= 0 && kind < kFilmColumnCount ? 1 : 0;
+    }
+}
+
 std::vector<DetailsLine> FilmDetailsLines(const CFilm& film)
 {
     std::vector<DetailsLine> lines;

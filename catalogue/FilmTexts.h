@@ -48,6 +48,15 @@ inline std::string FilmFieldText(const CFilm& film, FilmColumn kind, TextForm fo
     return FilmFieldText(film, static_cast<int>(kind), form);
 }
 
+// Whether a card text (FilmFieldText in the card form) can hold a line feed that does not
+// come from the film's number, title or borrower: a person's or master-data entry's name, or
+// an interface text of the card texts, holds one.
+bool CardTextsMayBreakLines();
+// At least the lines of FilmFieldText(film, kind, TextForm::Card) (none for an empty text,
+// else one more than its line feeds) while CardTextsMayBreakLines() is false; found without
+// building the text, so that a long list can be laid out without building every card.
+int CardFieldLineBound(const CFilm& film, int kind);
+
 // One line of the details page: an icon of the report view's icon strip and a text whose
 // tab separates the label from the value.
 struct DetailsLine

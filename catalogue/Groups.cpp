@@ -66,10 +66,20 @@ GroupEntry EntryOf(const CGruppen& group)
 
 void GroupList::LoadGroups()
 {
-    m_entries.clear();
+    Clear();
     CGruppen group;
     while (group.FindNext())
-        m_entries.push_back(EntryOf(group));
+        AddLoaded(group);
+    FinishLoading();
+}
+
+void GroupList::AddLoaded(const CGruppen& group)
+{
+    m_entries.push_back(EntryOf(group));
+}
+
+void GroupList::FinishLoading()
+{
     SortGroups();
 }
 

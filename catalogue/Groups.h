@@ -65,6 +65,10 @@ public:
     // Empties the list, reads every stored entry in store order and sorts.
     void LoadGroups();
     void Clear() { m_entries.clear(); }
+    // The steps of LoadGroups, for a pass over the store that loads other lists as well:
+    // Clear, AddLoaded for each stored entry in store order, then FinishLoading.
+    void AddLoaded(const CGruppen& group);
+    void FinishLoading();
 
     // The entry with that id, or an empty entry (id 0, symbol -1) for 0 or an unknown id.
     // The reference stays valid until the list changes.

@@ -114,7 +114,17 @@ void PersonList::LoadPersons()
     Clear();
     CDarsteller person;
     while (person.FindNext())
-        AppendEntry(person);
+        AddLoaded(person);
+    FinishLoading();
+}
+
+void PersonList::AddLoaded(const CDarsteller& person)
+{
+    AppendEntry(person);
+}
+
+void PersonList::FinishLoading()
+{
     RebuildDirectorIndex();
     SortPersons();
 }

@@ -52,6 +52,10 @@ public:
     // Empties the list, reads every stored person in store order and sorts.
     void LoadPersons();
     void Clear();
+    // The steps of LoadPersons, for a pass over the store that loads other lists as well:
+    // Clear, AddLoaded for each stored person in store order, then FinishLoading.
+    void AddLoaded(const CDarsteller& person);
+    void FinishLoading();
 
     // Appends an entry without sorting; a director also goes to the directors list.
     // Returns the new entry's index.

@@ -57,6 +57,9 @@ constexpr std::array<CodeSet, kAgeCategoryLast + 1> kCategories = {
     kUpTo0, kUpTo7, kUpTo12, kUpTo16, kFrom6, kFrom12, kFrom16, kFrom18,                          // 32..39
 };
 
+// Lines of a gallery card at least: short cards are padded.
+constexpr size_t kCardLeastLines = 6;
+
 bool Contains(const CMyDWordArray& ids, uint32_t id)
 {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
@@ -287,9 +290,33 @@ std::vector<std::string> GalleryCardLines(const CFilm& film, const std::vector<i
         if (kind == static_cast<int>(FilmColumn::Lent) && overdueDays >= 0 && film.IsLent())
             lines.push_back(FormatText(kTextOverdueCardLine, overdueDays));
     }
-    while (lines.size() < 6)
+    while (lines.size() < kCardLeastLines)
         lines.emplace_back();
     return lines;
+}
+
+GalleryLineCounter::GalleryLineCounter(const std::vector<int>& flags, bool lentTab)
+    : m_flags(flags), m_lentTab(lentTab), m_buildAlways(CardTextsMayBreakLines())
+{
+    for (int kind = 0; kind < kFilmColumnCount; ++kind) {
+        const bool flagged = kind < static_cast<int>(flags.size()) && flags[static_cast<size_t>(kind)] != 0;
+        if (kind != 2 && (flagged || (kind == 10 && lentTab)))
+            m_kinds.push_back(kind);
+    }
+}
+
+int GalleryLineCounter::Lines(const CFilm& film, int overdueDays) const
+{
+    if (!m_buildAlways) {
+        int bound = 1 + static_cast<int>(std::count(film.title.begin(), film.title.end(), '\n'));
+        if (overdueDays >= 0 && film.IsLent() && std::find(m_kinds.begin(), m_kinds.end(), 10) != m_kinds.end())
+            ++bound; // the overdue line
+        for (int kind : m_kinds)
+            bound += CardFieldLineBound(film, kind);
+        if (bound <= static_cast<int>(kCardLeastLines))
+            return static_cast<int>(kCardLeastLines);
+    }
+    return static_cast<int>(GalleryCardLines(film, m_flags, m_lentTab, overdueDays).size());
 }
 
 int GalleryColumns(int spalten)

@@ -91,6 +91,23 @@ std::vector<std::string> GalleryCardLines(const CFilm& film, const std::vector<i
 
 // Interface text: the card line of an overdue loan ("%d" the days lent).
 constexpr int kTextOverdueCardLine = 61131;
+
+// The number of lines GalleryCardLines gives, for the films of one fill. A card has at
+// least 6 lines; when the texts' bounds show that a film's card cannot have more, its lines
+// are not built.
+class GalleryLineCounter
+{
+public:
+    GalleryLineCounter(const std::vector<int>& flags, bool lentTab);
+    int Lines(const CFilm& film, int overdueDays = -1) const; // overdueDays as GalleryCardLines
+
+private:
+    std::vector<int> m_flags;
+    std::vector<int> m_kinds; // the kinds a card shows below the title
+    bool m_lentTab;
+    bool m_buildAlways;
+};
+
 // The number of card columns for the setting "Spalten": 2..9.
 int GalleryColumns(int spalten);
 

@@ -188,6 +188,10 @@ void CGalerieDlg::SetupGrid()
     m_grid->deleteCommand = cmd::kDeleteFilm;
     m_grid->insertCommand = cmd::kNewFilm;
     m_grid->contextMenu = 173;
+    m_grid->cardSource = [this](uint32_t id) {
+        CFilm film;
+        return film.Load(id) ? CardLines(film) : std::vector<std::string>(1);
+    };
     m_grid->onContextMenu = [this](int menu, const QPoint& at) {
         if (QMenu* popup = MenuBuilder(CommandTarget()).BuildContextMenu(menu, this)) {
             if (const auto* main = dynamic_cast<const CMainFrame*>(window()))
@@ -280,6 +284,8 @@ void CGalerieDlg::ShowControls()
 void CGalerieDlg::Refill()
 {
     const ViewState& state = TheViewState();
+    // As many rows as the last fill had, to start with.
+    const size_t expected = m_listMode ? static_cast<size_t>(m_list->ItemCount()) : 0;
     if (m_listMode) {
         m_list->SetRedraw(false);
         m_list->DeleteAllItems();
@@ -292,14 +298,19 @@ void CGalerieDlg::Refill()
         // The rows go into the list at once, not one insertion per film, each with the cell
         // it is sorted by; the list builds the others for the rows it shows.
         std::vector<ListItem> rows;
+        rows.reserve(expected);
         while (film.FindNext())
             if (FilmPassesFilter(film, state, &search))
                 rows.push_back(RowOf(film, true));
         m_list->AppendItems(std::move(rows));
     } else {
+        // Each card with its title and number of lines only: the grid lays the cards out
+        // from those and has the lines of the cards it draws built.
+        const GalleryLineCounter counter(m_cardFlags, state.filmTab == kTabLent);
         while (film.FindNext())
             if (FilmPassesFilter(film, state, &search))
-                AddFilm(film);
+                m_grid->AddLazyCard(film.coverFile, film.title.substr(0, film.title.find('\n')), counter.Lines(film, OverdueDays(film)),
+                                    film.id);
     }
     if (m_listMode) {
         m_list->SortByColumn(m_list->SortColumn());
@@ -376,11 +387,17 @@ std::vector<std::string> CGalerieDlg::RowCells(const CFilm& film) const
     return cells;
 }
 
+int CGalerieDlg::OverdueDays(const CFilm& film) const
+{
+    if (TheViewState().filmTab != kTabLent || !IsOverdue(film, Today(), m_overdueDays))
+        return -1;
+    return DaysLent(film, Today());
+}
+
 std::vector<std::string> CGalerieDlg::CardLines(const CFilm& film) const
 {
     const bool lentTab = TheViewState().filmTab == kTabLent;
-    const int overdueDays = lentTab && IsOverdue(film, Today(), m_overdueDays) ? DaysLent(film, Today()) : -1;
-    return GalleryCardLines(film, m_cardFlags, lentTab, overdueDays);
+    return GalleryCardLines(film, m_cardFlags, lentTab, OverdueDays(film));
 }
 
 ListItem CGalerieDlg::RowOf(const CFilm& film, bool sortCellOnly) const
@@ -389,14 +406,13 @@ ListItem CGalerieDlg::RowOf(const CFilm& film, bool sortCellOnly) const
     const int sortColumn = m_list->SortColumn();
     if (sortCellOnly && sortColumn >= 0 && sortColumn < static_cast<int>(m_kinds.size())) {
         // The other cells are built when the row is first painted or read.
-        row.cells.resize(static_cast<size_t>(sortColumn) + 1);
-        row.cells.back() = FilmFieldText(film, m_kinds[static_cast<size_t>(sortColumn)], TextForm::List);
+        row.onlyCell = FilmFieldText(film, m_kinds[static_cast<size_t>(sortColumn)], TextForm::List);
         row.onlyColumn = sortColumn;
     } else {
         row.cells = RowCells(film);
+        if (row.cells.empty())
+            row.cells.emplace_back();
     }
-    if (row.cells.empty())
-        row.cells.emplace_back();
     row.data = film.id;
     if (!film.coverFile.empty())
         row.picture = CoverPath(film.coverFile);
@@ -461,7 +477,7 @@ std::vector<uint32_t> CGalerieDlg::SelectedFilms() const
             for (int row : m_list->SelectedItems())
                 ids.push_back(m_list->ItemData(row));
     } else if (m_grid && m_grid->Current() >= 0) {
-        ids.push_back(m_grid->Card(m_grid->Current()).id);
+        ids.push_back(m_grid->CardId(m_grid->Current()));
     }
     return ids;
 }

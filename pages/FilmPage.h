@@ -89,6 +89,8 @@ private:
     void UpdateCountLine();
     std::vector<std::string> RowCells(const CFilm& film) const;
     std::vector<std::string> CardLines(const CFilm& film) const;
+    // The days an overdue film is lent, on the lent tab; -1 otherwise.
+    int OverdueDays(const CFilm& film) const;
 
     // The selected films, loaded; films that cannot be loaded are left out.
     std::vector<CFilm> LoadSelectedFilms() const;

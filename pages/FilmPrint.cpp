@@ -47,7 +47,7 @@ void CGalerieDlg::PrintFilms()
         // The gallery prints its cards' films as list rows, in the cards' order.
         CFilm film;
         for (int pos = 0; pos < m_grid->CardCount(); ++pos) {
-            if (!film.Load(m_grid->Card(pos).id))
+            if (!film.Load(m_grid->CardId(pos)))
                 continue;
             std::vector<std::string>& cells = rows.emplace_back();
             for (const std::string& cell : RowCells(film))

@@ -338,12 +338,22 @@ bool CVarData::ReadEntityAt(uint32_t block, uint32_t expectedId, uint32_t guesse
 
 bool CVarData::FindNext()
 {
+    return FindNextOf({this}) != nullptr;
+}
+
+CVarData* CVarData::FindNextOfAny(std::initializer_list<CVarData*> entities)
+{
+    return entities.size() == 0 ? nullptr : (*entities.begin())->FindNextOf(entities);
+}
+
+CVarData* CVarData::FindNextOf(std::initializer_list<CVarData*> entities)
+{
     CVarBase& store = GetStore();
     if (!m_iteration) {
         m_iteration = std::make_unique<Iteration>();
         if (!store.Open()) {
             m_iteration.reset();
-            return false;
+            return nullptr;
         }
         m_iteration->total = store.GetBlockCount();
         m_iteration->repair = store.IsStoreFile();
@@ -379,7 +389,14 @@ bool CVarData::FindNext()
             }
         }
 
-        if (head.type != entityType || head.used == 0) {
+        CVarData* entity = nullptr;
+        for (CVarData* e : entities) {
+            if (e->entityType == head.type) {
+                entity = e;
+                break;
+            }
+        }
+        if (!entity || head.used == 0) {
             it.position += std::max<uint32_t>(head.runLength, 1);
             continue;
         }
@@ -393,15 +410,15 @@ bool CVarData::FindNext()
         const uint32_t available = std::min(n, it.windowFirst + it.windowCount - it.position);
         const uint32_t position = it.position;
         it.position += n;
-        stored = head.used;
-        id = head.id;
-        firstBlock = position;
-        blockCount = head.runLength;
-        ReadFromBlocks(it.Block(position), available);
-        return true;
+        entity->stored = head.used;
+        entity->id = head.id;
+        entity->firstBlock = position;
+        entity->blockCount = head.runLength;
+        entity->ReadFromBlocks(it.Block(position), available);
+        return entity;
     }
     EndIteration();
-    return false;
+    return nullptr;
 }
 
 void CVarData::EndIteration()

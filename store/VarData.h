@@ -4,6 +4,7 @@
 #include "store/VarBuffer.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 // Entity types of the block store.
@@ -34,6 +35,10 @@ public:
     bool FindNext();
     // Ends an iteration before FindNext returned false.
     void EndIteration();
+    // One pass over the store for several entity types: delivers the next entity, in block
+    // order, of the type of one of the entities into that entity and returns it; nullptr at
+    // the end. The first entity holds the iteration.
+    static CVarData* FindNextOfAny(std::initializer_list<CVarData*> entities);
 
     uint8_t entityType;
     uint32_t id = 0;
@@ -43,6 +48,10 @@ public:
 
 private:
     struct Iteration;
+
+    // The next entity of one of the entities' types, read into that entity; nullptr at
+    // the end. This entity holds the iteration.
+    CVarData* FindNextOf(std::initializer_list<CVarData*> entities);
 
     // Serialises the entity and returns the value's length.
     size_t Serialise(CVarBuffer& buffer);

@@ -1,10 +1,10 @@
 #include "toolkit/AdressCtrl.h"
 
+#include "platform/TextOrder.h"
 #include "toolkit/Markup.h"
 #include "toolkit/Palette.h"
 
 #include <algorithm>
-#include <numeric>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -39,6 +39,7 @@ CAdressCtrl::CAdressCtrl(QWidget* parent) : MessageWindow<QAbstractScrollArea>(p
 void CAdressCtrl::Clear()
 {
     m_cards.clear();
+    m_held.clear();
     m_current = -1;
     m_firstColumn = 0;
     Invalidate();
@@ -50,10 +51,78 @@ int CAdressCtrl::AddCard(const std::string& coverFile, std::vector<std::string> 
     card.id = id;
     card.coverFile = coverFile;
     card.sortKey = SortKey(lines.empty() ? std::string() : lines.front());
+    card.lineTotal = static_cast<int>(lines.size());
     card.lines = std::move(lines);
     m_cards.push_back(std::move(card));
     Invalidate();
     return CardCount() - 1;
+}
+
+int CAdressCtrl::AddLazyCard(const std::string& coverFile, const std::string& title, int lineTotal, uint32_t id)
+{
+    AdressCard& card = m_cards.emplace_back();
+    card.id = id;
+    card.coverFile = coverFile;
+    card.sortKey = SortKey(title);
+    card.lineTotal = lineTotal;
+    card.lazy = true;
+    card.linesBuilt = false;
+    Invalidate();
+    return CardCount() - 1;
+}
+
+AdressCard& CAdressCtrl::BuiltCard(int pos) const
+{
+    AdressCard& card = m_cards.at(static_cast<size_t>(pos));
+    if (!card.linesBuilt) {
+        card.lines = cardSource ? cardSource(card.id) : std::vector<std::string>();
+        card.linesBuilt = true;
+        Hold(pos);
+        // The film changed since the card was added: the layout follows its lines.
+        if (static_cast<int>(card.lines.size()) != card.lineTotal) {
+            card.lineTotal = static_cast<int>(card.lines.size());
+            const_cast<CAdressCtrl*>(this)->Invalidate();
+        }
+    }
+    return card;
+}
+
+void CAdressCtrl::Hold(int pos) const
+{
+    AdressCard& card = m_cards[static_cast<size_t>(pos)];
+    if (!card.held) {
+        card.held = true;
+        m_held.push_back(pos);
+    }
+}
+
+void CAdressCtrl::ReleaseFarCards()
+{
+    // Kept: the cards of the columns shown and of a page of columns on either side.
+    auto far = [this](const AdressCard& card) {
+        return card.column < m_firstColumn - m_visibleColumns || card.column >= m_firstColumn + 2 * m_visibleColumns;
+    };
+    std::erase_if(m_held, [&](int pos) {
+        AdressCard& card = m_cards[static_cast<size_t>(pos)];
+        if (!far(card))
+            return false;
+        card.picture = QImage();
+        card.pictureTried = false;
+        if (card.lazy) {
+            card.lines = {};
+            card.linesBuilt = false;
+        }
+        card.held = false;
+        return true;
+    });
+}
+
+void CAdressCtrl::RebuildHeld()
+{
+    m_held.clear();
+    for (int i = 0; i < CardCount(); ++i)
+        if (m_cards[static_cast<size_t>(i)].held)
+            m_held.push_back(i);
 }
 
 void CAdressCtrl::SetCard(int pos, const std::string& coverFile, const std::vector<std::string>& lines,
@@ -65,6 +134,9 @@ void CAdressCtrl::SetCard(int pos, const std::string& coverFile, const std::vect
     card.id = id;
     card.coverFile = coverFile;
     card.lines = lines;
+    card.lineTotal = static_cast<int>(lines.size());
+    card.lazy = false;
+    card.linesBuilt = true;
     card.sortKey = SortKey(lines.empty() ? std::string() : lines.front());
     // The picture may have been replaced under the same name.
     card.picture = QImage();
@@ -77,6 +149,7 @@ void CAdressCtrl::RemoveCard(int pos)
     if (pos < 0 || pos >= CardCount())
         return;
     m_cards.erase(m_cards.begin() + pos);
+    RebuildHeld();
     if (m_current == pos)
         m_current = std::min(pos, CardCount() - 1);
     else if (m_current > pos)
@@ -95,7 +168,7 @@ int CAdressCtrl::FindCard(uint32_t id) const
 const AdressCard& CAdressCtrl::Card(int pos) const
 {
     EnsureLayout();
-    return m_cards.at(static_cast<size_t>(pos));
+    return BuiltCard(pos);
 }
 
 void CAdressCtrl::SetCurrent(int pos)
@@ -142,10 +215,13 @@ std::string CAdressCtrl::SortKey(const std::string& title)
 
 void CAdressCtrl::Sort()
 {
-    std::vector<size_t> order(m_cards.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [this](size_t a, size_t b) { return m_cards[a].sortKey < m_cards[b].sortKey; });
+    std::vector<std::string> keys;
+    keys.reserve(m_cards.size());
+    for (AdressCard& card : m_cards)
+        keys.push_back(std::move(card.sortKey));
+    const std::vector<int> order = TextOrder(keys);
+    for (size_t i = 0; i < m_cards.size(); ++i)
+        m_cards[i].sortKey = std::move(keys[i]);
     std::vector<AdressCard> sorted;
     sorted.reserve(m_cards.size());
     int current = -1;
@@ -156,6 +232,7 @@ void CAdressCtrl::Sort()
     }
     m_cards = std::move(sorted);
     m_current = current;
+    RebuildHeld();
     Invalidate();
 }
 
@@ -213,7 +290,7 @@ void CAdressCtrl::EnsureLayout() const
     const int perColumn = LinesPerColumn();
     int column = 0, line = 0;
     for (AdressCard& card : self->m_cards) {
-        int lines = std::max<int>(1, static_cast<int>(card.lines.size()));
+        int lines = std::max(1, card.lineTotal);
         if (showPictures && !card.coverFile.empty())
             lines = std::max(lines, pictureLines + 1);
         card.lineCount = lines;
@@ -282,15 +359,20 @@ int CAdressCtrl::HitTest(const QPoint& point) const
     return -1;
 }
 
-std::vector<int> CAdressCtrl::VisibleCards() const
+int CAdressCtrl::FirstCardOfColumn(int column) const
 {
     EnsureLayout();
+    const auto it = std::partition_point(m_cards.begin(), m_cards.end(),
+                                         [column](const AdressCard& card) { return card.column < column; });
+    return static_cast<int>(it - m_cards.begin());
+}
+
+std::vector<int> CAdressCtrl::VisibleCards() const
+{
     std::vector<int> visible;
-    for (int i = 0; i < CardCount(); ++i) {
-        const int column = m_cards[static_cast<size_t>(i)].column;
-        if (column >= m_firstColumn && column < m_firstColumn + m_visibleColumns)
-            visible.push_back(i);
-    }
+    const int end = FirstCardOfColumn(m_firstColumn + m_visibleColumns);
+    for (int i = FirstCardOfColumn(m_firstColumn); i < end; ++i)
+        visible.push_back(i);
     return visible;
 }
 
@@ -321,16 +403,12 @@ void CAdressCtrl::paintEvent(QPaintEvent*)
     FontDesc bold = normal;
     bold.bold = true;
     const QFont normalFont = normal.ToQFont(), boldFont = bold.ToQFont();
-    for (int pos : VisibleCards())
-        DrawCard(surface, m_cards[static_cast<size_t>(pos)], pos == m_current, normalFont, boldFont);
-    // Keep the pictures of the columns shown and of a page of columns on either side.
-    for (AdressCard& card : m_cards) {
-        if (card.pictureTried && (card.column < m_firstColumn - m_visibleColumns ||
-                                  card.column >= m_firstColumn + 2 * m_visibleColumns)) {
-            card.picture = QImage();
-            card.pictureTried = false;
-        }
+    for (int pos : VisibleCards()) {
+        DrawCard(surface, BuiltCard(pos), pos == m_current, normalFont, boldFont);
+        if (m_cards[static_cast<size_t>(pos)].pictureTried)
+            Hold(pos);
     }
+    ReleaseFarCards();
 
     if (hasFocus() && m_current >= 0) {
         const QRect r = CardRect(m_current);
@@ -516,10 +594,9 @@ int CAdressCtrl::NeighbourInColumn(int column) const
 {
     const AdressCard& from = m_cards[static_cast<size_t>(m_current)];
     int best = -1, bestDistance = 0;
-    for (int i = 0; i < CardCount(); ++i) {
+    const int end = FirstCardOfColumn(column + 1);
+    for (int i = FirstCardOfColumn(column); i < end; ++i) {
         const AdressCard& card = m_cards[static_cast<size_t>(i)];
-        if (card.column != column)
-            continue;
         const int distance = std::abs(card.firstLine - from.firstLine);
         if (best < 0 || distance < bestDistance) {
             best = i;

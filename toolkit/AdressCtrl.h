@@ -17,6 +17,13 @@ struct AdressCard
     std::string coverFile;          // empty: no picture
     std::vector<std::string> lines; // line 0 is the title
     std::string sortKey;
+    // The number of lines the card has. A card added with AddLazyCard gets its lines from
+    // the grid's cardSource when it is first drawn or read (Card), and gives them up again
+    // when it is far from view.
+    int lineTotal = 0;
+    bool lazy = false;
+    bool linesBuilt = true;
+    bool held = false; // listed among the cards that hold a picture or built lines
 
     // Where the layout put it: column, first line in the column, lines occupied.
     int column = 0;
@@ -49,11 +56,21 @@ public:
     // Cards. Positions are indices in the current order.
     void Clear();
     int AddCard(const std::string& coverFile, std::vector<std::string> lines, uint32_t id);
+    // A card whose lines cardSource builds from its id when they are needed: title is its
+    // first line (for the sort key), lineTotal the number of lines it will have.
+    int AddLazyCard(const std::string& coverFile, const std::string& title, int lineTotal, uint32_t id);
+    std::function<std::vector<std::string>(uint32_t id)> cardSource;
     void SetCard(int pos, const std::string& coverFile, const std::vector<std::string>& lines, uint32_t id);
     void RemoveCard(int pos);
     int FindCard(uint32_t id) const;
     int CardCount() const { return static_cast<int>(m_cards.size()); }
+    // The card, its lines built.
     const AdressCard& Card(int pos) const;
+    // The card's id, without building its lines.
+    uint32_t CardId(int pos) const { return m_cards.at(static_cast<size_t>(pos)).id; }
+    // Whether the card's lines are there: a lazy card's once it is drawn or read, until it
+    // is far from view when the grid is drawn.
+    bool LinesBuilt(int pos) const { return m_cards.at(static_cast<size_t>(pos)).linesBuilt; }
 
     // The current card (-1: none); a new current card is scrolled into view.
     int Current() const { return m_current; }
@@ -77,6 +94,9 @@ public:
     QRect CardArea() const;
     int ColumnWidth() const;
     int LinesPerColumn() const;
+    // The first card of a column and the card after the last one of the column before the
+    // given one (the cards are in column order).
+    int FirstCardOfColumn(int column) const;
     // The card under the point, or -1.
     int HitTest(const QPoint& point) const;
     // The band a visible card takes (its lines); empty when its column is not visible.
@@ -118,10 +138,19 @@ private:
                   const QFont& bold);
     void DrawLinePart(DrawSurface& surface, const std::string& text, const QRect& rect);
     const QImage& CardPicture(AdressCard& card, const QSize& box);
+    // The card with its lines built (a lazy card's from cardSource).
+    AdressCard& BuiltCard(int pos) const;
+    void Hold(int pos) const;
+    // Gives up the pictures and built lines of cards far from the columns in view.
+    void ReleaseFarCards();
+    // Lists the held cards again after cards moved.
+    void RebuildHeld();
     int NeighbourInColumn(int column) const;
     void PostCommand(unsigned command);
 
-    std::vector<AdressCard> m_cards;
+    mutable std::vector<AdressCard> m_cards;
+    // Positions of the cards that hold a picture or lines built from cardSource.
+    mutable std::vector<int> m_held;
     int m_current = -1;
     int m_visibleColumns = 3;
     int m_firstColumn = 0;

@@ -1,6 +1,7 @@
 #include "toolkit/ListCtrl2.h"
 
 #include "platform/gui/DialogTemplate.h"
+#include "platform/TextOrder.h"
 #include "store/Date.h"
 #include "texts/Texts.h"
 #include "toolkit/Palette.h"
@@ -83,7 +84,10 @@ public:
             return;
         const int first = static_cast<int>(items.size());
         beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
-        items.insert(items.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+        if (items.empty())
+            items = std::move(rows); // the rows of a fill, taken without moving each
+        else
+            items.insert(items.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
         endInsertRows();
     }
     void Remove(int row)
@@ -581,6 +585,14 @@ int CNewListCtrl2::AddItem(const std::string& text, uint32_t data, int image)
 
 void CNewListCtrl2::AppendItems(std::vector<ListItem> rows)
 {
+    // A row with one cell holds it without a list of cells, which saves an allocation per
+    // row of a long list.
+    for (ListItem& row : rows) {
+        if (row.onlyColumn >= 0 && static_cast<int>(row.cells.size()) > row.onlyColumn) {
+            row.onlyCell = std::move(row.cells[static_cast<size_t>(row.onlyColumn)]);
+            row.cells = {};
+        }
+    }
     m_model->Append(std::move(rows));
 }
 
@@ -607,9 +619,15 @@ void CNewListCtrl2::CompleteCells(int item) const
     ListItem& row = m_model->items[item];
     if (row.onlyColumn < 0)
         return;
+    const auto column = static_cast<size_t>(row.onlyColumn);
     row.onlyColumn = -1;
-    if (cellSource)
+    if (cellSource) {
         row.cells = cellSource(row.data);
+    } else {
+        row.cells.resize(std::max(row.cells.size(), column + 1));
+        row.cells[column] = std::move(row.onlyCell);
+    }
+    row.onlyCell = {};
 }
 
 bool CNewListCtrl2::SetItemText(int item, int column, const std::string& text)
@@ -629,8 +647,10 @@ std::string CNewListCtrl2::ItemText(int item, int column) const
 {
     if (item < 0 || item >= ItemCount() || column < 0)
         return {};
-    if (m_model->items[item].onlyColumn != column)
-        CompleteCells(item);
+    const ListItem& row = m_model->items[item];
+    if (row.onlyColumn >= 0 && row.onlyColumn == column)
+        return row.onlyCell;
+    CompleteCells(item);
     const std::vector<std::string>& cells = m_model->items[item].cells;
     return column < static_cast<int>(cells.size()) ? cells[column] : std::string();
 }
@@ -897,6 +917,18 @@ void CNewListCtrl2::SortByColumn(int column)
     const std::vector<ListItem>& items = m_model->items;
     const bool ascendingTies = tieBreakByData && TiesByDataAscending(type);
     const bool descendingTies = type == 5 || type == 6;
+    if (type == 0) {
+        // Texts byte by byte: the same order, found faster on long lists.
+        std::vector<uint32_t> data;
+        if (ascendingTies) {
+            data.reserve(static_cast<size_t>(n));
+            for (const ListItem& item : items)
+                data.push_back(item.data);
+        }
+        m_model->Reorder(TextOrder(keys, ascendingTies ? &data : nullptr));
+        viewport()->update();
+        return;
+    }
     std::vector<int> order(n);
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {

@@ -39,9 +39,11 @@ struct ListItem
     int colourIndex = -1; // row tint when the list has row colours
     bool checked = false;
     std::string picture; // cover list: picture file, empty for none
-    // >= 0: the row holds only this column's cell so far (the one it is sorted by); the
-    // others come from the list's cellSource when a cell is first read.
+    // >= 0: the row holds only this column's cell so far (the one it is sorted by), in
+    // onlyCell, and no cells; the others come from the list's cellSource when a cell is first
+    // read. A row appended with that cell in cells has it moved to onlyCell.
     int onlyColumn = -1;
+    std::string onlyCell;
 };
 
 // Menus of the lists: loaded by resource number, and optionally updated by the frame.

@@ -8,6 +8,7 @@
 #include "support/TempFolder.h"
 #include "texts/Language.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -406,6 +407,40 @@ TEST_F(FilmTexts, DataIsEscapedWhereItEntersMarkup)
     EXPECT_EQ(FilmDetailsHeading(&film), "<h1><b>Alien " + std::string(kLiteralLessThan) + "Director's Cut>");
     // The name lists are plain text.
     EXPECT_NE(FilmDirectors(film).find("<b>Regie"), std::string::npos);
+}
+
+TEST_F(FilmTexts, CardLineBoundsHoldWhileNoNameBreaksLines)
+{
+    auto lines = [](const std::string& text) {
+        return text.empty() ? 0 : 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    };
+    CFilm bare; // no title, number, names or lending
+    CFilm broken = film;
+    broken.number = "A\n7";
+    broken.title = "Wilde\nErd\nbeeren";
+    broken.lentTo = "Anna\nLind";
+    CFilm returned = film;
+    returned.lentDate = Date();
+    ASSERT_FALSE(CardTextsMayBreakLines());
+    for (const CFilm* f : {&film, &bare, &broken, &returned}) {
+        for (int kind = -1; kind <= kFilmColumnCount; ++kind) {
+            const int actual = lines(FilmFieldText(*f, kind, TextForm::Card));
+            EXPECT_GE(CardFieldLineBound(*f, kind), actual) << f->title << ", kind " << kind;
+            // Tight for the texts that hold the film's own line feeds.
+            if (kind == 0 || kind == 1 || kind == 10)
+                EXPECT_EQ(CardFieldLineBound(*f, kind), actual) << f->title << ", kind " << kind;
+        }
+    }
+
+    // A name with a line feed, of a person or of a master-data entry, voids the bounds.
+    InsertPerson("Max\nOphüls", kRoleDirector);
+    ThePersonList().LoadPersons();
+    EXPECT_TRUE(CardTextsMayBreakLines());
+    ThePersonList().Clear();
+    EXPECT_FALSE(CardTextsMayBreakLines());
+    InsertGroup(kKindGenre, "Film\nnoir");
+    TheGroupList().LoadGroups();
+    EXPECT_TRUE(CardTextsMayBreakLines());
 }
 
 TEST(MarkupEscape, RoundTrip)

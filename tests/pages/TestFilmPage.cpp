@@ -600,6 +600,49 @@ TEST_F(FilmPageTest, GalleryCardsAndTheirOrder)
     EXPECT_EQ(lent.lines[6], "<icon>1,1,1,1,1</icon>");
 }
 
+TEST_F(FilmPageTest, GalleryBuildsTheCardsItDraws)
+{
+    // Enough films for many columns; some with line feeds in number, title or borrower,
+    // which make their cards longer than six lines.
+    for (int i = 0; i < 120; ++i) {
+        CFilm film;
+        film.number = i % 7 == 3 ? "N\n" + std::to_string(i) : std::to_string(100 + i);
+        film.title = "Film " + std::to_string(100 + i) + (i % 5 == 1 ? "\nzweite\ndritte Zeile" : "");
+        film.personIds = {director};
+        film.year = 1950 + i;
+        if (i % 4 == 0) {
+            film.lentDate = Date{1, 2, 2025};
+            film.lentTo = i % 8 == 0 ? "Anna\nBerlin" : "Paul";
+        }
+        ASSERT_TRUE(film.Insert(true));
+    }
+    CStammdaten().WriteLocalString("ListField1", "1,0,0,1,1,1,1,0,0,0,0,0,0,0,1");
+    for (const int tab : {0, 5}) {
+        CGalerieDlg* page = Open(2);
+        page->SelectTab(tab);
+        CAdressCtrl* grid = page->Grid();
+        grid->viewport()->repaint();
+        ASSERT_GT(grid->ColumnCount(), grid->VisibleColumns() * 2) << tab;
+        const std::vector<int> visible = grid->VisibleCards();
+        const std::vector<int> flags = CStammdaten().ListField(1, DefaultListFields(1));
+        // Laid out with the lines each card has, and only the cards in view built; reading
+        // a card builds its lines as the page shows them.
+        for (int pos = 0; pos < grid->CardCount(); ++pos) {
+            const bool inView = std::find(visible.begin(), visible.end(), pos) != visible.end();
+            EXPECT_EQ(grid->LinesBuilt(pos), inView) << pos;
+            const int lineTotal = grid->Card(pos).lineTotal;
+            CFilm film;
+            ASSERT_TRUE(film.Load(grid->Card(pos).id));
+            EXPECT_EQ(grid->Card(pos).lines, GalleryCardLines(film, flags, tab == 5)) << film.title;
+            EXPECT_EQ(lineTotal, static_cast<int>(grid->Card(pos).lines.size())) << film.title;
+        }
+        // Cards far from view give their lines up again when the grid is drawn.
+        grid->viewport()->repaint();
+        EXPECT_FALSE(grid->LinesBuilt(grid->CardCount() - 1));
+        EXPECT_TRUE(grid->LinesBuilt(visible.front()));
+    }
+}
+
 TEST_F(FilmPageTest, GallerySettings)
 {
     const std::pair<std::string, int> spalten[] = {{"1", 2}, {"12", 9}, {"5", 5}};

@@ -523,6 +523,31 @@ TEST_F(StoreTest, IterationSkipsBrokenRunHeadAndRepairsIt)
     EXPECT_TRUE(BlockIsZero(2));
 }
 
+TEST_F(StoreTest, OnePassDeliversSeveralTypesInBlockOrder)
+{
+    // Groups, persons and films mixed, one of them over several blocks and one deleted.
+    Insert("g1", kTypeGroup);
+    Insert("film", kTypeFilm);
+    Insert(ValueOfLength(600), kTypePerson);
+    const uint32_t gone = Insert("p-gone", kTypePerson);
+    Insert("g2", kTypeGroup);
+    Insert("p2", kTypePerson);
+    TextEntity deleted(kTypePerson);
+    ASSERT_TRUE(deleted.Load(gone));
+    deleted.stored = 0;
+    ASSERT_TRUE(deleted.Save());
+
+    TextEntity group(kTypeGroup), person(kTypePerson);
+    std::vector<std::string> seen;
+    while (CVarData* found = CVarData::FindNextOfAny({&group, &person})) {
+        ASSERT_TRUE(found == &group || found == &person);
+        const TextEntity& e = found == &group ? group : person;
+        seen.push_back((found == &group ? "G " : "P ") + e.text.substr(0, 4) + " " + std::to_string(e.id));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"G g1 1", "P xxxx 3", "G g2 5", "P p2 6"}));
+    EXPECT_FALSE(TheStore().IsOpen());
+}
+
 TEST_F(StoreTest, RunLengthZeroStillAdvances)
 {
     Insert("a");

@@ -54,4 +54,25 @@ TEST(ListLazyCells, OtherCellsBuiltWhenFirstRead)
     EXPECT_EQ(built, 2);
 }
 
+// Without a cell source a row keeps its one cell, given in onlyCell or in cells, in its
+// column when another column is read or set.
+TEST(ListLazyCells, WithoutSourceTheOneCellStays)
+{
+    CNewListCtrl2 list;
+    for (int c = 0; c < 3; ++c)
+        list.InsertColumn(c, "Spalte " + std::to_string(c));
+    ListItem inOnlyCell, inCells;
+    inOnlyCell.onlyColumn = inCells.onlyColumn = 2;
+    inOnlyCell.onlyCell = "x";
+    inCells.cells = {"", "", "y"};
+    list.AppendItems({inOnlyCell, inCells});
+    EXPECT_EQ(list.ItemText(0, 2), "x");
+    EXPECT_EQ(list.ItemText(1, 2), "y");
+    EXPECT_EQ(list.ItemText(0, 0), "");
+    EXPECT_EQ(list.ItemText(0, 2), "x");
+    EXPECT_TRUE(list.SetItemText(1, 1, "neu"));
+    EXPECT_EQ(list.ItemText(1, 1), "neu");
+    EXPECT_EQ(list.ItemText(1, 2), "y");
+}
+
 } // namespace

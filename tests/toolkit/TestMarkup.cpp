@@ -786,6 +786,11 @@ TEST(MarkupPlainText, CoverCaption)
         {"\nx", ""},
         {"<br>x</b>", "<br>x</b>"},
         {"Größe <b>Über", "Größe Über"},
+        // Tags are removed one kind after the other: a tag joined by removing another
+        // goes when its own kind comes later, and stays when its kind came before.
+        {"<<b>u>x", "x"},
+        {"<<u>b>x", "<b>x"},
+        {"a<<b>x", "a<x"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PlainTextCaption(c.input), c.plain) << c.input;
