@@ -1,5 +1,6 @@
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Film.h"
+#include "catalogue/FilmLending.h"
 #include "catalogue/FilmTexts.h"
 #include "catalogue/Folders.h"
 #include "catalogue/Groups.h"
@@ -593,8 +594,8 @@ TEST_F(FilmPageTest, GalleryCardsAndTheirOrder)
     // On the lent tab every card shows its lending (8 days ago: not overdue).
     SetTodayOverride(Date{20, 3, 2025});
     page->SelectTab(5);
-    SetTodayOverride(std::nullopt);
     const AdressCard& lent = grid->Card(grid->FindCard(casablanca));
+    SetTodayOverride(std::nullopt);
     ASSERT_EQ(lent.lines.size(), 7u);
     EXPECT_EQ(lent.lines[5], "<red>Verliehen: 12.03.2025 (Anna)");
     EXPECT_EQ(lent.lines[6], "<icon>1,1,1,1,1</icon>");
@@ -633,7 +634,9 @@ TEST_F(FilmPageTest, GalleryBuildsTheCardsItDraws)
             const int lineTotal = grid->Card(pos).lineTotal;
             CFilm film;
             ASSERT_TRUE(film.Load(grid->Card(pos).id));
-            EXPECT_EQ(grid->Card(pos).lines, GalleryCardLines(film, flags, tab == 5)) << film.title;
+            // Every lending here is overdue: on the lent tab its card has one line more.
+            const int overdueDays = tab == 5 && film.IsLent() ? DaysLent(film, Today()) : -1;
+            EXPECT_EQ(grid->Card(pos).lines, GalleryCardLines(film, flags, tab == 5, overdueDays)) << film.title;
             EXPECT_EQ(lineTotal, static_cast<int>(grid->Card(pos).lines.size())) << film.title;
         }
         // Cards far from view give their lines up again when the grid is drawn.
