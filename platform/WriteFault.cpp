@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -14,6 +17,12 @@ std::atomic<int64_t> g_count{0};
 // the failing write, -1 (errno ENOSPC) once the file system is "full".
 ssize_t Allowed(size_t length)
 {
+    static const int delayMs = [] {
+        const char* value = std::getenv("FLIMO_WRITE_DELAY_MS");
+        return value ? std::atoi(value) : 0;
+    }();
+    if (delayMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
     const int64_t n = ++g_count;
     const int64_t from = g_failFrom.load();
     if (from == 0 || n < from)

@@ -9,7 +9,9 @@
 // file system does: the n-th write from the switch on writes only part of its bytes, and
 // every write after it fails with ENOSPC, until the fault is cleared.
 
-// write(2) and pwrite(2), with the fault switch applied.
+// write(2) and pwrite(2), with the fault switch applied. With the environment variable
+// FLIMO_WRITE_DELAY_MS set, each write first waits that many milliseconds, so that a test
+// can kill the process between the writes of one change (scripts/kill-writes).
 ssize_t WriteSome(int fd, const void* data, size_t length);
 ssize_t PwriteSome(int fd, const void* data, size_t length, int64_t offset);
 

@@ -379,6 +379,13 @@ bool CVarData::FindNext()
             }
         }
 
+        // Only the first block of a run starts an entity. A block further into a run, met
+        // here, is left over from a write that was cut off (a shrink whose freeing of the
+        // tail never happened): it is stepped over alone, so that the run after it is found.
+        if (head.used != 0 && head.sequence != 0) {
+            ++it.position;
+            continue;
+        }
         if (head.type != entityType || head.used == 0) {
             it.position += std::max<uint32_t>(head.runLength, 1);
             continue;
@@ -389,10 +396,19 @@ bool CVarData::FindNext()
             break;
         if (!it.Holds(it.position, std::min(n, it.total - it.position)))
             break;
-        // A run cut off by the end of the file reads only the blocks that exist.
-        const uint32_t available = std::min(n, it.windowFirst + it.windowCount - it.position);
+        // A run cut off by the end of the file, or by a block that does not continue it,
+        // reads only its blocks; the iteration goes on after them.
+        uint32_t available = std::min(n, it.windowFirst + it.windowCount - it.position);
+        for (uint32_t k = 1; k < available; ++k) {
+            const BlockHead next = BlockHead::From(it.Block(it.position + k));
+            if (next.sequence != k || next.id != head.id || next.runLength != head.runLength ||
+                next.type != head.type || next.used == 0) {
+                available = k;
+                break;
+            }
+        }
         const uint32_t position = it.position;
-        it.position += n;
+        it.position += available;
         stored = head.used;
         id = head.id;
         firstBlock = position;

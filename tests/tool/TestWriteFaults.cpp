@@ -232,6 +232,17 @@ TEST_F(WriteFaultTest, StoreKeepsEveryFinishedRecordWhenAWriteFailsPartWay)
                 ASSERT_TRUE(back.Load(id)) << "film " << id;
                 EXPECT_EQ(ValuesOf(back), values) << "film " << id;
             }
+            // The film list: every finished film once, with its values.
+            std::map<uint32_t, int> seen;
+            CFilm listed;
+            while (listed.FindNext()) {
+                ++seen[listed.id];
+                if (listed.id != unfinished && expected.contains(listed.id))
+                    EXPECT_EQ(ValuesOf(listed), expected[listed.id]) << "listed film " << listed.id;
+            }
+            for (const auto& [id, values] : expected)
+                if (id != unfinished)
+                    EXPECT_EQ(seen[id], 1) << "film " << id << " listed so often";
             EXPECT_EQ(ProblemsBesides(unfinished), std::vector<std::string>());
 
             // The catalogue starts on the store and takes new films.
