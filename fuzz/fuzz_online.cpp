@@ -54,7 +54,7 @@ void CheckTexts(const OnlineFilm& entry)
 void TakeOver(const OnlineFilm& entry)
 {
     CFilm film;
-    film.number = "1";
+    film.number.assign(1, '1'); // a string literal here trips a false GCC 12 -Wrestrict warning
     if (!OnlineFilmFits(film, entry))
         return;
     ApplyOnlineFilm(film, entry);
