@@ -20,7 +20,8 @@ namespace fuzz {
 // Created on the first call and removed when the process ends normally.
 inline const std::string& ScratchFolder()
 {
-    static const std::string folder = [] {
+    // Never destroyed: the exit handler that removes the folder runs after static destructors.
+    static const std::string* folder = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "flimo3-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data())) {
             std::perror("mkdtemp");
@@ -30,9 +31,9 @@ inline const std::string& ScratchFolder()
             std::error_code ignored;
             std::filesystem::remove_all(ScratchFolder(), ignored);
         });
-        return pattern + "/";
+        return new std::string(pattern + "/");
     }();
-    return folder;
+    return *folder;
 }
 
 inline void WriteFile(const std::string& path, std::string_view bytes)
