@@ -129,7 +129,16 @@ bool CVarData::Insert(bool assignNewId)
     // the same time must not pick the same free run or the same end of the file.
     bool ok = true;
     if (assignNewId) {
-        const uint32_t newId = ReadLe32(header + 4);
+        uint32_t newId = std::max<uint32_t>(ReadLe32(header + 4), 1);
+        // In a damaged file an entity may carry an id at or above the header's counter; a new
+        // id must not repeat it, or loading by id would find the old entity instead.
+        if (store.MapValid() || store.LoadBlockMap())
+            newId = store.MaxIdInMap() == UINT32_MAX ? UINT32_MAX : std::max(newId, store.MaxIdInMap() + 1);
+        if (newId == UINT32_MAX) {
+            store.ReleaseHeader();
+            store.Close();
+            return false;
+        }
         WriteLe32(header + 4, newId + 1);
         ok = store.WriteHeader(header, true, false);
         if (ok)
