@@ -3,6 +3,7 @@
 #include "platform/StringUtil.h"
 #include "platform/TextCodec.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -273,5 +274,10 @@ int ReadTagLine(const std::string& line, const OnlineTagTable& tags, bool& conti
 
 std::string AnswerText(const std::string& bytes)
 {
-    return DecodeText(bytes);
+    // A zero byte would end a text where the store keeps it and cut off what follows.
+    if (bytes.find('\0') == std::string::npos)
+        return DecodeText(bytes);
+    std::string kept = bytes;
+    kept.erase(std::remove(kept.begin(), kept.end(), '\0'), kept.end());
+    return DecodeText(kept);
 }

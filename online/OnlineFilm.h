@@ -104,5 +104,6 @@ std::string UrlEncode(const std::string& text);
 // known tag.
 int ReadTagLine(const std::string& line, const OnlineTagTable& tags, bool& continuation, std::string& value);
 
-// Answer bytes as UTF-8: kept when valid UTF-8, else read as Windows-1252.
+// Answer bytes as UTF-8: kept when valid UTF-8, else read as Windows-1252; zero bytes are
+// dropped.
 std::string AnswerText(const std::string& bytes);

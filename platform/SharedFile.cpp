@@ -1,5 +1,7 @@
 #include "platform/SharedFile.h"
 
+#include "platform/WriteFault.h"
+
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -102,7 +104,7 @@ bool SharedFile::WriteAt(int64_t offset, const void* buffer, size_t length)
     size_t done = 0;
     const auto* in = static_cast<const char*>(buffer);
     while (done < length) {
-        const ssize_t n = ::pwrite(m_fd, in + done, length - done, offset + static_cast<int64_t>(done));
+        const ssize_t n = PwriteSome(m_fd, in + done, length - done, offset + static_cast<int64_t>(done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;

@@ -253,6 +253,7 @@ void CVarBase::InvalidateMap()
 {
     m_blockMap.clear();
     m_firstBlockOf.clear();
+    m_maxId = 0;
     m_mapValid = false;
     m_freeHint = 1;
 }
@@ -260,9 +261,12 @@ void CVarBase::InvalidateMap()
 void CVarBase::RebuildIndex()
 {
     m_firstBlockOf.clear();
+    m_maxId = 0;
     for (uint32_t j = static_cast<uint32_t>(m_blockMap.size()); j-- > 1;) {
-        if (m_blockMap[j] != 0)
+        if (m_blockMap[j] != 0) {
             m_firstBlockOf[m_blockMap[j]] = j;
+            m_maxId = std::max(m_maxId, m_blockMap[j]);
+        }
     }
 }
 
@@ -316,6 +320,7 @@ void CVarBase::SetMapRange(uint32_t first, uint32_t count, uint32_t id)
             }
         }
     }
+    m_maxId = std::max(m_maxId, id);
     if (id != 0 && first >= 1) {
         auto it = m_firstBlockOf.find(id);
         if (it == m_firstBlockOf.end() || first < it->second)

@@ -76,6 +76,8 @@ public:
     // Number of consecutive map entries from first on that hold id (at most 255).
     uint32_t RunLengthInMap(uint32_t first, uint32_t id) const;
     const std::vector<uint32_t>& BlockMap() const { return m_blockMap; }
+    // The largest id in the block map; 0 when the map is empty or not loaded.
+    uint32_t MaxIdInMap() const { return m_maxId; }
 
     bool typeMismatch = false;
 
@@ -96,6 +98,7 @@ private:
     std::vector<uint32_t> m_blockMap;
     // Smallest block of each id in the map, kept beside it so that lookups need no scan.
     std::unordered_map<uint32_t, uint32_t> m_firstBlockOf;
+    uint32_t m_maxId = 0;
     bool m_mapValid = false;
     bool m_headerHeld = false;
     // Every map entry below this block is in use.

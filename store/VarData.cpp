@@ -129,7 +129,16 @@ bool CVarData::Insert(bool assignNewId)
     // the same time must not pick the same free run or the same end of the file.
     bool ok = true;
     if (assignNewId) {
-        const uint32_t newId = ReadLe32(header + 4);
+        uint32_t newId = std::max<uint32_t>(ReadLe32(header + 4), 1);
+        // In a damaged file an entity may carry an id at or above the header's counter; a new
+        // id must not repeat it, or loading by id would find the old entity instead.
+        if (store.MapValid() || store.LoadBlockMap())
+            newId = store.MaxIdInMap() == UINT32_MAX ? UINT32_MAX : std::max(newId, store.MaxIdInMap() + 1);
+        if (newId == UINT32_MAX) {
+            store.ReleaseHeader();
+            store.Close();
+            return false;
+        }
         WriteLe32(header + 4, newId + 1);
         ok = store.WriteHeader(header, true, false);
         if (ok)
@@ -389,6 +398,13 @@ CVarData* CVarData::FindNextOf(std::initializer_list<CVarData*> entities)
             }
         }
 
+        // Only the first block of a run starts an entity. A block further into a run, met
+        // here, is left over from a write that was cut off (a shrink whose freeing of the
+        // tail never happened): it is stepped over alone, so that the run after it is found.
+        if (head.used != 0 && head.sequence != 0) {
+            ++it.position;
+            continue;
+        }
         CVarData* entity = nullptr;
         for (CVarData* e : entities) {
             if (e->entityType == head.type) {
@@ -406,10 +422,19 @@ CVarData* CVarData::FindNextOf(std::initializer_list<CVarData*> entities)
             break;
         if (!it.Holds(it.position, std::min(n, it.total - it.position)))
             break;
-        // A run cut off by the end of the file reads only the blocks that exist.
-        const uint32_t available = std::min(n, it.windowFirst + it.windowCount - it.position);
+        // A run cut off by the end of the file, or by a block that does not continue it,
+        // reads only its blocks; the iteration goes on after them.
+        uint32_t available = std::min(n, it.windowFirst + it.windowCount - it.position);
+        for (uint32_t k = 1; k < available; ++k) {
+            const BlockHead next = BlockHead::From(it.Block(it.position + k));
+            if (next.sequence != k || next.id != head.id || next.runLength != head.runLength ||
+                next.type != head.type || next.used == 0) {
+                available = k;
+                break;
+            }
+        }
         const uint32_t position = it.position;
-        it.position += n;
+        it.position += available;
         entity->stored = head.used;
         entity->id = head.id;
         entity->firstBlock = position;

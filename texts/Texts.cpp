@@ -16,6 +16,9 @@ static void InitTextResources()
 
 namespace {
 
+// The largest width and precision of a placeholder.
+constexpr size_t kMaxFieldWidth = 255;
+
 // Undoes the escapes of the string table: "\n" line break, "\t" tab, "\\" backslash.
 std::string Unescape(const std::string& text)
 {
@@ -88,18 +91,26 @@ std::string FormatPrintf(const std::string& format, const std::vector<TextArg>& 
             ++i;
             continue;
         }
-        // %[flags][width][.precision][length]conversion
+        // %[flags][width][.precision][length]conversion. Width and precision are capped:
+        // a translated text must not ask for a field of a billion characters.
         size_t j = i + 1;
         while (j < format.size() && std::string_view("-+ #0").find(format[j]) != std::string_view::npos)
             ++j;
-        while (j < format.size() && isdigit(static_cast<unsigned char>(format[j])))
-            ++j;
+        std::string flags = format.substr(i, j - i);
+        auto readNumber = [&] {
+            size_t value = 0;
+            while (j < format.size() && isdigit(static_cast<unsigned char>(format[j]))) {
+                value = std::min<size_t>(value * 10 + static_cast<size_t>(format[j] - '0'), kMaxFieldWidth);
+                ++j;
+            }
+            return value;
+        };
+        if (j < format.size() && isdigit(static_cast<unsigned char>(format[j])))
+            flags += std::to_string(readNumber());
         if (j < format.size() && format[j] == '.') {
             ++j;
-            while (j < format.size() && isdigit(static_cast<unsigned char>(format[j])))
-                ++j;
+            flags += "." + std::to_string(readNumber());
         }
-        const size_t lengthStart = j;
         while (j < format.size() && (format[j] == 'l' || format[j] == 'h' || format[j] == 'I'))
             ++j;
         if (j >= format.size()) {
@@ -107,7 +118,6 @@ std::string FormatPrintf(const std::string& format, const std::vector<TextArg>& 
             break;
         }
         const char conv = format[j];
-        const std::string flags = format.substr(i, lengthStart - i);
         const std::string_view convs("sdiuxXfgcS");
         if (convs.find(conv) == std::string_view::npos) {
             out.append(format, i, j - i + 1);

@@ -6,6 +6,7 @@
 #include "platform/MarkupText.h"
 #include "platform/Messages.h"
 #include "platform/StringUtil.h"
+#include "platform/WriteFault.h"
 #include "store/ByteOrder.h"
 #include "store/VarBase.h"
 #include "texts/Texts.h"
@@ -64,7 +65,7 @@ bool WriteAll(int fd, const void* data, size_t length)
 {
     const auto* p = static_cast<const char*>(data);
     while (length > 0) {
-        const ssize_t n = ::write(fd, p, length);
+        const ssize_t n = WriteSome(fd, p, length);
         if (n < 0) {
             if (errno == EINTR)
                 continue;

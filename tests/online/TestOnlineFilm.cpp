@@ -146,6 +146,21 @@ TEST(ReadGermanFilm, DescriptionOverThreeLinesAndFlagClearedPerAnswer)
     EXPECT_EQ(e.title, "");
 }
 
+// A zero byte in an answer would cut the text where the store keeps it: it is dropped.
+TEST(ReadFilm, ZeroBytesAreDropped)
+{
+    OnlineFilm e;
+    ReadGermanFilm(std::string("<DVDDB>\n<Filmtitel>Ti\0tel</Filmtitel>\n<Filminhalt>a\0\0b</Filminhalt>\n", 68),
+                   1, e);
+    EXPECT_EQ(e.title, "Titel");
+    EXPECT_EQ(e.description, "ab");
+    ASSERT_TRUE(ReadFrenchFilm(std::string("<dvd><id>4</id><titres><fr>Ti\0tel</fr></titres>"
+                                           "<synopsis>a\0b</synopsis></dvd>", 77),
+                               4, e));
+    EXPECT_EQ(e.title, "Titel");
+    EXPECT_EQ(e.description, "ab");
+}
+
 TEST(ReadSearch, ItemsOfBothDatabasesAndTheLimit)
 {
     std::string german = "<?xml?>\n<DVDDB>\n";

@@ -1,5 +1,6 @@
 #include "platform/Messages.h"
 #include "platform/SharedFile.h"
+#include "platform/WriteFault.h"
 #include "store/VarData.h"
 #include "support/TempFolder.h"
 
@@ -560,6 +561,46 @@ TEST_F(StoreTest, RunLengthZeroStillAdvances)
     while (e.FindNext())
         texts.push_back(e.text);
     EXPECT_EQ(texts, (std::vector<std::string>{"a", "b"}));
+}
+
+// A shrink killed after writing its first block but before freeing the tail leaves blocks
+// further into the old run; the iteration steps over them and still finds the next entity.
+TEST_F(StoreTest, IterationStepsOverTheTailOfACutOffShrink)
+{
+    TextEntity e;
+    e.text = std::string(600, 'l');
+    ASSERT_TRUE(e.Insert(true));
+    Insert("next");
+    e.text = "short";
+    FailWritesFrom(2, 0);
+    EXPECT_FALSE(e.Save());
+    ClearWriteFault();
+    EXPECT_EQ(Head(2).sequence, 1); // the old tail is still there
+
+    std::vector<std::string> texts;
+    TextEntity it;
+    while (it.FindNext())
+        texts.push_back(it.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"short", "next"}));
+}
+
+// A damaged header whose counter is not above every stored id: new ids still are.
+TEST_F(StoreTest, NewIdsStayAboveEveryStoredId)
+{
+    const uint32_t a = Insert("a");
+    const uint32_t b = Insert("b");
+    std::string bytes = Bytes();
+    bytes.replace(4, 4, std::string("\x01\0\0\0", 4));
+    TempFolder::write(path, bytes);
+    TheStore().InvalidateMap();
+
+    const uint32_t c = Insert("c");
+    EXPECT_GT(c, std::max(a, b));
+    for (const auto& [id, text] : {std::pair{a, "a"}, {b, "b"}, {c, "c"}}) {
+        TextEntity e;
+        ASSERT_TRUE(e.Load(id));
+        EXPECT_EQ(e.text, text);
+    }
 }
 
 TEST_F(StoreTest, IterationCrossesWindowBoundaries)

@@ -60,6 +60,28 @@ TEST_F(LoadTextTest, TranslatesIntoTheCurrentLanguage)
     EXPECT_EQ(LoadText(132), "Alle films");
 }
 
+// Formats come from translations as well: widths and precisions are capped at 255, so
+// that no text can ask for a field of a billion characters.
+TEST(FormatPrintf, FlagsWidthsAndTheirCap)
+{
+    const struct
+    {
+        const char* format;
+        std::vector<TextArg> args;
+        std::string expected;
+    } cases[] = {
+        {"%d Sterne", {4}, "4 Sterne"},
+        {"%05d|%-4s|%x|%.2f|%%", {42, "ab", 255u, 2.5}, "00042|ab  |ff|2.50|%"},
+        {"%s und %s", {"eins"}, "eins und "},
+        {"%999999999d", {7}, std::string(254, ' ') + "7"},
+        {"%.999999999f", {1.0}, "1." + std::string(255, '0')},
+        {"%-99999999999999999999999s|", {"x"}, "x" + std::string(254, ' ') + "|"},
+        {"%.s|%q|%", {"weg"}, "|%q|%"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatPrintf(c.format, c.args), c.expected) << c.format;
+}
+
 TEST_F(LoadTextTest, GermanWhenGermanOrNothingLoaded)
 {
     SetCurrentLanguage(kGerman);

@@ -1,0 +1,106 @@
+// The answers of one online film database (FLIMO_FUZZ_SOURCE: 0 German, 1 French) over any
+// bytes: the search reader, the film reader and the takeover of what was read into a film
+// of a scratch catalogue, which must then store and read back.
+#include "FuzzSupport.h"
+
+#include "catalogue/CatalogueStart.h"
+#include "catalogue/Film.h"
+#include "catalogue/Folders.h"
+#include "catalogue/Groups.h"
+#include "catalogue/Persons.h"
+#include "online/FilmDatabase.h"
+#include "online/Takeover.h"
+#include "online/XmlElementList.h"
+#include "platform/TextCodec.h"
+
+namespace {
+
+// A catalogue with the built-in master data, put back before every input.
+struct ScratchCatalogue
+{
+    std::string storePath;
+    std::string bytes;
+
+    ScratchCatalogue()
+    {
+        fuzz::QuietMessages();
+        SetProgramFolder(fuzz::ScratchFolder() + "programm");
+        EnsureFolders();
+        storePath = DataPath("flimo3.vdt");
+        TheStore().SetPath(storePath);
+        TheStore().DeleteStoreFile();
+        PrepareCatalogue();
+        TheStore().Close();
+        bytes = fuzz::ReadFile(storePath);
+    }
+    void Reset() const
+    {
+        TheStore().DeleteStoreFile();
+        fuzz::WriteFile(storePath, bytes);
+        TheGroupList().LoadGroups();
+        ThePersonList().LoadPersons();
+    }
+};
+
+void CheckTexts(const OnlineFilm& entry)
+{
+    for (const std::string* text : {&entry.title, &entry.originalTitle, &entry.description, &entry.country,
+                                    &entry.coverLink, &entry.bigCoverLink, &entry.ean})
+        if (!IsValidUtf8(*text))
+            fuzz::Fail("a text read is not UTF-8");
+}
+
+// Takes the entry over into a new film and stores it.
+void TakeOver(const OnlineFilm& entry)
+{
+    CFilm film;
+    film.number.assign(1, '1'); // a string literal here trips a false GCC 12 -Wrestrict warning
+    if (!OnlineFilmFits(film, entry))
+        return;
+    ApplyOnlineFilm(film, entry);
+    if (!film.Insert(true))
+        fuzz::Fail("a film that fits was not stored");
+    CFilm back;
+    if (!back.Load(film.id) || back.title != film.title || back.description != film.description ||
+        back.personIds != film.personIds || back.genreIds != film.genreIds || back.languageIds != film.languageIds)
+        fuzz::Fail("the film taken over reads back differently");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const ScratchCatalogue catalogue;
+    const std::string answer(reinterpret_cast<const char*>(data), size);
+    catalogue.Reset();
+
+    OnlineResultList results;
+    OnlineFilm entry;
+#if FLIMO_FUZZ_SOURCE == 1
+    XmlElementList elements;
+    elements.Read(answer);
+    int first = 0, last = 0;
+    elements.FindBlock("titres", first, last);
+    ReadFrenchSearch(answer, results);
+    const bool read = ReadFrenchFilm(answer, 4711, entry);
+#else
+    ReadGermanSearch(answer, results);
+    ReadGermanFilm(answer, 4711, entry);
+    const bool read = true;
+#endif
+    if (results.count < 0 || results.count > OnlineResultList::kMax)
+        fuzz::Fail("a result count outside the list");
+    for (int i = 0; i < results.count; ++i)
+        CheckTexts(results.entries[static_cast<size_t>(i)]);
+    CheckTexts(entry);
+
+    std::string host, path;
+    CoverRequest(entry.coverLink, "http://127.0.0.1:8470", host, path);
+    CoverRequest(entry.bigCoverLink, "http://127.0.0.1:8470", host, path);
+
+    if (read)
+        TakeOver(entry);
+    if (results.count > 0)
+        TakeOver(results.entries[0]);
+    return 0;
+}

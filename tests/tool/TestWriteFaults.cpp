@@ -1,0 +1,314 @@
+// Writes that fail part-way, as on a full file system: the block store keeps every finished
+// record and damages at most the record being written; backups and restores that fail
+// leave everything as it was.
+#include "catalogue/CatalogueStart.h"
+#include "catalogue/Film.h"
+#include "catalogue/Folders.h"
+#include "catalogue/Groups.h"
+#include "catalogue/Persons.h"
+#include "platform/Messages.h"
+#include "platform/WriteFault.h"
+#include "store/VarData.h"
+#include "support/TempFolder.h"
+#include "tool/StoreCheck.h"
+#include "transfer/Backup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+
+namespace {
+
+struct FilmValues
+{
+    std::string title;
+    std::string description;
+    CMyDWordArray genres;
+    bool operator==(const FilmValues&) const = default;
+};
+
+FilmValues ValuesOf(const CFilm& film)
+{
+    return {film.title, film.description, film.genreIds};
+}
+
+std::map<std::string, std::string> Snapshot(const std::string& root)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root))
+        files[e.path().string()] = e.is_regular_file() ? TempFolder::read(e.path().string()) : "<dir>";
+    return files;
+}
+
+// The paths whose content differs between two snapshots.
+std::vector<std::string> Changed(const std::map<std::string, std::string>& before,
+                                 const std::map<std::string, std::string>& after)
+{
+    std::vector<std::string> paths;
+    for (const auto& [path, bytes] : before)
+        if (!after.contains(path) || after.at(path) != bytes)
+            paths.push_back(path);
+    for (const auto& [path, bytes] : after)
+        if (!before.contains(path))
+            paths.push_back(path);
+    return paths;
+}
+
+class WriteFaultTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetProgramFolder(folder.path());
+        EnsureFolders();
+        TheStore().SetPath(DataPath("flimo3.vdt"));
+        SetMessageSink([](const std::string&, unsigned) { return static_cast<int>(IDOK); });
+    }
+    void TearDown() override
+    {
+        ClearWriteFault();
+        SetMessageSink(nullptr);
+        TheStore().DeleteStoreFile();
+        TheStore().SetPath("daten.vdt");
+        TheGroupList().Clear();
+        ThePersonList().Clear();
+        SetProgramFolder("");
+    }
+
+    // A film of the given size in blocks (roughly).
+    static CFilm MakeFilm(const std::string& title, size_t descriptionBytes)
+    {
+        CFilm film;
+        film.title = title;
+        film.description = std::string(descriptionBytes, 'd');
+        film.genreIds = {3, 4};
+        return film;
+    }
+
+    // The problems of the store check that are not about the run of id. A problem names a
+    // block; it is about id when that block, or the run it names, belongs to id (blocks read
+    // as the check reads them, a last partial block filled with zeros). A file length that is
+    // not a whole number of blocks is about id when the partial block at the end is id's.
+    static std::vector<std::string> ProblemsBesides(uint32_t id)
+    {
+        StoreCheckResult result;
+        std::string error;
+        const std::string path = DataPath("flimo3.vdt");
+        if (!CheckStoreFile(path, result, error))
+            return {error};
+        std::string bytes = TempFolder::read(path);
+        const size_t whole = bytes.size() / CVarBase::kBlockSize;
+        bytes.resize((bytes.size() + CVarBase::kBlockSize - 1) / CVarBase::kBlockSize * CVarBase::kBlockSize, '\0');
+        auto idAt = [&](size_t block) -> uint32_t {
+            const size_t at = block * CVarBase::kBlockSize;
+            if (at + CVarBase::kHeadSize > bytes.size())
+                return 0;
+            return BlockHead::From(reinterpret_cast<const uint8_t*>(bytes.data()) + at).id;
+        };
+        std::vector<std::string> others;
+        for (const std::string& problem : result.problems) {
+            bool aboutId = problem.find("id " + std::to_string(id) + " ") != std::string::npos;
+            if (problem.starts_with("block "))
+                aboutId = aboutId || idAt(std::stoul(problem.substr(6))) == id;
+            if (const size_t run = problem.find("of the run at block "); run != std::string::npos)
+                aboutId = aboutId || idAt(std::stoul(problem.substr(run + 20))) == id;
+            if (problem.starts_with("the file length "))
+                aboutId = idAt(whole) == id;
+            if (id == 0 || !aboutId)
+                others.push_back(problem);
+        }
+        return others;
+    }
+
+    TempFolder folder;
+};
+
+// One change of the catalogue: what it does and the film it concerns.
+struct Change
+{
+    const char* what;
+    std::function<bool(std::map<uint32_t, CFilm>& films, uint32_t& concerns)> run;
+};
+
+TEST_F(WriteFaultTest, StoreKeepsEveryFinishedRecordWhenAWriteFailsPartWay)
+{
+    // Each change works on the films stored so far (by position in the id order).
+    auto nth = [](std::map<uint32_t, CFilm>& films, size_t k) -> CFilm& {
+        auto it = films.begin();
+        std::advance(it, static_cast<long>(k % films.size()));
+        return it->second;
+    };
+    const std::vector<Change> changes = {
+        {"insert", [](auto& films, uint32_t& concerns) {
+             CFilm film = MakeFilm("Neu", 10);
+             const bool ok = film.Insert(true);
+             concerns = film.id;
+             if (ok)
+                 films[film.id] = film;
+             return ok;
+         }},
+        {"grow and move", [&](auto& films, uint32_t& concerns) {
+             CFilm& film = nth(films, 0);
+             concerns = film.id;
+             film.description = std::string(700, 'g');
+             return film.Save();
+         }},
+        {"save in place", [&](auto& films, uint32_t& concerns) {
+             CFilm& film = nth(films, 1);
+             concerns = film.id;
+             film.title = "Anders";
+             return film.Save();
+         }},
+        {"delete", [&](auto& films, uint32_t& concerns) {
+             CFilm& film = nth(films, 2);
+             concerns = film.id;
+             const uint32_t id = film.id;
+             const bool ok = film.DeleteFilm();
+             if (ok)
+                 films.erase(id);
+             return ok;
+         }},
+        {"insert long", [](auto& films, uint32_t& concerns) {
+             CFilm film = MakeFilm("Lang", 900);
+             const bool ok = film.Insert(true);
+             concerns = film.id;
+             if (ok)
+                 films[film.id] = film;
+             return ok;
+         }},
+        {"shrink", [&](auto& films, uint32_t& concerns) {
+             CFilm& film = nth(films, 0);
+             concerns = film.id;
+             film.description = "kurz";
+             return film.Save();
+         }},
+    };
+
+    for (const size_t partial : {size_t{0}, size_t{5}, size_t{100}, size_t{300}}) {
+        for (int64_t failing = 1;; ++failing) {
+            SCOPED_TRACE("write " + std::to_string(failing) + " writes " + std::to_string(partial) + " bytes");
+            TheStore().DeleteStoreFile();
+            std::map<uint32_t, CFilm> films;
+            for (const auto& [title, size] : {std::pair{"Alien", 10}, {"Heat", 400}, {"Brazil", 10}}) {
+                CFilm film = MakeFilm(title, static_cast<size_t>(size));
+                ASSERT_TRUE(film.Insert(true));
+                films[film.id] = film;
+            }
+
+            // The changes until the first that fails.
+            FailWritesFrom(failing, partial);
+            const char* failed = nullptr;
+            uint32_t unfinished = 0;
+            std::map<uint32_t, FilmValues> expected;
+            for (const Change& change : changes) {
+                expected.clear();
+                for (const auto& [id, film] : films)
+                    expected[id] = ValuesOf(film);
+                uint32_t concerns = 0;
+                if (!change.run(films, concerns)) {
+                    failed = change.what;
+                    unfinished = concerns;
+                    break;
+                }
+            }
+            const int64_t writes = WritesCounted();
+            ClearWriteFault();
+            if (!failed) {
+                // Every write of the changes was passed: the last round.
+                EXPECT_LE(writes, failing);
+                break;
+            }
+            SCOPED_TRACE(std::string("failed: ") + failed + ", film " + std::to_string(unfinished));
+
+            // As another process, or the next start, reads the file.
+            TheStore().ReleaseFile();
+            TheStore().InvalidateMap();
+            for (const auto& [id, values] : expected) {
+                if (id == unfinished)
+                    continue;
+                CFilm back;
+                ASSERT_TRUE(back.Load(id)) << "film " << id;
+                EXPECT_EQ(ValuesOf(back), values) << "film " << id;
+            }
+            // The film list: every finished film once, with its values.
+            std::map<uint32_t, int> seen;
+            CFilm listed;
+            while (listed.FindNext()) {
+                ++seen[listed.id];
+                if (listed.id != unfinished && expected.contains(listed.id))
+                    EXPECT_EQ(ValuesOf(listed), expected[listed.id]) << "listed film " << listed.id;
+            }
+            for (const auto& [id, values] : expected)
+                if (id != unfinished)
+                    EXPECT_EQ(seen[id], 1) << "film " << id << " listed so often";
+            EXPECT_EQ(ProblemsBesides(unfinished), std::vector<std::string>());
+
+            // The catalogue starts on the store and takes new films.
+            TheGroupList().Clear();
+            ThePersonList().Clear();
+            PrepareCatalogue();
+            CFilm next = MakeFilm("Danach", 300);
+            ASSERT_TRUE(next.Insert(true));
+            CFilm back;
+            ASSERT_TRUE(back.Load(next.id));
+            EXPECT_EQ(ValuesOf(back), ValuesOf(next));
+            ASSERT_LT(failing, 200) << "the changes never finish";
+        }
+    }
+}
+
+TEST_F(WriteFaultTest, BackupAndRestoreFailingPartWayChangeNothing)
+{
+    CFilm film = MakeFilm("Alien", 600);
+    ASSERT_TRUE(film.Insert(true));
+    TheStore().Close();
+    TempFolder::write(DataPath("data.ini"), "[GLOBAL]\r\nNummer=7\r\n");
+    TempFolder::write(CoverPath("dvd1.jpg"), std::string(70000, 'j'));
+    TempFolder archives;
+    const std::string archive = archives.file("a.bk3");
+    ASSERT_TRUE(WriteArchive(BuildBackupList(), archive));
+    const std::string complete = TempFolder::read(archive);
+
+    // A backup over an older archive of the same name.
+    TempFolder::write(CoverPath("dvd2.jpg"), "neu");
+    for (const size_t partial : {size_t{0}, size_t{50}}) {
+        for (int64_t failing = 1;; ++failing) {
+            SCOPED_TRACE("backup, write " + std::to_string(failing));
+            FailWritesFrom(failing, partial);
+            std::string error;
+            const bool written = WriteArchive(BuildBackupList(), archive, nullptr, &error);
+            ClearWriteFault();
+            if (written) {
+                TempFolder::write(archive, complete);
+                break;
+            }
+            EXPECT_EQ(TempFolder::read(archive), complete);
+            EXPECT_EQ(Snapshot(archives.path()).size(), 1u) << "a temporary file was left";
+            ASSERT_LT(failing, 100);
+        }
+    }
+
+    // A restore over changed data.
+    for (const size_t partial : {size_t{0}, size_t{50}}) {
+        for (int64_t failing = 1;; ++failing) {
+            SCOPED_TRACE("restore, write " + std::to_string(failing));
+            TempFolder::write(DataPath("data.ini"), "[GLOBAL]\r\nNummer=8\r\n");
+            TempFolder::write(CoverPath("dvd1.jpg"), "anders");
+            const auto before = Snapshot(folder.path());
+            FailWritesFrom(failing, partial);
+            std::string error;
+            const bool restored = RestoreArchive(archive, &error);
+            ClearWriteFault();
+            if (restored)
+                break;
+            EXPECT_EQ(Changed(before, Snapshot(folder.path())), std::vector<std::string>()) << error;
+            ASSERT_LT(failing, 100);
+        }
+    }
+    EXPECT_EQ(TempFolder::read(CoverPath("dvd1.jpg")), std::string(70000, 'j'));
+    EXPECT_EQ(TempFolder::read(DataPath("data.ini")), "[GLOBAL]\r\nNummer=7\r\n");
+}
+
+} // namespace
