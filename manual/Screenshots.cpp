@@ -12,6 +12,7 @@
 #include "editing/OnlineWorker.h"
 #include "output/gui/HandbuchDlg.h"
 #include "output/gui/PdfViewer.h"
+#include "pages/PersonsPage.h"
 #include "pages/RegisterPages.h"
 #include "platform/Profile.h"
 #include "shell/Application.h"
@@ -169,6 +170,8 @@ void TakeShots()
 
     // The pages that are built by now (a page without its own class is left out).
     TheViewState().detailsFilm = FilmByNumber("5");
+    // The persons page on its actors' tab: the demo catalogue has no favourites.
+    TheViewState().personTab = CListenDlg::kTabActors;
     for (const auto& [index, name] :
          {std::pair{kPageDetails, "details"}, std::pair{kPagePersons, "persons"},
           std::pair{kPageStatistics, "statistics"}, std::pair{kPageOptions, "options"}}) {

@@ -172,6 +172,7 @@ void CPdfViewer::SetFile(const std::string& path, int scrollPos)
 {
     m_path = path;
     m_scrollPos = std::max(0, scrollPos);
+    m_wantedPos = m_scrollPos;
     m_pageCount = 0;
     m_scrollRange = 0;
     m_needsLayout = true;
@@ -209,6 +210,8 @@ void CPdfViewer::Layout()
         }
         file.ClosePdf();
     }
+    if (m_wantedPos >= 0)
+        m_scrollPos = m_wantedPos;
     m_scrollPos = std::clamp(m_scrollPos, 0, m_scrollRange);
     UpdateScrollBar();
 }
@@ -224,6 +227,7 @@ void CPdfViewer::UpdateScrollBar()
 bool CPdfViewer::SetScrollPos(int position)
 {
     Layout();
+    m_wantedPos = -1;
     const int clamped = std::clamp(position, 0, m_scrollRange);
     if (clamped == m_scrollPos) {
         UpdateScrollBar();

@@ -63,8 +63,9 @@ public:
     explicit CPdfViewer(QWidget* parent = nullptr);
     ~CPdfViewer() override;
 
-    // Shows another file at a scroll position (clamped by the layout made before the next
-    // paint).
+    // Shows another file at a scroll position. Every layout clamps it to the scroll range
+    // of the size it is made for, until the user scrolls: a layout made before the window
+    // has its final size does not move the position.
     void SetFile(const std::string& path, int scrollPos = 0);
     const std::string& FilePath() const { return m_path; }
 
@@ -106,6 +107,7 @@ private:
 
     std::string m_path;
     int m_scrollPos = 0;
+    int m_wantedPos = -1; // position given to SetFile, until the user scrolls (-1: none)
     int m_pageCount = 0;
     int m_scrollRange = 0;
     bool m_needsLayout = true;

@@ -458,3 +458,17 @@ TEST_F(ManualPageTest, AMissingManualSaysSo)
     page->ShowTab(0);
     Screenshot(frame.get(), "manual-page-missing");
 }
+
+// The page lays the viewer out once before it has its final size; the position kept at the
+// end of the manual must not be clamped by that first, smaller range.
+TEST_F(ManualPageTest, ThePositionAtTheEndIsKept)
+{
+    CHandbuchDlg* page = Show();
+    const int end = page->Viewer()->ScrollRange();
+    ASSERT_GT(end, 0);
+    page->Viewer()->SetScrollPos(end);
+    Leave();
+    EXPECT_EQ(TheManualState().scrollPos, end);
+    page = Show();
+    EXPECT_EQ(page->Viewer()->ScrollPos(), end);
+}
