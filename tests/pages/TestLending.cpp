@@ -17,6 +17,7 @@
 #include "shell/ViewState.h"
 #include "store/VarBase.h"
 #include "support/TempFolder.h"
+#include "texts/Language.h"
 #include "texts/Texts.h"
 #include "toolkit/AdressCtrl.h"
 #include "toolkit/JpgListCtrl.h"
@@ -28,6 +29,7 @@
 #include <memory>
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
@@ -454,6 +456,34 @@ TEST_F(LendingTest, SearchDialogByTitleAndByPerson)
     page = dynamic_cast<CGalerieDlg*>(frame->Page());
     EXPECT_EQ(page->List()->ItemCount(), 0);
     EXPECT_NE(page->ItemText(CGalerieDlg::kHeading).find("'niemand'"), std::string::npos);
+}
+
+// The default button shows its caption in bold; in German and in French the bold caption
+// of either button fits on its face.
+TEST_F(LendingTest, SearchButtonsHoldTheirBoldCaptions)
+{
+    ASSERT_TRUE(LoadLanguageFile(std::string(FLIMO_SOURCE_DIR) + "/resources/lang_flm3.ini", ""));
+    Open(kPageFilmList);
+    for (const int language : {kGerman, kFrench}) {
+        SetCurrentLanguage(language);
+        OnModal<CSuchenDlg>([&](CSuchenDlg* d) {
+            for (const int id : {CSuchenDlg::kFindFilm, CSuchenDlg::kFindPerson}) {
+                QWidget* button = d->Item(id);
+                ASSERT_NE(button, nullptr);
+                QFont bold = button->font();
+                bold.setBold(true);
+                const std::string caption = LoadText(id == CSuchenDlg::kFindFilm ? 208 : 209);
+                // The face leaves 4 pixels on either side of its caption.
+                EXPECT_LE(QFontMetrics(bold).horizontalAdvance(QString::fromStdString(caption)),
+                          button->width() - 8)
+                    << caption;
+            }
+            Click(d, IDCANCEL);
+        });
+        frame->RunCommand(32778);
+    }
+    SetCurrentLanguage(kGerman);
+    TheLanguageTable().Clear();
 }
 
 TEST_F(LendingTest, CancelledSearchDialogStillClearsTheOtherCriteria)
