@@ -295,6 +295,48 @@ TEST_F(LendingTest, AFilmThatCannotBeStoredIsNamedAndTheOthersAreKept)
     SetMessageSink(nullptr);
 }
 
+// A selected film held by another workstation before the dialog opens: the lock is
+// reported, no dialog opens and no film is lent; a film deleted elsewhere is just left out.
+TEST_F(LendingTest, ASelectedFilmThatCannotBeReadIsReportedAndNothingIsLent)
+{
+    InstallMessageBox();
+    SharedFile::SetLockTiming(2, 30);
+    SharedFile other;
+    ASSERT_TRUE(other.Open(DataPath("flimo3.vdt")));
+    const CFilm locked = Load(dumbo);
+    CGalerieDlg* page = Open(kPageFilmList);
+    Select(*page, {apfel, dumbo, eis});
+    bool opened = false;
+    OnModal<CVerleihenDlg>([&](CVerleihenDlg* d) {
+        opened = true;
+        d->BorrowerBox()->setEditText("Carl");
+        Click(d, IDOK);
+    });
+    ASSERT_TRUE(other.LockRange(int64_t(locked.firstBlock) * 256, int64_t(locked.blockCount) * 256));
+    frame->RunCommand(32877);
+    QApplication::processEvents();
+    ASSERT_TRUE(other.UnlockRange(int64_t(locked.firstBlock) * 256, int64_t(locked.blockCount) * 256));
+    SharedFile::SetLockTiming(500, 5000);
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(DataPath("flimo3.vdt")), std::string::npos) << boxes[0];
+    EXPECT_EQ(Load(apfel).lentTo, "");
+    EXPECT_EQ(Load(eis).lentTo, "anna");
+
+    // Deleted meanwhile: the others are lent without a message.
+    boxes.clear();
+    CFilm gone = Load(dumbo);
+    ASSERT_TRUE(gone.DeleteFilm());
+    OnModal<CVerleihenDlg>([&](CVerleihenDlg* d) {
+        d->BorrowerBox()->setEditText("Carl");
+        Click(d, IDOK);
+    });
+    frame->RunCommand(32877);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Load(apfel).lentTo, "Carl");
+    SetMessageSink(nullptr);
+}
+
 TEST_F(LendingTest, ReturnTakesBackOnlyTheLentFilms)
 {
     // On the lent tab the returned films' rows go; a selection without a lent film asks nothing.
