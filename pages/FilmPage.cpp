@@ -19,6 +19,7 @@
 #include "shell/Pages.h"
 #include "shell/StoreWrite.h"
 #include "shell/ViewState.h"
+#include "store/VarBase.h"
 #include "texts/Language.h"
 #include "texts/Texts.h"
 #include "toolkit/AdressCtrl.h"
@@ -46,6 +47,7 @@ std::function<bool(QWidget*)> CGalerieDlg::searchDialog;
 namespace {
 
 constexpr unsigned kOkCancelQuestion = MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2;
+constexpr int kTextCatalogueBusy = 290; // the store file is used by another workstation
 
 // The first column's text starts right of the cover thumbnail (40 px); it gets that much
 // more than the list's own first-column margin (30 px) over the margin of the others.
@@ -699,10 +701,19 @@ void CGalerieDlg::LoansChanged()
 std::vector<CFilm> CGalerieDlg::LoadSelectedFilms() const
 {
     std::vector<CFilm> films;
+    bool unreadable = false;
     for (uint32_t id : SelectedFilms()) {
         CFilm film;
-        if (film.Load(id)) // a film deleted meanwhile is skipped
+        if (film.Load(id))
             films.push_back(std::move(film));
+        else if (!TheStore().MapValid() || TheStore().FindInMap(id) != 0)
+            unreadable = true; // still stored, but held by another workstation or unreadable
+        // else deleted meanwhile: left out
+    }
+    // Acting on the others would look as if every selected film had been changed.
+    if (unreadable) {
+        ShowFileError(TheStore().GetPath(), LoadText(kTextCatalogueBusy));
+        films.clear();
     }
     return films;
 }

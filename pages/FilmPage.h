@@ -92,7 +92,9 @@ private:
     // The days an overdue film is lent, on the lent tab; -1 otherwise.
     int OverdueDays(const CFilm& film) const;
 
-    // The selected films, loaded; films that cannot be loaded are left out.
+    // The selected films, loaded; films deleted meanwhile are left out. When a film is still
+    // stored but cannot be read (held by another workstation), that is reported and the
+    // list is empty.
     std::vector<CFilm> LoadSelectedFilms() const;
     void TabClicked();
     void FilterChanged();

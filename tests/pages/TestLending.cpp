@@ -17,6 +17,7 @@
 #include "shell/ViewState.h"
 #include "store/VarBase.h"
 #include "support/TempFolder.h"
+#include "texts/Language.h"
 #include "texts/Texts.h"
 #include "toolkit/AdressCtrl.h"
 #include "toolkit/JpgListCtrl.h"
@@ -28,6 +29,7 @@
 #include <memory>
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
@@ -293,6 +295,48 @@ TEST_F(LendingTest, AFilmThatCannotBeStoredIsNamedAndTheOthersAreKept)
     SetMessageSink(nullptr);
 }
 
+// A selected film held by another workstation before the dialog opens: the lock is
+// reported, no dialog opens and no film is lent; a film deleted elsewhere is just left out.
+TEST_F(LendingTest, ASelectedFilmThatCannotBeReadIsReportedAndNothingIsLent)
+{
+    InstallMessageBox();
+    SharedFile::SetLockTiming(2, 30);
+    SharedFile other;
+    ASSERT_TRUE(other.Open(DataPath("flimo3.vdt")));
+    const CFilm locked = Load(dumbo);
+    CGalerieDlg* page = Open(kPageFilmList);
+    Select(*page, {apfel, dumbo, eis});
+    bool opened = false;
+    OnModal<CVerleihenDlg>([&](CVerleihenDlg* d) {
+        opened = true;
+        d->BorrowerBox()->setEditText("Carl");
+        Click(d, IDOK);
+    });
+    ASSERT_TRUE(other.LockRange(int64_t(locked.firstBlock) * 256, int64_t(locked.blockCount) * 256));
+    frame->RunCommand(32877);
+    QApplication::processEvents();
+    ASSERT_TRUE(other.UnlockRange(int64_t(locked.firstBlock) * 256, int64_t(locked.blockCount) * 256));
+    SharedFile::SetLockTiming(500, 5000);
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(DataPath("flimo3.vdt")), std::string::npos) << boxes[0];
+    EXPECT_EQ(Load(apfel).lentTo, "");
+    EXPECT_EQ(Load(eis).lentTo, "anna");
+
+    // Deleted meanwhile: the others are lent without a message.
+    boxes.clear();
+    CFilm gone = Load(dumbo);
+    ASSERT_TRUE(gone.DeleteFilm());
+    OnModal<CVerleihenDlg>([&](CVerleihenDlg* d) {
+        d->BorrowerBox()->setEditText("Carl");
+        Click(d, IDOK);
+    });
+    frame->RunCommand(32877);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Load(apfel).lentTo, "Carl");
+    SetMessageSink(nullptr);
+}
+
 TEST_F(LendingTest, ReturnTakesBackOnlyTheLentFilms)
 {
     // On the lent tab the returned films' rows go; a selection without a lent film asks nothing.
@@ -454,6 +498,34 @@ TEST_F(LendingTest, SearchDialogByTitleAndByPerson)
     page = dynamic_cast<CGalerieDlg*>(frame->Page());
     EXPECT_EQ(page->List()->ItemCount(), 0);
     EXPECT_NE(page->ItemText(CGalerieDlg::kHeading).find("'niemand'"), std::string::npos);
+}
+
+// The default button shows its caption in bold; in German and in French the bold caption
+// of either button fits on its face.
+TEST_F(LendingTest, SearchButtonsHoldTheirBoldCaptions)
+{
+    ASSERT_TRUE(LoadLanguageFile(std::string(FLIMO_SOURCE_DIR) + "/resources/lang_flm3.ini", ""));
+    Open(kPageFilmList);
+    for (const int language : {kGerman, kFrench}) {
+        SetCurrentLanguage(language);
+        OnModal<CSuchenDlg>([&](CSuchenDlg* d) {
+            for (const int id : {CSuchenDlg::kFindFilm, CSuchenDlg::kFindPerson}) {
+                QWidget* button = d->Item(id);
+                ASSERT_NE(button, nullptr);
+                QFont bold = button->font();
+                bold.setBold(true);
+                const std::string caption = LoadText(id == CSuchenDlg::kFindFilm ? 208 : 209);
+                // The face leaves 4 pixels on either side of its caption.
+                EXPECT_LE(QFontMetrics(bold).horizontalAdvance(QString::fromStdString(caption)),
+                          button->width() - 8)
+                    << caption;
+            }
+            Click(d, IDCANCEL);
+        });
+        frame->RunCommand(32778);
+    }
+    SetCurrentLanguage(kGerman);
+    TheLanguageTable().Clear();
 }
 
 TEST_F(LendingTest, CancelledSearchDialogStillClearsTheOtherCriteria)
