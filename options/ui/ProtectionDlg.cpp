@@ -11,6 +11,7 @@
 #include "toolkit/Palette.h"
 #include "toolkit/SmallControls.h"
 
+#include <memory>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -67,7 +68,22 @@ void COptionIndexDlg::OnInitDialog()
     for (int id : {kPassword, kRepetition}) {
         if (QLineEdit* edit = LineEdit(this, id)) {
             edit->setEchoMode(QLineEdit::Password);
-            edit->setText(QString::fromStdString(id == kPassword ? m_password : m_repetition));
+            const std::string& text = id == kPassword ? m_password : m_repetition;
+            edit->setText(QString::fromStdString(text));
+            if (text == Placeholder()) {
+                // The first edit of a field that holds the placeholder starts it afresh with
+                // what was typed: the placeholder never becomes part of a password (a click
+                // puts the cursor behind it, and the start-up dialog cannot take its tabs).
+                auto held = std::make_shared<bool>(true);
+                connect(edit, &QLineEdit::textEdited, this, [edit, held](const QString& edited) {
+                    if (!*held)
+                        return;
+                    *held = false;
+                    QString typed = edited;
+                    typed.remove(QLatin1Char('\t'));
+                    edit->setText(typed);
+                });
+            }
         }
     }
     UpdateStatus();

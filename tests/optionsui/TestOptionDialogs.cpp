@@ -124,6 +124,26 @@ TEST_F(ReleaseDialogTest, StatusLineFollowsTheBox)
     EXPECT_EQ(odd.ItemText(COptionIndexDlg::kStatus), LoadText(61200));
 }
 
+// With a password set, the user types a new one into the fields as they are (a click puts
+// the cursor behind the placeholder): the new password is what was typed, and it is accepted.
+TEST_F(ReleaseDialogTest, TypingIntoThePlaceholderReplacesIt)
+{
+    CStammdaten().WriteEingabe(HashPassword("alt"));
+    OnModal<COptionIndexDlg>([&](COptionIndexDlg* d) {
+        for (int id : {COptionIndexDlg::kPassword, COptionIndexDlg::kRepetition}) {
+            QLineEdit* edit = Edit(d, id);
+            edit->setFocus();
+            edit->end(false);
+            QTest::keyClicks(edit, "neu");
+        }
+        Click(d, IDOK);
+    });
+    ASSERT_TRUE(EditYouthProtection(nullptr));
+    const std::string stored = CStammdaten().Eingabe();
+    EXPECT_TRUE(CheckPassword(stored, "neu"));
+    EXPECT_FALSE(CheckPassword(stored, "alt"));
+}
+
 class PasswordDialogTest : public OptionsTest
 {
 protected:
