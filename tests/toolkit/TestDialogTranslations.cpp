@@ -1,10 +1,13 @@
 #include "platform/gui/DialogTemplate.h"
 #include "texts/Language.h"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -23,19 +26,30 @@ bool HasWords(const std::string& caption)
     return false;
 }
 
-// Every text of the options page and of the dialogs its items open has a French form in the
-// shipped language file (captions are looked up whole, markup included), so that these
-// dialogs show no German text in French.
-TEST(DialogTranslations, OptionDialogsHaveFrenchCaptions)
+// Dialogs that only the toolkit's own tests and screenshots open; users never see them.
+bool IsToolkitFixture(int id)
+{
+    return id >= 39990 && id <= 39993;
+}
+
+// Every text of every dialog template has a French form in the shipped language file
+// (captions are looked up whole, markup included), so that no dialog shows German text in
+// French.
+TEST(DialogTranslations, EveryDialogHasFrenchCaptions)
 {
     ASSERT_TRUE(LoadLanguageFile(std::string(FLIMO_SOURCE_DIR) + "/resources/lang_flm3.ini", ""));
     const LanguageTable& table = TheLanguageTable();
+    int dialogs = 0;
     int checked = 0;
-    // Options page, backup, colours, view options, youth protection, password, language
-    // and options, title import, takeover and the search for the previous version.
-    for (const int id : {133, 161, 167, 177, 188, 191, 192, 39970, 39971, 39972}) {
-        const std::filesystem::path path =
-            std::string(FLIMO_SOURCE_DIR) + "/resources/dialogs/" + std::to_string(id) + ".dlg";
+    const std::filesystem::path folder = std::string(FLIMO_SOURCE_DIR) + "/resources/dialogs";
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::filesystem::path& path = entry.path();
+        if (path.extension() != ".dlg")
+            continue;
+        const int id = std::stoi(path.stem().string());
+        if (IsToolkitFixture(id))
+            continue;
+        ++dialogs;
         std::ifstream file(path);
         ASSERT_TRUE(file.good()) << path;
         std::stringstream text;
@@ -53,6 +67,7 @@ TEST(DialogTranslations, OptionDialogsHaveFrenchCaptions)
             EXPECT_TRUE(k >= 0 && !table.Entry(kFrench, k).empty()) << id << ": " << caption;
         }
     }
+    EXPECT_GT(dialogs, 0);
     EXPECT_GT(checked, 0);
 }
 
