@@ -431,8 +431,12 @@ TEST_F(ShippedLanguageFile, EveryCoveredTextHasAFrenchTranslation)
         SetCurrentLanguage(kGerman);
         const std::string german = LoadText(number);
         const int k = table.Find(german);
-        if (k < 0)
+        if (k < 0) {
+            // Texts of the original table may lack a translation; the own ones from 61000
+            // on always bring their French line.
+            EXPECT_LT(number, 61000) << german;
             continue;
+        }
         ++covered;
         SetCurrentLanguage(kFrench);
         SCOPED_TRACE(number);
