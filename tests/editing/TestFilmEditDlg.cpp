@@ -194,6 +194,28 @@ TEST_F(FilmEditDlgTest, EveryFieldRoundTripsThroughTheStore)
     EXPECT_EQ(CFilmEditDlg::RememberedTab(), 4);
 }
 
+// In French the dialog's captions, markup ones included, come from the language file.
+TEST_F(FilmEditDlgTest, FrenchCaptions)
+{
+    ASSERT_TRUE(LoadLanguageFile(std::string(FLIMO_SOURCE_DIR) + "/resources/lang_flm3.ini", ""));
+    SetCurrentLanguage(kFrench);
+    struct BackToGerman {
+        ~BackToGerman()
+        {
+            SetCurrentLanguage(kGerman);
+            TheLanguageTable().Clear();
+        }
+    } backToGerman;
+    CFilm film = Stored(casablanca);
+    OnModal<CFilmEditDlg>([&](CFilmEditDlg* d) {
+        EXPECT_EQ(d->windowTitle().toStdString(), "Modifier le film");
+        EXPECT_EQ(d->ItemText(CFilmEditDlg::kTabs), "Film|Genre|Langues|Acteurs|Résumé");
+        Screenshot(d, "edit-0-film-fr");
+        QTest::mouseClick(d->Item(2), Qt::LeftButton);
+    });
+    EXPECT_FALSE(EditFilm(film, nullptr, 0));
+}
+
 TEST_F(FilmEditDlgTest, CancelStoresNothing)
 {
     CFilm film = Stored(casablanca);
