@@ -1,5 +1,6 @@
 #include "catalogue/FilmStatistics.h"
 
+#include "catalogue/FilmTexts.h"
 #include "catalogue/Groups.h"
 #include "platform/MarkupText.h"
 #include "texts/Texts.h"
@@ -214,22 +215,6 @@ uint32_t StatisticsRow::RowValue(size_t index) const
 {
     const uint32_t row = static_cast<uint32_t>(index);
     return hasKey ? (key + 1) * 256 + row : row;
-}
-
-std::pair<int, int> AgeRatingCodesOfSystem(int ageSystem)
-{
-    switch (ageSystem) {
-    case 1:
-        return {7, 11};
-    case 2:
-        return {12, 16};
-    case 3:
-        return {17, 21};
-    case 4:
-        return {22, 29};
-    default:
-        return {1, 6};
-    }
 }
 
 StatisticsView BuildStatisticsView(int tab, const FilmCounts& counts, int ageSystem)

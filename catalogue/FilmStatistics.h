@@ -125,5 +125,3 @@ struct StatisticsView
 // Builds a tab's rows and chart values from the ordered counts. ageSystem: the age rating
 // system of the options (0 German .. 4 Spanish; anything else counts as German).
 StatisticsView BuildStatisticsView(int tab, const FilmCounts& counts, int ageSystem);
-// The first and last age rating code of a system.
-std::pair<int, int> AgeRatingCodesOfSystem(int ageSystem);

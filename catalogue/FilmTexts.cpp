@@ -254,3 +254,19 @@ std::string RatingBadge(const CFilm& film)
         return LoadText(kTextOneStar);
     return FormatText(kTextStars, film.rating);
 }
+
+std::pair<int, int> AgeRatingCodesOfSystem(int ageSystem)
+{
+    switch (ageSystem) {
+    case 1:
+        return {7, 11};
+    case 2:
+        return {12, 16};
+    case 3:
+        return {17, 21};
+    case 4:
+        return {22, 29};
+    default:
+        return {1, 6};
+    }
+}

@@ -3,6 +3,7 @@
 #include "catalogue/Film.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // The short markup texts that show a film: the cells of the film list, the lines of a
@@ -99,3 +100,7 @@ std::string NameList(const CMyDWordArray& ids, NameKind kind);
 // The film's directors and actors among its persons.
 std::string FilmDirectors(const CFilm& film);
 std::string FilmActors(const CFilm& film);
+
+// The first and last age rating code of a rating system (the setting "Fsk": 0 German,
+// 1 Dutch, 2 US, 3 French, 4 Spanish; anything else counts as German).
+std::pair<int, int> AgeRatingCodesOfSystem(int ageSystem);

@@ -1,5 +1,6 @@
 #include "editing/FilmEditDlg.h"
 
+#include "catalogue/FilmTexts.h"
 #include "catalogue/Folders.h"
 #include "catalogue/Groups.h"
 #include "catalogue/Persons.h"
@@ -50,23 +51,6 @@ constexpr int kTextActor = 4241;
 constexpr int kTextAllFiles = 29081;
 constexpr int kImageFavourite = 50;
 constexpr int kTabCount = 5;
-
-// The age-rating codes of each rating system, by the setting "Fsk".
-std::pair<int, int> CodesOfSystem(int system)
-{
-    switch (system) {
-    case 1:
-        return {7, 11};
-    case 2:
-        return {12, 16};
-    case 3:
-        return {17, 21};
-    case 4:
-        return {22, 29};
-    default:
-        return {1, 6};
-    }
-}
 
 // Multi-line text from the store (CR LF) for the edit field, and back.
 std::string ToEditLines(std::string text)
@@ -192,7 +176,7 @@ void CFilmEditDlg::FillAgeRatings()
     combo->clear();
     combo->SetImageStrip(LoadPicture("165"), 16);
     combo->AddItem(AgeRatingText(0), 1, 0);
-    const auto [first, last] = CodesOfSystem(CStammdaten().Fsk(CurrentLanguage()));
+    const auto [first, last] = AgeRatingCodesOfSystem(CStammdaten().Fsk(CurrentLanguage()));
     for (int code = first; code <= last; ++code)
         combo->AddItem(AgeRatingText(code), code + 1, static_cast<uintptr_t>(code));
     // A code of another rating system is offered too, so that it is shown and kept.

@@ -1,5 +1,6 @@
 #include "editing/LendingDialogs.h"
 
+#include "catalogue/FilmTexts.h"
 #include "catalogue/Film.h"
 #include "catalogue/FilmEdit.h"
 #include "catalogue/Folders.h"
@@ -33,23 +34,6 @@ size_t CharacterCount(const std::string& text)
     for (unsigned char c : text)
         n += (c & 0xC0) != 0x80;
     return n;
-}
-
-// The age-rating codes of each rating system, by the setting "Fsk".
-std::pair<int, int> CodesOfSystem(int system)
-{
-    switch (system) {
-    case 1:
-        return {7, 11};
-    case 2:
-        return {12, 16};
-    case 3:
-        return {17, 21};
-    case 4:
-        return {22, 29};
-    default:
-        return {1, 6};
-    }
 }
 
 // The combo's value, or the mixed value while it shows no entry.
@@ -165,7 +149,7 @@ void CMultiEditDlg::OnInitDialog()
         combo->clear();
         combo->SetImageStrip(LoadPicture("165"), 16);
         combo->AddItem(AgeRatingText(0), 1, 0);
-        const auto [first, last] = CodesOfSystem(CStammdaten().Fsk(CurrentLanguage()));
+        const auto [first, last] = AgeRatingCodesOfSystem(CStammdaten().Fsk(CurrentLanguage()));
         for (int code = first; code <= last; ++code)
             combo->AddItem(AgeRatingText(code), code + 1, static_cast<uintptr_t>(code));
         // A common code of another rating system is offered too, so that it is shown.

@@ -101,7 +101,7 @@ std::function<int(QWidget*, const QPoint&, int)> CDetailsDlg::ageMenu = [](QWidg
         action->setChecked(code == current);
     };
     add(0);
-    const auto [first, last] = AgeCodesOfSystem(CStammdaten().Fsk(CurrentLanguage()));
+    const auto [first, last] = AgeRatingCodesOfSystem(CStammdaten().Fsk(CurrentLanguage()));
     for (int code = first; code <= last; ++code)
         add(code);
     // A code of another rating system stays offered, so that the current one is shown.
@@ -110,22 +110,6 @@ std::function<int(QWidget*, const QPoint&, int)> CDetailsDlg::ageMenu = [](QWidg
     const QAction* chosen = menu.exec(at);
     return chosen ? chosen->data().toInt() : -1;
 };
-
-std::pair<int, int> AgeCodesOfSystem(int system)
-{
-    switch (system) {
-    case 1:
-        return {7, 11}; // Dutch
-    case 2:
-        return {12, 16}; // US
-    case 3:
-        return {17, 21}; // French
-    case 4:
-        return {22, 29}; // Spanish
-    default:
-        return {1, 6}; // German
-    }
-}
 
 int EditTabOfDetailsLine(int icon)
 {

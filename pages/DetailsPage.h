@@ -92,9 +92,6 @@ private:
     CImageResizeCtrl* m_ratingBadge = nullptr;
 };
 
-// The first and last age-rating code of a rating system (the setting "Fsk").
-std::pair<int, int> AgeCodesOfSystem(int system);
-
 // The edit tab a details line opens: directors and actors the persons tab (3), genres the
 // genres tab (1), languages the languages tab (2), every other line the first tab.
 int EditTabOfDetailsLine(int icon);
