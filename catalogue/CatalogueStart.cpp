@@ -25,9 +25,16 @@ CatalogueStartResult PrepareCatalogue()
         else
             persons.AddLoaded(person);
     }
+    result.readFailed = group.IterationFailed();
     groups.FinishLoading();
     persons.FinishLoading();
     result.groupCount = TheGroupList().Size();
     result.personCount = ThePersonList().Size();
     return result;
+}
+
+std::string StoreUnreadMessage()
+{
+    return "the store " + TheStore().GetPath() +
+           " could not be read to its end: another workstation holds it, or it cannot be read";
 }

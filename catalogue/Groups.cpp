@@ -64,13 +64,14 @@ GroupEntry EntryOf(const CGruppen& group)
 
 } // namespace
 
-void GroupList::LoadGroups()
+bool GroupList::LoadGroups()
 {
     Clear();
     CGruppen group;
     while (group.FindNext())
         AddLoaded(group);
     FinishLoading();
+    return !group.IterationFailed();
 }
 
 void GroupList::AddLoaded(const CGruppen& group)

@@ -62,8 +62,9 @@ struct GroupEntry
 class GroupList
 {
 public:
-    // Empties the list, reads every stored entry in store order and sorts.
-    void LoadGroups();
+    // Empties the list, reads every stored entry in store order and sorts. False when the
+    // store could not be read to its end: the list is then incomplete.
+    bool LoadGroups();
     void Clear() { m_entries.clear(); }
     // The steps of LoadGroups, for a pass over the store that loads other lists as well:
     // Clear, AddLoaded for each stored entry in store order, then FinishLoading.

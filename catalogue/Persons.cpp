@@ -109,13 +109,14 @@ void PersonList::Clear()
     m_directorIndexOf.clear();
 }
 
-void PersonList::LoadPersons()
+bool PersonList::LoadPersons()
 {
     Clear();
     CDarsteller person;
     while (person.FindNext())
         AddLoaded(person);
     FinishLoading();
+    return !person.IterationFailed();
 }
 
 void PersonList::AddLoaded(const CDarsteller& person)

@@ -49,8 +49,9 @@ public:
     // From this many entries on, sorting first splits the entries by initial byte.
     static constexpr size_t kBucketThreshold = 10001;
 
-    // Empties the list, reads every stored person in store order and sorts.
-    void LoadPersons();
+    // Empties the list, reads every stored person in store order and sorts. False when the
+    // store could not be read to its end: the list is then incomplete.
+    bool LoadPersons();
     void Clear();
     // The steps of LoadPersons, for a pass over the store that loads other lists as well:
     // Clear, AddLoaded for each stored person in store order, then FinishLoading.

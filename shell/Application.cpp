@@ -80,7 +80,9 @@ int RunFlimo3(int argc, char** argv)
     FillCommandImages();
     Palette().commandImage = [](int command) { return CommandImage(command); };
 
-    const CatalogueStartResult catalogue = PrepareCatalogue();
+    CatalogueStartResult catalogue;
+    if (!LoadCatalogueForStart(catalogue))
+        return 0;
 
     CMainFrame frame;
     // Without a window manager "maximised" means nothing; start at the screen's size.

@@ -1,5 +1,6 @@
 #include "shell/StartupQuestions.h"
 
+#include "catalogue/CatalogueStart.h"
 #include "catalogue/Folders.h"
 #include "catalogue/Stammdaten.h"
 #include "options/Password.h"
@@ -21,6 +22,7 @@ constexpr const char* kOldVersionDefault = "C:\\Lindenkontor\\Flimo\\";
 constexpr const char* kTakeoverPending = "UebernahmeFragen";
 constexpr int kTextTakeoverQuestion = 251;
 constexpr int kTextTakeoverNotYet = 291;
+constexpr int kTextStoreHeld = 61003;
 
 bool FileHasContent(const std::string& path)
 {
@@ -44,6 +46,17 @@ std::function<bool()>& TakeoverAvailable()
 {
     static std::function<bool()> available;
     return available;
+}
+
+bool LoadCatalogueForStart(CatalogueStartResult& result)
+{
+    result = PrepareCatalogue();
+    while (result.readFailed) {
+        if (UniMessageBoxId(kTextStoreHeld, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+            return false;
+        result = PrepareCatalogue();
+    }
+    return true;
 }
 
 void OfferTakeover(CMainFrame& frame, bool firstStart, int startPage)

@@ -4,12 +4,18 @@
 #include <string>
 
 class CMainFrame;
+struct CatalogueStartResult;
 
 // The questions of the start that are asked once, kept until they were really answered.
 
 // Whether the takeover of a previous version's data (command 32797 on the options page)
 // can run; the module that brings the takeover sets it. Unset: not yet available.
 std::function<bool()>& TakeoverAvailable();
+
+// Loads the master data and persons for the start (PrepareCatalogue). While the store
+// cannot be read to its end (another workstation holds it past the lock wait), the lists
+// would be incomplete, so text 61003 asks to try again; false when the user ends the start.
+bool LoadCatalogueForStart(CatalogueStartResult& result);
 
 // The takeover offer (text 251) when a previous version's "film.dat" exists and is not
 // empty: on the first start, and at later starts while an offer that was accepted before

@@ -359,9 +359,11 @@ CVarData* CVarData::FindNextOf(std::initializer_list<CVarData*> entities)
 {
     CVarBase& store = GetStore();
     if (!m_iteration) {
+        m_iterationFailed = false;
         m_iteration = std::make_unique<Iteration>();
         if (!store.Open()) {
             m_iteration.reset();
+            m_iterationFailed = true;
             return nullptr;
         }
         m_iteration->total = store.GetBlockCount();
@@ -379,8 +381,10 @@ CVarData* CVarData::FindNextOf(std::initializer_list<CVarData*> entities)
     };
 
     while (it.position < it.total) {
-        if (!it.Holds(it.position, 1) && !fill(it.position))
+        if (!it.Holds(it.position, 1) && !fill(it.position)) {
+            m_iterationFailed = true;
             break;
+        }
         uint8_t* b = it.Block(it.position);
         BlockHead head = BlockHead::From(b);
 
@@ -389,9 +393,13 @@ CVarData* CVarData::FindNextOf(std::initializer_list<CVarData*> entities)
         if (it.repair && head.used > 1 && head.id > 100000000 && head.runLength > 1 && head.sequence > 1 &&
             it.position + 1 < it.total) {
             uint8_t next[kBlock];
-            const bool read = store.ReadBlocks(1, it.position + 1, next);
+            // A next block that cannot be read (held elsewhere) says nothing about the head.
+            if (!store.ReadBlocks(1, it.position + 1, next)) {
+                m_iterationFailed = true;
+                break;
+            }
             const BlockHead n = BlockHead::From(next);
-            if (!read || n.id != head.id || n.runLength != head.runLength || n.sequence != head.sequence + 1) {
+            if (n.id != head.id || n.runLength != head.runLength || n.sequence != head.sequence + 1) {
                 std::memset(b, 0, kBlock);
                 store.WriteBlocks(1, it.position, b);
                 head = BlockHead::From(b);
@@ -418,8 +426,10 @@ CVarData* CVarData::FindNextOf(std::initializer_list<CVarData*> entities)
         }
 
         const uint32_t n = std::max<uint32_t>(head.runLength, 1);
-        if (!it.Holds(it.position, std::min(n, it.total - it.position)) && !fill(it.position))
+        if (!it.Holds(it.position, std::min(n, it.total - it.position)) && !fill(it.position)) {
+            m_iterationFailed = true;
             break;
+        }
         if (!it.Holds(it.position, std::min(n, it.total - it.position)))
             break;
         // A run cut off by the end of the file, or by a block that does not continue it,

@@ -35,6 +35,10 @@ public:
     bool FindNext();
     // Ends an iteration before FindNext returned false.
     void EndIteration();
+    // True when the last iteration ended because the store could not be opened or read
+    // (another workstation held it past the lock wait, or a read error), not at its end:
+    // what it delivered is then incomplete.
+    bool IterationFailed() const { return m_iterationFailed; }
     // One pass over the store for several entity types: delivers the next entity, in block
     // order, of the type of one of the entities into that entity and returns it; nullptr at
     // the end. The first entity holds the iteration.
@@ -74,6 +78,7 @@ private:
     bool ReadEntityAt(uint32_t block, uint32_t expectedId, uint32_t guessedLength);
 
     std::unique_ptr<Iteration> m_iteration;
+    bool m_iterationFailed = false;
 };
 
 // The longest value a run holds: what is read back of a run is at most kMaxReadBlocks blocks.

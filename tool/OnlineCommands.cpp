@@ -96,6 +96,8 @@ void PrepareStoreAndLists()
     EnsureFolders();
     TheStore().SetPath(DataPath("flimo3.vdt"));
     const CatalogueStartResult start = PrepareCatalogue();
+    if (start.readFailed)
+        throw OnlineFailure{StoreUnreadMessage()};
     if (start.firstStart && !start.defaultsCreated)
         throw OnlineFailure{"the built-in master data could not be stored in " + TheStore().GetPath()};
 }

@@ -1,5 +1,6 @@
 #include "tool/PdfCommand.h"
 
+#include "catalogue/CatalogueStart.h"
 #include "catalogue/Film.h"
 #include "catalogue/FilmTexts.h"
 #include "catalogue/Folders.h"
@@ -44,8 +45,8 @@ void LoadCatalogue()
     TheStore().SetPath(DataPath("flimo3.vdt"));
     if (!StoreExists())
         return;
-    TheGroupList().LoadGroups();
-    ThePersonList().LoadPersons();
+    if (!TheGroupList().LoadGroups() || !ThePersonList().LoadPersons())
+        throw PdfFailure{StoreUnreadMessage()};
 }
 
 CFilm LoadFilm(const std::string& text)
@@ -68,6 +69,8 @@ void FillFilmList(PageDocument& document)
         CFilm film;
         while (film.FindNext())
             films.push_back(film);
+        if (film.IterationFailed())
+            throw PdfFailure{StoreUnreadMessage()};
     }
     std::vector<std::pair<std::string, size_t>> order;
     order.reserve(films.size());

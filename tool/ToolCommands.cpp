@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <type_traits>
 #include <ostream>
 #include <sys/stat.h>
@@ -169,8 +170,8 @@ void LoadLists()
     PrepareStore(false);
     if (!FileExists(TheStore().GetPath()))
         return;
-    TheGroupList().LoadGroups();
-    ThePersonList().LoadPersons();
+    if (!TheGroupList().LoadGroups() || !ThePersonList().LoadPersons())
+        throw Failure{StoreUnreadMessage()};
 }
 
 std::string GroupName(uint32_t id)
@@ -213,6 +214,8 @@ int List(const std::vector<std::string>& args, size_t from, std::ostream& out)
             << film.onlineSource << '\t' << EscapeField(film.coverFile) << '\t' << EscapeField(film.bigCoverFile)
             << '\t' << EscapeField(film.description) << '\n';
     }
+    if (film.IterationFailed())
+        throw Failure{StoreUnreadMessage()};
     return kOk;
 }
 
@@ -223,6 +226,8 @@ int Init(const std::vector<std::string>& args, size_t from, std::ostream& out)
         out << "created folder\t" << folder << '\n';
     PrepareStore(false);
     const CatalogueStartResult result = PrepareCatalogue();
+    if (result.readFailed)
+        throw Failure{StoreUnreadMessage()};
     if (result.firstStart) {
         if (!result.defaultsCreated)
             throw Failure{"the built-in master data could not be stored in " + TheStore().GetPath()};
@@ -408,6 +413,8 @@ int Generate(const std::vector<std::string>& args, size_t from, std::ostream& ou
     const auto seed = static_cast<uint32_t>(o.Has("--seed") ? o.GetInt("--seed", 0, INT_MAX) : 1);
     PrepareStore(true);
     const CatalogueStartResult start = PrepareCatalogue();
+    if (start.readFailed)
+        throw Failure{StoreUnreadMessage()};
     if (start.firstStart && !start.defaultsCreated)
         throw Failure{"the built-in master data could not be stored in " + TheStore().GetPath()};
     std::string error;
@@ -570,9 +577,13 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             const auto it = commands.find(args[i]);
             if (it == commands.end())
                 throw Failure{"unknown command " + args[i] + " (try --help)"};
-            status = it->second(args, i + 1, out);
+            // The output is held back until the command has finished, so that a failure
+            // part-way (a store held elsewhere) writes nothing.
+            std::ostringstream held;
+            status = it->second(args, i + 1, held);
             if (!storeError.empty())
                 throw Failure{storeError};
+            out << held.str();
         }
     } catch (const Failure& f) {
         err << "flimo3-tool: " << (storeError.empty() ? f.message : storeError) << std::endl;

@@ -80,6 +80,8 @@ void PrepareCatalogueOrFail()
     EnsureFolders();
     TheStore().SetPath(DataPath("flimo3.vdt"));
     const CatalogueStartResult start = PrepareCatalogue();
+    if (start.readFailed)
+        throw TransferFailure{StoreUnreadMessage()};
     if (start.firstStart && !start.defaultsCreated)
         throw TransferFailure{"the built-in master data could not be stored in " + TheStore().GetPath()};
 }
@@ -243,6 +245,8 @@ int Transfer(const Arguments& a, std::ostream& out)
         CFilm film;
         const bool hasFilms = film.FindNext();
         film.EndIteration();
+        if (film.IterationFailed())
+            throw TransferFailure{StoreUnreadMessage()};
         if (hasFilms && !a.Has("--replace"))
             throw TransferFailure{
                 "the catalogue already holds films, which the takeover replaces; add --replace"};

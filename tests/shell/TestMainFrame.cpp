@@ -1,10 +1,14 @@
+#include "catalogue/CatalogueStart.h"
 #include "catalogue/Folders.h"
+#include "catalogue/Groups.h"
 #include "catalogue/Stammdaten.h"
 #include "shell/Application.h"
 #include "shell/MainFrame.h"
 #include "shell/Pages.h"
 #include "shell/StartupQuestions.h"
 #include "shell/ViewState.h"
+#include "platform/SharedFile.h"
+#include "store/VarBase.h"
 #include "support/TempFolder.h"
 #include "texts/Texts.h"
 #include "toolkit/MessageBox.h"
@@ -205,6 +209,43 @@ TEST_F(MainFrameTest, OneTimeStartQuestionsAreKeptUntilUsed)
 
     TakeoverAvailable() = nullptr;
     ResetOldVersionFolder();
+    SetMessageBoxHook(nullptr);
+}
+
+// Another workstation holding the store past the lock wait would leave the master data
+// empty for the whole run: the start asks to try again, or ends.
+TEST_F(MainFrameTest, StartWithTheStoreHeldElsewhereAsksToTryAgain)
+{
+    TheStore().SetPath(DataPath("flimo3.vdt"));
+    ASSERT_TRUE(PrepareCatalogue().defaultsCreated);
+    const size_t groups = TheGroupList().Size();
+    ASSERT_GT(groups, 0u);
+    TheStore().ReleaseFile();
+
+    SharedFile::SetLockTiming(2, 30);
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer);
+        SharedFile other;
+        ASSERT_TRUE(other.Open(DataPath("flimo3.vdt")));
+        ASSERT_TRUE(other.LockRange(0, int64_t(1) << 40));
+        int asked = 0;
+        SetMessageBoxHook([&](const std::string& text, unsigned) -> std::optional<int> {
+            ++asked;
+            EXPECT_EQ(text, LoadText(61003));
+            // The other workstation is done by the time the user answers.
+            EXPECT_TRUE(other.UnlockRange(0, int64_t(1) << 40));
+            return answer;
+        });
+        CatalogueStartResult result;
+        EXPECT_EQ(LoadCatalogueForStart(result), answer == IDYES);
+        EXPECT_EQ(asked, 1);
+        if (answer == IDYES) {
+            EXPECT_FALSE(result.readFailed);
+            EXPECT_EQ(result.groupCount, groups);
+        }
+        TheStore().ReleaseFile();
+    }
+    SharedFile::SetLockTiming(500, 5000);
     SetMessageBoxHook(nullptr);
 }
 

@@ -698,6 +698,28 @@ TEST_F(StoreTest, StaleBlockMapInAnotherProcess)
     EXPECT_GT(mine, movedId);
 }
 
+// An iteration that cannot read the store (another workstation holds it past the lock
+// wait) ends, and says that it did not reach the end; the next one reads everything.
+TEST_F(StoreTest, IterationHeldElsewhereSaysItIsIncomplete)
+{
+    Insert("a");
+    Insert("b");
+    SharedFile::SetLockTiming(2, 30);
+    SharedFile other;
+    ASSERT_TRUE(other.Open(path));
+    ASSERT_TRUE(other.LockRange(0, int64_t(1) << 40));
+    TextEntity e;
+    EXPECT_FALSE(e.FindNext());
+    EXPECT_TRUE(e.IterationFailed());
+    ASSERT_TRUE(other.UnlockRange(0, int64_t(1) << 40));
+    int found = 0;
+    while (e.FindNext())
+        ++found;
+    EXPECT_EQ(found, 2);
+    EXPECT_FALSE(e.IterationFailed());
+    SharedFile::SetLockTiming(500, 5000);
+}
+
 // A child process that holds the header lock of the store file until released.
 class HeaderHolder
 {

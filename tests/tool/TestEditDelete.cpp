@@ -1,8 +1,10 @@
+#include "platform/SharedFile.h"
 #include "tool/ToolRunner.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <random>
 #include <set>
@@ -222,6 +224,29 @@ TEST_F(EditTest, FileThatIsNotAStoreIsNeverWritten)
         }
         EXPECT_EQ(Store(), text) << c.args[0];
     }
+}
+
+// A store that another workstation holds past the lock wait cannot be read to its end: a
+// command that reads it fails with one line instead of printing part of the catalogue.
+TEST_F(EditTest, StoreHeldElsewhereFailsInsteadOfListingPart)
+{
+    const std::string id = Add({"--title", "Film"});
+    SharedFile other;
+    ASSERT_TRUE(other.Open(dir + "daten/flimo3.vdt"));
+    ASSERT_TRUE(other.LockRange(0, int64_t(1) << 40));
+    const std::vector<std::string> commands[] = {{"list"}, {"list", "--names"}, {"pdf", "list", dir + "l.pdf"}};
+    for (const auto& command : commands) {
+        std::vector<std::string> args = {"--folder", dir};
+        args.insert(args.end(), command.begin(), command.end());
+        const Result r = Tool(args);
+        EXPECT_EQ(r.status, 2) << command[0] << "\n" << r.out << r.err;
+        EXPECT_EQ(r.out, "") << command[0];
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find("could not be read"), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(std::ifstream(dir + "l.pdf").good());
+    ASSERT_TRUE(other.UnlockRange(0, int64_t(1) << 40));
+    EXPECT_FALSE(Row(id).empty());
 }
 
 // Four processes at once: two add films of 1 to 5 blocks, two edit films of their own
