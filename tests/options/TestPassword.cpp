@@ -82,6 +82,14 @@ TEST(UnscramblePassword, HandEditedValuesGiveSomeTextWithoutError)
     EXPECT_TRUE(IsPasswordSet(std::string(kHashMarker) + "nonsense"));
 }
 
+// The hash with its cost part ("m=...,t=...,p=...") replaced.
+std::string Costed(const std::string& hashed, const std::string& cost)
+{
+    const size_t m = hashed.find("$m=");
+    const size_t end = hashed.find('$', m + 1);
+    return hashed.substr(0, m + 1) + cost + hashed.substr(end);
+}
+
 TEST_F(PasswordTest, CheckPasswordCases)
 {
     const std::string hashed = HashPassword("Geheim Öl");
@@ -101,6 +109,10 @@ TEST_F(PasswordTest, CheckPasswordCases)
         {"hashed, marker only", kHashMarker, "", false},
         {"hashed, garbage", std::string(kHashMarker) + "$argon2id$v=19$m=x", "x", false},
         {"hashed, overlong", std::string(kHashMarker) + std::string(5000, '$'), "x", false},
+        // A hand-made cost far above the one written is refused before any hashing.
+        {"hashed, huge memory cost", Costed(hashed, "m=4194304,t=2,p=1"), "Geheim Öl", false},
+        {"hashed, huge time cost", Costed(hashed, "m=65536,t=4000000000,p=1"), "Geheim Öl", false},
+        {"hashed, cost missing", Costed(hashed, "p=1"), "Geheim Öl", false},
         {"older, same", ScramblePassword("geheim", 7), "geheim", true},
         {"older, other case", ScramblePassword("GeHeim", 7), "gEhEIM", true},
         {"older, umlauts in other case", ScramblePassword(Cp1252("Grüße"), 3), "GRÜSSE", false},
