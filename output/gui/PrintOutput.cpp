@@ -9,6 +9,7 @@
 #include "output/PageDocument.h"
 #include "output/PdfWriter.h"
 #include "shell/MainFrame.h"
+#include "shell/StoreWrite.h"
 #include "shell/ViewState.h"
 #include "texts/Texts.h"
 #include "toolkit/MessageBox.h"
@@ -232,8 +233,17 @@ bool CoverPrintCommand(QWidget* from, uint32_t filmId)
     bool changed = false;
     const CoverPrintResult result =
         PrintCover(film, TheLandscapeDocument(), ThePortraitDocument(), hooks, changed);
-    if (changed)
-        film.Save();
+    // Only the big cover's file name is stored, into the film as it is stored now: the
+    // download may have taken long enough for another workstation to change the film.
+    if (changed) {
+        ChangeCatalogue([&film] {
+            CFilm current;
+            if (!current.Load(film.id))
+                return false;
+            current.bigCoverFile = film.bigCoverFile;
+            return current.Save();
+        });
+    }
     if (result != CoverPrintResult::Done)
         return false;
     ShowPrintPreview(from, true);

@@ -1,6 +1,7 @@
 #include "catalogue/FilmTexts.h"
 #include "online/FilmDatabase.h"
 #include "online/FilmDbServer.h"
+#include "output/gui/PrintOutput.h"
 #include "output/gui/ReportCtrl.h"
 #include "output/PageDocument.h"
 #include "pages/DetailsPage.h"
@@ -10,6 +11,7 @@
 #include "platform/MarkupText.h"
 #include "shell/Commands.h"
 #include "texts/Texts.h"
+#include "toolkit/MessageBox.h"
 #include "toolkit/AdressCtrl.h"
 #include "toolkit/ImageControls.h"
 #include "toolkit/JpgListCtrl.h"
@@ -356,6 +358,37 @@ TEST_F(DetailsReloadTest, ReloadsOnlyFilmsFromTheOnlineDatabaseAndOnlyWhenConfir
             EXPECT_EQ(boxes.size(), 2u); // the failed request is reported
         }
     }
+}
+
+// The cover print of a film with a small cover fetches the large one and stores its file
+// name into the film as stored then: a change another workstation made while the
+// question was open stays.
+TEST_F(DetailsReloadTest, CoverPrintKeepsChangesMadeMeanwhile)
+{
+    QImage small(150, 210, QImage::Format_RGB32);
+    small.fill(Qt::darkGreen);
+    ASSERT_TRUE(small.save(QString::fromStdString(CoverPath("klein.png"))));
+    const uint32_t id = Film(11);
+    {
+        CFilm film;
+        ASSERT_TRUE(film.Load(id));
+        film.coverFile = "klein.png";
+        ASSERT_TRUE(film.Save());
+    }
+    SetMessageBoxHook([&](const std::string& text, unsigned style) -> std::optional<int> {
+        boxes.push_back({text, style});
+        CFilm elsewhere;
+        EXPECT_TRUE(elsewhere.Load(id));
+        elsewhere.title = "Anderswo geändert";
+        EXPECT_TRUE(elsewhere.Save());
+        return IDYES; // fetch the large cover
+    });
+    EXPECT_TRUE(CoverPrintCommand(nullptr, id));
+    ASSERT_EQ(boxes.size(), 1u);
+    CFilm stored;
+    ASSERT_TRUE(stored.Load(id));
+    EXPECT_EQ(stored.bigCoverFile, "xxl11.jpg");
+    EXPECT_EQ(stored.title, "Anderswo geändert");
 }
 
 } // namespace
