@@ -57,44 +57,6 @@ int ReadNumber(std::string_view digits, int base)
     return value;
 }
 
-// Whether a stored hash asks for no more than four times the memory and time cost that
-// HashPassword uses. A hand-edited hash with a huge cost would otherwise hold the start
-// for minutes or exhaust the memory before the password could be refused.
-bool CostAcceptable(const std::string& hash)
-{
-    // "$argon2id$v=19$m=65536,t=2,p=1$salt$hash": the cost is the fourth part.
-    size_t start = 0;
-    for (int dollar = 0; dollar < 3; ++dollar) {
-        start = hash.find('$', start);
-        if (start == std::string::npos)
-            return false;
-        ++start;
-    }
-    const std::string_view part = std::string_view(hash).substr(start, hash.find('$', start) - start);
-    const uint64_t memoryLimit = 4 * uint64_t(crypto_pwhash_MEMLIMIT_INTERACTIVE) / 1024; // KiB
-    const uint64_t timeLimit = 4 * uint64_t(crypto_pwhash_OPSLIMIT_INTERACTIVE);
-    bool memory = false;
-    bool time = false;
-    for (size_t from = 0; from < part.size();) {
-        const size_t comma = std::min(part.find(',', from), part.size());
-        const std::string_view item = part.substr(from, comma - from);
-        from = comma + 1;
-        if (item.size() < 3 || item[1] != '=' || item.size() > 12)
-            return false;
-        uint64_t value = 0;
-        for (char c : item.substr(2)) {
-            if (c < '0' || c > '9')
-                return false;
-            value = value * 10 + uint64_t(c - '0');
-        }
-        if (item[0] == 'm')
-            memory = value <= memoryLimit;
-        else if (item[0] == 't')
-            time = value <= timeLimit;
-    }
-    return memory && time;
-}
-
 bool MovesDown(unsigned char byte)
 {
     return byte == 'A' || byte == 'E' || byte == 'a' || byte == 'e';
@@ -136,12 +98,47 @@ bool WritePassword(const std::string& text)
     return !hashed.empty() && CStammdaten().WriteEingabe(hashed);
 }
 
+bool HashCostAcceptable(const std::string& hash)
+{
+    // "$argon2id$v=19$m=65536,t=2,p=1$salt$hash": the cost is the fourth part.
+    size_t start = 0;
+    for (int dollar = 0; dollar < 3; ++dollar) {
+        start = hash.find('$', start);
+        if (start == std::string::npos)
+            return false;
+        ++start;
+    }
+    const std::string_view part = std::string_view(hash).substr(start, hash.find('$', start) - start);
+    const uint64_t memoryLimit = 4 * uint64_t(crypto_pwhash_MEMLIMIT_INTERACTIVE) / 1024; // KiB
+    const uint64_t timeLimit = 4 * uint64_t(crypto_pwhash_OPSLIMIT_INTERACTIVE);
+    bool memory = false;
+    bool time = false;
+    for (size_t from = 0; from < part.size();) {
+        const size_t comma = std::min(part.find(',', from), part.size());
+        const std::string_view item = part.substr(from, comma - from);
+        from = comma + 1;
+        if (item.size() < 3 || item[1] != '=' || item.size() > 12)
+            return false;
+        uint64_t value = 0;
+        for (char c : item.substr(2)) {
+            if (c < '0' || c > '9')
+                return false;
+            value = value * 10 + uint64_t(c - '0');
+        }
+        if (item[0] == 'm')
+            memory = value <= memoryLimit;
+        else if (item[0] == 't')
+            time = value <= timeLimit;
+    }
+    return memory && time;
+}
+
 bool CheckPassword(const std::string& stored, const std::string& entered)
 {
     if (IsHashed(stored)) {
         const std::string hash = stored.substr(std::char_traits<char>::length(kHashMarker));
         // The hash string must fit the library's buffer and be zero-terminated.
-        if (!SodiumReady() || hash.empty() || hash.size() >= crypto_pwhash_STRBYTES || !CostAcceptable(hash))
+        if (!SodiumReady() || hash.empty() || hash.size() >= crypto_pwhash_STRBYTES || !HashCostAcceptable(hash))
             return false;
         const std::string folded = Folded(entered);
         return crypto_pwhash_str_verify(hash.c_str(), folded.data(), folded.size()) == 0;

@@ -24,6 +24,12 @@ std::string HashPassword(const std::string& text);
 // that matches is replaced by the hashed form. A hashed value that cannot be read
 // accepts nothing.
 bool CheckPassword(const std::string& stored, const std::string& entered);
+
+// Whether an Argon2 hash string ("$argon2id$v=19$m=...,t=...,p=...$salt$hash") asks for no
+// more than four times the memory and time cost that HashPassword uses. A hand-edited hash
+// with a huge cost would otherwise hold the start for minutes or exhaust the memory before
+// the password could be refused.
+bool HashCostAcceptable(const std::string& hash);
 // The bytes of an older scrambled value (8-bit text as it was typed).
 std::string UnscramblePassword(const std::string& scrambled);
 // The older form of a password with start value 0..48 (to read values of existing

@@ -47,7 +47,6 @@ std::function<bool(QWidget*)> CGalerieDlg::searchDialog;
 namespace {
 
 constexpr unsigned kOkCancelQuestion = MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2;
-constexpr int kTextCatalogueBusy = 290; // the store file is used by another workstation
 
 // The first column's text starts right of the cover thumbnail (40 px); it gets that much
 // more than the list's own first-column margin (30 px) over the margin of the others.

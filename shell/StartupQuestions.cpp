@@ -51,11 +51,16 @@ std::function<bool()>& TakeoverAvailable()
 bool LoadCatalogueForStart(CatalogueStartResult& result)
 {
     result = PrepareCatalogue();
+    // A first start that created the built-in entries stays one when the read is repeated.
+    const bool firstStart = result.firstStart;
+    const bool defaultsCreated = result.defaultsCreated;
     while (result.readFailed) {
         if (UniMessageBoxId(kTextStoreHeld, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
             return false;
         result = PrepareCatalogue();
     }
+    result.firstStart = result.firstStart || firstStart;
+    result.defaultsCreated = result.defaultsCreated || defaultsCreated;
     return true;
 }
 

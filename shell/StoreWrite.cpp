@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int kTextCatalogueBusy = 290; // the store file is used by another workstation
-
 bool g_changing = false;   // inside ChangeCatalogue
 bool g_waitCursor = false; // the wait cursor is shown for a lock wait
 

@@ -46,3 +46,6 @@ std::string ShowFileError(const std::string& path);
 
 // Same, with an error text given by the caller (for errors that do not set errno).
 std::string ShowFileError(const std::string& path, const std::string& errorText);
+
+// The error text of a store file that another workstation holds past the lock wait.
+constexpr int kTextCatalogueBusy = 290;

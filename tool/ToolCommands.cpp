@@ -583,7 +583,7 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             status = it->second(args, i + 1, held);
             if (!storeError.empty())
                 throw Failure{storeError};
-            out << held.str();
+            out << std::move(held).str();
         }
     } catch (const Failure& f) {
         err << "flimo3-tool: " << (storeError.empty() ? f.message : storeError) << std::endl;

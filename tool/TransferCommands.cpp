@@ -199,7 +199,10 @@ int Import(const Arguments& a, std::ostream& out)
 
     PrepareCatalogueOrFail();
     const std::vector<std::string> original = titles;
-    std::vector<std::string> known = ClearKnownTitles(titles);
+    bool complete = false;
+    std::vector<std::string> known = ClearKnownTitles(titles, &complete);
+    if (!complete)
+        throw TransferFailure{StoreUnreadMessage()};
     CTitleImport import(titles, std::move(known), source);
     std::atomic<bool> cancel{false};
     int counts[8] = {};

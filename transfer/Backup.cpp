@@ -661,11 +661,11 @@ bool RestoreWithAutoBackup(const std::string& path, std::string& autoBackup, std
     return true;
 }
 
-void ReloadCatalogue()
+bool ReloadCatalogue()
 {
     CVarBase& store = TheStore();
     store.ReleaseFile();
     store.InvalidateMap();
-    TheGroupList().LoadGroups();
-    ThePersonList().LoadPersons();
+    const bool groups = TheGroupList().LoadGroups();
+    return ThePersonList().LoadPersons() && groups;
 }

@@ -90,5 +90,6 @@ std::string MakeAutoBackup(std::string* error = nullptr);
 bool RestoreWithAutoBackup(const std::string& path, std::string& autoBackup, std::string* error = nullptr);
 
 // Reads the catalogue afresh after its files were replaced: the store's handle and block
-// map, the master-data list and the person list.
-void ReloadCatalogue();
+// map, the master-data list and the person list. False when the store could not be read
+// to its end (another workstation holds it): the lists are then incomplete.
+bool ReloadCatalogue();

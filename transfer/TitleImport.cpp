@@ -141,7 +141,7 @@ ImportFileProblem ReadImportTitles(const std::string& path, char separator, int 
     return ImportFileProblem::None;
 }
 
-std::vector<std::string> ClearKnownTitles(std::vector<std::string>& titles)
+std::vector<std::string> ClearKnownTitles(std::vector<std::string>& titles, bool* complete)
 {
     std::vector<std::string> known;
     std::unordered_set<std::string> knownSet;
@@ -151,6 +151,8 @@ std::vector<std::string> ClearKnownTitles(std::vector<std::string>& titles)
         if (knownSet.insert(lower).second)
             known.push_back(std::move(lower));
     }
+    if (complete)
+        *complete = !film.IterationFailed();
     for (std::string& t : titles)
         if (knownSet.count(LowerUtf8(t)))
             t.clear();

@@ -48,8 +48,10 @@ ImportFileProblem ReadImportTitles(const std::string& path, char separator, int 
                                    std::vector<std::string>& titles);
 
 // Empties every title equal (without regard to case) to the title of a film in the store.
-// Returns the stored titles, in lower case.
-std::vector<std::string> ClearKnownTitles(std::vector<std::string>& titles);
+// Returns the stored titles, in lower case. With complete given, it tells whether the store
+// was read to its end (another workstation may hold it): otherwise films already stored
+// would be imported again.
+std::vector<std::string> ClearKnownTitles(std::vector<std::string>& titles, bool* complete = nullptr);
 
 // The result the import takes for a searched text: with one result that one; else the first
 // whose title equals the text, else (text longer than 2 characters) the first whose title

@@ -82,14 +82,6 @@ TEST(UnscramblePassword, HandEditedValuesGiveSomeTextWithoutError)
     EXPECT_TRUE(IsPasswordSet(std::string(kHashMarker) + "nonsense"));
 }
 
-// The hash with its cost part ("m=...,t=...,p=...") replaced.
-std::string Costed(const std::string& hashed, const std::string& cost)
-{
-    const size_t m = hashed.find("$m=");
-    const size_t end = hashed.find('$', m + 1);
-    return hashed.substr(0, m + 1) + cost + hashed.substr(end);
-}
-
 TEST_F(PasswordTest, CheckPasswordCases)
 {
     const std::string hashed = HashPassword("Geheim Öl");
@@ -109,10 +101,6 @@ TEST_F(PasswordTest, CheckPasswordCases)
         {"hashed, marker only", kHashMarker, "", false},
         {"hashed, garbage", std::string(kHashMarker) + "$argon2id$v=19$m=x", "x", false},
         {"hashed, overlong", std::string(kHashMarker) + std::string(5000, '$'), "x", false},
-        // A hand-made cost far above the one written is refused before any hashing.
-        {"hashed, huge memory cost", Costed(hashed, "m=4194304,t=2,p=1"), "Geheim Öl", false},
-        {"hashed, huge time cost", Costed(hashed, "m=65536,t=4000000000,p=1"), "Geheim Öl", false},
-        {"hashed, cost missing", Costed(hashed, "p=1"), "Geheim Öl", false},
         {"older, same", ScramblePassword("geheim", 7), "geheim", true},
         {"older, other case", ScramblePassword("GeHeim", 7), "gEhEIM", true},
         {"older, umlauts in other case", ScramblePassword(Cp1252("Grüße"), 3), "GRÜSSE", false},
@@ -134,6 +122,30 @@ TEST_F(PasswordTest, CheckPasswordCases)
             EXPECT_EQ(after, c.stored) << c.what;
         }
     }
+}
+
+// A stored hash may ask for at most four times the cost the program writes (m=65536 KiB,
+// t=2): a hand-made one with a huge cost would hold the password check for minutes.
+TEST_F(PasswordTest, HashCostIsCappedBeforeHashing)
+{
+    const std::string written = HashPassword("x").substr(std::char_traits<char>::length(kHashMarker));
+    EXPECT_TRUE(HashCostAcceptable(written)) << written;
+    const std::string salt = "$c2FsdHNhbHRzYWx0c2FsdA$aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g";
+    const struct
+    {
+        const char* cost;
+        bool accepted;
+    } cases[] = {
+        {"m=262144,t=8,p=1", true},        {"m=262145,t=2,p=1", false},
+        {"m=65536,t=9,p=1", false},        {"m=4194304,t=2,p=1", false},
+        {"m=65536,t=4000000000,p=1", false}, {"t=2,p=1", false},
+        {"m=65536,p=1", false},            {"m=99999999999,t=2,p=1", false},
+        {"m=6x536,t=2,p=1", false},        {"m=,t=2,p=1", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HashCostAcceptable(std::string("$argon2id$v=19$") + c.cost + salt), c.accepted) << c.cost;
+    for (const char* broken : {"", "$", "$argon2id$v=19", "no dollar"})
+        EXPECT_FALSE(HashCostAcceptable(broken)) << broken;
 }
 
 TEST_F(PasswordTest, TwoHashesOfOnePasswordDifferAndBothAccept)

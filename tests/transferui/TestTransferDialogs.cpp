@@ -4,6 +4,7 @@
 #include "catalogue/Stammdaten.h"
 #include "online/FilmDatabase.h"
 #include "online/FilmDbServer.h"
+#include "platform/SharedFile.h"
 #include "store/VarBase.h"
 #include "support/TempFolder.h"
 #include "toolkit/MessageBox.h"
@@ -226,6 +227,35 @@ TEST_F(ImportDialogTest, ImportsTheChosenColumnInAWorker)
     EXPECT_EQ(TempFolder::read(chosenFile), "Unbekannter Film\r\n");
 }
 
+// Titles already stored are known only from a store read to its end: a store held elsewhere
+// would have them imported again. The import does not start.
+TEST_F(ImportDialogTest, DoesNotStartOnAStoreHeldElsewhere)
+{
+    CFilm stored;
+    stored.title = "Film Nummer 1";
+    ASSERT_TRUE(stored.Insert(true));
+    TheStore().ReleaseFile();
+    TempFolder::write(outside.file("liste.csv"), "Titel\r\nFilm Nummer 1\r\n");
+    CImportDlg dialog;
+    ASSERT_TRUE(dialog.Create());
+    chosenFile = outside.file("liste.csv");
+    NotifyParent(dialog.Item(CImportDlg::kChooseLink));
+    SharedFile::SetLockTiming(2, 30);
+    SharedFile other;
+    ASSERT_TRUE(other.Open(DataPath("flimo3.vdt")));
+    ASSERT_TRUE(other.LockRange(0, int64_t(1) << 40));
+    dialog.OnStart();
+    EXPECT_FALSE(dialog.Running());
+    EXPECT_TRUE(Said("Die Datei ist gesperrt"));
+    ASSERT_TRUE(other.UnlockRange(0, int64_t(1) << 40));
+    SharedFile::SetLockTiming(500, 5000);
+    int films = 0;
+    CFilm f;
+    while (f.FindNext())
+        ++films;
+    EXPECT_EQ(films, 1);
+}
+
 TEST_F(ImportDialogTest, CancelStopsAfterTheCurrentTitleAndEmptyFileIsRefused)
 {
     TempFolder::write(outside.file("leer.txt"), "");
@@ -336,6 +366,34 @@ TEST_F(DialogsTest, TransferDoesNotStartWithoutAutomaticBackupOrOldVersion)
     dialog.OnStart();
     EXPECT_FALSE(dialog.Running());
     EXPECT_TRUE(Said("Die Datenübernahme wurde nicht gestartet"));
+}
+
+// A store held by another workstation past the lock wait would look emptier than it is:
+// the takeover would replace its films without asking. It does not start.
+TEST_F(DialogsTest, TransferDoesNotStartOnAStoreHeldElsewhere)
+{
+    TempFolder old;
+    WriteOldInstallation(old, 1);
+    CFilm mine;
+    mine.title = "Meiner";
+    ASSERT_TRUE(mine.Insert(true));
+    TheStore().ReleaseFile();
+    const std::string before = TempFolder::read(DataPath("flimo3.vdt"));
+    SharedFile::SetLockTiming(2, 30);
+    SharedFile other;
+    ASSERT_TRUE(other.Open(DataPath("flimo3.vdt")));
+    ASSERT_TRUE(other.LockRange(0, int64_t(1) << 40));
+
+    CUebernehmenDlg dialog;
+    ASSERT_TRUE(dialog.Create());
+    dialog.SetFolder(old.path());
+    dialog.OnStart();
+    EXPECT_FALSE(dialog.Running());
+    EXPECT_TRUE(Said("Die Datei ist gesperrt"));
+    EXPECT_FALSE(Said("Daten aus einer Vorgängerversion übernehmen"));
+    ASSERT_TRUE(other.UnlockRange(0, int64_t(1) << 40));
+    SharedFile::SetLockTiming(500, 5000);
+    EXPECT_EQ(TempFolder::read(DataPath("flimo3.vdt")), before);
 }
 
 TEST_F(DialogsTest, SearchDialogListsFoldersFound)

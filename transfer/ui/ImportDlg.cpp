@@ -3,6 +3,7 @@
 #include "catalogue/Folders.h"
 #include "online/FilmDatabase.h"
 #include "platform/MarkupText.h"
+#include "store/VarBase.h"
 #include "texts/Texts.h"
 #include "toolkit/MessageBox.h"
 #include "transfer/TransferTexts.h"
@@ -102,7 +103,12 @@ void CImportDlg::OnStart()
         UniMessageBoxId(kTextImportOpenError, MB_ICONEXCLAMATION);
         return;
     }
-    std::vector<std::string> known = ClearKnownTitles(titles);
+    bool complete = false;
+    std::vector<std::string> known = ClearKnownTitles(titles, &complete);
+    if (!complete) {
+        ShowFileError(TheStore().GetPath(), LoadText(kTextCatalogueBusy));
+        return;
+    }
     const int total = static_cast<int>(titles.size());
     m_import = std::make_unique<CTitleImport>(std::move(titles), std::move(known), CurrentOnlineSource());
 

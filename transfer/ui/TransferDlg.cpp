@@ -3,6 +3,7 @@
 #include "catalogue/Film.h"
 #include "catalogue/Folders.h"
 #include "platform/MarkupText.h"
+#include "store/VarBase.h"
 #include "texts/Texts.h"
 #include "toolkit/MessageBox.h"
 #include "transfer/Backup.h"
@@ -101,6 +102,12 @@ void CUebernehmenDlg::OnStart()
     CFilm film;
     const bool hasFilms = film.FindNext();
     film.EndIteration();
+    // A store held elsewhere would look empty, and the question before replacing its films
+    // would not be asked.
+    if (film.IterationFailed()) {
+        ShowFileError(TheStore().GetPath(), LoadText(kTextCatalogueBusy));
+        return;
+    }
     if (hasFilms &&
         UniMessageBoxId(kTextTakeoverQuestion, MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDOK)
         return;
@@ -364,10 +371,11 @@ bool RunTransferCommand(QWidget* parent)
         return false;
     if (dialog.Cancelled()) {
         const bool restored = !dialog.BackupFile().empty() && RestoreArchive(dialog.BackupFile());
-        // Restored or not, the lists must show what the store now holds.
-        ReloadCatalogue();
+        // Restored or not, the lists must show what the store now holds. Lists that could not
+        // be read in full end the program as a restore does: its next start asks again.
+        const bool reloaded = ReloadCatalogue();
         if (!restored)
-            return false;
+            return !reloaded;
         UniMessageBoxId(kTextTakeoverRestored, MB_ICONINFORMATION);
         return true;
     }
