@@ -25,7 +25,6 @@ constexpr int kDescriptionLimit = 1500;
 constexpr Colour kFrameColour = 0x646464;
 
 constexpr int kTextNoCover = 210;
-constexpr int kTextLowQuality = 211;
 constexpr int kTextNoBigCover = 212;
 
 bool FileExists(const std::string& path)
