@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,16 @@ inline std::vector<std::string> ListTree(const std::string& root)
         paths.push_back(relative);
     }
     return paths;
+}
+
+// Every path below root with the bytes of its files ("<dir>" for folders).
+using Tree = std::map<std::string, std::string>;
+inline Tree Snapshot(const std::string& root)
+{
+    Tree tree;
+    for (const std::string& relative : ListTree(root))
+        tree[relative] = relative.ends_with("/") ? std::string("<dir>") : ReadFile(root + relative);
+    return tree;
 }
 
 // The input cut at every occurrence of the separator line "\n@@\n" into at most count

@@ -11,17 +11,6 @@
 
 namespace {
 
-using Tree = std::map<std::string, std::string>;
-
-// Every path below root with the bytes of its files ("<dir>" for folders).
-Tree Snapshot(const std::string& root)
-{
-    Tree tree;
-    for (const std::string& relative : fuzz::ListTree(root))
-        tree[relative] = relative.ends_with("/") ? std::string("<dir>") : fuzz::ReadFile(root + relative);
-    return tree;
-}
-
 // A path the restore may have created: a file right inside "daten/" or "bilder/".
 bool AllowedNewPath(const std::string& relative)
 {
@@ -57,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::WriteFile(CoverPath("dvd1.jpg"), "JPEG");
     fuzz::WriteFile(BackupPath(), "OLD BACKUP");
     fuzz::WriteFile(archive, std::string_view(reinterpret_cast<const char*>(data), size));
-    const Tree before = Snapshot(root);
+    const fuzz::Tree before = fuzz::Snapshot(root);
 
     std::vector<ArchiveEntry> entries;
     std::string detail;
@@ -66,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool restored = RestoreArchive(archive, &error);
     if (restored != (problem == ArchiveProblem::None) && restored)
         fuzz::Fail("an archive the check refuses was restored");
-    const Tree after = Snapshot(root);
+    const fuzz::Tree after = fuzz::Snapshot(root);
 
     if (!restored) {
         if (after != before)

@@ -14,16 +14,6 @@
 
 namespace {
 
-using Tree = std::map<std::string, std::string>;
-
-Tree Snapshot(const std::string& root)
-{
-    Tree tree;
-    for (const std::string& relative : fuzz::ListTree(root))
-        tree[relative] = relative.ends_with("/") ? std::string("<dir>") : fuzz::ReadFile(root + relative);
-    return tree;
-}
-
 bool InsideProgram(const std::string& relative)
 {
     for (const char* folder : {"programm/", "programm/daten/", "programm/bilder/", "programm/tmp/",
@@ -66,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::WriteFile(old + "bilder/alien.jpg", "ALIEN");
     fuzz::WriteFile(old + "xxl/xxl4711.jpg", "BIG");
     fuzz::WriteFile(root + "draussen.jpg", "OUTSIDE");
-    const Tree before = Snapshot(root);
+    const fuzz::Tree before = fuzz::Snapshot(root);
 
     // The tables scanned on their own, free slots included.
     {
@@ -85,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const TransferCounts counts = transfer.Run(stop);
     TheStore().Close();
 
-    const Tree after = Snapshot(root);
+    const fuzz::Tree after = fuzz::Snapshot(root);
     for (const auto& [relative, bytes] : before) {
         if (InsideProgram(relative))
             continue;
