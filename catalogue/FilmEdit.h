@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/Film.h"
-#include "store/Date.h"
+#include "platform/Date.h"
 
 #include <cstdint>
 #include <string>

@@ -3,6 +3,7 @@
 // controls and the plain-text readers. Every tokenizer must consume its whole input.
 #include "FuzzSupport.h"
 
+#include "platform/MarkupText.h"
 #include "toolkit/Markup.h"
 
 namespace {

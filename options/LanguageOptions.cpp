@@ -2,7 +2,7 @@
 
 #include "catalogue/Stammdaten.h"
 #include "platform/Profile.h"
-#include "store/Date.h"
+#include "platform/Date.h"
 #include "texts/Language.h"
 
 #include <algorithm>

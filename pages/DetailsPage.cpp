@@ -12,7 +12,7 @@
 #include "output/gui/ReportCtrl.h"
 #include "output/PageDocument.h"
 #include "output/Report.h"
-#include "pages/FilmFilter.h"
+#include "catalogue/FilmFilter.h"
 #include "pages/FilmPage.h"
 #include "platform/gui/StandardControls.h"
 #include "platform/MarkupText.h"

@@ -8,7 +8,7 @@
 #include "catalogue/Stammdaten.h"
 #include "editing/FilmEditing.h"
 #include "editing/LendingDialogs.h"
-#include "pages/FilmFilter.h"
+#include "catalogue/FilmFilter.h"
 #include "pages/OptionAnsichtDlg.h"
 #include "platform/gui/StandardControls.h"
 #include "platform/MarkupText.h"

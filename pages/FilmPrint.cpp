@@ -4,7 +4,7 @@
 #include "output/gui/PrintOutput.h"
 #include "output/ListPrint.h"
 #include "output/PageDocument.h"
-#include "pages/FilmFilter.h"
+#include "catalogue/FilmFilter.h"
 #include "pages/FilmPage.h"
 #include "platform/MarkupText.h"
 #include "shell/ViewState.h"

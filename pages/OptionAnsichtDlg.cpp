@@ -2,7 +2,7 @@
 
 #include "catalogue/FilmTexts.h"
 #include "catalogue/Stammdaten.h"
-#include "pages/FilmFilter.h"
+#include "catalogue/FilmFilter.h"
 #include "platform/gui/StandardControls.h"
 #include "platform/Messages.h"
 #include "texts/Texts.h"

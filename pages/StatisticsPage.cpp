@@ -4,7 +4,7 @@
 #include "catalogue/Stammdaten.h"
 #include "output/gui/PrintOutput.h"
 #include "output/PageDocument.h"
-#include "pages/FilmFilter.h"
+#include "catalogue/FilmFilter.h"
 #include "platform/gui/DialogTemplate.h"
 #include "platform/Messages.h"
 #include "shell/Commands.h"

@@ -17,3 +17,8 @@ inline constexpr char16_t kLiteralLessThanChar = 0xE03C;
 std::string EscapeMarkup(std::string_view text);
 // The text with every kLiteralLessThan turned back into "<".
 std::string UnescapeMarkup(std::string_view text);
+
+// A cover caption: every caption tag ("<big>", "<b>", "<link>", "<u>", "<red>", "<green>",
+// "<black>", "<gray>", "<stars>", in any case) removed; only the part before the first
+// line feed.
+std::string PlainTextCaption(std::string_view caption);

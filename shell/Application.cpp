@@ -5,6 +5,7 @@
 #include "catalogue/Stammdaten.h"
 #include "platform/Profile.h"
 #include "platform/StringUtil.h"
+#include "platform/Version.h"
 #include "shell/ColourSets.h"
 #include "shell/Commands.h"
 #include "shell/MainFrame.h"
@@ -13,7 +14,7 @@
 #include "shell/StartupQuestions.h"
 #include "shell/StoreWrite.h"
 #include "shell/ViewState.h"
-#include "store/Date.h"
+#include "platform/Date.h"
 #include "store/VarBase.h"
 #include "texts/Language.h"
 #include "texts/Texts.h"
@@ -37,6 +38,13 @@ bool AsksForVersion(const std::string& commandLine)
     return false;
 }
 
+void ConnectHelpPanelSetting()
+{
+    CNewDialog::SetHelpShown(CUniStammdaten().ShowHelp() != 0);
+    // A settings file that cannot be written changes nothing in the running program.
+    CNewDialog::SetHelpShownKeeper([](bool shown) { CUniStammdaten().WriteShowHelp(shown ? 1 : 0); });
+}
+
 int RunFlimo3(int argc, char** argv)
 {
     // "/version" needs no window system: it writes the version file and ends.
@@ -44,7 +52,7 @@ int RunFlimo3(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         commandLine += std::string(i > 1 ? " " : "") + argv[i];
     if (AsksForVersion(commandLine)) {
-        const std::string version = LoadText(100);
+        const std::string version = kProgramVersion;
         std::ofstream(ProgramPath("version.htm"), std::ios::trunc) << version;
         std::printf("%s\n", FormatPrintf("Version %s", {version}).c_str());
         return 0;
@@ -95,7 +103,7 @@ int RunFlimo3(int argc, char** argv)
     frame.showMaximized();
     const int startPage = StartPage(settings.LastChild());
     const std::string password = settings.Eingabe();
-    CNewDialog::SetHelpShown(settings.ShowHelp() != 0);
+    ConnectHelpPanelSetting();
     frame.ShowPage(FirstPage(startPage, password));
 
     // The password comes before anything else is asked or run, so that no dialog of the

@@ -16,5 +16,9 @@ struct StartupResult
 // "/version" on the command line writes the version file and ends at once.
 int RunFlimo3(int argc, char** argv);
 
+// Shows or hides the dialogs' help panels as the setting "ShowHelp" says and keeps every
+// change the user makes to them in that setting.
+void ConnectHelpPanelSetting();
+
 // Whether a command line asks for the version (case does not matter).
 bool AsksForVersion(const std::string& commandLine);

@@ -1,6 +1,7 @@
 #include "shell/MainFrame.h"
 
 #include "catalogue/Stammdaten.h"
+#include "platform/Version.h"
 #include "platform/gui/StandardControls.h"
 #include "shell/ColourSets.h"
 #include "shell/Commands.h"
@@ -305,9 +306,7 @@ bool CMainFrame::OnCommand(int command)
         statusBar()->setVisible(!statusBar()->isVisible());
         return true;
     case kAbout:
-        UniMessageBox(FormatPrintf("<strong>%s</strong><br>Version %s.%s",
-                                   {LoadText(128), LoadText(100), LoadText(101)}),
-                      0x40);
+        UniMessageBox(FormatPrintf("<strong>%s</strong><br>Version %s", {LoadText(128), kProgramVersion}), 0x40);
         return true;
     case kColourChoice: {
         // The question counts as asked only once the dialog was shown.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/FilmSearch.h"
+#include "catalogue/FilmFilter.h"
 
 #include <cstdint>
 #include <string>
@@ -19,26 +19,19 @@ enum Page : int {
 };
 constexpr int kPageCount = 8;
 
-// What outlives a page: the page shown and its history, the film page's mode, tab and
-// filters, the film of the details page, the film to select, the search criteria and the
-// statistics page's tab.
-struct ViewState
+// What outlives a page: the page shown and its history, the film page's mode, tab,
+// filters and search criteria (FilmFilterState), the film of the details page, the film
+// to select and the statistics and persons pages' tabs.
+struct ViewState : FilmFilterState
 {
     int currentPage = 0;
     std::vector<int> pageHistory;
     bool filmListMode = false;
-    int filmTab = 0;
-    uint32_t mediumFilter = 0;
-    uint32_t ownerFilter = 0;
-    int ageCategory = 0;
-    int ratingFilter = -1;
-    uint32_t genreFilter = 0;
     uint32_t detailsFilm = 0;
     // The films the film page showed when the details were opened, in its order: the
     // details page steps through them.
     std::vector<uint32_t> detailsOrder;
     uint32_t filmToSelect = 0;
-    FilmSearch search;
     int statisticsTab = 0;
     int personTab = 0;
     std::string personSearchText;

@@ -2,7 +2,7 @@
 
 #include "platform/TextCodec.h"
 #include "store/ByteOrder.h"
-#include "store/Date.h"
+#include "platform/Date.h"
 
 #include <algorithm>
 #include <cstring>

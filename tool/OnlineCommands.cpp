@@ -8,6 +8,7 @@
 #include "online/FilmDatabase.h"
 #include "online/Takeover.h"
 #include "store/VarData.h"
+#include "tool/Arguments.h"
 #include "tool/ToolCommands.h"
 
 #include <cstdlib>
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr int kOk = 0;
-constexpr int kFailed = 2;
 
 const char* const kOnlineUsage =
     "usage: flimo3-tool online COMMAND\n"
@@ -31,11 +31,6 @@ const char* const kOnlineUsage =
     "--source: 0 German, 1 French film database, default the setting \"DvdArchiv\";\n"
     "--host: the database's server for this call, e.g. http://127.0.0.1:8470\n";
 
-struct OnlineFailure
-{
-    std::string message;
-};
-
 // The options --source and --host and the remaining words.
 struct OnlineOptions
 {
@@ -47,37 +42,27 @@ struct OnlineOptions
 
 OnlineOptions ParseOptions(const std::vector<std::string>& args, size_t from)
 {
+    const Arguments a(args, from, {{"--source", true}, {"--host", true}, {"--number", true}},
+                      Arguments::Words::Collect);
     OnlineOptions o;
-    for (size_t i = from; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--source" || a == "--host" || a == "--number") {
-            if (i + 1 >= args.size())
-                throw OnlineFailure{"option " + a + " needs a value"};
-            const std::string value = args[++i];
-            if (a == "--source") {
-                if (value != "0" && value != "1")
-                    throw OnlineFailure{"--source needs 0 (German) or 1 (French), not \"" + value + "\""};
-                o.source = value == "1" ? kSourceFrench : kSourceGerman;
-            } else if (a == "--host") {
-                o.host = value;
-            } else {
-                if (value.empty())
-                    throw OnlineFailure{"--number needs a film number"};
-                o.number = value;
-            }
-        } else if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
-            throw OnlineFailure{"unknown option " + a};
-        } else {
-            o.words.push_back(a);
-        }
+    if (a.Has("--source")) {
+        const std::string value = a.Get("--source");
+        if (value != "0" && value != "1")
+            throw ToolFailure{"--source needs 0 (German) or 1 (French), not \"" + value + "\""};
+        o.source = value == "1" ? kSourceFrench : kSourceGerman;
     }
+    o.host = a.Get("--host");
+    if (a.Has("--number") && a.Get("--number").empty())
+        throw ToolFailure{"--number needs a film number"};
+    o.number = a.Get("--number");
+    o.words = a.WordList();
     return o;
 }
 
 void CheckHost(const std::string& host)
 {
     if (host.compare(0, 7, "http://") != 0 && host.compare(0, 8, "https://") != 0)
-        throw OnlineFailure{"a host begins with http:// or https://, not \"" + host + "\""};
+        throw ToolFailure{"a host begins with http:// or https://, not \"" + host + "\""};
 }
 
 // The database of the call, with the host of the call in place of the setting.
@@ -97,9 +82,9 @@ void PrepareStoreAndLists()
     TheStore().SetPath(DataPath("flimo3.vdt"));
     const CatalogueStartResult start = PrepareCatalogue();
     if (start.readFailed)
-        throw OnlineFailure{StoreUnreadMessage()};
+        throw ToolFailure{StoreUnreadMessage()};
     if (start.firstStart && !start.defaultsCreated)
-        throw OnlineFailure{"the built-in master data could not be stored in " + TheStore().GetPath()};
+        throw ToolFailure{"the built-in master data could not be stored in " + TheStore().GetPath()};
 }
 
 int SearchCommand(const OnlineOptions& o, std::ostream& out)
@@ -109,11 +94,11 @@ int SearchCommand(const OnlineOptions& o, std::ostream& out)
     for (const std::string& w : o.words)
         query += (query.empty() ? "" : " ") + w;
     if (query.empty())
-        throw OnlineFailure{"online search needs a TEXT"};
+        throw ToolFailure{"online search needs a TEXT"};
     auto results = std::make_unique<OnlineResultList>();
     const bool ok = source == kSourceFrench ? SearchFrench(query, *results) : SearchGerman(query, *results);
     if (!ok)
-        throw OnlineFailure{"the search request to " + OnlineHost(source) + " failed"};
+        throw ToolFailure{"the search request to " + OnlineHost(source) + " failed"};
     out << "id\ttitle\tyear\trunningTime\tmediaType\n";
     for (int i = 0; i < results->count; ++i) {
         const OnlineFilm& e = results->entries[static_cast<size_t>(i)];
@@ -128,7 +113,7 @@ uint32_t ParseId(const std::string& text)
     char* end = nullptr;
     const unsigned long v = std::strtoul(text.c_str(), &end, 10);
     if (text.empty() || text[0] == '-' || *end != 0 || v == 0 || v > INT32_MAX)
-        throw OnlineFailure{"online add needs film ids of the database, not \"" + text + "\""};
+        throw ToolFailure{"online add needs film ids of the database, not \"" + text + "\""};
     return static_cast<uint32_t>(v);
 }
 
@@ -136,7 +121,7 @@ int AddCommand(const OnlineOptions& o, std::ostream& out)
 {
     const int source = UseSource(o);
     if (o.words.empty())
-        throw OnlineFailure{"online add needs the ID of a film of the database"};
+        throw ToolFailure{"online add needs the ID of a film of the database"};
     std::vector<uint32_t> ids;
     for (const std::string& w : o.words)
         ids.push_back(ParseId(w));
@@ -147,13 +132,13 @@ int AddCommand(const OnlineOptions& o, std::ostream& out)
     for (size_t i = 0; i < ids.size(); ++i) {
         OnlineFilm& entry = entries[i];
         if (!FetchFilm(source, ids[i], entry, false))
-            throw OnlineFailure{"the film " + std::to_string(ids[i]) + " could not be fetched from " +
+            throw ToolFailure{"the film " + std::to_string(ids[i]) + " could not be fetched from " +
                                 OnlineHost(source)};
         if (entry.id == 0 || entry.title.empty())
-            throw OnlineFailure{"the database at " + OnlineHost(source) + " has no film " +
+            throw ToolFailure{"the database at " + OnlineHost(source) + " has no film " +
                                 std::to_string(ids[i])};
         if (entry.indexed && !released)
-            throw OnlineFailure{
+            throw ToolFailure{
                 "\"" + entry.title +
                 "\" is on the index of media harmful to minors; the youth protection does not "
                 "release it (setting \"IndexFrei\")"};
@@ -167,7 +152,7 @@ int AddCommand(const OnlineOptions& o, std::ostream& out)
             CFilm film;
             film.number = next;
             if (!OnlineFilmFits(film, entries[i]))
-                throw OnlineFailure{"the film " + std::to_string(ids[i]) + " of " + OnlineHost(source) +
+                throw ToolFailure{"the film " + std::to_string(ids[i]) + " of " + OnlineHost(source) +
                                     " is too long to be stored (its texts pass " +
                                     std::to_string(kMaxValueLength) + " bytes)"};
         }
@@ -186,11 +171,11 @@ int AddCommand(const OnlineOptions& o, std::ostream& out)
         film.ownerId = owner;
         film.locationId = location;
         if (!film.Insert(true))
-            throw OnlineFailure{"the film could not be stored: " + TheStore().GetPath() +
+            throw ToolFailure{"the film could not be stored: " + TheStore().GetPath() +
                                 " stayed locked by another program for 5 seconds"};
         number = NextNumber(number);
         if (!settings.WriteNummer(number))
-            throw OnlineFailure{"the next number could not be written to " + settings.FilePath()};
+            throw ToolFailure{"the next number could not be written to " + settings.FilePath()};
         out << film.id << '\n';
     }
     return kOk;
@@ -199,9 +184,9 @@ int AddCommand(const OnlineOptions& o, std::ostream& out)
 int HostsCommand(const OnlineOptions& o, std::ostream& out)
 {
     if (o.words.size() > 1)
-        throw OnlineFailure{"online hosts takes one URL"};
+        throw ToolFailure{"online hosts takes one URL"};
     if (!o.host.empty())
-        throw OnlineFailure{"online hosts takes the URL without --host"};
+        throw ToolFailure{"online hosts takes the URL without --host"};
     if (o.words.empty()) {
         out << "source\thost\n";
         for (int source : {kSourceGerman, kSourceFrench})
@@ -215,33 +200,31 @@ int HostsCommand(const OnlineOptions& o, std::ostream& out)
         if (o.source >= 0 && o.source != source)
             continue;
         if (!WriteOnlineHost(source, host))
-            throw OnlineFailure{"the setting could not be written to " + CUniStammdaten().FilePath()};
+            throw ToolFailure{"the setting could not be written to " + CUniStammdaten().FilePath()};
     }
     return kOk;
 }
 
 } // namespace
 
-int RunOnlineCommand(const std::vector<std::string>& args, size_t from, std::ostream& out, std::string& error)
+const char* OnlineUsage()
 {
-    try {
-        if (from >= args.size())
-            throw OnlineFailure{"online needs a command: search, add or hosts (try online --help)"};
-        const std::string& command = args[from];
-        if (command == "--help" || command == "-h") {
-            out << kOnlineUsage;
-            return kOk;
-        }
-        const OnlineOptions options = ParseOptions(args, from + 1);
-        if (command == "search")
-            return SearchCommand(options, out);
-        if (command == "add")
-            return AddCommand(options, out);
-        if (command == "hosts")
-            return HostsCommand(options, out);
-        throw OnlineFailure{"unknown online command " + command + " (try online --help)"};
-    } catch (const OnlineFailure& f) {
-        error = f.message;
-        return kFailed;
-    }
+    return kOnlineUsage;
+}
+
+int RunOnlineCommand(const std::vector<std::string>& args, size_t from, std::ostream& out)
+{
+    if (from >= args.size())
+        throw ToolFailure{"online needs a command: search, add or hosts (try online --help)"};
+    const std::string& command = args[from];
+    if (IsHelpOption(command))
+        throw HelpRequest{};
+    const OnlineOptions options = ParseOptions(args, from + 1);
+    if (command == "search")
+        return SearchCommand(options, out);
+    if (command == "add")
+        return AddCommand(options, out);
+    if (command == "hosts")
+        return HostsCommand(options, out);
+    throw ToolFailure{"unknown online command " + command + " (try online --help)"};
 }

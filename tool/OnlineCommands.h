@@ -5,6 +5,7 @@
 #include <vector>
 
 // "flimo3-tool online ...": searches the online film databases and takes films over into
-// the catalogue. Returns the exit status; on failure (2) error holds the one line for stderr.
-int RunOnlineCommand(const std::vector<std::string>& args, size_t from, std::ostream& out,
-                     std::string& error);
+// the catalogue. Returns the exit status; throws ToolFailure and HelpRequest (tool/Arguments.h).
+int RunOnlineCommand(const std::vector<std::string>& args, size_t from, std::ostream& out);
+// The usage of "online".
+const char* OnlineUsage();

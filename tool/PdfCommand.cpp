@@ -10,7 +10,8 @@
 #include "output/CoverSheet.h"
 #include "output/ListPrint.h"
 #include "output/PdfWriter.h"
-#include "pages/FilmFilter.h"
+#include "catalogue/FilmFilter.h"
+#include "tool/Arguments.h"
 #include "platform/Messages.h"
 #include "platform/TextCodec.h"
 #include "store/VarBase.h"
@@ -24,15 +25,9 @@
 namespace {
 
 constexpr int kOk = 0;
-constexpr int kFailed = 2;
 constexpr int kTextAllFilms = 132;
 
 const char* const kPdfUsage = "usage: flimo3-tool pdf list OUT.pdf | details ID OUT.pdf | cover ID OUT.pdf\n";
-
-struct PdfFailure
-{
-    std::string message;
-};
 
 bool StoreExists()
 {
@@ -46,7 +41,7 @@ void LoadCatalogue()
     if (!StoreExists())
         return;
     if (!TheGroupList().LoadGroups() || !ThePersonList().LoadPersons())
-        throw PdfFailure{StoreUnreadMessage()};
+        throw ToolFailure{StoreUnreadMessage()};
 }
 
 CFilm LoadFilm(const std::string& text)
@@ -54,10 +49,10 @@ CFilm LoadFilm(const std::string& text)
     char* end = nullptr;
     const unsigned long id = std::strtoul(text.c_str(), &end, 10);
     if (text.empty() || *end != 0 || id == 0 || id > 0xFFFFFFFFul)
-        throw PdfFailure{"not a film id: " + text};
+        throw ToolFailure{"not a film id: " + text};
     CFilm film;
     if (!StoreExists() || !film.Load(static_cast<uint32_t>(id)))
-        throw PdfFailure{"no film with the id " + text};
+        throw ToolFailure{"no film with the id " + text};
     return film;
 }
 
@@ -70,7 +65,7 @@ void FillFilmList(PageDocument& document)
         while (film.FindNext())
             films.push_back(film);
         if (film.IterationFailed())
-            throw PdfFailure{StoreUnreadMessage()};
+            throw ToolFailure{StoreUnreadMessage()};
     }
     std::vector<std::pair<std::string, size_t>> order;
     order.reserve(films.size());
@@ -97,56 +92,51 @@ void Write(PageDocument& document, bool landscape, const std::string& path)
     document.fitTexts = true;
     std::string error;
     if (!WritePdfFile(document, landscape, path, &error))
-        throw PdfFailure{error};
+        throw ToolFailure{error};
 }
 
 } // namespace
 
-int RunPdfCommand(const std::vector<std::string>& args, size_t from, std::ostream& out, std::string& error)
+const char* PdfUsage()
 {
-    try {
-        const std::vector<std::string> words(args.begin() + static_cast<long>(std::min(from, args.size())),
-                                             args.end());
-        if (!words.empty() && (words[0] == "--help" || words[0] == "-h")) {
-            out << kPdfUsage;
-            return kOk;
-        }
-        if (words.empty())
-            throw PdfFailure{"pdf needs list, details or cover (try pdf --help)"};
-        const std::string& what = words[0];
-        LoadCatalogue();
-        PageDocument& portrait = ThePortraitDocument();
-        PageDocument& landscape = TheLandscapeDocument();
-        if (what == "list") {
-            if (words.size() != 2)
-                throw PdfFailure{"usage: pdf list OUT.pdf"};
-            portrait.Clear();
-            FillFilmList(portrait);
-            Write(portrait, false, words[1]);
-        } else if (what == "details") {
-            if (words.size() != 3)
-                throw PdfFailure{"usage: pdf details ID OUT.pdf"};
-            const CFilm film = LoadFilm(words[1]);
-            PrintFilmDetails(film, false, portrait);
-            Write(portrait, false, words[2]);
-        } else if (what == "cover") {
-            if (words.size() != 3)
-                throw PdfFailure{"usage: pdf cover ID OUT.pdf"};
-            CFilm film = LoadFilm(words[1]);
-            if (CoverPicturePath(film).empty())
-                throw PdfFailure{"the film " + words[1] + " has no cover picture"};
-            bool changed = false;
-            // No questions here: a small cover is printed as it is.
-            const CoverPrintHooks hooks{[] { return static_cast<int>(IDNO); }, nullptr};
-            if (PrintCover(film, landscape, portrait, hooks, changed) != CoverPrintResult::Done)
-                throw PdfFailure{"the cover picture of the film " + words[1] + " could not be loaded"};
-            Write(landscape, true, words[2]);
-        } else {
-            throw PdfFailure{"unknown pdf command " + what + " (try pdf --help)"};
-        }
-        return kOk;
-    } catch (const PdfFailure& f) {
-        error = f.message;
-        return kFailed;
+    return kPdfUsage;
+}
+
+int RunPdfCommand(const std::vector<std::string>& args, size_t from, std::ostream&)
+{
+    const std::vector<std::string> words = Arguments(args, from, {}, Arguments::Words::Collect).WordList();
+    if (words.empty())
+        throw ToolFailure{"pdf needs list, details or cover (try pdf --help)"};
+    const std::string& what = words[0];
+    LoadCatalogue();
+    PageDocument& portrait = ThePortraitDocument();
+    PageDocument& landscape = TheLandscapeDocument();
+    if (what == "list") {
+        if (words.size() != 2)
+            throw ToolFailure{"usage: pdf list OUT.pdf"};
+        portrait.Clear();
+        FillFilmList(portrait);
+        Write(portrait, false, words[1]);
+    } else if (what == "details") {
+        if (words.size() != 3)
+            throw ToolFailure{"usage: pdf details ID OUT.pdf"};
+        const CFilm film = LoadFilm(words[1]);
+        PrintFilmDetails(film, false, portrait);
+        Write(portrait, false, words[2]);
+    } else if (what == "cover") {
+        if (words.size() != 3)
+            throw ToolFailure{"usage: pdf cover ID OUT.pdf"};
+        CFilm film = LoadFilm(words[1]);
+        if (CoverPicturePath(film).empty())
+            throw ToolFailure{"the film " + words[1] + " has no cover picture"};
+        bool changed = false;
+        // No questions here: a small cover is printed as it is.
+        const CoverPrintHooks hooks{[] { return static_cast<int>(IDNO); }, nullptr};
+        if (PrintCover(film, landscape, portrait, hooks, changed) != CoverPrintResult::Done)
+            throw ToolFailure{"the cover picture of the film " + words[1] + " could not be loaded"};
+        Write(landscape, true, words[2]);
+    } else {
+        throw ToolFailure{"unknown pdf command " + what + " (try pdf --help)"};
     }
+    return kOk;
 }

@@ -4,6 +4,7 @@
 #include "catalogue/Folders.h"
 #include "online/FilmDatabase.h"
 #include "store/VarBase.h"
+#include "tool/Arguments.h"
 #include "tool/ToolCommands.h"
 #include "transfer/Backup.h"
 #include "transfer/OldVersion.h"
@@ -19,60 +20,18 @@ namespace {
 
 constexpr int kOk = 0;
 constexpr int kFindings = 1;
-constexpr int kFailed = 2;
 
-struct TransferFailure
+// Words and the given options of a command.
+Arguments Parse(const std::vector<std::string>& args, size_t from, const std::vector<OptionSpec>& known = {})
 {
-    std::string message;
-};
-
-// Words and "--name value" options of a command; only the given names are known.
-struct Arguments
-{
-    std::vector<std::string> words;
-    std::vector<std::pair<std::string, std::string>> options;
-
-    Arguments(const std::vector<std::string>& args, size_t from, const std::vector<std::string>& known,
-              const std::vector<std::string>& switches = {})
-    {
-        for (size_t i = from; i < args.size(); ++i) {
-            const std::string& a = args[i];
-            if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
-                if (std::find(switches.begin(), switches.end(), a) != switches.end()) {
-                    options.emplace_back(a, "");
-                    continue;
-                }
-                if (std::find(known.begin(), known.end(), a) == known.end())
-                    throw TransferFailure{"unknown option " + a};
-                if (i + 1 >= args.size())
-                    throw TransferFailure{"option " + a + " needs a value"};
-                options.emplace_back(a, args[++i]);
-            } else {
-                words.push_back(a);
-            }
-        }
-    }
-    bool Has(const std::string& name) const
-    {
-        for (const auto& o : options)
-            if (o.first == name)
-                return true;
-        return false;
-    }
-    std::string Get(const std::string& name) const
-    {
-        for (const auto& o : options)
-            if (o.first == name)
-                return o.second;
-        return {};
-    }
-};
+    return Arguments(args, from, known, Arguments::Words::Collect);
+}
 
 std::string OneFile(const Arguments& a, const std::string& command)
 {
-    if (a.words.size() != 1)
-        throw TransferFailure{command + " needs one FILE"};
-    return a.words[0];
+    if (a.WordList().size() != 1)
+        throw ToolFailure{command + " needs one FILE"};
+    return a.WordList()[0];
 }
 
 void PrepareCatalogueOrFail()
@@ -81,9 +40,9 @@ void PrepareCatalogueOrFail()
     TheStore().SetPath(DataPath("flimo3.vdt"));
     const CatalogueStartResult start = PrepareCatalogue();
     if (start.readFailed)
-        throw TransferFailure{StoreUnreadMessage()};
+        throw ToolFailure{StoreUnreadMessage()};
     if (start.firstStart && !start.defaultsCreated)
-        throw TransferFailure{"the built-in master data could not be stored in " + TheStore().GetPath()};
+        throw ToolFailure{"the built-in master data could not be stored in " + TheStore().GetPath()};
 }
 
 const char* FolderName(uint32_t folder)
@@ -99,11 +58,11 @@ int Backup(const Arguments& a, std::ostream& out)
     std::vector<std::string> skipped;
     std::string error;
     if (!WriteArchive(list, path, &skipped, &error))
-        throw TransferFailure{"the backup failed: " + error};
+        throw ToolFailure{"the backup failed: " + error};
     std::vector<ArchiveEntry> entries;
     std::string detail;
     if (CheckArchive(path, entries, detail) != ArchiveProblem::None)
-        throw TransferFailure{"the archive written does not read back: " + detail};
+        throw ToolFailure{"the archive written does not read back: " + detail};
     out << "name\tfolder\tbytes\n";
     for (const ArchiveEntry& e : entries)
         out << EscapeField(e.name) << '\t' << FolderName(e.folder) << '\t' << e.length << '\n';
@@ -117,7 +76,7 @@ int Restore(const Arguments& a, std::ostream& out)
     const std::string path = OneFile(a, "restore");
     struct stat st;
     if (::stat(path.c_str(), &st) != 0)
-        throw TransferFailure{"no such archive: " + path};
+        throw ToolFailure{"no such archive: " + path};
     TheStore().SetPath(DataPath("flimo3.vdt"));
     std::vector<ArchiveEntry> entries;
     std::string detail;
@@ -127,7 +86,7 @@ int Restore(const Arguments& a, std::ostream& out)
         EnsureFolders();
     std::string autoBackup, error;
     if (!RestoreWithAutoBackup(path, autoBackup, &error))
-        throw TransferFailure{"the archive was refused, nothing changed: " + error};
+        throw ToolFailure{"the archive was refused, nothing changed: " + error};
     out << "name\tfolder\tbytes\n";
     for (const ArchiveEntry& e : entries)
         out << EscapeField(e.name) << '\t' << FolderName(e.folder) << '\t' << e.length << '\n';
@@ -165,21 +124,21 @@ int Import(const Arguments& a, std::ostream& out)
     if (a.Has("--source")) {
         const std::string s = a.Get("--source");
         if (s != "0" && s != "1")
-            throw TransferFailure{"--source needs 0 (German) or 1 (French), not \"" + s + "\""};
+            throw ToolFailure{"--source needs 0 (German) or 1 (French), not \"" + s + "\""};
         source = s == "1" ? kSourceFrench : kSourceGerman;
     }
     if (a.Has("--host")) {
         const std::string host = a.Get("--host");
         if (host.compare(0, 7, "http://") != 0 && host.compare(0, 8, "https://") != 0)
-            throw TransferFailure{"a host begins with http:// or https://, not \"" + host + "\""};
+            throw ToolFailure{"a host begins with http:// or https://, not \"" + host + "\""};
         SetOnlineHostOverride(source, host);
     }
     ImportFileHead head;
     switch (ReadImportHead(path, head)) {
     case ImportFileProblem::CannotOpen:
-        throw TransferFailure{"cannot open " + path};
+        throw ToolFailure{"cannot open " + path};
     case ImportFileProblem::Empty:
-        throw TransferFailure{path + " holds no line"};
+        throw ToolFailure{path + " holds no line"};
     case ImportFileProblem::None:
         break;
     }
@@ -189,20 +148,20 @@ int Import(const Arguments& a, std::ostream& out)
         char* end = nullptr;
         const long n = std::strtol(text.c_str(), &end, 10);
         if (text.empty() || *end != 0 || n < 1 || n > static_cast<long>(head.columns.size()))
-            throw TransferFailure{"--column needs a column number from 1 to " +
+            throw ToolFailure{"--column needs a column number from 1 to " +
                                   std::to_string(head.columns.size()) + ", not \"" + text + "\""};
         column = static_cast<int>(n - 1);
     }
     std::vector<std::string> titles;
     if (ReadImportTitles(path, head.separator, column, titles) != ImportFileProblem::None)
-        throw TransferFailure{"cannot read " + path};
+        throw ToolFailure{"cannot read " + path};
 
     PrepareCatalogueOrFail();
     const std::vector<std::string> original = titles;
     bool complete = false;
     std::vector<std::string> known = ClearKnownTitles(titles, &complete);
     if (!complete)
-        throw TransferFailure{StoreUnreadMessage()};
+        throw ToolFailure{StoreUnreadMessage()};
     CTitleImport import(titles, std::move(known), source);
     std::atomic<bool> cancel{false};
     int counts[8] = {};
@@ -232,14 +191,14 @@ return import.NotFound().empty() ? kOk : kFindings;
 
 int Transfer(const Arguments& a, std::ostream& out)
 {
-    if (!a.words.empty() || !a.Has("--from"))
-        throw TransferFailure{"transfer needs --from DIR"};
+    if (!a.WordList().empty() || !a.Has("--from"))
+        throw ToolFailure{"transfer needs --from DIR"};
     const std::string folder = a.Get("--from");
     struct stat st;
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        throw TransferFailure{"no such folder: " + folder};
+        throw ToolFailure{"no such folder: " + folder};
     if (!HasOldVersion(folder))
-        throw TransferFailure{"no previous version in " + folder + " (daten/film.dat is missing)"};
+        throw ToolFailure{"no previous version in " + folder + " (daten/film.dat is missing)"};
     SetOldVersionFolder(folder);
 
     EnsureFolders();
@@ -249,15 +208,15 @@ int Transfer(const Arguments& a, std::ostream& out)
         const bool hasFilms = film.FindNext();
         film.EndIteration();
         if (film.IterationFailed())
-            throw TransferFailure{StoreUnreadMessage()};
+            throw ToolFailure{StoreUnreadMessage()};
         if (hasFilms && !a.Has("--replace"))
-            throw TransferFailure{
+            throw ToolFailure{
                 "the catalogue already holds films, which the takeover replaces; add --replace"};
     }
     std::string error;
     const std::string autoBackup = MakeAutoBackup(&error);
     if (autoBackup.empty())
-        throw TransferFailure{"the takeover did not start: the automatic backup failed: " + error};
+        throw ToolFailure{"the takeover did not start: the automatic backup failed: " + error};
 
     CTransfer transfer;
     std::atomic<bool> stop{false};
@@ -266,7 +225,7 @@ int Transfer(const Arguments& a, std::ostream& out)
         std::string restoreError;
         const bool restored = RestoreArchive(autoBackup, &restoreError);
         ReloadCatalogue();
-        throw TransferFailure{"the takeover failed: " + counts.failure +
+        throw ToolFailure{"the takeover failed: " + counts.failure +
                               (restored ? "; the data before it were restored"
                                         : "; the data before it are in " + autoBackup + ": " + restoreError)};
     }
@@ -281,38 +240,24 @@ int Transfer(const Arguments& a, std::ostream& out)
     return counts.problems.empty() ? kOk : kFindings;
 }
 
-template <typename F> int Guarded(std::string& error, F&& body)
-{
-    try {
-        return body();
-    } catch (const TransferFailure& f) {
-        error = f.message;
-        return kFailed;
-    }
-}
-
 } // namespace
 
-int RunBackupCommand(const std::vector<std::string>& args, size_t from, std::ostream& out, std::string& error)
+int RunBackupCommand(const std::vector<std::string>& args, size_t from, std::ostream& out)
 {
-    return Guarded(error, [&] { return Backup(Arguments(args, from, {}), out); });
+    return Backup(Parse(args, from), out);
 }
 
-int RunRestoreCommand(const std::vector<std::string>& args, size_t from, std::ostream& out,
-                      std::string& error)
+int RunRestoreCommand(const std::vector<std::string>& args, size_t from, std::ostream& out)
 {
-    return Guarded(error, [&] { return Restore(Arguments(args, from, {}), out); });
+    return Restore(Parse(args, from), out);
 }
 
-int RunImportCommand(const std::vector<std::string>& args, size_t from, std::ostream& out, std::string& error)
+int RunImportCommand(const std::vector<std::string>& args, size_t from, std::ostream& out)
 {
-    return Guarded(error, [&] {
-        return Import(Arguments(args, from, {"--column", "--source", "--host"}), out);
-    });
+    return Import(Parse(args, from, {{"--column", true}, {"--source", true}, {"--host", true}}), out);
 }
 
-int RunTransferCommand(const std::vector<std::string>& args, size_t from, std::ostream& out,
-                       std::string& error)
+int RunTransferCommand(const std::vector<std::string>& args, size_t from, std::ostream& out)
 {
-    return Guarded(error, [&] { return Transfer(Arguments(args, from, {"--from"}, {"--replace"}), out); });
+    return Transfer(Parse(args, from, {{"--from", true}, {"--replace", false}}), out);
 }

@@ -2,7 +2,7 @@
 
 #include "platform/gui/DialogTemplate.h"
 #include "platform/TextOrder.h"
-#include "store/Date.h"
+#include "platform/Date.h"
 #include "texts/Texts.h"
 #include "toolkit/Palette.h"
 

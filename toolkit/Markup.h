@@ -396,5 +396,4 @@ std::string PlainTextListCell(std::string_view cell);
 // with "<line>" or "<proz>" is empty.
 std::string PlainTextList5Cell(std::string_view cell);
 
-// A cover caption: every caption tag removed; only the part before the first line feed.
-std::string PlainTextCaption(std::string_view caption);
+// A cover caption's plain text: PlainTextCaption (platform/MarkupText.h).

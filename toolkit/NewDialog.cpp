@@ -1,6 +1,5 @@
 #include "toolkit/NewDialog.h"
 
-#include "catalogue/Stammdaten.h"
 #include "platform/StringUtil.h"
 #include "platform/gui/StandardControls.h"
 #include "texts/Language.h"
@@ -20,6 +19,7 @@
 namespace {
 
 bool g_helpShown = true;
+std::function<void(bool)> g_helpShownKeeper;
 
 bool LanguageActive()
 {
@@ -55,6 +55,11 @@ bool CNewDialog::HelpShown()
 void CNewDialog::SetHelpShown(bool shown)
 {
     g_helpShown = shown;
+}
+
+void CNewDialog::SetHelpShownKeeper(std::function<void(bool)> keeper)
+{
+    g_helpShownKeeper = std::move(keeper);
 }
 
 bool CNewDialog::Create(QWidget* parent, bool asChild)
@@ -214,8 +219,8 @@ void CNewDialog::ApplyHelpState()
 void CNewDialog::ToggleHelp()
 {
     g_helpShown = !g_helpShown;
-    // Kept for the next start; a settings file that cannot be written changes nothing here.
-    CUniStammdaten().WriteShowHelp(g_helpShown ? 1 : 0);
+    if (g_helpShownKeeper)
+        g_helpShownKeeper(g_helpShown);
     ApplyHelpState();
 }
 

@@ -77,6 +77,9 @@ public:
     // The global "help shown" flag of the help panels.
     static bool HelpShown();
     static void SetHelpShown(bool shown);
+    // Called with the new flag whenever the user opens or closes a help panel, so that the
+    // caller can keep it for the next start (the shell stores it in the settings).
+    static void SetHelpShownKeeper(std::function<void(bool)> keeper);
 
     bool OnMessage(unsigned message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Date.h"
+#include "platform/Date.h"
 
 #include <atomic>
 #include <cstdint>

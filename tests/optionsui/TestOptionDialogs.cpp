@@ -4,7 +4,7 @@
 #include "options/ui/ProtectionDlg.h"
 #include "optionsui/OptionsFixture.h"
 #include "platform/Profile.h"
-#include "store/Date.h"
+#include "platform/Date.h"
 #include "toolkit/SmallControls.h"
 
 #include <QComboBox>

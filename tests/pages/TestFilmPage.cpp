@@ -6,7 +6,7 @@
 #include "catalogue/Groups.h"
 #include "catalogue/Persons.h"
 #include "catalogue/Stammdaten.h"
-#include "pages/FilmFilter.h"
+#include "catalogue/FilmFilter.h"
 #include "pages/FilmPage.h"
 #include "pages/RegisterPages.h"
 #include "platform/gui/DrawSurface.h"

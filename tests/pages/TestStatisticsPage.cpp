@@ -6,7 +6,7 @@
 #include "output/gui/PrintOutput.h"
 #include "output/PageDocument.h"
 #include "output/PdfCheck.h"
-#include "pages/FilmFilter.h"
+#include "catalogue/FilmFilter.h"
 #include "pages/FilmPage.h"
 #include "pages/RegisterPages.h"
 #include "pages/StatisticsPage.h"

@@ -5,7 +5,7 @@
 #include "catalogue/Groups.h"
 #include "catalogue/Persons.h"
 #include "catalogue/Stammdaten.h"
-#include "pages/FilmFilter.h"
+#include "catalogue/FilmFilter.h"
 #include "pages/FilmPage.h"
 #include "pages/OptionAnsichtDlg.h"
 #include "pages/RegisterPages.h"

@@ -8,10 +8,12 @@
 #include "shell/StartupQuestions.h"
 #include "shell/ViewState.h"
 #include "platform/SharedFile.h"
+#include "platform/gui/WindowMessage.h"
 #include "store/VarBase.h"
 #include "support/TempFolder.h"
 #include "texts/Texts.h"
 #include "toolkit/MessageBox.h"
+#include "toolkit/NewDialog.h"
 
 #include <gtest/gtest.h>
 #include <QCloseEvent>
@@ -44,6 +46,30 @@ TEST(StartUp, PageRules)
     EXPECT_TRUE(AsksForVersion("/VERSION"));
     EXPECT_TRUE(AsksForVersion("-x /Version"));
     EXPECT_FALSE(AsksForVersion("version"));
+}
+
+TEST_F(MainFrameTest, VersionSwitchWritesTheBuildsVersion)
+{
+    char program[] = "flimo3";
+    char version[] = "/version";
+    char* argv[] = {program, version, nullptr};
+    EXPECT_EQ(RunFlimo3(2, argv), 0);
+    EXPECT_EQ(TempFolder::read(ProgramPath("version.htm")), FLIMO_VERSION);
+}
+
+TEST_F(MainFrameTest, HiddenHelpPanelIsStoredForTheNextStart)
+{
+    ASSERT_TRUE(CUniStammdaten().WriteShowHelp(1));
+    ConnectHelpPanelSetting();
+    EXPECT_TRUE(CNewDialog::HelpShown());
+    CNewDialog dialog(39990);
+    ASSERT_TRUE(dialog.Create());
+    SendMessage(&dialog, WM_COMMAND, MakeWParam(CNewDialog::kHelpPanel, BN_CLICKED), 0);
+    EXPECT_EQ(CUniStammdaten().ShowHelp(), 0);
+    SendMessage(&dialog, WM_COMMAND, MakeWParam(CNewDialog::kHelpPanel, BN_CLICKED), 0);
+    EXPECT_EQ(CUniStammdaten().ShowHelp(), 1);
+    CNewDialog::SetHelpShownKeeper(nullptr);
+    CNewDialog::SetHelpShown(true);
 }
 
 TEST_F(MainFrameTest, HistoryAndBack)

@@ -74,6 +74,87 @@ TEST_F(ToolTest, FailuresExitWithTwoAndWriteNothing)
     EXPECT_EQ(TempFolder::read(dir + "daten/flimo3.vdt"), "");
 }
 
+TEST_F(ToolTest, HelpOfEveryCommandIsItsUsage)
+{
+    // Help after the command, and where an option of the command may stand.
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--help"}, "usage: flimo3-tool [--folder DIR]"},
+        {{"-h"}, "usage: flimo3-tool [--folder DIR]"},
+        {{"init", "--help"}, "usage: flimo3-tool init"},
+        {{"list", "--names", "--help"}, "usage: flimo3-tool list [--names]"},
+        {{"groups", "-h"}, "usage: flimo3-tool groups"},
+        {{"persons", "--help"}, "usage: flimo3-tool persons"},
+        {{"add-person", "--help"}, "usage: flimo3-tool add-person --name N"},
+        {{"add", "--help"}, "usage: flimo3-tool add --title T"},
+        {{"edit", "--help"}, "usage: flimo3-tool edit ID"},
+        {{"edit", "3", "--help"}, "usage: flimo3-tool edit ID"},
+        {{"delete", "--help"}, "usage: flimo3-tool delete ID"},
+        {{"check", "--help"}, "usage: flimo3-tool check"},
+        {{"generate", "--help"}, "usage: flimo3-tool generate --count N"},
+        {{"online", "--help"}, "usage: flimo3-tool online COMMAND"},
+        {{"online", "search", "--help"}, "usage: flimo3-tool online COMMAND"},
+        {{"backup", "--help"}, "usage: flimo3-tool backup FILE"},
+        {{"restore", "--help"}, "usage: flimo3-tool restore FILE"},
+        {{"import", "--help"}, "usage: flimo3-tool import FILE"},
+        {{"transfer", "--help"}, "usage: flimo3-tool transfer --from DIR"},
+        {{"pdf", "--help"}, "usage: flimo3-tool pdf list OUT.pdf"},
+    };
+    for (const auto& [args, usage] : cases) {
+        std::vector<std::string> call = {"--folder", dir};
+        call.insert(call.end(), args.begin(), args.end());
+        const Result r = Tool(call);
+        EXPECT_EQ(r.status, 0) << args[0];
+        EXPECT_EQ(r.out.rfind(usage, 0), 0u) << r.out;
+        EXPECT_EQ(r.err, "") << args[0];
+    }
+    // Nothing was written by asking.
+    struct stat st;
+    EXPECT_NE(stat((dir + "daten").c_str(), &st), 0);
+}
+
+TEST_F(ToolTest, VersionIsTheBuildsVersion)
+{
+    const Result r = Tool({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string("flimo3-tool ") + FLIMO_VERSION + "\n");
+}
+
+TEST_F(ToolTest, UnknownOptionsAndMissingValuesAreOneLine)
+{
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--bogus", "list"}, "unknown option --bogus"},
+        {{"--folder"}, "option --folder needs a value"},
+        {{"--language"}, "option --language needs a value"},
+        {{}, "no command given"},
+        {{"list", "--bogus"}, "unknown option --bogus"},
+        {{"list", "extra"}, "unknown option extra"},
+        {{"add", "--title"}, "option --title needs a value"},
+        {{"add", "--title", "X", "--year"}, "option --year needs a value"},
+        {{"add-person", "--name", "N", "--role"}, "option --role needs a value"},
+        {{"generate", "--count"}, "option --count needs a value"},
+        {{"edit", "1", "--colour", "red"}, "unknown option --colour"},
+        {{"online", "search", "--source"}, "option --source needs a value"},
+        {{"online", "search", "--bogus", "x"}, "unknown option --bogus"},
+        {{"import", "titles.txt", "--column"}, "option --column needs a value"},
+        {{"backup", "--bogus", "x.bk3"}, "unknown option --bogus"},
+        {{"transfer", "--from"}, "option --from needs a value"},
+        {{"pdf", "list", "--bogus"}, "unknown option --bogus"},
+    };
+    for (const auto& [args, message] : cases) {
+        std::vector<std::string> call = args;
+        if (args.empty() || args[0] != "--folder")
+            call.insert(call.begin(), {"--folder", dir});
+        if (!args.empty() && (args[0] == "--folder" || args[0] == "--language"))
+            call = args;
+        const Result r = Tool(call);
+        EXPECT_EQ(r.status, 2) << message;
+        EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.out, "") << message;
+    }
+    EXPECT_EQ(TempFolder::read(dir + "daten/flimo3.vdt"), "");
+}
+
 TEST_F(ToolTest, StoreThatCannotBeOpenedIsOneLine)
 {
     // A folder where the store file should be.

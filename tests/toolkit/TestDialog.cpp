@@ -1,5 +1,4 @@
 #include "catalogue/Folders.h"
-#include "catalogue/Stammdaten.h"
 #include "platform/gui/StandardControls.h"
 #include "platform/Messages.h"
 #include "texts/Language.h"
@@ -187,15 +186,17 @@ TEST_F(DialogTest, HelpPanelCollapsesAndExpands)
     CNewDialog::SetHelpShown(true);
 }
 
-TEST_F(DialogTest, HiddenHelpPanelIsStoredForTheNextStart)
+TEST_F(DialogTest, HelpPanelTogglesReachTheKeeper)
 {
     CNewDialog::SetHelpShown(true);
+    std::vector<bool> kept;
+    CNewDialog::SetHelpShownKeeper([&kept](bool shown) { kept.push_back(shown); });
     CNewDialog dialog(39990);
     ASSERT_TRUE(dialog.Create());
     SendMessage(&dialog, WM_COMMAND, MakeWParam(CNewDialog::kHelpPanel, BN_CLICKED), 0);
-    EXPECT_EQ(CUniStammdaten().ShowHelp(), 0);
     SendMessage(&dialog, WM_COMMAND, MakeWParam(CNewDialog::kHelpPanel, BN_CLICKED), 0);
-    EXPECT_EQ(CUniStammdaten().ShowHelp(), 1);
+    EXPECT_EQ(kept, (std::vector<bool>{false, true}));
+    CNewDialog::SetHelpShownKeeper(nullptr);
     CNewDialog::SetHelpShown(true);
 }
 

@@ -1,5 +1,5 @@
 #include "platform/gui/DialogTemplate.h"
-#include "store/Date.h"
+#include "platform/Date.h"
 #include "toolkit/ColorListCtrl.h"
 #include "toolkit/JpgListCtrl.h"
 #include "toolkit/ListCtrl2.h"

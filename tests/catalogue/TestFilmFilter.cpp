@@ -1,4 +1,4 @@
-#include "pages/FilmFilter.h"
+#include "catalogue/FilmFilter.h"
 #include "texts/Texts.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,9 @@
-#include "pages/FilmFilter.h"
+#include "catalogue/FilmFilter.h"
 
 #include "catalogue/FilmTexts.h"
 #include "catalogue/Groups.h"
 #include "platform/MarkupText.h"
 #include "texts/Texts.h"
-#include "toolkit/Markup.h"
 
 #include <algorithm>
 #include <array>
@@ -124,7 +123,7 @@ std::vector<int> AgeCategoriesOfSystem(int system)
     return values;
 }
 
-bool FilmPassesFilter(const CFilm& film, const ViewState& state, const FilmSearchMatcher* search)
+bool FilmPassesFilter(const CFilm& film, const FilmFilterState& state, const FilmSearchMatcher* search)
 {
     const bool genre = state.genreFilter == 0 || Contains(film.genreIds, state.genreFilter);
     switch (state.filmTab) {
@@ -162,7 +161,7 @@ std::string FilmSearchHeading(const FilmSearch& search)
     return FormatText(168, EscapeMarkup(search.byText ? search.titleText : search.personText));
 }
 
-std::string FilmPageHeading(const ViewState& state)
+std::string FilmPageHeading(const FilmFilterState& state)
 {
     std::string text;
     if (state.filmTab == kTabLent)

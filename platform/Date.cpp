@@ -1,4 +1,4 @@
-#include "store/Date.h"
+#include "platform/Date.h"
 
 #include <atomic>
 #include <climits>

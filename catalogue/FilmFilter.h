@@ -2,15 +2,27 @@
 
 #include "catalogue/Film.h"
 #include "catalogue/FilmSearch.h"
-#include "shell/ViewState.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 // What decides which films the film page shows, which columns its list has and what its
-// cards and export say. Pure functions of the film, the view state and the settings, so
-// that they can be checked without a window.
+// cards and export say. Pure functions of the film, the filter state and the settings, so
+// that they can be checked without a window and used by the command-line tool.
+
+// The film page's tab with its filters and genre, and the search criteria: the part of
+// the program's view state that chooses the films shown.
+struct FilmFilterState
+{
+    int filmTab = 0;
+    uint32_t mediumFilter = 0;
+    uint32_t ownerFilter = 0;
+    int ageCategory = 0;
+    int ratingFilter = -1;
+    uint32_t genreFilter = 0;
+    FilmSearch search;
+};
 
 // The film page's tabs.
 enum FilmTab : int {
@@ -42,10 +54,10 @@ std::vector<int> AgeCategoriesOfSystem(int ratingSystem);
 // Whether the film is shown on the state's tab with its filters and genre. A fill of the
 // page passes the search prepared once (FilmSearchMatcher of the state's search); without
 // it the search tab prepares the search for this film.
-bool FilmPassesFilter(const CFilm& film, const ViewState& state, const FilmSearchMatcher* search = nullptr);
+bool FilmPassesFilter(const CFilm& film, const FilmFilterState& state, const FilmSearchMatcher* search = nullptr);
 
 // The heading of the page ("<h1><b>" and the text) for the state's tab.
-std::string FilmPageHeading(const ViewState& state);
+std::string FilmPageHeading(const FilmFilterState& state);
 // The search tab's heading text without markup prefix (includes the "Neue Suche" link
 // for a text or person search).
 std::string FilmSearchHeading(const FilmSearch& search);
