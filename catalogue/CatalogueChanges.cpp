@@ -194,12 +194,17 @@ bool DeletePersons(const std::vector<uint32_t>& ids, std::vector<uint32_t>* dele
     }
     if (deleted)
         *deleted = done;
-    if (!ok || done.empty())
+    if (done.empty())
         return ok;
 
-    // Then the films that name them.
+    // Then the films that name them, also those of the persons deleted before a failure;
+    // the error told is the first one.
     const CMyDWordArray removed(done.begin(), done.end());
-    return RemoveIdsFromStoredFilms(FilmsNaming(removed), removed, error);
+    std::string filmsError;
+    const bool filmsOk = RemoveIdsFromStoredFilms(FilmsNaming(removed), removed, &filmsError);
+    if (ok && !filmsOk && error)
+        *error = std::move(filmsError);
+    return ok && filmsOk;
 }
 
 std::vector<uint32_t> FilmsNaming(const CMyDWordArray& ids, uint32_t exceptFilm)
@@ -233,6 +238,11 @@ bool RemoveIdsFromStoredFilms(const std::vector<uint32_t>& filmIds, const CMyDWo
         return false;
     }
     return true;
+}
+
+bool RemoveIdsFromFilms(const CMyDWordArray& ids, uint32_t exceptFilm, std::string* error)
+{
+    return RemoveIdsFromStoredFilms(FilmsNaming(ids, exceptFilm), ids, error);
 }
 
 bool InsertGroupEntry(CGruppen& group, std::string* error)

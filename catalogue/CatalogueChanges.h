@@ -70,6 +70,9 @@ bool DeletePersons(const std::vector<uint32_t>& ids, std::vector<uint32_t>* dele
 std::vector<uint32_t> FilmsNaming(const CMyDWordArray& ids, uint32_t exceptFilm = 0);
 bool RemoveIdsFromStoredFilms(const std::vector<uint32_t>& filmIds, const CMyDWordArray& ids,
                               std::string* error);
+// Both steps: drops the ids (of deleted master-data entries) from every stored film except
+// the one with id exceptFilm.
+bool RemoveIdsFromFilms(const CMyDWordArray& ids, uint32_t exceptFilm, std::string* error);
 
 // A new master-data entry: stored with a new id, added to TheGroupList, which is sorted.
 bool InsertGroupEntry(CGruppen& group, std::string* error);

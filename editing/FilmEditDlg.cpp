@@ -569,7 +569,8 @@ void CFilmEditDlg::DeleteEntries(int kind)
         deleted.push_back(id);
         list->DeleteItem(row);
     }
-    RemoveIdsFromFilms(deleted, m_values.filmId);
+    const uint32_t filmId = m_values.filmId;
+    ChangeCatalogue([&](std::string* error) { return RemoveIdsFromFilms(deleted, filmId, error); });
     UpdateButtonBar();
 }
 

@@ -19,13 +19,13 @@ bool Contains(const CMyDWordArray& ids, uint32_t id)
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-// The ids of the names (all), kept when the film had them or they are new (not in before),
+// The ids of the names (all), kept when the film has them or they are new (not in known),
 // then the film's other ids.
-CMyDWordArray MergeIds(const CMyDWordArray& all, const CMyDWordArray& before, const CMyDWordArray& current)
+CMyDWordArray MergeIds(const CMyDWordArray& all, const CMyDWordArray& known, const CMyDWordArray& current)
 {
     CMyDWordArray merged;
     for (uint32_t id : all)
-        if ((!Contains(before, id) || Contains(current, id)) && !Contains(merged, id))
+        if ((!Contains(known, id) || Contains(current, id)) && !Contains(merged, id))
             merged.push_back(id);
     for (uint32_t id : current)
         if (!Contains(merged, id))
@@ -58,7 +58,10 @@ bool ReloadFilmOnline(const CFilm& film, ReloadedFilm& reloaded, std::string* er
         return false;
     }
     reloaded.film = film;
-    reloaded.names = {entry.languages, entry.directors, entry.actors};
+    reloaded.names = ReloadedNames();
+    reloaded.names.languages = entry.languages;
+    reloaded.names.directors = entry.directors;
+    reloaded.names.actors = entry.actors;
     // The takeover without its languages and persons, which it would create.
     OnlineFilm known = entry;
     known.languages.clear();
@@ -67,22 +70,21 @@ bool ReloadFilmOnline(const CFilm& film, ReloadedFilm& reloaded, std::string* er
     ApplyOnlineFilm(reloaded.film, known);
     MatchMasterEntries(entry.languages, kKindLanguage, false, reloaded.film.languageIds);
     MatchNamedPersons(reloaded.names, false, reloaded.film.personIds);
+    reloaded.names.knownIds = reloaded.film.languageIds;
+    reloaded.names.knownIds.insert(reloaded.names.knownIds.end(), reloaded.film.personIds.begin(),
+                                   reloaded.film.personIds.end());
     return true;
 }
 
 bool CreateReloadedEntries(CFilm& film, const ReloadedNames& names, std::string* error)
 {
     StoreErrorCapture capture;
-    CMyDWordArray before;
     CMyDWordArray all;
-    MatchMasterEntries(names.languages, kKindLanguage, false, before);
     MatchMasterEntries(names.languages, kKindLanguage, true, all);
-    film.languageIds = MergeIds(all, before, film.languageIds);
-    before.clear();
+    film.languageIds = MergeIds(all, names.knownIds, film.languageIds);
     all.clear();
-    MatchNamedPersons(names, false, before);
     MatchNamedPersons(names, true, all);
-    film.personIds = MergeIds(all, before, film.personIds);
+    film.personIds = MergeIds(all, names.knownIds, film.personIds);
     // An entry that could not be stored is missing from the film: it is not stored either.
     if (!capture.Text().empty()) {
         if (error)

@@ -17,6 +17,8 @@ struct ReloadedNames
     std::vector<std::string> languages;
     std::vector<std::string> directors;
     std::vector<std::string> actors;
+    // The ids the names had among the stored entries at the reload.
+    CMyDWordArray knownIds;
 
     bool Empty() const { return languages.empty() && directors.empty() && actors.empty(); }
 };
@@ -42,7 +44,8 @@ bool ReloadFilmOnline(const CFilm& film, ReloadedFilm& reloaded, std::string* er
 
 // Creates the languages and persons of the names that are not stored yet and puts the ids
 // into the film: the ids of the names in their order, each kept when the film still has it
-// or it was created now, then the film's other ids. False (with the error text) when an
+// or it was not stored at the reload (created now or by an earlier try), then the film's
+// other ids. False (with the error text) when an
 // entry could not be stored. Interface thread (changes TheGroupList and ThePersonList).
 bool CreateReloadedEntries(CFilm& film, const ReloadedNames& names, std::string* error);
 

@@ -15,6 +15,7 @@
 #include "support/TempFolder.h"
 #include "texts/Texts.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
@@ -257,6 +258,7 @@ TEST_F(ReloadTest, WritesNothingUntilTheFilmIsStoredThenCreatesItsEntries)
     EXPECT_EQ(reloaded.names.directors, std::vector<std::string>{"Neuer Regisseur"});
     ASSERT_FALSE(reloaded.names.languages.empty());
 
+    const CFilm beforeStore = reloaded.film;
     ASSERT_TRUE(StoreReloadedFilm(reloaded, &error)) << error;
     const CFilm stored = Stored(film.id);
     EXPECT_EQ(stored.title, "Casablanca");
@@ -267,6 +269,15 @@ TEST_F(ReloadTest, WritesNothingUntilTheFilmIsStoredThenCreatesItsEntries)
     EXPECT_EQ(stored.languageIds.size(), reloaded.names.languages.size());
     for (uint32_t id : stored.languageIds)
         EXPECT_EQ(TheGroupList().FindGroup(id).id, id);
+    // A second try (after a store that failed) finds the entries the first one created.
+    CFilm again = beforeStore;
+    ASSERT_TRUE(CreateReloadedEntries(again, reloaded.names, &error)) << error;
+    EXPECT_EQ(again.personIds, stored.personIds);
+    // (The languages now in the list's order.)
+    std::sort(again.languageIds.begin(), again.languageIds.end());
+    CMyDWordArray languages = stored.languageIds;
+    std::sort(languages.begin(), languages.end());
+    EXPECT_EQ(again.languageIds, languages);
     EXPECT_TRUE(shown.empty());
 }
 
