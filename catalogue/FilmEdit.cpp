@@ -162,31 +162,6 @@ bool FilmAlreadyStored(int32_t onlineId, const std::string& ean)
     return false;
 }
 
-int RemoveIdsFromFilms(const CMyDWordArray& ids, uint32_t exceptFilm)
-{
-    if (ids.empty())
-        return 0;
-    // Collect first: a save may move a film, which must not disturb the walk.
-    std::vector<uint32_t> changed;
-    {
-        CFilm film;
-        while (film.FindNext()) {
-            if (film.id == exceptFilm)
-                continue;
-            CFilm copy = film;
-            if (copy.RemoveIds(ids))
-                changed.push_back(film.id);
-        }
-    }
-    int saved = 0;
-    for (uint32_t id : changed) {
-        CFilm film;
-        if (film.Load(id) && film.RemoveIds(ids) && film.Save())
-            ++saved;
-    }
-    return saved;
-}
-
 std::string CleanTypedText(std::string text)
 {
     text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());

@@ -72,10 +72,6 @@ std::string NextFreeFilmNumber(const std::string& number, const std::vector<std:
 // compared ignoring case; films without EAN never match).
 bool FilmAlreadyStored(int32_t onlineId, const std::string& ean);
 
-// Drops the ids from every stored film except the one with id exceptFilm, saving each film
-// that changed. Returns the number of films saved.
-int RemoveIdsFromFilms(const CMyDWordArray& ids, uint32_t exceptFilm);
-
 // Text typed into an entry field as it may be stored: zero characters dropped (a zero
 // would end the stored text early).
 std::string CleanTypedText(std::string text);

@@ -323,19 +323,6 @@ int GalleryColumns(int spalten)
     return std::clamp(spalten, 2, 9);
 }
 
-std::string ShortTitle(const std::string& title, size_t maxCharacters)
-{
-    size_t characters = 0;
-    for (size_t i = 0; i < title.size(); ++i) {
-        if ((static_cast<unsigned char>(title[i]) & 0xC0) == 0x80)
-            continue; // inside a character
-        if (characters == maxCharacters)
-            return title.substr(0, i) + "...";
-        ++characters;
-    }
-    return title;
-}
-
 std::string CsvCellText(const std::string& cell)
 {
     std::string out;

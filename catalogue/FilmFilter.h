@@ -2,6 +2,7 @@
 
 #include "catalogue/Film.h"
 #include "catalogue/FilmSearch.h"
+#include "catalogue/FilmTexts.h"
 
 #include <cstdint>
 #include <string>
@@ -91,9 +92,6 @@ constexpr int kMinColumnWidth = 2;
 constexpr int kMaxColumnWidth = 200;
 std::vector<int> ListColumnWidths(const std::vector<int>& stored);
 
-// Characters of a title that a message shows.
-constexpr size_t kMessageTitleLength = 60;
-
 // The lines of a gallery card: the title (plain text: the grid draws it as it stands),
 // then the card texts of the flagged kinds 0, 1, 3..14 (kind 10 also whenever lentTab is
 // set) split at line feeds, padded with empty lines to at least 6. An overdue loan
@@ -122,10 +120,6 @@ private:
 
 // The number of card columns for the setting "Spalten": 2..9.
 int GalleryColumns(int spalten);
-
-// A title for a message: at most maxCharacters characters (UTF-8), a longer one cut and
-// ended with "...", so that it fits on the line of a message box.
-std::string ShortTitle(const std::string& title, size_t maxCharacters = kMessageTitleLength);
 
 // One cell as the CSV export writes it: markup removed, the lines of a two-line cell
 // joined by a blank, a star rating as its number, double quotes dropped.

@@ -249,3 +249,15 @@ StatisticsView BuildStatisticsView(int tab, const FilmCounts& counts, int ageSys
     }
     return view;
 }
+
+GenreFilmCounts CountFilmsPerGenre()
+{
+    GenreFilmCounts counts;
+    CFilm film;
+    while (film.FindNext()) {
+        ++counts.films;
+        for (const uint32_t id : film.genreIds)
+            ++counts.perGenre[id];
+    }
+    return counts;
+}

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // The counts of the statistics page: films by genre, medium, owner, age rating and rating,
@@ -125,3 +126,13 @@ struct StatisticsView
 // Builds a tab's rows and chart values from the ordered counts. ageSystem: the age rating
 // system of the options (0 German .. 4 Spanish; anything else counts as German).
 StatisticsView BuildStatisticsView(int tab, const FilmCounts& counts, int ageSystem);
+
+// How many films the catalogue holds and how many of them carry each genre id (the side
+// panel's genre menu).
+struct GenreFilmCounts
+{
+    int films = 0;
+    std::unordered_map<uint32_t, int> perGenre;
+};
+// Walks all films of the store.
+GenreFilmCounts CountFilmsPerGenre();

@@ -270,3 +270,16 @@ std::pair<int, int> AgeRatingCodesOfSystem(int ageSystem)
         return {1, 6};
     }
 }
+
+std::string ShortTitle(const std::string& title, size_t maxCharacters)
+{
+    size_t characters = 0;
+    for (size_t i = 0; i < title.size(); ++i) {
+        if ((static_cast<unsigned char>(title[i]) & 0xC0) == 0x80)
+            continue; // inside a character
+        if (characters == maxCharacters)
+            return title.substr(0, i) + "...";
+        ++characters;
+    }
+    return title;
+}

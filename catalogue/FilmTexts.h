@@ -104,3 +104,10 @@ std::string FilmActors(const CFilm& film);
 // The first and last age rating code of a rating system (the setting "Fsk": 0 German,
 // 1 Dutch, 2 US, 3 French, 4 Spanish; anything else counts as German).
 std::pair<int, int> AgeRatingCodesOfSystem(int ageSystem);
+
+// Characters of a title that a message shows.
+constexpr size_t kMessageTitleLength = 60;
+
+// A title for a message: at most maxCharacters characters (UTF-8), a longer one cut and
+// ended with "...", so that it fits on the line of a message box.
+std::string ShortTitle(const std::string& title, size_t maxCharacters = kMessageTitleLength);

@@ -44,13 +44,6 @@ QImage BigSymbolStrip(int kind)
     return LoadPicture(kind == kKindLanguage ? QStringLiteral("151") : QStringLiteral("148"));
 }
 
-std::function<bool(const std::function<bool()>& change)> storeChange;
-
-bool StoreChange(const std::function<bool()>& change)
-{
-    return storeChange ? storeChange(change) : change();
-}
-
 void ShowControls(CNewDialog* dialog, std::initializer_list<int> ids, bool show)
 {
     for (int id : ids)

@@ -37,12 +37,6 @@ QImage BigSymbolStrip(int kind);
 // Shows or hides the controls with those ids.
 void ShowControls(CNewDialog* dialog, std::initializer_list<int> ids, bool show);
 
-// Runs a write of a master-data entry or person made in a dialog. The window layer sets
-// storeChange so that a write that fails without a message (a lock held by another
-// workstation) is reported; without it the write simply runs.
-bool StoreChange(const std::function<bool()>& change);
-extern std::function<bool(const std::function<bool()>& change)> storeChange;
-
 template <class T> T* ReplacePlaceholder(CNewDialog* dialog, int id)
 {
     auto* control = new T(static_cast<QWidget*>(dialog));

@@ -1,16 +1,17 @@
 #include "editing/FilmEditDlg.h"
 
+#include "catalogue/CatalogueChanges.h"
 #include "catalogue/FilmTexts.h"
 #include "catalogue/Folders.h"
 #include "catalogue/Groups.h"
 #include "catalogue/Persons.h"
 #include "catalogue/Stammdaten.h"
+#include "catalogue/ui/StoreWrite.h"
 #include "editing/DialogParts.h"
 #include "editing/EditingTexts.h"
 #include "editing/GroupDialogs.h"
 #include "editing/OnlineWorker.h"
 #include "editing/PersonDialog.h"
-#include "online/FilmDatabase.h"
 #include "online/Takeover.h"
 #include "platform/gui/StandardControls.h"
 #include "platform/MarkupText.h"
@@ -447,9 +448,8 @@ void CFilmEditDlg::Add()
         if (existing >= 0) {
             person.id = persons[existing].id;
         } else {
-            if (!StoreChange([&person] { return person.Insert(true); }))
+            if (!ChangeCatalogue([&person](std::string* error) { return InsertPerson(person, error); }))
                 return;
-            persons.AddPerson(person);
             persons.SortPersons();
         }
         if (std::find(m_values.personIds.begin(), m_values.personIds.end(), person.id) ==
@@ -468,10 +468,9 @@ void CFilmEditDlg::AddEntry(int kind)
 {
     CGruppen group;
     group.kind = kind;
-    if (!EditGroup(group, this) || !StoreChange([&group] { return group.Insert(true); }))
+    if (!EditGroup(group, this) ||
+        !ChangeCatalogue([&group](std::string* error) { return InsertGroupEntry(group, error); }))
         return;
-    TheGroupList().AddGroupEntry(group);
-    TheGroupList().SortGroups();
     CNewListCtrl3* list = List(kind == kKindGenre ? kGenres : kLanguages);
     const int row = list->AddItem(EscapeMarkup(group.GetDisplayName()), group.id, group.symbol);
     list->SetCheck(row, false);
@@ -495,11 +494,9 @@ void CFilmEditDlg::Edit()
         if (row < 0)
             return;
         CDarsteller person;
-        if (!person.Load(list->ItemData(row)) || !EditPerson(person, this) ||
-            !StoreChange([&person] { return person.Save(); }))
+        if (!LoadPerson(list->ItemData(row), person) || !EditPerson(person, this) ||
+            !ChangeCatalogue([&person](std::string* error) { return SavePerson(person, error); }))
             return;
-        ThePersonList().RemovePerson(person.id);
-        ThePersonList().AddPerson(person);
         ThePersonList().SortPersons();
         FillPersons(person.id);
         break;
@@ -516,11 +513,9 @@ void CFilmEditDlg::EditEntry(int kind)
     if (row < 0)
         return;
     CGruppen group;
-    if (!group.Load(list->ItemData(row)) || !EditGroup(group, this) ||
-        !StoreChange([&group] { return group.Save(); }))
+    if (!LoadGroupEntry(list->ItemData(row), group) || !EditGroup(group, this) ||
+        !ChangeCatalogue([&group](std::string* error) { return SaveGroupEntry(group, error); }))
         return;
-    if (TheGroupList().UpdateGroupEntry(group))
-        TheGroupList().SortGroups();
     list->SetItemText(row, 0, EscapeMarkup(group.GetDisplayName()));
     list->SetItemImage(row, group.symbol);
 }
@@ -568,17 +563,14 @@ void CFilmEditDlg::DeleteEntries(int kind)
     std::sort(rows.rbegin(), rows.rend());
     CMyDWordArray deleted;
     for (int row : rows) {
-        CGruppen group;
-        if (!group.Load(list->ItemData(row)))
+        const uint32_t id = list->ItemData(row);
+        if (!ChangeCatalogue([id](std::string* error) { return DeleteGroupEntry(id, error); }))
             continue;
-        group.stored = 0;
-        if (!StoreChange([&group] { return group.Save(); }))
-            continue;
-        deleted.push_back(group.id);
-        TheGroupList().RemoveGroupEntry(group.id);
+        deleted.push_back(id);
         list->DeleteItem(row);
     }
-    RemoveIdsFromFilms(deleted, m_values.filmId);
+    const uint32_t filmId = m_values.filmId;
+    ChangeCatalogue([&](std::string* error) { return RemoveIdsFromFilms(deleted, filmId, error); });
     UpdateButtonBar();
 }
 
@@ -622,15 +614,23 @@ void CFilmEditDlg::ReloadFilmData()
         return;
     if (UniMessageBoxId(kTextReload, kOkCancel) != IDOK)
         return;
-    OnlineFilm entry;
-    const int source = m_values.onlineSource;
-    const uint32_t onlineId = static_cast<uint32_t>(m_values.onlineId);
+    // The film as the dialog holds it, for the size check of the reload.
+    CFilm shown;
+    shown.number = m_values.number;
+    shown.title = m_values.title;
+    shown.lentTo = m_values.lentTo;
+    shown.onlineId = m_values.onlineId;
+    shown.onlineSource = m_values.onlineSource;
+    ReloadedFilm reloaded;
+    std::string error;
     bool fetched = false;
-    RunWhileResponsive(this, [&] { fetched = FetchFilm(source, onlineId, entry, true); });
-    if (!fetched)
+    RunWhileResponsive(this, [&] { fetched = ReloadFilmOnline(shown, reloaded, &error); });
+    if (!fetched) {
+        UniMessageBox(error, MB_ICONINFORMATION);
         return;
-    CFilm temp;
-    ApplyOnlineFilm(temp, entry);
+    }
+    const CFilm& temp = reloaded.film;
+    m_reloaded = reloaded.names;
     m_values.title = temp.title;
     m_values.ageRating = temp.ageRating;
     m_values.runningTime = temp.runningTime;
@@ -710,7 +710,7 @@ void CFilmEditDlg::OnOK()
         return;
     if (m_values.filmId != 0) {
         CFilm stored;
-        if (!stored.Load(m_values.filmId)) {
+        if (!LoadFilm(m_values.filmId, stored)) {
             if (UniMessageBox(FormatPrintf(EditingText(kTextFilmGone), {EscapeMarkup(m_values.title)}),
                               kOkCancel) != IDOK)
                 return;

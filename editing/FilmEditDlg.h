@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/FilmEdit.h"
+#include "online/FilmReload.h"
 #include "toolkit/NewDialog.h"
 
 #include <functional>
@@ -52,6 +53,9 @@ public:
     explicit CFilmEditDlg(FilmEditValues values, QWidget* parent = nullptr);
 
     const FilmEditValues& Values() const { return m_values; }
+    // The languages and persons of the last reload from the online database that were not
+    // stored then: whoever stores the film creates them first (CreateReloadedEntries).
+    const ReloadedNames& ReloadedEntries() const { return m_reloaded; }
     int Tab() const { return RememberedTab(); }
     void SelectTab(int tab);
 
@@ -104,5 +108,6 @@ private:
     CMyDWordArray TickedIds(int id) const;
 
     FilmEditValues m_values;
+    ReloadedNames m_reloaded;
     CImageControl* m_cover = nullptr;
 };

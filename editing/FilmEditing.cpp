@@ -1,23 +1,26 @@
 #include "editing/FilmEditing.h"
 
+#include "catalogue/CatalogueChanges.h"
 #include "catalogue/Film.h"
 #include "catalogue/FilmEdit.h"
 #include "catalogue/Stammdaten.h"
+#include "catalogue/ui/StoreWrite.h"
 #include "editing/FilmEditDlg.h"
 #include "editing/NeuDlg.h"
+#include "online/FilmReload.h"
 #include "online/Takeover.h"
 #include "platform/Messages.h"
 
-bool StoreFilm(CFilm& film)
+namespace {
+
+bool StoreFromWindow(CFilm& film)
 {
-    if (film.id == 0) {
-        film.stored = 1;
-        return film.Insert(true);
-    }
-    return film.Save();
+    return ChangeCatalogue([&film](std::string* error) { return StoreFilm(film, error); });
 }
 
-bool NewFilm(CFilm& film, QWidget* parent, const FilmStore& store)
+} // namespace
+
+bool NewFilm(CFilm& film, QWidget* parent)
 {
     CStammdaten settings;
     ApplyNewFilmDefaults(film, settings);
@@ -29,7 +32,7 @@ bool NewFilm(CFilm& film, QWidget* parent, const FilmStore& store)
             return false;
         candidate.number = number;
         candidate.locationId = locationId;
-        if (store && !store(candidate))
+        if (!StoreFromWindow(candidate))
             return false;
         entered = candidate;
         return true;
@@ -39,11 +42,11 @@ bool NewFilm(CFilm& film, QWidget* parent, const FilmStore& store)
         return true;
     }
     if (wizard.ManualEntry())
-        return EditFilm(film, parent, -1, store);
+        return EditFilm(film, parent, -1);
     return false;
 }
 
-bool EditFilm(CFilm& film, QWidget* parent, int page, const FilmStore& store)
+bool EditFilm(CFilm& film, QWidget* parent, int page)
 {
     if (page >= 0)
         CFilmEditDlg::RememberedTab() = page;
@@ -59,7 +62,13 @@ bool EditFilm(CFilm& film, QWidget* parent, int page, const FilmStore& store)
         }
         CStammdaten settings;
         ApplyEditValues(candidate, values, settings);
-        if (store && !store(candidate))
+        // Languages and persons of a reload from the online database are created now.
+        const ReloadedNames& reloaded = dialog.ReloadedEntries();
+        if (!reloaded.Empty() && !ChangeCatalogue([&](std::string* error) {
+                return CreateReloadedEntries(candidate, reloaded, error);
+            }))
+            return false;
+        if (!StoreFromWindow(candidate))
             return false;
         edited = candidate;
         return true;

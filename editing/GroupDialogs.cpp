@@ -1,6 +1,8 @@
 #include "editing/GroupDialogs.h"
 
+#include "catalogue/CatalogueChanges.h"
 #include "catalogue/Groups.h"
+#include "catalogue/ui/StoreWrite.h"
 #include "editing/DialogParts.h"
 #include "platform/gui/StandardControls.h"
 #include "platform/MarkupText.h"
@@ -235,10 +237,8 @@ void CGruppenDlg::Add()
     group.kind = Kind();
     if (!EditGroup(group, this))
         return;
-    if (!StoreChange([&group] { return group.Insert(true); }))
+    if (!ChangeCatalogue([&group](std::string* error) { return InsertGroupEntry(group, error); }))
         return;
-    TheGroupList().AddGroupEntry(group);
-    TheGroupList().SortGroups();
     CNewListCtrl3* list = List();
     const int row = list->AddItem(EscapeMarkup(group.GetDisplayName()), group.id, group.symbol);
     list->EnsureVisible(row);
@@ -253,15 +253,12 @@ void CGruppenDlg::Edit()
     if (row < 0)
         return;
     CGruppen group;
-    if (!group.Load(list->ItemData(row)))
+    if (!LoadGroupEntry(list->ItemData(row), group))
         return;
     if (!EditGroup(group, this))
         return;
-    if (!StoreChange([&group] { return group.Save(); }))
+    if (!ChangeCatalogue([&group](std::string* error) { return SaveGroupEntry(group, error); }))
         return;
-    GroupList& groups = TheGroupList();
-    if (groups.UpdateGroupEntry(group))
-        groups.SortGroups();
     SetRow(row, group);
 }
 
@@ -278,13 +275,9 @@ void CGruppenDlg::Delete()
     // From the last row up, so that the row numbers stay right while rows go.
     std::sort(rows.rbegin(), rows.rend());
     for (int row : rows) {
-        CGruppen group;
-        if (!group.Load(list->ItemData(row)))
+        const uint32_t id = list->ItemData(row);
+        if (!ChangeCatalogue([id](std::string* error) { return DeleteGroupEntry(id, error); }))
             continue;
-        group.stored = 0;
-        if (!StoreChange([&group] { return group.Save(); }))
-            continue;
-        TheGroupList().RemoveGroupEntry(group.id);
         list->DeleteItem(row);
     }
     UpdateButtons();

@@ -69,7 +69,7 @@ void MatchMasterEntries(const std::vector<std::string>& names, int32_t kind, boo
     groups.SortGroups();
 }
 
-void MatchPersons(const std::vector<std::string>& names, int32_t personRole, CMyDWordArray& ids)
+void MatchPersons(const std::vector<std::string>& names, int32_t personRole, CMyDWordArray& ids, bool create)
 {
     constexpr size_t kKeyCharacters = 50;
     std::vector<std::string> keys;
@@ -91,7 +91,7 @@ void MatchPersons(const std::vector<std::string>& names, int32_t personRole, CMy
             }
         }
     }
-    if (open == 0)
+    if (open == 0 || !create)
         return;
     for (size_t i = 0; i < names.size(); ++i) {
         if (found[i])

@@ -28,9 +28,10 @@ bool OnlineFilmFits(const CFilm& film, const OnlineFilm& entry);
 void MatchMasterEntries(const std::vector<std::string>& names, int32_t kind, bool create, CMyDWordArray& ids);
 
 // Appends the ids of the persons (of any role) whose names match the names by the first 50
-// characters, lower case, without " ", "," and "-"; names without a match become new
-// persons of the given role.
-void MatchPersons(const std::vector<std::string>& names, int32_t personRole, CMyDWordArray& ids);
+// characters, lower case, without " ", "," and "-"; with create, names without a match
+// become new persons of the given role.
+void MatchPersons(const std::vector<std::string>& names, int32_t personRole, CMyDWordArray& ids,
+                  bool create = true);
 
 // The key names are matched by.
 std::string MatchKey(const std::string& name, size_t maxCharacters = std::string::npos);

@@ -1,11 +1,13 @@
 #include "pages/DetailsPage.h"
 
+#include "catalogue/CatalogueChanges.h"
 #include "catalogue/FilmTexts.h"
 #include "catalogue/Folders.h"
 #include "catalogue/Stammdaten.h"
+#include "catalogue/ui/StoreWrite.h"
 #include "editing/FilmEditing.h"
 #include "editing/OnlineWorker.h"
-#include "online/FilmDatabase.h"
+#include "online/FilmReload.h"
 #include "online/Takeover.h"
 #include "output/CoverSheet.h"
 #include "output/gui/PrintOutput.h"
@@ -20,7 +22,6 @@
 #include "shell/Commands.h"
 #include "shell/MainFrame.h"
 #include "shell/Pages.h"
-#include "shell/StoreWrite.h"
 #include "shell/ViewState.h"
 #include "texts/Language.h"
 #include "texts/Texts.h"
@@ -36,7 +37,7 @@
 #include <QPainter>
 
 std::function<bool(CFilm&, QWidget*, int)> CDetailsDlg::editFilm = [](CFilm& film, QWidget* parent, int tab) {
-    return ::EditFilm(film, parent, tab, StoreFilmFromWindow);
+    return ::EditFilm(film, parent, tab);
 };
 
 namespace {
@@ -44,8 +45,6 @@ namespace {
 constexpr unsigned kOkCancelQuestion = MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2;
 constexpr int kTextReloadQuestion = 205;
 constexpr int kTextNotOnline = 206;
-constexpr int kTextOnlineError = 181;
-constexpr int kTextTooLong = 61102;
 const QColor kBandColour(250, 250, 250);
 constexpr int kStarFilled = 43;
 constexpr int kStarEmpty = 42;
@@ -179,7 +178,7 @@ void CDetailsDlg::OnInitDialog()
 void CDetailsDlg::Rebuild()
 {
     const uint32_t id = TheViewState().detailsFilm;
-    m_loaded = id != 0 && m_film.Load(id);
+    m_loaded = id != 0 && LoadFilm(id, m_film);
     if (!m_loaded)
         m_film = CFilm();
     SetItemText(kHeading, FilmDetailsHeading(m_loaded ? &m_film : nullptr));
@@ -376,7 +375,7 @@ void CDetailsDlg::Edit(int tab)
     if (!m_loaded)
         return;
     CFilm film;
-    if (!film.Load(m_film.id) || !editFilm || !editFilm(film, this, tab))
+    if (!LoadFilm(m_film.id, film) || !editFilm || !editFilm(film, this, tab))
         return;
     LoansChanged();
     // Stored as a new film after another workstation deleted it: the new id takes its place.
@@ -404,28 +403,26 @@ void CDetailsDlg::ChooseAgeRating()
         return;
     const int code =
         ageMenu(this, m_ageBadge->mapToGlobal(QPoint(0, m_ageBadge->height())), m_film.ageRating);
-    CFilm film;
-    if (code < 0 || code >= kAgeRatingCodeCount || !film.Load(m_film.id) || film.ageRating == code)
+    if (code < 0 || code >= kAgeRatingCodeCount)
         return;
-    film.ageRating = code;
-    if (ChangeCatalogue([&film] { return film.Save(); }))
+    const uint32_t id = m_film.id;
+    if (ChangeCatalogue([id, code](std::string* error) { return SetFilmAgeRating(id, code, error); }))
         Rebuild();
 }
 
 void CDetailsDlg::SetRating(int rating)
 {
-    CFilm film;
-    if (!m_loaded || !film.Load(m_film.id) || film.rating == rating)
+    if (!m_loaded)
         return;
-    film.rating = rating;
-    if (ChangeCatalogue([&film] { return film.Save(); }))
+    const uint32_t id = m_film.id;
+    if (ChangeCatalogue([id, rating](std::string* error) { return SetFilmRating(id, rating, error); }))
         Rebuild();
 }
 
 void CDetailsDlg::Reload()
 {
     CFilm film;
-    if (!m_loaded || !film.Load(m_film.id))
+    if (!m_loaded || !LoadFilm(m_film.id, film))
         return;
     if (film.onlineId == 0) {
         UniMessageBoxId(kTextNotOnline, MB_ICONINFORMATION);
@@ -433,24 +430,16 @@ void CDetailsDlg::Reload()
     }
     if (UniMessageBoxId(kTextReloadQuestion, kOkCancelQuestion) != IDOK)
         return;
-    OnlineFilm entry;
+    ReloadedFilm reloaded;
+    std::string error;
     bool fetched = false;
-    const int source = film.onlineSource;
-    const auto onlineId = static_cast<uint32_t>(film.onlineId);
-    RunWhileResponsive(this, [&] { fetched = FetchFilm(source, onlineId, entry, true); });
-    // An answer without a title (the database no longer knows the id) would blank the film.
-    if (!fetched || entry.title.empty()) {
+    RunWhileResponsive(this, [&] { fetched = ReloadFilmOnline(film, reloaded, &error); });
+    if (!fetched) {
         // Without a word the user could not tell a failed request from an unchanged film.
-        UniMessageBoxId(kTextOnlineError, MB_ICONINFORMATION);
+        UniMessageBox(error, MB_ICONINFORMATION);
         return;
     }
-    // Checked first, so that a film that cannot be stored leaves no new persons or languages.
-    if (!OnlineFilmFits(film, entry)) {
-        UniMessageBox(FormatText(kTextTooLong, EscapeMarkup(ShortTitle(film.title))), MB_ICONINFORMATION);
-        return;
-    }
-    ApplyOnlineFilm(film, entry);
-    if (ChangeCatalogue([&film] { return film.Save(); }))
+    if (ChangeCatalogue([&reloaded](std::string* error) { return StoreReloadedFilm(reloaded, error); }))
         Rebuild();
 }
 
@@ -474,7 +463,7 @@ void CDetailsDlg::NewFilm()
     // The wizard opens again after each film until the user closes it.
     for (;;) {
         CFilm film;
-        if (!::NewFilm(film, this, StoreFilmFromWindow))
+        if (!::NewFilm(film, this))
             return;
         TheViewState().detailsFilm = film.id;
         Rebuild();
@@ -484,11 +473,11 @@ void CDetailsDlg::NewFilm()
 void CDetailsDlg::Delete()
 {
     CFilm film;
-    if (!m_loaded || !film.Load(m_film.id))
+    if (!m_loaded || !LoadFilm(m_film.id, film))
         return;
     if (UniMessageBox(FormatText(203, EscapeMarkup(ShortTitle(film.title))), kOkCancelQuestion) != IDOK)
         return;
-    if (!ChangeCatalogue([&film] { return film.DeleteFilm(); }))
+    if (!ChangeCatalogue([&film](std::string* error) { return DeleteStoredFilm(film, error); }))
         return;
     std::vector<uint32_t>& order = TheViewState().detailsOrder;
     order.erase(std::remove(order.begin(), order.end(), film.id), order.end());

@@ -1,11 +1,13 @@
 #include "pages/FilmPage.h"
 
+#include "catalogue/CatalogueChanges.h"
 #include "catalogue/Film.h"
 #include "catalogue/FilmLending.h"
 #include "catalogue/FilmTexts.h"
 #include "catalogue/Folders.h"
 #include "catalogue/Groups.h"
 #include "catalogue/Stammdaten.h"
+#include "catalogue/ui/StoreWrite.h"
 #include "editing/FilmEditing.h"
 #include "editing/LendingDialogs.h"
 #include "catalogue/FilmFilter.h"
@@ -17,7 +19,6 @@
 #include "shell/MainFrame.h"
 #include "shell/MenuBuilder.h"
 #include "shell/Pages.h"
-#include "shell/StoreWrite.h"
 #include "shell/ViewState.h"
 #include "store/VarBase.h"
 #include "texts/Language.h"
@@ -168,7 +169,7 @@ void CGalerieDlg::SetupList()
     m_list->SetContextMenu(173, CommandTarget(), true);
     m_list->cellSource = [this](uint32_t id) {
         CFilm film;
-        return film.Load(id) ? RowCells(film) : std::vector<std::string>(m_kinds.size());
+        return LoadFilm(id, film) ? RowCells(film) : std::vector<std::string>(m_kinds.size());
     };
     // The rows are sorted by the title column from the first fill on.
     m_list->SortByColumn(std::max(0, TitleColumnIndex(m_kinds)));
@@ -191,7 +192,7 @@ void CGalerieDlg::SetupGrid()
     m_grid->contextMenu = 173;
     m_grid->cardSource = [this](uint32_t id) {
         CFilm film;
-        return film.Load(id) ? CardLines(film) : std::vector<std::string>(1);
+        return LoadFilm(id, film) ? CardLines(film) : std::vector<std::string>(1);
     };
     m_grid->onContextMenu = [this](int menu, const QPoint& at) {
         if (QMenu* popup = MenuBuilder(CommandTarget()).BuildContextMenu(menu, this)) {
@@ -293,25 +294,26 @@ void CGalerieDlg::Refill()
     } else {
         m_grid->Clear();
     }
-    CFilm film;
     const FilmSearchMatcher search(state.search);
     if (m_listMode) {
         // The rows go into the list at once, not one insertion per film, each with the cell
         // it is sorted by; the list builds the others for the rows it shows.
         std::vector<ListItem> rows;
         rows.reserve(expected);
-        while (film.FindNext())
+        ForEachFilm([&](const CFilm& film) {
             if (FilmPassesFilter(film, state, &search))
                 rows.push_back(RowOf(film, true));
+        });
         m_list->AppendItems(std::move(rows));
     } else {
         // Each card with its title and number of lines only: the grid lays the cards out
         // from those and has the lines of the cards it draws built.
         const GalleryLineCounter counter(m_cardFlags, state.filmTab == kTabLent);
-        while (film.FindNext())
+        ForEachFilm([&](const CFilm& film) {
             if (FilmPassesFilter(film, state, &search))
-                m_grid->AddLazyCard(film.coverFile, film.title.substr(0, film.title.find('\n')), counter.Lines(film, OverdueDays(film)),
-                                    film.id);
+                m_grid->AddLazyCard(film.coverFile, film.title.substr(0, film.title.find('\n')),
+                                    counter.Lines(film, OverdueDays(film)), film.id);
+        });
     }
     if (m_listMode) {
         m_list->SortByColumn(m_list->SortColumn());
@@ -593,11 +595,6 @@ void CGalerieDlg::PostToMainWindow(int command)
         PostMessage(main, WM_COMMAND, MakeWParam(static_cast<unsigned>(command), 0), 0);
 }
 
-bool StoreFilmFromWindow(CFilm& film)
-{
-    return ChangeCatalogue([&film] { return StoreFilm(film); });
-}
-
 void CGalerieDlg::NewFilm()
 {
     // The wizard opens again after each film until the user closes it.
@@ -605,7 +602,7 @@ void CGalerieDlg::NewFilm()
         CFilm film;
         if (TheViewState().filmTab == kTabOwner)
             film.ownerId = TheViewState().ownerFilter;
-        if (!::NewFilm(film, this, StoreFilmFromWindow))
+        if (!::NewFilm(film, this))
             return;
         AddFilm(film);
         TheViewState().filmToSelect = film.id;
@@ -624,9 +621,9 @@ void CGalerieDlg::EditFilm()
     if (ids.size() != 1)
         return;
     CFilm film;
-    if (!film.Load(ids[0]))
+    if (!LoadFilm(ids[0], film))
         return;
-    if (!::EditFilm(film, this, -1, StoreFilmFromWindow))
+    if (!::EditFilm(film, this, -1))
         return;
     if (film.id != ids[0]) {
         // Stored again as a new film after another workstation deleted it.
@@ -640,23 +637,18 @@ void CGalerieDlg::EditFilm()
     LoansChanged();
 }
 
-std::vector<bool> CGalerieDlg::ChangeEachFilm(const std::vector<CFilm>& films,
-                                              const std::function<bool(CFilm& film)>& change)
+std::vector<bool> CGalerieDlg::ChangeEachFilm(const std::vector<CFilm>& films, const FilmChange& change)
 {
     std::vector<CFilm> changed(films.size());
     std::vector<bool> stored(films.size(), false);
     const std::vector<bool> done = ChangeFilms(
         films.size(),
-        [&](size_t i) -> bool {
-            // Each film is loaded again, so that what another workstation changed meanwhile
-            // is kept; a film that cannot be loaded (deleted or locked) counts as not stored.
-            CFilm& film = changed[i];
-            if (!film.Load(films[i].id))
-                return false;
-            if (!change(film))
-                return true;
-            stored[i] = film.Save();
-            return stored[i];
+        [&](size_t i, std::string* error) -> bool {
+            // A film that cannot be loaded (deleted or locked) counts as not stored.
+            bool wasStored = false;
+            const bool ok = change(films[i].id, changed[i], &wasStored, error);
+            stored[i] = ok && wasStored;
+            return ok;
         },
         [&](size_t i) { return ShortTitle(films[i].title); });
     const bool lentTab = TheViewState().filmTab == kTabLent;
@@ -678,7 +670,9 @@ void CGalerieDlg::MultiEditFilms()
     MultiEditValues values;
     if (!AskMultiEdit(films, this, values))
         return;
-    ChangeEachFilm(films, [&values](CFilm& film) { return values.ApplyTo(film); });
+    ChangeEachFilm(films, [&values](uint32_t id, CFilm& film, bool* changed, std::string* error) {
+        return MultiEditFilm(id, values, film, changed, error);
+    });
 }
 
 void CGalerieDlg::LendFilms()
@@ -688,7 +682,9 @@ void CGalerieDlg::LendFilms()
     if (!AskLending(films, this, borrower))
         return;
     const Date today = Today();
-    ChangeEachFilm(films, [&](CFilm& film) { return ApplyLending(film, borrower, today); });
+    ChangeEachFilm(films, [&](uint32_t id, CFilm& film, bool* changed, std::string* error) {
+        return LendFilm(id, borrower, today, film, changed, error);
+    });
 }
 
 void CGalerieDlg::LoansChanged()
@@ -703,7 +699,7 @@ std::vector<CFilm> CGalerieDlg::LoadSelectedFilms() const
     bool unreadable = false;
     for (uint32_t id : SelectedFilms()) {
         CFilm film;
-        if (film.Load(id))
+        if (LoadFilm(id, film))
             films.push_back(std::move(film));
         else if (!TheStore().MapValid() || TheStore().FindInMap(id) != 0)
             unreadable = true; // still stored, but held by another workstation or unreadable
@@ -732,7 +728,7 @@ void CGalerieDlg::DeleteFilms()
     }
     for (CFilm& film : films) {
         // A failed delete is reported and its row stays; the rest are not tried.
-        if (!ChangeCatalogue([&film] { return film.DeleteFilm(); }))
+        if (!ChangeCatalogue([&film](std::string* error) { return DeleteStoredFilm(film, error); }))
             break;
         RemoveFilm(film.id);
     }
@@ -748,7 +744,9 @@ void CGalerieDlg::ReturnFilms()
         return;
     if (UniMessageBoxId(248, kOkCancelQuestion) != IDOK)
         return;
-    ChangeEachFilm(films, [](CFilm& film) { return ApplyReturn(film); });
+    ChangeEachFilm(films, [](uint32_t id, CFilm& film, bool* changed, std::string* error) {
+        return ReturnFilm(id, film, changed, error);
+    });
 }
 
 void CGalerieDlg::ShowDetails()

@@ -14,10 +14,6 @@ class CJpgListCtrl2;
 class CMyTabCtrl;
 struct ListItem;
 
-// Stores a film entered or edited in its dialog; a write that fails without a message of
-// the store's own (another workstation holding the lock) is reported.
-bool StoreFilmFromWindow(CFilm& film);
-
 // The film page: the films that pass the tab's filter and the side panel's genre, as a
 // list with one row per film (list mode) or as a grid of cover cards (gallery mode).
 // Tab, filters, search and the film to select live in the view state; the list's columns
@@ -104,10 +100,13 @@ private:
     void ReturnFilms();
     void LendFilms();
     void MultiEditFilms();
-    // Loads each film again, changes it and stores it when change says it changed; a film
-    // that fails is reported by name and the others are kept. Refreshes the stored films'
-    // rows or cards (on the lent tab a film no longer lent goes). Whether each was stored.
-    std::vector<bool> ChangeEachFilm(const std::vector<CFilm>& films, const std::function<bool(CFilm& film)>& change);
+    // The change of one film of a selection (a catalogue change function such as
+    // LendFilm): by its id, giving the film as changed and whether it was stored.
+    using FilmChange = std::function<bool(uint32_t id, CFilm& film, bool* changed, std::string* error)>;
+    // Changes each film through change; a film that fails is reported by name and the
+    // others are kept. Refreshes the stored films' rows or cards (on the lent tab a film no
+    // longer lent goes). Whether each was stored.
+    std::vector<bool> ChangeEachFilm(const std::vector<CFilm>& films, const FilmChange& change);
     // Lets the side panel count the overdue loans again.
     void LoansChanged();
     void ShowDetails();

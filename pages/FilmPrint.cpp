@@ -1,4 +1,5 @@
 // The film page's print: the shown films in the shown order with the shown columns.
+#include "catalogue/CatalogueChanges.h"
 #include "catalogue/Film.h"
 #include "catalogue/Stammdaten.h"
 #include "output/gui/PrintOutput.h"
@@ -47,7 +48,7 @@ void CGalerieDlg::PrintFilms()
         // The gallery prints its cards' films as list rows, in the cards' order.
         CFilm film;
         for (int pos = 0; pos < m_grid->CardCount(); ++pos) {
-            if (!film.Load(m_grid->CardId(pos)))
+            if (!LoadFilm(m_grid->CardId(pos), film))
                 continue;
             std::vector<std::string>& cells = rows.emplace_back();
             for (const std::string& cell : RowCells(film))

@@ -1,10 +1,12 @@
 #include "pages/PersonsPage.h"
 
+#include "catalogue/CatalogueChanges.h"
 #include "catalogue/Film.h"
 #include "catalogue/Groups.h"
 #include "catalogue/Persons.h"
 #include "catalogue/PersonStatistics.h"
 #include "catalogue/Stammdaten.h"
+#include "catalogue/ui/StoreWrite.h"
 #include "editing/PersonDialog.h"
 #include "output/gui/PrintOutput.h"
 #include "output/ListPrint.h"
@@ -15,7 +17,6 @@
 #include "shell/Commands.h"
 #include "shell/MainFrame.h"
 #include "shell/Pages.h"
-#include "shell/StoreWrite.h"
 #include "shell/ViewState.h"
 #include "texts/Texts.h"
 #include "toolkit/ColumnWnd.h"
@@ -25,7 +26,6 @@
 #include "toolkit/TabCtrl.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 std::function<bool(CDarsteller&, QWidget*)> CListenDlg::editPerson =
     [](CDarsteller& person, QWidget* parent) { return ::EditPerson(person, parent); };
@@ -35,34 +35,11 @@ namespace {
 
 constexpr unsigned kOkCancelQuestion = MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2;
 constexpr unsigned kYesNoCancelQuestion = MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3;
-// From this many selected rows on a delete rebuilds the person list instead of removing rows.
-constexpr size_t kManyDeleted = 10;
 
 int SymbolOf(const PersonEntry& entry)
 {
     return entry.role == kRoleDirector ? CDarstellerEditDlg::kSymbolDirector
                                        : CDarstellerEditDlg::kSymbolActor;
-}
-
-// A person's entry with the stored values of the person; the statistics stay.
-void CopyIntoEntry(const CDarsteller& person)
-{
-    PersonList& persons = ThePersonList();
-    const int index = persons.FindPersonIndex(person.id);
-    if (index < 0)
-        return;
-    PersonEntry& entry = persons[static_cast<size_t>(index)];
-    if (entry.role == person.role && entry.name == person.name) {
-        entry.favourite = person.favourite;
-        return;
-    }
-    // Name and role are part of the list's lookups: the entry is added anew.
-    const PersonEntry statistics = entry;
-    persons.RemovePerson(person.id);
-    PersonEntry& added = persons[static_cast<size_t>(persons.AddPerson(person))];
-    added.filmCount = statistics.filmCount;
-    added.ratingSum = statistics.ratingSum;
-    added.genreIds = statistics.genreIds;
 }
 
 } // namespace
@@ -363,10 +340,9 @@ void CListenDlg::NewPerson()
         const uint32_t id = persons[static_cast<size_t>(existing)].id;
         if (person.favourite && !persons[static_cast<size_t>(existing)].favourite) {
             CDarsteller stored;
-            if (stored.Load(id)) {
+            if (LoadPerson(id, stored)) {
                 stored.favourite = true;
-                if (ChangeCatalogue([&stored] { return stored.Save(); })) {
-                    CopyIntoEntry(stored);
+                if (ChangeCatalogue([&stored](std::string* error) { return SavePerson(stored, error); })) {
                     if (tab == kTabFavourites && m_list->FindItemByData(id) < 0)
                         m_list->AppendItems({RowOf(persons.FindPerson(id))});
                     else if (const int row = m_list->FindItemByData(id); row >= 0)
@@ -376,9 +352,8 @@ void CListenDlg::NewPerson()
         }
         SelectRow(m_list->FindItemByData(id));
     } else {
-        if (!ChangeCatalogue([&person] { return person.Insert(true); }))
+        if (!ChangeCatalogue([&person](std::string* error) { return InsertPerson(person, error); }))
             return;
-        persons.AddPerson(person);
         m_list->AppendItems({RowOf(persons.FindPerson(person.id))});
         SelectRow(m_list->FindItemByData(person.id));
     }
@@ -391,13 +366,12 @@ void CListenDlg::EditPerson()
     if (row < 0)
         return;
     CDarsteller person;
-    if (!person.Load(m_list->ItemData(row)))
+    if (!LoadPerson(m_list->ItemData(row), person))
         return;
     if (!editPerson || !editPerson(person, this))
         return;
-    if (!ChangeCatalogue([&person] { return person.Save(); }))
+    if (!ChangeCatalogue([&person](std::string* error) { return SavePerson(person, error); }))
         return;
-    CopyIntoEntry(person);
     if (TheViewState().personTab == kTabFavourites && !person.favourite) {
         m_list->DeleteItem(row);
         m_selected = 0;
@@ -416,14 +390,13 @@ void CListenDlg::SetFavourite(bool favourite)
         ids.push_back(m_list->ItemData(row));
     for (uint32_t id : ids) {
         CDarsteller person;
-        if (!person.Load(id))
+        if (!LoadPerson(id, person))
             continue;
         if (person.favourite != favourite) {
             person.favourite = favourite;
             // A failed save is reported; the rows of the others stay as they are.
-            if (!ChangeCatalogue([&person] { return person.Save(); }))
+            if (!ChangeCatalogue([&person](std::string* error) { return SavePerson(person, error); }))
                 break;
-            CopyIntoEntry(person);
         }
         const int row = m_list->FindItemByData(id);
         if (row < 0)
@@ -452,54 +425,23 @@ void CListenDlg::DeletePersons()
     }
     if (UniMessageBoxId(230, kOkCancelQuestion) != IDOK)
         return;
-    std::unordered_set<uint32_t> ids;
+    std::vector<uint32_t> ids;
     for (int row : rows)
-        ids.insert(m_list->ItemData(row));
-    const bool few = rows.size() < kManyDeleted;
-
-    // The persons first; a person whose delete fails keeps its row and its films.
-    std::unordered_set<uint32_t> deleted;
-    PersonList& persons = ThePersonList();
-    CDarsteller person;
-    std::vector<CDarsteller> toDelete;
-    while (person.FindNext())
-        if (ids.count(person.id))
-            toDelete.push_back(person);
-    for (CDarsteller& p : toDelete) {
-        p.stored = 0;
-        if (!ChangeCatalogue([&p] { return p.Save(); }))
-            break;
-        deleted.insert(p.id);
-        if (few) {
-            persons.RemovePerson(p.id);
-            if (const int row = m_list->FindItemByData(p.id); row >= 0)
-                m_list->DeleteItem(row);
-        }
-    }
+        ids.push_back(m_list->ItemData(row));
+    // A person whose delete fails keeps its row and its films; the error is reported.
+    std::vector<uint32_t> deleted;
+    ChangeCatalogue([&](std::string* error) { return ::DeletePersons(ids, &deleted, error); });
     m_selected = 0;
     m_selectedFavourite = false;
-    if (few) {
+    if (ids.size() < kManyPersonsDeleted) {
+        for (uint32_t id : deleted)
+            if (const int row = m_list->FindItemByData(id); row >= 0)
+                m_list->DeleteItem(row);
         UpdateCount();
     } else {
-        persons.LoadPersons();
-        ComputePersonStatistics(persons, TheGroupList());
+        // The persons list was read again: every row is made anew.
         SelectTab(TheViewState().personTab);
     }
-    if (deleted.empty())
-        return;
-
-    // Then the films that name them.
-    const CMyDWordArray removed(deleted.begin(), deleted.end());
-    CFilm film;
-    std::vector<CFilm> changed;
-    while (film.FindNext()) {
-        CFilm copy = film;
-        if (copy.RemoveIds(removed))
-            changed.push_back(std::move(copy));
-    }
-    for (CFilm& f : changed)
-        if (!ChangeCatalogue([&f] { return f.Save(); }))
-            break;
 }
 
 void CListenDlg::ShowFilms()

@@ -2,11 +2,12 @@
 
 #include "catalogue/Film.h"
 #include "catalogue/Stammdaten.h"
+#include "catalogue/ui/StoreWrite.h"
 #include "editing/DialogParts.h"
 #include "editing/FilmEditing.h"
 #include "editing/NeuDlg.h"
-#include "options/ui/ProtectionDlg.h"
 #include "editing/SearchDialogs.h"
+#include "options/ui/ProtectionDlg.h"
 #include "output/gui/DruckenDlg.h"
 #include "pages/DetailsPage.h"
 #include "pages/FilmPage.h"
@@ -18,7 +19,6 @@
 #include "shell/MainFrame.h"
 #include "shell/Pages.h"
 #include "shell/StartupQuestions.h"
-#include "shell/StoreWrite.h"
 #include "shell/ViewState.h"
 
 void RegisterCataloguePages()
@@ -28,11 +28,9 @@ void RegisterCataloguePages()
     RegisterPage(kPageDetails, [](int) -> CMainChildDlg* { return new CDetailsDlg; });
     RegisterPage(kPagePersons, [](int) -> CMainChildDlg* { return new CListenDlg; });
     RegisterPage(kPageStatistics, [](int) -> CMainChildDlg* { return new CStatistikDlg(); });
-    // Master data and persons written from the editing dialogs report a failed write.
-    storeChange = ChangeCatalogue;
     CMainFrame::newFilm = [](QWidget* parent, uint32_t& filmId) {
         CFilm film;
-        if (!NewFilm(film, parent, StoreFilmFromWindow))
+        if (!NewFilm(film, parent))
             return false;
         filmId = film.id;
         return true;

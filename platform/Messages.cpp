@@ -30,12 +30,6 @@ int DefaultAnswer(unsigned style)
     }
 }
 
-int& ShownCount()
-{
-    static int count = 0;
-    return count;
-}
-
 } // namespace
 
 void SetMessageSink(MessageSink sink)
@@ -48,14 +42,8 @@ MessageSink GetMessageSink()
     return Sink();
 }
 
-int MessagesShown()
-{
-    return ShownCount();
-}
-
 int ShowMessage(const std::string& markup, unsigned style)
 {
-    ++ShownCount();
     if (Sink())
         return Sink()(markup, style);
     std::cerr << MarkupToPlainLine(markup) << std::endl;

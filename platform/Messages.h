@@ -26,9 +26,6 @@ void SetMessageSink(MessageSink sink);
 // The sink installed now (empty when none), so that it can be put back after a change.
 MessageSink GetMessageSink();
 int ShowMessage(const std::string& markup, unsigned style);
-// How many messages were shown since the start, so that a caller can tell whether a
-// failed operation has already told the user why.
-int MessagesShown();
 
 // Markup reduced to one line of plain text: tags dropped, line breaks become spaces.
 std::string MarkupToPlainLine(const std::string& markup);

@@ -44,18 +44,6 @@ std::string Translated(const std::string& caption)
 
 } // namespace
 
-GenreFilmCounts CountFilmsPerGenre()
-{
-    GenreFilmCounts counts;
-    CFilm film;
-    while (film.FindNext()) {
-        ++counts.films;
-        for (const uint32_t id : film.genreIds)
-            ++counts.perGenre[id];
-    }
-    return counts;
-}
-
 std::vector<GenreMenuEntry> GenreMenuEntries(const GroupList& groups, const GenreFilmCounts& counts)
 {
     std::vector<GenreMenuEntry> entries;

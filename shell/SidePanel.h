@@ -1,12 +1,12 @@
 #pragma once
 
+#include "catalogue/FilmStatistics.h"
 #include "toolkit/DialogBar.h"
 
 #include <cstdint>
 #include <functional>
 #include <QPoint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class CImage32Button;
@@ -21,15 +21,6 @@ class GroupList;
 // a quick search). The page selects it, sets its heading and filter box and refills, and
 // returns 1; a page that does not handle it is shown again.
 constexpr unsigned kMsgFilmPageTab = 1140;
-
-// How many films the catalogue holds and how many of them carry each genre id.
-struct GenreFilmCounts
-{
-    int films = 0;
-    std::unordered_map<uint32_t, int> perGenre;
-};
-// Walks all films of the store.
-GenreFilmCounts CountFilmsPerGenre();
 
 // One entry of the genre menu; the command is the entry's position + 1.
 struct GenreMenuEntry

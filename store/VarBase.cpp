@@ -18,6 +18,34 @@ CVarBase& TheStore()
     return store;
 }
 
+namespace {
+
+thread_local StoreErrorCapture* t_capture = nullptr;
+
+} // namespace
+
+StoreErrorCapture::StoreErrorCapture() : m_outer(t_capture)
+{
+    t_capture = this;
+}
+
+StoreErrorCapture::~StoreErrorCapture()
+{
+    t_capture = m_outer;
+    if (m_outer && m_outer->m_text.empty())
+        m_outer->m_text = m_text;
+}
+
+void ReportStoreError(const std::string& markup)
+{
+    if (!t_capture) {
+        ShowMessage(markup, MB_ICONEXCLAMATION);
+        return;
+    }
+    if (t_capture->m_text.empty())
+        t_capture->m_text = markup;
+}
+
 bool CVarBase::Open()
 {
     if (m_openCount > 0) {
@@ -31,7 +59,7 @@ bool CVarBase::Open()
             InvalidateMap();
         m_headerHeld = false;
         if (!m_file.Open(m_path)) {
-            ShowFileError(m_path);
+            ReportStoreError(FileErrorText(m_path));
             return false;
         }
     }
@@ -130,7 +158,7 @@ bool CVarBase::ReadBlocksLocked(uint32_t count, uint32_t first, uint8_t* buffer)
     // What the file does not hold (a cut last block) reads as zero.
     std::memset(buffer + std::min(got, length), 0, length - std::min(got, length));
     if (!ok)
-        ShowFileError(m_path);
+        ReportStoreError(FileErrorText(m_path));
     return ok;
 }
 
@@ -172,7 +200,7 @@ bool CVarBase::WriteBlocks(uint32_t count, uint32_t first, const uint8_t* buffer
     }
     const bool ok = m_file.WriteAt(offset, buffer, static_cast<size_t>(length));
     if (!ok)
-        ShowFileError(m_path);
+        ReportStoreError(FileErrorText(m_path));
     UnlockBlocks(offset, length);
     Close();
     return ok;
@@ -197,12 +225,12 @@ bool CVarBase::ReadHeader(uint8_t* header)
         WriteLe32(header + 4, 1);
         ok = m_file.WriteAt(0, header, kBlockSize);
         if (!ok)
-            ShowFileError(m_path);
+            ReportStoreError(FileErrorText(m_path));
     }
     // A file whose first block is not a store header belongs to something else: writing a
     // counter and blocks into it would destroy it.
     if (ok && header[0] != kHeaderMark) {
-        ShowMessage(FormatText(kTextNotAStore, m_path), MB_ICONEXCLAMATION);
+        ReportStoreError(FormatText(kTextNotAStore, m_path));
         ok = false;
     }
     if (ok)
@@ -220,7 +248,7 @@ bool CVarBase::WriteHeader(const uint8_t* header, bool write, bool release)
         ok = Open() && m_file.WriteAt(0, header, kBlockSize);
         if (IsOpen()) {
             if (!ok)
-                ShowFileError(m_path);
+                ReportStoreError(FileErrorText(m_path));
             Close();
         }
     }

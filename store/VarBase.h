@@ -108,6 +108,32 @@ private:
 // The one store of the process.
 CVarBase& TheStore();
 
+// The failures of the store (a file error, text 29022 with the store path; a file that is
+// no store; a record too large) as the text the user is to see. While a StoreErrorCapture
+// lives on a thread, the failures of that thread are kept in it and not shown, so that the
+// caller can hand the text on; without one they are shown through ShowMessage (one line on
+// stderr in headless programs). Captures nest: an inner one passes its text outward.
+class StoreErrorCapture
+{
+public:
+    StoreErrorCapture();
+    ~StoreErrorCapture();
+    StoreErrorCapture(const StoreErrorCapture&) = delete;
+    StoreErrorCapture& operator=(const StoreErrorCapture&) = delete;
+
+    // The text of the first failure since the capture began (the cause; later ones
+    // follow from it); empty when there was none.
+    const std::string& Text() const { return m_text; }
+
+private:
+    friend void ReportStoreError(const std::string& markup);
+    std::string m_text;
+    StoreErrorCapture* m_outer;
+};
+
+// Hands a failure of the store to the capture of this thread, else shows it.
+void ReportStoreError(const std::string& markup);
+
 // The head of one block.
 struct BlockHead
 {

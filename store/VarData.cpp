@@ -107,7 +107,7 @@ bool CVarData::Fits(const CVarBuffer& buffer, size_t length) const
 {
     if (!buffer.Overflowed() && length <= kMaxValueLength)
         return true;
-    ShowMessage(FormatText(kTextRecordTooLarge, static_cast<unsigned long>(kMaxValueLength)), MB_ICONEXCLAMATION);
+    ReportStoreError(FormatText(kTextRecordTooLarge, static_cast<unsigned long>(kMaxValueLength)));
     return false;
 }
 

@@ -187,6 +187,17 @@ std::string FormatPrintf(const std::string& format, const std::vector<TextArg>& 
     return out;
 }
 
+std::string FileErrorText(const std::string& path)
+{
+    return FileErrorText(path, SystemErrorText());
+}
+
+std::string FileErrorText(const std::string& path, const std::string& errorText)
+{
+    // The path and the system's text are data: escaped so that they show as written.
+    return FormatText(29022, EscapeMarkup(errorText), EscapeMarkup(path));
+}
+
 std::string ShowFileError(const std::string& path)
 {
     return ShowFileError(path, SystemErrorText());
@@ -194,8 +205,7 @@ std::string ShowFileError(const std::string& path)
 
 std::string ShowFileError(const std::string& path, const std::string& errorText)
 {
-    // The path and the system's text are data: escaped so that they show as written.
-    const std::string message = FormatText(29022, EscapeMarkup(errorText), EscapeMarkup(path));
+    const std::string message = FileErrorText(path, errorText);
     ShowMessage(message, MB_ICONEXCLAMATION);
     return message;
 }

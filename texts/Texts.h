@@ -40,6 +40,10 @@ template <typename... Args> std::string FormatText(int number, Args&&... args)
     return FormatPrintf(LoadText(number), {TextArg(std::forward<Args>(args))...});
 }
 
+// Text 29022 with the system's error text (or the given one) and the path, not shown.
+std::string FileErrorText(const std::string& path);
+std::string FileErrorText(const std::string& path, const std::string& errorText);
+
 // Text 29022 with the system's error text and the path, shown in the message box
 // with the exclamation icon. Returns the message that was shown.
 std::string ShowFileError(const std::string& path);

@@ -1,15 +1,16 @@
 #include "output/gui/PrintOutput.h"
 
+#include "catalogue/CatalogueChanges.h"
 #include "catalogue/Film.h"
 #include "catalogue/Folders.h"
 #include "catalogue/Stammdaten.h"
+#include "catalogue/ui/StoreWrite.h"
 #include "online/FilmDatabase.h"
 #include "online/OnlineFilm.h"
 #include "output/CoverSheet.h"
 #include "output/PageDocument.h"
 #include "output/PdfWriter.h"
 #include "shell/MainFrame.h"
-#include "shell/StoreWrite.h"
 #include "shell/ViewState.h"
 #include "texts/Texts.h"
 #include "toolkit/MessageBox.h"
@@ -217,7 +218,7 @@ void PrintLinesPreview(QWidget* from, const std::vector<std::string>& lines)
 bool CoverPrintCommand(QWidget* from, uint32_t filmId)
 {
     CFilm film;
-    if (filmId == 0 || !film.Load(filmId))
+    if (filmId == 0 || !LoadFilm(filmId, film))
         return false;
     CoverPrintHooks hooks;
     hooks.askLowQuality = [] { return UniMessageBoxId(kTextLowQuality, MB_YESNOCANCEL | MB_ICONQUESTION); };
@@ -236,13 +237,8 @@ bool CoverPrintCommand(QWidget* from, uint32_t filmId)
     // Only the big cover's file name is stored, into the film as it is stored now: the
     // download may have taken long enough for another workstation to change the film.
     if (changed) {
-        ChangeCatalogue([&film] {
-            CFilm current;
-            if (!current.Load(film.id))
-                return false;
-            current.bigCoverFile = film.bigCoverFile;
-            return current.Save();
-        });
+        ChangeCatalogue(
+            [&film](std::string* error) { return StoreBigCoverFile(film.id, film.bigCoverFile, error); });
     }
     if (result != CoverPrintResult::Done)
         return false;

@@ -1,3 +1,4 @@
+#include "catalogue/CatalogueChanges.h"
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Film.h"
 #include "catalogue/FilmEdit.h"
@@ -186,7 +187,8 @@ TEST_F(FilmEditTest, RemovingIdsFromOtherFilms)
     const uint32_t a = AddFilm("1", 0, {}, {70, 71});
     const uint32_t b = AddFilm("2", 0, {}, {71});
     const uint32_t c = AddFilm("3", 0, {}, {72});
-    EXPECT_EQ(RemoveIdsFromFilms({71}, b), 1);
+    EXPECT_EQ(FilmsNaming({71}, b), std::vector<uint32_t>{a});
+    EXPECT_TRUE(RemoveIdsFromFilms({71}, b, nullptr));
     CFilm film;
     ASSERT_TRUE(film.Load(a));
     EXPECT_EQ(film.genreIds, (CMyDWordArray{70}));

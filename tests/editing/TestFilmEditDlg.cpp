@@ -1,3 +1,4 @@
+#include "catalogue/CatalogueChanges.h"
 #include "catalogue/FilmEdit.h"
 #include "editing/FilmEditDlg.h"
 #include "editing/FilmEditing.h"

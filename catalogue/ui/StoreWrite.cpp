@@ -1,4 +1,4 @@
-#include "shell/StoreWrite.h"
+#include "catalogue/ui/StoreWrite.h"
 
 #include "platform/MarkupText.h"
 #include "platform/Messages.h"
@@ -41,19 +41,19 @@ void InstallLockWaitDisplay()
     SharedFile::SetLockWaitHook(ShowLockWait);
 }
 
-bool ChangeCatalogue(const std::function<bool()>& change)
+bool ChangeCatalogue(const CatalogueChange& change)
 {
-    const int shownBefore = MessagesShown();
     const bool wasChanging = g_changing;
     g_changing = true;
-    const bool ok = change();
+    std::string error;
+    const bool ok = change(&error);
     g_changing = wasChanging;
-    if (!ok && MessagesShown() == shownBefore)
-        ShowFileError(TheStore().GetPath(), LoadText(kTextCatalogueBusy));
+    if (!ok && !error.empty())
+        ShowMessage(error, MB_ICONEXCLAMATION);
     return ok;
 }
 
-std::vector<bool> ChangeFilms(size_t count, const std::function<bool(size_t)>& change,
+std::vector<bool> ChangeFilms(size_t count, const std::function<bool(size_t, std::string* error)>& change,
                               const std::function<std::string(size_t)>& name)
 {
     // At most this many names are listed; the message must fit on the screen.
@@ -63,9 +63,13 @@ std::vector<bool> ChangeFilms(size_t count, const std::function<bool(size_t)>& c
     const bool wasChanging = g_changing;
     g_changing = true;
     for (size_t i = 0; i < count; ++i) {
-        done[i] = change(i);
-        if (!done[i])
-            failed.push_back(i);
+        std::string error;
+        done[i] = change(i, &error);
+        if (done[i])
+            continue;
+        failed.push_back(i);
+        if (!error.empty())
+            ShowMessage(error, MB_ICONEXCLAMATION);
     }
     g_changing = wasChanging;
     if (failed.empty())

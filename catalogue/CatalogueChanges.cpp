@@ -1,0 +1,301 @@
+#include "catalogue/CatalogueChanges.h"
+
+#include "catalogue/FilmLending.h"
+#include "catalogue/Groups.h"
+#include "catalogue/Persons.h"
+#include "catalogue/PersonStatistics.h"
+#include "store/VarBase.h"
+#include "texts/Texts.h"
+
+#include <algorithm>
+
+namespace {
+
+// A failed step: the store's own text, else (a lock that did not come, which the store does
+// not report) for a write the catalogue-busy file error.
+bool Failed(const StoreErrorCapture& capture, bool write, std::string* error)
+{
+    std::string text = capture.Text();
+    if (text.empty() && write)
+        text = FileErrorText(TheStore().GetPath(), LoadText(kTextCatalogueBusy));
+    if (error)
+        *error = std::move(text);
+    return false;
+}
+
+// A person's entry with the stored values of the person; the statistics stay.
+void CopyIntoEntry(const CDarsteller& person)
+{
+    PersonList& persons = ThePersonList();
+    const int index = persons.FindPersonIndex(person.id);
+    if (index < 0)
+        return;
+    PersonEntry& entry = persons[static_cast<size_t>(index)];
+    if (entry.role == person.role && entry.name == person.name) {
+        entry.favourite = person.favourite;
+        return;
+    }
+    // Name and role are part of the list's lookups: the entry is added anew.
+    const PersonEntry statistics = entry;
+    persons.RemovePerson(person.id);
+    PersonEntry& added = persons[static_cast<size_t>(persons.AddPerson(person))];
+    added.filmCount = statistics.filmCount;
+    added.ratingSum = statistics.ratingSum;
+    added.genreIds = statistics.genreIds;
+}
+
+} // namespace
+
+bool StoreFilm(CFilm& film, std::string* error)
+{
+    StoreErrorCapture capture;
+    bool ok;
+    if (film.id == 0) {
+        film.stored = 1;
+        ok = film.Insert(true);
+    } else {
+        ok = film.Save();
+    }
+    return ok || Failed(capture, true, error);
+}
+
+bool DeleteStoredFilm(CFilm& film, std::string* error)
+{
+    StoreErrorCapture capture;
+    return film.DeleteFilm() || Failed(capture, true, error);
+}
+
+bool ChangeStoredFilm(uint32_t filmId, const std::function<bool(CFilm& film)>& change, CFilm& film,
+                      bool* changed, std::string* error)
+{
+    if (changed)
+        *changed = false;
+    StoreErrorCapture capture;
+    if (!film.Load(filmId))
+        return Failed(capture, false, error);
+    if (!change(film))
+        return true;
+    if (!film.Save())
+        return Failed(capture, true, error);
+    if (changed)
+        *changed = true;
+    return true;
+}
+
+bool MultiEditFilm(uint32_t filmId, const MultiEditValues& values, CFilm& film, bool* changed,
+                   std::string* error)
+{
+    return ChangeStoredFilm(
+        filmId, [&values](CFilm& f) { return values.ApplyTo(f); }, film, changed, error);
+}
+
+bool LendFilm(uint32_t filmId, const std::string& borrower, const Date& today, CFilm& film, bool* changed,
+              std::string* error)
+{
+    return ChangeStoredFilm(
+        filmId, [&](CFilm& f) { return ApplyLending(f, borrower, today); }, film, changed, error);
+}
+
+bool ReturnFilm(uint32_t filmId, CFilm& film, bool* changed, std::string* error)
+{
+    return ChangeStoredFilm(
+        filmId, [](CFilm& f) { return ApplyReturn(f); }, film, changed, error);
+}
+
+bool SetFilmRating(uint32_t filmId, int rating, std::string* error)
+{
+    CFilm film;
+    return ChangeStoredFilm(
+        filmId,
+        [rating](CFilm& f) {
+            if (f.rating == rating)
+                return false;
+            f.rating = rating;
+            return true;
+        },
+        film, nullptr, error);
+}
+
+bool SetFilmAgeRating(uint32_t filmId, int code, std::string* error)
+{
+    CFilm film;
+    return ChangeStoredFilm(
+        filmId,
+        [code](CFilm& f) {
+            if (f.ageRating == code)
+                return false;
+            f.ageRating = code;
+            return true;
+        },
+        film, nullptr, error);
+}
+
+bool StoreBigCoverFile(uint32_t filmId, const std::string& bigCoverFile, std::string* error)
+{
+    CFilm film;
+    return ChangeStoredFilm(
+        filmId,
+        [&bigCoverFile](CFilm& f) {
+            f.bigCoverFile = bigCoverFile;
+            return true;
+        },
+        film, nullptr, error);
+}
+
+bool InsertPerson(CDarsteller& person, std::string* error)
+{
+    StoreErrorCapture capture;
+    if (!person.Insert(true))
+        return Failed(capture, true, error);
+    ThePersonList().AddPerson(person);
+    return true;
+}
+
+bool SavePerson(CDarsteller& person, std::string* error)
+{
+    StoreErrorCapture capture;
+    if (!person.Save())
+        return Failed(capture, true, error);
+    CopyIntoEntry(person);
+    return true;
+}
+
+bool DeletePersons(const std::vector<uint32_t>& ids, std::vector<uint32_t>* deleted, std::string* error)
+{
+    std::vector<uint32_t> done;
+    bool ok = true;
+    {
+        StoreErrorCapture capture;
+        for (uint32_t id : ids) {
+            CDarsteller person;
+            if (!person.Load(id)) {
+                // Deleted elsewhere meanwhile: nothing to do; unreadable: reported.
+                if (!capture.Text().empty()) {
+                    ok = Failed(capture, false, error);
+                    break;
+                }
+                continue;
+            }
+            person.stored = 0;
+            if (!person.Save()) {
+                ok = Failed(capture, true, error);
+                break;
+            }
+            done.push_back(id);
+        }
+    }
+    PersonList& persons = ThePersonList();
+    if (ids.size() < kManyPersonsDeleted) {
+        for (uint32_t id : done)
+            persons.RemovePerson(id);
+    } else {
+        persons.LoadPersons();
+        ComputePersonStatistics(persons, TheGroupList());
+    }
+    if (deleted)
+        *deleted = done;
+    if (done.empty())
+        return ok;
+
+    // Then the films that name them, also those of the persons deleted before a failure;
+    // the error told is the first one.
+    const CMyDWordArray removed(done.begin(), done.end());
+    std::string filmsError;
+    const bool filmsOk = RemoveIdsFromStoredFilms(FilmsNaming(removed), removed, &filmsError);
+    if (ok && !filmsOk && error)
+        *error = std::move(filmsError);
+    return ok && filmsOk;
+}
+
+std::vector<uint32_t> FilmsNaming(const CMyDWordArray& ids, uint32_t exceptFilm)
+{
+    std::vector<uint32_t> naming;
+    if (ids.empty())
+        return naming;
+    CFilm film;
+    while (film.FindNext()) {
+        CFilm copy = film;
+        if (film.id != exceptFilm && copy.RemoveIds(ids))
+            naming.push_back(film.id);
+    }
+    return naming;
+}
+
+bool RemoveIdsFromStoredFilms(const std::vector<uint32_t>& filmIds, const CMyDWordArray& ids,
+                              std::string* error)
+{
+    for (uint32_t filmId : filmIds) {
+        CFilm film;
+        std::string text;
+        if (ChangeStoredFilm(
+                filmId, [&ids](CFilm& f) { return f.RemoveIds(ids); }, film, nullptr, &text))
+            continue;
+        // A film deleted meanwhile names nobody any more.
+        if (text.empty())
+            continue;
+        if (error)
+            *error = std::move(text);
+        return false;
+    }
+    return true;
+}
+
+bool RemoveIdsFromFilms(const CMyDWordArray& ids, uint32_t exceptFilm, std::string* error)
+{
+    return RemoveIdsFromStoredFilms(FilmsNaming(ids, exceptFilm), ids, error);
+}
+
+bool InsertGroupEntry(CGruppen& group, std::string* error)
+{
+    StoreErrorCapture capture;
+    if (!group.Insert(true))
+        return Failed(capture, true, error);
+    TheGroupList().AddGroupEntry(group);
+    TheGroupList().SortGroups();
+    return true;
+}
+
+bool SaveGroupEntry(CGruppen& group, std::string* error)
+{
+    StoreErrorCapture capture;
+    if (!group.Save())
+        return Failed(capture, true, error);
+    if (TheGroupList().UpdateGroupEntry(group))
+        TheGroupList().SortGroups();
+    return true;
+}
+
+bool DeleteGroupEntry(uint32_t id, std::string* error)
+{
+    StoreErrorCapture capture;
+    CGruppen group;
+    if (!group.Load(id))
+        return Failed(capture, false, error);
+    group.stored = 0;
+    if (!group.Save())
+        return Failed(capture, true, error);
+    TheGroupList().RemoveGroupEntry(id);
+    return true;
+}
+
+bool LoadFilm(uint32_t filmId, CFilm& film)
+{
+    return film.Load(filmId);
+}
+
+bool LoadPerson(uint32_t id, CDarsteller& person)
+{
+    return person.Load(id);
+}
+
+bool LoadGroupEntry(uint32_t id, CGruppen& group)
+{
+    return group.Load(id);
+}
+
+void ForEachFilm(const std::function<void(const CFilm& film)>& visit)
+{
+    CFilm film;
+    while (film.FindNext())
+        visit(film);
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "catalogue/Film.h"
+#include "platform/Date.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class CDarsteller;
+class CGruppen;
+struct MultiEditValues;
+
+// Every change of the catalogue, one function per change, for the windows and the tool.
+// None of them opens a window or shows a message: each returns whether it succeeded and,
+// when it failed, puts the text the user is to see into *error (markup: the store's file
+// error, text 29022 with the store path; text 290 when the store stayed locked by another
+// workstation). A false with an empty error means that there is nothing to tell (the entry
+// was deleted elsewhere meanwhile). error may be null.
+//
+// Threads: the film functions (StoreFilm, DeleteStoredFilm, SetFilmRating,
+// SetFilmAgeRating, ChangeStoredFilm and the lending, return and multi-edit ones,
+// StoreBigCoverFile) touch the store only and may be called from a worker thread, one
+// thread at a time. The functions of persons and master data (and DeletePersons) also
+// change the in-memory lists (ThePersonList, TheGroupList) and belong to the interface
+// thread.
+
+// A new film (id 0) gets a new id and is marked stored; any other is stored in place.
+bool StoreFilm(CFilm& film, std::string* error = nullptr);
+// Deletes the film from the store (its cover files stay).
+bool DeleteStoredFilm(CFilm& film, std::string* error);
+
+// Loads the film again (what another workstation changed meanwhile is kept), applies the
+// change and stores it when change returned true. *changed (may be null) tells whether it
+// was stored; film is the film as loaded and changed. False when the film could not be
+// loaded or stored.
+bool ChangeStoredFilm(uint32_t filmId, const std::function<bool(CFilm& film)>& change, CFilm& film,
+                      bool* changed, std::string* error);
+// The changes of the films page on one film of a selection, each through ChangeStoredFilm.
+bool MultiEditFilm(uint32_t filmId, const MultiEditValues& values, CFilm& film, bool* changed,
+                   std::string* error);
+bool LendFilm(uint32_t filmId, const std::string& borrower, const Date& today, CFilm& film, bool* changed,
+              std::string* error);
+bool ReturnFilm(uint32_t filmId, CFilm& film, bool* changed, std::string* error);
+// Rating (0..) and age-rating code of the stored film; true also when it had that value.
+bool SetFilmRating(uint32_t filmId, int rating, std::string* error);
+bool SetFilmAgeRating(uint32_t filmId, int code, std::string* error);
+// Stores the large cover's file name into the film as it is stored now.
+bool StoreBigCoverFile(uint32_t filmId, const std::string& bigCoverFile, std::string* error);
+
+// A new person: stored with a new id and appended to ThePersonList (not sorted).
+bool InsertPerson(CDarsteller& person, std::string* error);
+// An edited person: stored, and its entry in ThePersonList takes the stored values
+// (re-added when name or role changed; the entry's statistics stay). Not sorted.
+bool SavePerson(CDarsteller& person, std::string* error);
+// From this many persons on, DeletePersons reads the persons list again (with its
+// statistics) instead of removing the entries one by one.
+constexpr size_t kManyPersonsDeleted = 10;
+// Deletes the persons one after the other and stops at the first that fails; the ids of
+// those deleted go to *deleted. ThePersonList loses them (see kManyPersonsDeleted). Then
+// their ids are removed from every film naming them, each film loaded again right before
+// it is stored, so that another workstation's change of it is kept; stops at the first
+// film that cannot be stored.
+bool DeletePersons(const std::vector<uint32_t>& ids, std::vector<uint32_t>* deleted, std::string* error);
+// The two steps DeletePersons takes the ids out of the films with: the stored films
+// (except exceptFilm) that name any of the ids, found in one walk of the store; then each of
+// those loaded again right before the ids are taken out and it is stored. A film deleted
+// meanwhile is passed over; the first that cannot be stored ends the second step.
+std::vector<uint32_t> FilmsNaming(const CMyDWordArray& ids, uint32_t exceptFilm = 0);
+bool RemoveIdsFromStoredFilms(const std::vector<uint32_t>& filmIds, const CMyDWordArray& ids,
+                              std::string* error);
+// Both steps: drops the ids (of deleted master-data entries) from every stored film except
+// the one with id exceptFilm.
+bool RemoveIdsFromFilms(const CMyDWordArray& ids, uint32_t exceptFilm, std::string* error);
+
+// A new master-data entry: stored with a new id, added to TheGroupList, which is sorted.
+bool InsertGroupEntry(CGruppen& group, std::string* error);
+// An edited (renamed, new symbol) entry: stored, its TheGroupList entry refreshed and the
+// list sorted when the entry is there.
+bool SaveGroupEntry(CGruppen& group, std::string* error);
+// Deletes the entry with that id and takes it out of TheGroupList. The films keep its id
+// (RemoveIdsFromFilms takes it out of them).
+bool DeleteGroupEntry(uint32_t id, std::string* error);
+
+// Reads of one stored film, person or master-data entry for a window that is about to
+// change it; false when it is not stored (any more) or cannot be read. Any thread for the
+// film, the interface thread for the others.
+bool LoadFilm(uint32_t filmId, CFilm& film);
+bool LoadPerson(uint32_t id, CDarsteller& person);
+bool LoadGroupEntry(uint32_t id, CGruppen& group);
+// Calls visit for every stored film, in store order (the film lists of the pages).
+void ForEachFilm(const std::function<void(const CFilm& film)>& visit);

@@ -1,0 +1,100 @@
+#include "online/FilmReload.h"
+
+#include "catalogue/CatalogueChanges.h"
+#include "catalogue/FilmTexts.h"
+#include "catalogue/Groups.h"
+#include "catalogue/Persons.h"
+#include "online/FilmDatabase.h"
+#include "online/Takeover.h"
+#include "platform/MarkupText.h"
+#include "store/VarBase.h"
+#include "texts/Texts.h"
+
+#include <algorithm>
+
+namespace {
+
+bool Contains(const CMyDWordArray& ids, uint32_t id)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+// The ids of the names (all), kept when the film has them or they are new (not in known),
+// then the film's other ids.
+CMyDWordArray MergeIds(const CMyDWordArray& all, const CMyDWordArray& known, const CMyDWordArray& current)
+{
+    CMyDWordArray merged;
+    for (uint32_t id : all)
+        if ((!Contains(known, id) || Contains(current, id)) && !Contains(merged, id))
+            merged.push_back(id);
+    for (uint32_t id : current)
+        if (!Contains(merged, id))
+            merged.push_back(id);
+    return merged;
+}
+
+void MatchNamedPersons(const ReloadedNames& names, bool create, CMyDWordArray& ids)
+{
+    MatchPersons(names.directors, kRoleDirector, ids, create);
+    MatchPersons(names.actors, kRoleActor, ids, create);
+}
+
+} // namespace
+
+bool ReloadFilmOnline(const CFilm& film, ReloadedFilm& reloaded, std::string* error)
+{
+    OnlineFilm entry;
+    // An answer without a title (the database no longer knows the id) would blank the film.
+    if (film.onlineId == 0 ||
+        !FetchFilm(film.onlineSource, static_cast<uint32_t>(film.onlineId), entry, true) ||
+        entry.title.empty()) {
+        if (error)
+            *error = LoadText(kTextReloadFailed);
+        return false;
+    }
+    if (!OnlineFilmFits(film, entry)) {
+        if (error)
+            *error = FormatText(kTextReloadTooLong, EscapeMarkup(ShortTitle(film.title)));
+        return false;
+    }
+    reloaded.film = film;
+    reloaded.names = ReloadedNames();
+    reloaded.names.languages = entry.languages;
+    reloaded.names.directors = entry.directors;
+    reloaded.names.actors = entry.actors;
+    // The takeover without its languages and persons, which it would create.
+    OnlineFilm known = entry;
+    known.languages.clear();
+    known.directors.clear();
+    known.actors.clear();
+    ApplyOnlineFilm(reloaded.film, known);
+    MatchMasterEntries(entry.languages, kKindLanguage, false, reloaded.film.languageIds);
+    MatchNamedPersons(reloaded.names, false, reloaded.film.personIds);
+    reloaded.names.knownIds = reloaded.film.languageIds;
+    reloaded.names.knownIds.insert(reloaded.names.knownIds.end(), reloaded.film.personIds.begin(),
+                                   reloaded.film.personIds.end());
+    return true;
+}
+
+bool CreateReloadedEntries(CFilm& film, const ReloadedNames& names, std::string* error)
+{
+    StoreErrorCapture capture;
+    CMyDWordArray all;
+    MatchMasterEntries(names.languages, kKindLanguage, true, all);
+    film.languageIds = MergeIds(all, names.knownIds, film.languageIds);
+    all.clear();
+    MatchNamedPersons(names, true, all);
+    film.personIds = MergeIds(all, names.knownIds, film.personIds);
+    // An entry that could not be stored is missing from the film: it is not stored either.
+    if (!capture.Text().empty()) {
+        if (error)
+            *error = capture.Text();
+        return false;
+    }
+    return true;
+}
+
+bool StoreReloadedFilm(ReloadedFilm& reloaded, std::string* error)
+{
+    return CreateReloadedEntries(reloaded.film, reloaded.names, error) && StoreFilm(reloaded.film, error);
+}

@@ -1,0 +1,314 @@
+#include "catalogue/CatalogueChanges.h"
+#include "catalogue/CatalogueStart.h"
+#include "catalogue/Film.h"
+#include "catalogue/Folders.h"
+#include "catalogue/Groups.h"
+#include "catalogue/Persons.h"
+#include "online/FilmDatabase.h"
+#include "online/FilmDbServer.h"
+#include "online/FilmReload.h"
+#include "platform/Messages.h"
+#include "platform/WriteFault.h"
+#include "platform/Date.h"
+#include "store/VarBase.h"
+#include "store/VarData.h"
+#include "support/TempFolder.h"
+#include "texts/Texts.h"
+
+#include <algorithm>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// A store with the built-in master data in a temporary program folder; every message that
+// would reach the user is recorded, since a change function shows none.
+class CatalogueChangesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetProgramFolder(folder.path());
+        EnsureFolders();
+        TheStore().SetPath(DataPath("flimo3.vdt"));
+        TheStore().DeleteStoreFile();
+        ASSERT_TRUE(PrepareCatalogue().defaultsCreated);
+        TheGroupList().LoadGroups();
+        ThePersonList().LoadPersons();
+        SetMessageSink([this](const std::string& markup, unsigned) {
+            shown.push_back(markup);
+            return static_cast<int>(IDOK);
+        });
+    }
+    void TearDown() override
+    {
+        ClearWriteFault();
+        SetMessageSink(nullptr);
+        ThePersonList().Clear();
+        TheGroupList().Clear();
+        TheStore().DeleteStoreFile();
+        SetProgramFolder("");
+    }
+    uint32_t AddPerson(const std::string& name)
+    {
+        CDarsteller person;
+        person.name = name;
+        person.role = kRoleActor;
+        EXPECT_TRUE(InsertPerson(person, nullptr));
+        return person.id;
+    }
+    uint32_t AddFilm(const std::string& title, CMyDWordArray persons = {})
+    {
+        CFilm film;
+        film.number = "1";
+        film.title = title;
+        film.personIds = std::move(persons);
+        EXPECT_TRUE(StoreFilm(film, nullptr));
+        return film.id;
+    }
+    static CFilm Stored(uint32_t id)
+    {
+        CFilm film;
+        EXPECT_TRUE(film.Load(id));
+        return film;
+    }
+
+    TempFolder folder;
+    std::vector<std::string> shown;
+};
+
+TEST_F(CatalogueChangesTest, DeletePersonsTakesThemOutOfTheListAndEveryFilm)
+{
+    const uint32_t anna = AddPerson("Anna"), bert = AddPerson("Bert");
+    const uint32_t both = AddFilm("Beide", {anna, bert}), onlyBert = AddFilm("Bert allein", {bert});
+    std::vector<uint32_t> deleted;
+    std::string error;
+    ASSERT_TRUE(DeletePersons({anna}, &deleted, &error)) << error;
+    EXPECT_EQ(deleted, std::vector<uint32_t>{anna});
+    EXPECT_EQ(ThePersonList().FindPersonIndex(anna), -1);
+    EXPECT_GE(ThePersonList().FindPersonIndex(bert), 0);
+    CDarsteller gone;
+    EXPECT_FALSE(gone.Load(anna));
+    EXPECT_EQ(Stored(both).personIds, CMyDWordArray{bert});
+    EXPECT_EQ(Stored(onlyBert).personIds, CMyDWordArray{bert});
+    EXPECT_TRUE(shown.empty());
+}
+
+// Between the walk that finds the films and the save of each, another workstation changes
+// one of them and deletes another: the change stays, the deleted film is passed over.
+TEST_F(CatalogueChangesTest, FilmsChangedElsewhereAfterTheWalkKeepTheChange)
+{
+    const uint32_t anna = AddPerson("Anna"), bert = AddPerson("Bert");
+    const uint32_t changed = AddFilm("Alt", {anna, bert}), deleted = AddFilm("Weg", {anna});
+    const CMyDWordArray removed{anna};
+    const std::vector<uint32_t> naming = FilmsNaming(removed);
+    ASSERT_EQ(naming.size(), 2u);
+    {
+        CFilm elsewhere = Stored(changed);
+        elsewhere.title = "Anderswo geändert";
+        ASSERT_TRUE(elsewhere.Save());
+        CFilm gone = Stored(deleted);
+        ASSERT_TRUE(gone.DeleteFilm());
+    }
+    std::string error;
+    ASSERT_TRUE(RemoveIdsFromStoredFilms(naming, removed, &error)) << error;
+    const CFilm after = Stored(changed);
+    EXPECT_EQ(after.title, "Anderswo geändert");
+    EXPECT_EQ(after.personIds, CMyDWordArray{bert});
+    CFilm none;
+    EXPECT_FALSE(none.Load(deleted));
+}
+
+// A store that cannot be written: each change fails with the file error the user saw
+// before (text 29022 with the store path), and nothing is shown by the store itself.
+TEST_F(CatalogueChangesTest, AFailingStoreReturnsTheFileErrorInsteadOfShowingIt)
+{
+    const uint32_t person = AddPerson("Anna");
+    const uint32_t film = AddFilm("Film", {person});
+    const uint32_t genre = TheGroupList().FirstOfKind(kKindGenre);
+    ASSERT_NE(genre, 0u);
+    struct Case
+    {
+        const char* name;
+        std::function<bool(std::string*)> change;
+    };
+    const Case cases[] = {
+        {"new film",
+         [](std::string* e) {
+             CFilm f;
+             f.title = "Neu";
+             return StoreFilm(f, e);
+         }},
+        {"edited film",
+         [&](std::string* e) {
+             CFilm f = Stored(film);
+             f.title = "X";
+             return StoreFilm(f, e);
+         }},
+        {"rating", [&](std::string* e) { return SetFilmRating(film, 5, e); }},
+        {"lending",
+         [&](std::string* e) {
+             CFilm f;
+             return LendFilm(film, "Bert", Today(), f, nullptr, e);
+         }},
+        {"deleted film",
+         [&](std::string* e) {
+             CFilm f = Stored(film);
+             return DeleteStoredFilm(f, e);
+         }},
+        {"new person",
+         [](std::string* e) {
+             CDarsteller p;
+             p.name = "Neu";
+             return InsertPerson(p, e);
+         }},
+        {"master data", [&](std::string* e) { return DeleteGroupEntry(genre, e); }},
+        {"deleted persons", [&](std::string* e) { return DeletePersons({person}, nullptr, e); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shown.clear();
+        FailWritesFrom(1, 0);
+        std::string error;
+        EXPECT_FALSE(c.change(&error));
+        ClearWriteFault();
+        EXPECT_EQ(error, FileErrorText(TheStore().GetPath(), std::strerror(ENOSPC)));
+        EXPECT_NE(error.find("flimo3.vdt"), std::string::npos);
+        EXPECT_TRUE(shown.empty());
+    }
+    // Outside a change function the store still reports itself (headless tools print it).
+    FailWritesFrom(1, 0);
+    CFilm plain = Stored(film);
+    plain.title = "Y";
+    EXPECT_FALSE(plain.Save());
+    ClearWriteFault();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0], FileErrorText(TheStore().GetPath(), std::strerror(ENOSPC)));
+}
+
+// Reload against the stand-in film database.
+class ReloadTest : public CatalogueChangesTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        catalogueFolder = std::make_unique<TempFolder>();
+        TempFolder::write(
+            catalogueFolder->file("films.tsv"),
+            "id\ttitle\tyear\trunningTime\tmpaa\tgenre\tdirector\timdbRating\timdbVotes\tdistributor"
+            "\tindexed\n"
+            "11\tCasablanca\t1942\t102\tPG\tDrama\tNeuer Regisseur\t8.5\t1000\tWarner\t0\n");
+        server = std::make_unique<FilmDbServer>(catalogueFolder->file("films.tsv"));
+    }
+    static void TearDownTestSuite()
+    {
+        server.reset();
+        catalogueFolder.reset();
+    }
+    void SetUp() override
+    {
+        CatalogueChangesTest::SetUp();
+        ASSERT_GT(server->Port(), 0);
+        SetOnlineHostOverride(kSourceGerman, server->Host());
+        // The languages of the answer are not stored yet either.
+        for (const GroupEntry& e : std::vector<GroupEntry>(TheGroupList().Entries()))
+            if (e.kind == kKindLanguage)
+                ASSERT_TRUE(DeleteGroupEntry(e.id, nullptr));
+    }
+    void TearDown() override
+    {
+        SetOnlineHostOverride(kSourceGerman, "");
+        CatalogueChangesTest::TearDown();
+    }
+    CFilm OnlineFilm(int32_t onlineId)
+    {
+        CFilm film;
+        film.number = "1";
+        film.title = "Eigener Titel";
+        film.rating = 3;
+        film.onlineId = onlineId;
+        EXPECT_TRUE(StoreFilm(film, nullptr));
+        return film;
+    }
+    static std::string StoreBytes() { return TempFolder::read(TheStore().GetPath()); }
+
+    static std::unique_ptr<TempFolder> catalogueFolder;
+    static std::unique_ptr<FilmDbServer> server;
+};
+
+std::unique_ptr<TempFolder> ReloadTest::catalogueFolder;
+std::unique_ptr<FilmDbServer> ReloadTest::server;
+
+TEST_F(ReloadTest, WritesNothingUntilTheFilmIsStoredThenCreatesItsEntries)
+{
+    CFilm film = OnlineFilm(11);
+    const std::string before = StoreBytes();
+    const size_t persons = ThePersonList().Size(), groups = TheGroupList().Entries().size();
+    ReloadedFilm reloaded;
+    std::string error;
+    ASSERT_TRUE(ReloadFilmOnline(film, reloaded, &error)) << error;
+    EXPECT_EQ(StoreBytes(), before);
+    EXPECT_EQ(ThePersonList().Size(), persons);
+    EXPECT_EQ(TheGroupList().Entries().size(), groups);
+    EXPECT_EQ(reloaded.film.title, "Casablanca");
+    EXPECT_EQ(reloaded.film.rating, 3); // the user's own data stay
+    EXPECT_TRUE(reloaded.film.personIds.empty());
+    EXPECT_TRUE(reloaded.film.languageIds.empty());
+    EXPECT_EQ(reloaded.names.directors, std::vector<std::string>{"Neuer Regisseur"});
+    ASSERT_FALSE(reloaded.names.languages.empty());
+
+    const CFilm beforeStore = reloaded.film;
+    ASSERT_TRUE(StoreReloadedFilm(reloaded, &error)) << error;
+    const CFilm stored = Stored(film.id);
+    EXPECT_EQ(stored.title, "Casablanca");
+    ASSERT_EQ(stored.personIds.size(), 1u);
+    const int director = ThePersonList().FindPersonByName("Neuer Regisseur", kRoleDirector);
+    ASSERT_GE(director, 0);
+    EXPECT_EQ(stored.personIds[0], ThePersonList()[static_cast<size_t>(director)].id);
+    EXPECT_EQ(stored.languageIds.size(), reloaded.names.languages.size());
+    for (uint32_t id : stored.languageIds)
+        EXPECT_EQ(TheGroupList().FindGroup(id).id, id);
+    // A second try (after a store that failed) finds the entries the first one created.
+    CFilm again = beforeStore;
+    ASSERT_TRUE(CreateReloadedEntries(again, reloaded.names, &error)) << error;
+    EXPECT_EQ(again.personIds, stored.personIds);
+    // (The languages now in the list's order.)
+    std::sort(again.languageIds.begin(), again.languageIds.end());
+    CMyDWordArray languages = stored.languageIds;
+    std::sort(languages.begin(), languages.end());
+    EXPECT_EQ(again.languageIds, languages);
+    EXPECT_TRUE(shown.empty());
+}
+
+// An answer without a title (an id the database does not know) and a film that would not
+// fit into the store fail with the text the user is shown, and write nothing.
+TEST_F(ReloadTest, RefusedReloadsFailWithTheirTextAndWriteNothing)
+{
+    CFilm unknown = OnlineFilm(99);
+    CFilm tooLong = OnlineFilm(11);
+    tooLong.lentTo.assign(kMaxValueLength, 'x');
+    struct Case
+    {
+        const char* name;
+        const CFilm& film;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"no title", unknown, LoadText(kTextReloadFailed)},
+        {"too long", tooLong, FormatText(kTextReloadTooLong, "Eigener Titel")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = StoreBytes();
+        ReloadedFilm reloaded;
+        std::string error;
+        EXPECT_FALSE(ReloadFilmOnline(c.film, reloaded, &error));
+        EXPECT_EQ(error, c.text);
+        EXPECT_EQ(StoreBytes(), before);
+        EXPECT_EQ(Stored(c.film.id).title, "Eigener Titel");
+    }
+    EXPECT_TRUE(shown.empty());
+}
+
+} // namespace
