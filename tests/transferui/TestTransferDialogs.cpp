@@ -11,8 +11,9 @@
 #include "transfer/Backup.h"
 #include "transfer/ui/BackupDlg.h"
 #include "transfer/ui/FileChooser.h"
+#include "transfer/ui/FindFilesDialog.h"
 #include "transfer/ui/ImportDlg.h"
-#include "transfer/ui/TransferDlg.h"
+#include "transfer/ui/TakeoverDialog.h"
 
 #include <cstring>
 #include <filesystem>
