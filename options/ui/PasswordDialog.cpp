@@ -1,0 +1,128 @@
+#include "options/ui/PasswordDialog.h"
+
+#include "catalogue/Stammdaten.h"
+#include "options/YouthProtection.h"
+#include "options/ui/OptionsTexts.h"
+#include "platform/TextCodec.h"
+#include "platform/gui/StandardControls.h"
+#include "texts/Texts.h"
+#include "toolkit/ImageControls.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/Palette.h"
+#include "toolkit/SmallControls.h"
+
+#include <memory>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace {
+
+constexpr unsigned kInformation = 0x40;
+
+// A picture in place of the placeholder control with that id.
+void ShowPicture(CNewDialog* dialog, int id, const char* picture)
+{
+    QWidget* old = dialog->Item(id);
+    if (!old)
+        return;
+    auto* control = new CImageControl(dialog);
+    control->setGeometry(old->geometry());
+    SetControlId(old, 0);
+    old->hide();
+    old->deleteLater();
+    SetControlId(control, id);
+    control->SetPicture(LoadPicture(QString::fromLatin1(picture)));
+    control->show();
+}
+
+QLineEdit* LineEdit(CNewDialog* dialog, int id)
+{
+    return qobject_cast<QLineEdit*>(dialog->Item(id));
+}
+
+} // namespace
+
+PasswordTries::Clock::duration& CKennwortDlg::Wait()
+{
+    static PasswordTries::Clock::duration wait = std::chrono::seconds(5);
+    return wait;
+}
+
+CKennwortDlg::CKennwortDlg(std::string stored, QWidget* parent)
+    : CNewDialog(kTemplate, parent), m_stored(std::move(stored)), m_tries(Wait())
+{
+}
+
+void CKennwortDlg::OnInitDialog()
+{
+    ShowPicture(this, kPicture, "190");
+    if (QLineEdit* edit = LineEdit(this, kEntry)) {
+        edit->setEchoMode(QLineEdit::Password);
+        edit->setFocus(Qt::OtherFocusReason);
+    }
+    SetItemText(kWaitText, LoadText(kTextPasswordWait));
+    if (QWidget* wait = Item(kWaitText))
+        wait->hide();
+    m_waitTimer = new QTimer(this);
+    m_waitTimer->setSingleShot(true);
+    connect(m_waitTimer, &QTimer::timeout, this, [this] { EndWait(); });
+}
+
+bool CKennwortDlg::Accepting() const
+{
+    return m_tries.Accepts(PasswordTries::Clock::now());
+}
+
+void CKennwortDlg::OnOK()
+{
+    if (!Accepting())
+        return;
+    m_entered = ItemText(kEntry);
+    if (CheckPassword(m_stored, m_entered)) {
+        m_tries.Succeeded();
+        EndDialog(IDOK);
+        return;
+    }
+    UniMessageBoxId(kTextWrongPassword, kInformation);
+    const auto now = PasswordTries::Clock::now();
+    m_tries.Failed(now);
+    QLineEdit* edit = LineEdit(this, kEntry);
+    if (edit) {
+        edit->selectAll();
+        edit->setFocus(Qt::OtherFocusReason);
+    }
+    if (!m_tries.Accepts(now)) {
+        // Too many wrong entries in a row: the field and OK wait.
+        if (edit)
+            edit->setEnabled(false);
+        if (QWidget* ok = Item(IDOK))
+            ok->setEnabled(false);
+        if (QWidget* wait = Item(kWaitText))
+            wait->show();
+        m_waitTimer->start(std::chrono::duration_cast<std::chrono::milliseconds>(m_tries.Remaining(now)));
+    }
+}
+
+void CKennwortDlg::EndWait()
+{
+    if (!Accepting()) {
+        m_waitTimer->start(std::chrono::duration_cast<std::chrono::milliseconds>(
+                               m_tries.Remaining(PasswordTries::Clock::now())) +
+                           std::chrono::milliseconds(1));
+        return;
+    }
+    if (QWidget* ok = Item(IDOK))
+        ok->setEnabled(true);
+    if (QWidget* wait = Item(kWaitText))
+        wait->hide();
+    if (QLineEdit* edit = LineEdit(this, kEntry)) {
+        edit->setEnabled(true);
+        edit->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool AskPassword(QWidget* parent, const std::string& stored)
+{
+    CKennwortDlg dialog(stored, parent);
+    return dialog.Create(parent) && dialog.DoModal() == IDOK;
+}
