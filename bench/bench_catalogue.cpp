@@ -2,9 +2,9 @@
 // user entries up to 500 groups and 50,000 persons with realistic names; times LoadPersons
 // and LoadGroups (best and mean of several runs) and the lookups the pages make per film.
 //   bench_catalogue [persons] [groups] [runs] [folder]   (the store is kept in a given folder)
-#include "catalogue/Groups.h"
-#include "catalogue/Persons.h"
-#include "store/VarBase.h"
+#include "catalogue/MasterDataEntry.h"
+#include "catalogue/Person.h"
+#include "store/BlockStore.h"
 
 #include <algorithm>
 #include <cctype>
@@ -131,7 +131,7 @@ int main(int argc, char** argv)
     std::vector<uint32_t> personIds;
     personIds.reserve(static_cast<size_t>(persons));
     for (int i = 0; i < persons; ++i) {
-        CDarsteller person;
+        Person person;
         person.name = PersonName(rng);
         person.role = rng() % 8 == 0 ? kRoleDirector : kRoleActor;
         person.favourite = rng() % 50 == 0;
@@ -141,7 +141,7 @@ int main(int argc, char** argv)
         }
         personIds.push_back(person.id);
         if (groupsAdded < groups && i % groupEvery == 0) {
-            CGruppen group;
+            MasterDataEntry group;
             group.kind = static_cast<int32_t>(rng() % kGroupKindCount);
             group.name = "Eintrag " + std::to_string(groupsAdded) + " " + PersonName(rng);
             if (!group.Insert(true)) {
@@ -155,7 +155,7 @@ int main(int argc, char** argv)
     const uint32_t blocks = TheStore().GetBlockCount();
 
     PersonList& personList = ThePersonList();
-    GroupList& groupList = TheGroupList();
+    MasterDataList& groupList = TheGroupList();
     Timing loadPersons, loadGroups, sortPersons;
     for (int i = 0; i < runs; ++i)
         loadPersons.Run([&] { personList.LoadPersons(); });
@@ -164,7 +164,7 @@ int main(int argc, char** argv)
     // The sort alone, on the list as the store delivers it.
     {
         PersonList unsorted;
-        CDarsteller person;
+        Person person;
         while (person.FindNext())
             unsorted.AddPerson(person);
         for (int i = 0; i < runs; ++i) {
@@ -179,7 +179,7 @@ int main(int argc, char** argv)
     size_t textBytes = 0;
     start = Clock::now();
     for (int r = 0; r < rows; ++r) {
-        CMyDWordArray ids(personIds.begin() + (r * 10) % (persons - 10),
+        IdList ids(personIds.begin() + (r * 10) % (persons - 10),
                           personIds.begin() + (r * 10) % (persons - 10) + 10);
         textBytes += personList.PersonNames(ids, kRoleDirector).size();
         textBytes += personList.PersonNames(ids, kRoleActor).size();

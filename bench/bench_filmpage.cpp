@@ -5,9 +5,9 @@
 #include "catalogue/Folders.h"
 #include "pages/FilmPage.h"
 #include "shell/ViewState.h"
-#include "store/VarBase.h"
-#include "toolkit/AdressCtrl.h"
-#include "toolkit/JpgListCtrl.h"
+#include "store/BlockStore.h"
+#include "toolkit/CardView.h"
+#include "toolkit/CoverList.h"
 
 #include <algorithm>
 #include <chrono>
@@ -43,7 +43,7 @@ int main(int argc, char** argv)
     PrepareCatalogue();
     for (const bool listMode : {true, false}) {
         TheViewState().filmListMode = listMode;
-        CGalerieDlg page(listMode);
+        FilmPage page(listMode);
         if (!page.Create(nullptr, true))
             return 1;
         page.resize(1200, 800);

@@ -6,8 +6,8 @@
 #include "catalogue/Folders.h"
 #include "online/FilmDatabase.h"
 #include "online/FilmDbServer.h"
-#include "store/VarBase.h"
-#include "transfer/ui/ImportDlg.h"
+#include "store/BlockStore.h"
+#include "transfer/ui/ImportDialog.h"
 
 #include <benchmark/benchmark.h>
 #include <csignal>
@@ -57,7 +57,7 @@ void BM_ImportDialog(benchmark::State& state)
         const std::string titles = folder.path().toStdString() + "/titles.csv";
         WriteTitles(titles);
 
-        CImportDlg dialog;
+        ImportDialog dialog;
         dialog.Create();
         dialog.ChooseFile(titles);
         QElapsedTimer clock, tick;

@@ -1,11 +1,11 @@
-// The cover list with many rows: fills a CJpgListCtrl2 with 20,000 films with covers (a few
+// The cover list with many rows: fills a CoverList with 20,000 films with covers (a few
 // generated JPEG files, shared) and with 50,000 films without, sorts it by title, and times
 // painting one screen after scrolling a page down: the first paint of a page (thumbnails
 // still being decoded) and the paint once they are there. The target is at most 16 ms per
 // painted page.
 //   bench_lists [rows with covers] [rows without] [pages]
-#include "toolkit/JpgListCtrl.h"
-#include "toolkit/ListCtrl3.h"
+#include "toolkit/CoverList.h"
+#include "toolkit/MarkupList.h"
 
 #include <algorithm>
 #include <chrono>
@@ -55,7 +55,7 @@ std::vector<QString> MakeCovers(const QTemporaryDir& dir, int count)
     return paths;
 }
 
-void Fill(CJpgListCtrl2& list, int rows, const std::vector<QString>& covers, std::mt19937& random)
+void Fill(CoverList& list, int rows, const std::vector<QString>& covers, std::mt19937& random)
 {
     list.SetRedraw(false);
     for (int i = 0; i < rows; ++i) {
@@ -116,7 +116,7 @@ struct Samples
 
 // Scrolls one page at a time and paints the rows' area into an image, once at once and once
 // when every thumbnail of the page has arrived.
-void TimePages(CJpgListCtrl2& list, int pages)
+void TimePages(CoverList& list, int pages)
 {
     QImage target(list.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     QScrollBar* bar = list.verticalScrollBar();
@@ -140,7 +140,7 @@ void TimePages(CJpgListCtrl2& list, int pages)
 void Run(const char* name, int rows, const std::vector<QString>& covers, int pages)
 {
     std::mt19937 random(42);
-    CJpgListCtrl2 list;
+    CoverList list;
     list.SetColumn(0, "Titel & Regie", 0, kColumnLeft);
     list.SetColumn(1, "Jahrgang", 1, kColumnRight);
     list.SetColumn(2, "Laufzeit", 1, kColumnRight);

@@ -3,7 +3,7 @@
 // new page into view and renders it). Google Benchmark over the built manual.
 //   QT_QPA_PLATFORM=offscreen bench_manual [benchmark options]
 #include "catalogue/Folders.h"
-#include "output/gui/HandbuchDlg.h"
+#include "output/gui/ManualPage.h"
 #include "output/gui/PdfViewer.h"
 
 #include <benchmark/benchmark.h>
@@ -37,7 +37,7 @@ void ManualPageFirstPage(benchmark::State& state)
     SetProgramFolder(Folder());
     for (auto _ : state) {
         TheManualState() = ManualState();
-        CHandbuchDlg page;
+        ManualPage page;
         if (!page.Create(nullptr, true)) {
             state.SkipWithError("the page was not created");
             return;
@@ -56,7 +56,7 @@ BENCHMARK(ManualPageFirstPage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // One wheel notch back and forth inside the two cached pages.
 void ScrollFrameCached(benchmark::State& state)
 {
-    CPdfViewer viewer;
+    PdfViewer viewer;
     viewer.resize(kWidth, kHeight - 60);
     viewer.SetFile(Folder() + "manual/manual_de.pdf");
     QImage frame(viewer.size(), QImage::Format_RGB32);
@@ -82,7 +82,7 @@ BENCHMARK(ScrollFrameCached)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 // A frame that brings the next page into view: one page is rendered.
 void ScrollFrameNewPage(benchmark::State& state)
 {
-    CPdfViewer viewer;
+    PdfViewer viewer;
     viewer.resize(kWidth, kHeight - 60);
     viewer.SetFile(Folder() + "manual/manual_de.pdf");
     viewer.Layout();

@@ -4,9 +4,9 @@
 // complexity should be O(N)).
 //   QT_QPA_PLATFORM=offscreen bench_markup
 #include "platform/gui/StandardControls.h"
-#include "toolkit/HtmlView.h"
+#include "toolkit/MarkupView.h"
 #include "toolkit/MarkupSoup.h"
-#include "toolkit/MessageBox.h"
+#include "toolkit/MessageBoxDialog.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -21,7 +21,7 @@ void HtmlViewLayout(benchmark::State& state)
     std::string text;
     while (text.size() < static_cast<size_t>(state.range(0)))
         text += fragment;
-    CNewHtmlCtrl view;
+    MarkupView view;
     view.resize(300, 200);
     view.show();
     for (auto _ : state) {
@@ -35,7 +35,7 @@ void HtmlViewLayout(benchmark::State& state)
 }
 BENCHMARK(HtmlViewLayout)->RangeMultiplier(4)->Range(16 << 10, 1 << 20)->Complexity()->Unit(benchmark::kMillisecond);
 
-void Drag(CNewHtmlCtrl& view, QEvent::Type type, QPoint at, Qt::MouseButton button)
+void Drag(MarkupView& view, QEvent::Type type, QPoint at, Qt::MouseButton button)
 {
     QMouseEvent e(type, QPointF(at), QPointF(view.viewport()->mapToGlobal(at)), button, Qt::LeftButton,
                   Qt::NoModifier);
@@ -47,7 +47,7 @@ void HtmlViewSelectAll(benchmark::State& state)
     std::string text;
     while (text.size() < static_cast<size_t>(state.range(0)))
         text += "Wort ";
-    CNewHtmlCtrl view;
+    MarkupView view;
     view.SetSelectionEnabled(true);
     view.resize(300, 200);
     view.show();
@@ -75,7 +75,7 @@ void MessageBoxText(benchmark::State& state)
     while (text.size() < static_cast<size_t>(state.range(0)))
         text += "<br>Zeile";
     for (auto _ : state)
-        benchmark::DoNotOptimize(CUniBoxDlg::ViewText(CUniBoxDlg::NormaliseText(text), 0x30));
+        benchmark::DoNotOptimize(MessageBoxDialog::ViewText(MessageBoxDialog::NormaliseText(text), 0x30));
     state.SetComplexityN(static_cast<int64_t>(text.size()));
 }
 BENCHMARK(MessageBoxText)->RangeMultiplier(4)->Range(64 << 10, 4 << 20)->Complexity();

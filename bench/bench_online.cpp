@@ -5,13 +5,13 @@
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Film.h"
 #include "catalogue/Folders.h"
-#include "catalogue/Groups.h"
-#include "catalogue/Persons.h"
+#include "catalogue/MasterDataEntry.h"
+#include "catalogue/Person.h"
 #include "online/FilmDatabase.h"
 #include "online/FilmDbServer.h"
 #include "online/Takeover.h"
 #include "platform/TextCodec.h"
-#include "store/VarBase.h"
+#include "store/BlockStore.h"
 
 #include <benchmark/benchmark.h>
 #include <csignal>
@@ -68,7 +68,7 @@ struct Catalogue
         TheStore().SetPath(DataPath("flimo3.vdt"));
         PrepareCatalogue();
         for (int i = 0; i < 2000; ++i) {
-            CDarsteller p;
+            Person p;
             p.name = "Person " + std::to_string(i);
             p.role = i % 2;
             p.Insert(true);
@@ -117,7 +117,7 @@ void BM_ReadFilmAndTakeOver(benchmark::State& state)
     OnlineFilm entry;
     for (auto _ : state) {
         ReadGermanFilm(answer, 1164, entry);
-        CFilm film;
+        Film film;
         ApplyOnlineFilm(film, entry);
         benchmark::DoNotOptimize(film.personIds.size());
     }

@@ -6,13 +6,13 @@
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Film.h"
 #include "catalogue/Folders.h"
-#include "catalogue/Groups.h"
-#include "catalogue/Persons.h"
+#include "catalogue/MasterDataEntry.h"
+#include "catalogue/Person.h"
 #include "catalogue/PersonStatistics.h"
 #include "pages/PersonsPage.h"
 #include "shell/ViewState.h"
-#include "store/VarBase.h"
-#include "toolkit/ListCtrl3.h"
+#include "store/BlockStore.h"
+#include "toolkit/MarkupList.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -34,13 +34,13 @@ bool BuildCatalogue()
     PrepareCatalogue();
     TheGroupList().LoadGroups();
     std::vector<uint32_t> genres;
-    for (const GroupEntry& e : TheGroupList().Entries())
+    for (const MasterDataItem& e : TheGroupList().Entries())
         if (e.kind == kKindGenre)
             genres.push_back(e.id);
     std::mt19937 rng(12);
     std::vector<uint32_t> directors, actors;
     for (int i = 0; i < kPersons; ++i) {
-        CDarsteller person;
+        Person person;
         person.name = "Person " + std::to_string(rng() % 100000) + " " + std::to_string(i);
         person.role = i % 10 == 0 ? kRoleDirector : kRoleActor;
         person.favourite = i % 50 == 0;
@@ -49,7 +49,7 @@ bool BuildCatalogue()
         (person.role == kRoleDirector ? directors : actors).push_back(person.id);
     }
     for (int i = 0; i < kFilms; ++i) {
-        CFilm film;
+        Film film;
         film.number = std::to_string(i + 1);
         film.title = "Film " + std::to_string(i);
         film.rating = static_cast<int>(rng() % 6);
@@ -65,10 +65,10 @@ bool BuildCatalogue()
 
 void PersonsPageFill(benchmark::State& state)
 {
-    TheViewState().personTab = CListenDlg::kTabActors;
+    TheViewState().personTab = PersonsPage::kTabActors;
     int rows = 0;
     for (auto _ : state) {
-        CListenDlg page;
+        PersonsPage page;
         if (!page.Create(nullptr, true)) {
             state.SkipWithError("page not created");
             return;

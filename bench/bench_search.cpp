@@ -5,8 +5,8 @@
 //   bench_search FOLDER [benchmark options]
 #include "catalogue/FilmLending.h"
 #include "catalogue/FilmSearch.h"
-#include "catalogue/Persons.h"
-#include "store/VarBase.h"
+#include "catalogue/Person.h"
+#include "store/BlockStore.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

@@ -7,7 +7,7 @@
 #include "catalogue/Folders.h"
 #include "pages/StatisticsPage.h"
 #include "shell/ViewState.h"
-#include "store/VarBase.h"
+#include "store/BlockStore.h"
 
 #include <algorithm>
 #include <chrono>
@@ -60,7 +60,7 @@ int main(int argc, char** argv)
         const auto t = std::chrono::steady_clock::now();
         const double cpu = ThreadCpuMs();
         {
-            CStatistikDlg page;
+            StatisticsPage page;
             if (!page.Create(nullptr, true))
                 return 1;
             page.resize(1200, 800);

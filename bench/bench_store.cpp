@@ -2,7 +2,7 @@
 // with FindNext compared with a plain sequential read of the same file, and Load by id.
 //   bench_store [films] [loads] [folder]
 #include "catalogue/Film.h"
-#include "store/VarBase.h"
+#include "store/BlockStore.h"
 
 #include <algorithm>
 #include <chrono>
@@ -68,11 +68,11 @@ std::string Words(std::mt19937& rng, size_t length)
 
 // A film that reads only its number: the cost of the store's iteration itself,
 // without decoding every text of the film.
-class FilmHead : public CVarData
+class FilmHead : public StoredEntity
 {
 public:
-    FilmHead() : CVarData(kTypeFilm) {}
-    void Exchange(CVarBuffer& b) override { b.ExchangeString(number); }
+    FilmHead() : StoredEntity(kTypeFilm) {}
+    void Exchange(ExchangeBuffer& b) override { b.ExchangeString(number); }
     std::string number;
 };
 
@@ -93,7 +93,7 @@ int main(int argc, char** argv)
     ids.reserve(films);
     auto t = Clock::now();
     for (int i = 0; i < films; ++i) {
-        CFilm film;
+        Film film;
         film.number = std::to_string(i + 1);
         film.title = Words(rng, 8 + rng() % 40);
         film.description = Words(rng, 300 + rng() % 701);
@@ -133,7 +133,7 @@ int main(int argc, char** argv)
     int iterated = 0;
     const double iterate = Best(5, [&] {
         iterated = 0;
-        CFilm film;
+        Film film;
         while (film.FindNext())
             ++iterated;
     }, &iterateCpu);
@@ -148,12 +148,12 @@ int main(int argc, char** argv)
 
     std::shuffle(ids.begin(), ids.end(), rng);
     {
-        CFilm warm; // builds the block map once
+        Film warm; // builds the block map once
         warm.Load(ids.front());
     }
     int found = 0;
     t = Clock::now();
-    CFilm film;
+    Film film;
     for (int i = 0; i < loads; ++i)
         found += film.Load(ids[static_cast<size_t>(i) % ids.size()]) ? 1 : 0;
     const double loadTime = Seconds(t);

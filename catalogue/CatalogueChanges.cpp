@@ -1,10 +1,10 @@
 #include "catalogue/CatalogueChanges.h"
 
 #include "catalogue/FilmLending.h"
-#include "catalogue/Groups.h"
-#include "catalogue/Persons.h"
+#include "catalogue/MasterDataEntry.h"
+#include "catalogue/Person.h"
 #include "catalogue/PersonStatistics.h"
-#include "store/VarBase.h"
+#include "store/BlockStore.h"
 #include "texts/Texts.h"
 
 #include <algorithm>
@@ -24,7 +24,7 @@ bool Failed(const StoreErrorCapture& capture, bool write, std::string* error)
 }
 
 // A person's entry with the stored values of the person; the statistics stay.
-void CopyIntoEntry(const CDarsteller& person)
+void CopyIntoEntry(const Person& person)
 {
     PersonList& persons = ThePersonList();
     const int index = persons.FindPersonIndex(person.id);
@@ -46,7 +46,7 @@ void CopyIntoEntry(const CDarsteller& person)
 
 } // namespace
 
-bool StoreFilm(CFilm& film, std::string* error)
+bool StoreFilm(Film& film, std::string* error)
 {
     StoreErrorCapture capture;
     bool ok;
@@ -59,13 +59,13 @@ bool StoreFilm(CFilm& film, std::string* error)
     return ok || Failed(capture, true, error);
 }
 
-bool DeleteStoredFilm(CFilm& film, std::string* error)
+bool DeleteStoredFilm(Film& film, std::string* error)
 {
     StoreErrorCapture capture;
     return film.DeleteFilm() || Failed(capture, true, error);
 }
 
-bool ChangeStoredFilm(uint32_t filmId, const std::function<bool(CFilm& film)>& change, CFilm& film,
+bool ChangeStoredFilm(uint32_t filmId, const std::function<bool(Film& film)>& change, Film& film,
                       bool* changed, std::string* error)
 {
     if (changed)
@@ -82,32 +82,32 @@ bool ChangeStoredFilm(uint32_t filmId, const std::function<bool(CFilm& film)>& c
     return true;
 }
 
-bool MultiEditFilm(uint32_t filmId, const MultiEditValues& values, CFilm& film, bool* changed,
+bool MultiEditFilm(uint32_t filmId, const MultiEditValues& values, Film& film, bool* changed,
                    std::string* error)
 {
     return ChangeStoredFilm(
-        filmId, [&values](CFilm& f) { return values.ApplyTo(f); }, film, changed, error);
+        filmId, [&values](Film& f) { return values.ApplyTo(f); }, film, changed, error);
 }
 
-bool LendFilm(uint32_t filmId, const std::string& borrower, const Date& today, CFilm& film, bool* changed,
+bool LendFilm(uint32_t filmId, const std::string& borrower, const Date& today, Film& film, bool* changed,
               std::string* error)
 {
     return ChangeStoredFilm(
-        filmId, [&](CFilm& f) { return ApplyLending(f, borrower, today); }, film, changed, error);
+        filmId, [&](Film& f) { return ApplyLending(f, borrower, today); }, film, changed, error);
 }
 
-bool ReturnFilm(uint32_t filmId, CFilm& film, bool* changed, std::string* error)
+bool ReturnFilm(uint32_t filmId, Film& film, bool* changed, std::string* error)
 {
     return ChangeStoredFilm(
-        filmId, [](CFilm& f) { return ApplyReturn(f); }, film, changed, error);
+        filmId, [](Film& f) { return ApplyReturn(f); }, film, changed, error);
 }
 
 bool SetFilmRating(uint32_t filmId, int rating, std::string* error)
 {
-    CFilm film;
+    Film film;
     return ChangeStoredFilm(
         filmId,
-        [rating](CFilm& f) {
+        [rating](Film& f) {
             if (f.rating == rating)
                 return false;
             f.rating = rating;
@@ -118,10 +118,10 @@ bool SetFilmRating(uint32_t filmId, int rating, std::string* error)
 
 bool SetFilmAgeRating(uint32_t filmId, int code, std::string* error)
 {
-    CFilm film;
+    Film film;
     return ChangeStoredFilm(
         filmId,
-        [code](CFilm& f) {
+        [code](Film& f) {
             if (f.ageRating == code)
                 return false;
             f.ageRating = code;
@@ -132,17 +132,17 @@ bool SetFilmAgeRating(uint32_t filmId, int code, std::string* error)
 
 bool StoreBigCoverFile(uint32_t filmId, const std::string& bigCoverFile, std::string* error)
 {
-    CFilm film;
+    Film film;
     return ChangeStoredFilm(
         filmId,
-        [&bigCoverFile](CFilm& f) {
+        [&bigCoverFile](Film& f) {
             f.bigCoverFile = bigCoverFile;
             return true;
         },
         film, nullptr, error);
 }
 
-bool InsertPerson(CDarsteller& person, std::string* error)
+bool InsertPerson(Person& person, std::string* error)
 {
     StoreErrorCapture capture;
     if (!person.Insert(true))
@@ -151,7 +151,7 @@ bool InsertPerson(CDarsteller& person, std::string* error)
     return true;
 }
 
-bool SavePerson(CDarsteller& person, std::string* error)
+bool SavePerson(Person& person, std::string* error)
 {
     StoreErrorCapture capture;
     if (!person.Save())
@@ -167,7 +167,7 @@ bool DeletePersons(const std::vector<uint32_t>& ids, std::vector<uint32_t>* dele
     {
         StoreErrorCapture capture;
         for (uint32_t id : ids) {
-            CDarsteller person;
+            Person person;
             if (!person.Load(id)) {
                 // Deleted elsewhere meanwhile: nothing to do; unreadable: reported.
                 if (!capture.Text().empty()) {
@@ -199,7 +199,7 @@ bool DeletePersons(const std::vector<uint32_t>& ids, std::vector<uint32_t>* dele
 
     // Then the films that name them, also those of the persons deleted before a failure;
     // the error told is the first one.
-    const CMyDWordArray removed(done.begin(), done.end());
+    const IdList removed(done.begin(), done.end());
     std::string filmsError;
     const bool filmsOk = RemoveIdsFromStoredFilms(FilmsNaming(removed), removed, &filmsError);
     if (ok && !filmsOk && error)
@@ -207,28 +207,28 @@ bool DeletePersons(const std::vector<uint32_t>& ids, std::vector<uint32_t>* dele
     return ok && filmsOk;
 }
 
-std::vector<uint32_t> FilmsNaming(const CMyDWordArray& ids, uint32_t exceptFilm)
+std::vector<uint32_t> FilmsNaming(const IdList& ids, uint32_t exceptFilm)
 {
     std::vector<uint32_t> naming;
     if (ids.empty())
         return naming;
-    CFilm film;
+    Film film;
     while (film.FindNext()) {
-        CFilm copy = film;
+        Film copy = film;
         if (film.id != exceptFilm && copy.RemoveIds(ids))
             naming.push_back(film.id);
     }
     return naming;
 }
 
-bool RemoveIdsFromStoredFilms(const std::vector<uint32_t>& filmIds, const CMyDWordArray& ids,
+bool RemoveIdsFromStoredFilms(const std::vector<uint32_t>& filmIds, const IdList& ids,
                               std::string* error)
 {
     for (uint32_t filmId : filmIds) {
-        CFilm film;
+        Film film;
         std::string text;
         if (ChangeStoredFilm(
-                filmId, [&ids](CFilm& f) { return f.RemoveIds(ids); }, film, nullptr, &text))
+                filmId, [&ids](Film& f) { return f.RemoveIds(ids); }, film, nullptr, &text))
             continue;
         // A film deleted meanwhile names nobody any more.
         if (text.empty())
@@ -240,12 +240,12 @@ bool RemoveIdsFromStoredFilms(const std::vector<uint32_t>& filmIds, const CMyDWo
     return true;
 }
 
-bool RemoveIdsFromFilms(const CMyDWordArray& ids, uint32_t exceptFilm, std::string* error)
+bool RemoveIdsFromFilms(const IdList& ids, uint32_t exceptFilm, std::string* error)
 {
     return RemoveIdsFromStoredFilms(FilmsNaming(ids, exceptFilm), ids, error);
 }
 
-bool InsertGroupEntry(CGruppen& group, std::string* error)
+bool InsertGroupEntry(MasterDataEntry& group, std::string* error)
 {
     StoreErrorCapture capture;
     if (!group.Insert(true))
@@ -255,7 +255,7 @@ bool InsertGroupEntry(CGruppen& group, std::string* error)
     return true;
 }
 
-bool SaveGroupEntry(CGruppen& group, std::string* error)
+bool SaveGroupEntry(MasterDataEntry& group, std::string* error)
 {
     StoreErrorCapture capture;
     if (!group.Save())
@@ -268,7 +268,7 @@ bool SaveGroupEntry(CGruppen& group, std::string* error)
 bool DeleteGroupEntry(uint32_t id, std::string* error)
 {
     StoreErrorCapture capture;
-    CGruppen group;
+    MasterDataEntry group;
     if (!group.Load(id))
         return Failed(capture, false, error);
     group.stored = 0;
@@ -278,24 +278,24 @@ bool DeleteGroupEntry(uint32_t id, std::string* error)
     return true;
 }
 
-bool LoadFilm(uint32_t filmId, CFilm& film)
+bool LoadFilm(uint32_t filmId, Film& film)
 {
     return film.Load(filmId);
 }
 
-bool LoadPerson(uint32_t id, CDarsteller& person)
+bool LoadPerson(uint32_t id, Person& person)
 {
     return person.Load(id);
 }
 
-bool LoadGroupEntry(uint32_t id, CGruppen& group)
+bool LoadGroupEntry(uint32_t id, MasterDataEntry& group)
 {
     return group.Load(id);
 }
 
-void ForEachFilm(const std::function<void(const CFilm& film)>& visit)
+void ForEachFilm(const std::function<void(const Film& film)>& visit)
 {
-    CFilm film;
+    Film film;
     while (film.FindNext())
         visit(film);
 }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-class CDarsteller;
-class CGruppen;
+class Person;
+class MasterDataEntry;
 struct MultiEditValues;
 
 // Every change of the catalogue, one function per change, for the windows and the tool.
@@ -27,22 +27,22 @@ struct MultiEditValues;
 // thread.
 
 // A new film (id 0) gets a new id and is marked stored; any other is stored in place.
-bool StoreFilm(CFilm& film, std::string* error = nullptr);
+bool StoreFilm(Film& film, std::string* error = nullptr);
 // Deletes the film from the store (its cover files stay).
-bool DeleteStoredFilm(CFilm& film, std::string* error);
+bool DeleteStoredFilm(Film& film, std::string* error);
 
 // Loads the film again (what another workstation changed meanwhile is kept), applies the
 // change and stores it when change returned true. *changed (may be null) tells whether it
 // was stored; film is the film as loaded and changed. False when the film could not be
 // loaded or stored.
-bool ChangeStoredFilm(uint32_t filmId, const std::function<bool(CFilm& film)>& change, CFilm& film,
+bool ChangeStoredFilm(uint32_t filmId, const std::function<bool(Film& film)>& change, Film& film,
                       bool* changed, std::string* error);
 // The changes of the films page on one film of a selection, each through ChangeStoredFilm.
-bool MultiEditFilm(uint32_t filmId, const MultiEditValues& values, CFilm& film, bool* changed,
+bool MultiEditFilm(uint32_t filmId, const MultiEditValues& values, Film& film, bool* changed,
                    std::string* error);
-bool LendFilm(uint32_t filmId, const std::string& borrower, const Date& today, CFilm& film, bool* changed,
+bool LendFilm(uint32_t filmId, const std::string& borrower, const Date& today, Film& film, bool* changed,
               std::string* error);
-bool ReturnFilm(uint32_t filmId, CFilm& film, bool* changed, std::string* error);
+bool ReturnFilm(uint32_t filmId, Film& film, bool* changed, std::string* error);
 // Rating (0..) and age-rating code of the stored film; true also when it had that value.
 bool SetFilmRating(uint32_t filmId, int rating, std::string* error);
 bool SetFilmAgeRating(uint32_t filmId, int code, std::string* error);
@@ -50,10 +50,10 @@ bool SetFilmAgeRating(uint32_t filmId, int code, std::string* error);
 bool StoreBigCoverFile(uint32_t filmId, const std::string& bigCoverFile, std::string* error);
 
 // A new person: stored with a new id and appended to ThePersonList (not sorted).
-bool InsertPerson(CDarsteller& person, std::string* error);
+bool InsertPerson(Person& person, std::string* error);
 // An edited person: stored, and its entry in ThePersonList takes the stored values
 // (re-added when name or role changed; the entry's statistics stay). Not sorted.
-bool SavePerson(CDarsteller& person, std::string* error);
+bool SavePerson(Person& person, std::string* error);
 // From this many persons on, DeletePersons reads the persons list again (with its
 // statistics) instead of removing the entries one by one.
 constexpr size_t kManyPersonsDeleted = 10;
@@ -67,18 +67,18 @@ bool DeletePersons(const std::vector<uint32_t>& ids, std::vector<uint32_t>* dele
 // (except exceptFilm) that name any of the ids, found in one walk of the store; then each of
 // those loaded again right before the ids are taken out and it is stored. A film deleted
 // meanwhile is passed over; the first that cannot be stored ends the second step.
-std::vector<uint32_t> FilmsNaming(const CMyDWordArray& ids, uint32_t exceptFilm = 0);
-bool RemoveIdsFromStoredFilms(const std::vector<uint32_t>& filmIds, const CMyDWordArray& ids,
+std::vector<uint32_t> FilmsNaming(const IdList& ids, uint32_t exceptFilm = 0);
+bool RemoveIdsFromStoredFilms(const std::vector<uint32_t>& filmIds, const IdList& ids,
                               std::string* error);
 // Both steps: drops the ids (of deleted master-data entries) from every stored film except
 // the one with id exceptFilm.
-bool RemoveIdsFromFilms(const CMyDWordArray& ids, uint32_t exceptFilm, std::string* error);
+bool RemoveIdsFromFilms(const IdList& ids, uint32_t exceptFilm, std::string* error);
 
 // A new master-data entry: stored with a new id, added to TheGroupList, which is sorted.
-bool InsertGroupEntry(CGruppen& group, std::string* error);
+bool InsertGroupEntry(MasterDataEntry& group, std::string* error);
 // An edited (renamed, new symbol) entry: stored, its TheGroupList entry refreshed and the
 // list sorted when the entry is there.
-bool SaveGroupEntry(CGruppen& group, std::string* error);
+bool SaveGroupEntry(MasterDataEntry& group, std::string* error);
 // Deletes the entry with that id and takes it out of TheGroupList. The films keep its id
 // (RemoveIdsFromFilms takes it out of them).
 bool DeleteGroupEntry(uint32_t id, std::string* error);
@@ -86,8 +86,8 @@ bool DeleteGroupEntry(uint32_t id, std::string* error);
 // Reads of one stored film, person or master-data entry for a window that is about to
 // change it; false when it is not stored (any more) or cannot be read. Any thread for the
 // film, the interface thread for the others.
-bool LoadFilm(uint32_t filmId, CFilm& film);
-bool LoadPerson(uint32_t id, CDarsteller& person);
-bool LoadGroupEntry(uint32_t id, CGruppen& group);
+bool LoadFilm(uint32_t filmId, Film& film);
+bool LoadPerson(uint32_t id, Person& person);
+bool LoadGroupEntry(uint32_t id, MasterDataEntry& group);
 // Calls visit for every stored film, in store order (the film lists of the pages).
-void ForEachFilm(const std::function<void(const CFilm& film)>& visit);
+void ForEachFilm(const std::function<void(const Film& film)>& visit);

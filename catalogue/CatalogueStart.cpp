@@ -1,8 +1,8 @@
 #include "catalogue/CatalogueStart.h"
 
-#include "catalogue/Groups.h"
-#include "catalogue/Persons.h"
-#include "store/VarBase.h"
+#include "catalogue/MasterDataEntry.h"
+#include "catalogue/Person.h"
+#include "store/BlockStore.h"
 
 CatalogueStartResult PrepareCatalogue()
 {
@@ -13,13 +13,13 @@ CatalogueStartResult PrepareCatalogue()
         result.defaultsCreated = CreateDefaultEntries();
     }
     // Master data and persons in one pass over the store.
-    GroupList& groups = TheGroupList();
+    MasterDataList& groups = TheGroupList();
     PersonList& persons = ThePersonList();
     groups.Clear();
     persons.Clear();
-    CGruppen group;
-    CDarsteller person;
-    while (CVarData* found = CVarData::FindNextOfAny({&group, &person})) {
+    MasterDataEntry group;
+    Person person;
+    while (StoredEntity* found = StoredEntity::FindNextOfAny({&group, &person})) {
         if (found == &group)
             groups.AddLoaded(group);
         else

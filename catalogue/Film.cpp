@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <cctype>
 
-CFilm::CFilm() : CVarData(kTypeFilm)
+Film::Film() : StoredEntity(kTypeFilm)
 {
     Clear();
 }
 
-void CFilm::Clear()
+void Film::Clear()
 {
-    CVarData::Clear();
+    StoredEntity::Clear();
     number.clear();
     addedDate = Today();
     title.clear();
@@ -37,7 +37,7 @@ void CFilm::Clear()
     bigCoverFile.clear();
 }
 
-void CFilm::Exchange(CVarBuffer& b)
+void Film::Exchange(ExchangeBuffer& b)
 {
     b.ExchangeString(number);
     b.ExchangeDate(addedDate);
@@ -62,7 +62,7 @@ void CFilm::Exchange(CVarBuffer& b)
     b.ExchangeString(bigCoverFile);
 }
 
-bool CFilm::DeleteFilm()
+bool Film::DeleteFilm()
 {
     if (id == 0)
         return false;
@@ -70,10 +70,10 @@ bool CFilm::DeleteFilm()
     return Save();
 }
 
-bool CFilm::RemoveIds(const CMyDWordArray& ids)
+bool Film::RemoveIds(const IdList& ids)
 {
     bool removed = false;
-    auto drop = [&](CMyDWordArray& list) {
+    auto drop = [&](IdList& list) {
         const auto end = std::remove_if(list.begin(), list.end(), [&](uint32_t v) {
             return std::find(ids.begin(), ids.end(), v) != ids.end();
         });
@@ -114,7 +114,7 @@ bool ContainsLower(std::string_view text, const std::string& lowerPart)
 
 } // namespace
 
-bool CFilm::MatchesText(const std::string& text, bool inDescription) const
+bool Film::MatchesText(const std::string& text, bool inDescription) const
 {
     if (text.empty())
         return false;

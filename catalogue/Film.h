@@ -1,24 +1,24 @@
 #pragma once
 
 #include "platform/Date.h"
-#include "store/VarData.h"
+#include "store/StoredEntity.h"
 
 #include <cstdint>
 #include <string>
 
 // One film of the collection. Refers to master-data entries and persons by id only.
-class CFilm : public CVarData
+class Film : public StoredEntity
 {
 public:
-    CFilm();
+    Film();
 
     void Clear() override;
-    void Exchange(CVarBuffer& buffer) override;
+    void Exchange(ExchangeBuffer& buffer) override;
 
     // Frees the film's blocks; cover files stay. False for a film that was never stored.
     bool DeleteFilm();
     // Drops the given ids from genres, languages and persons; true when any was dropped.
-    bool RemoveIds(const CMyDWordArray& ids);
+    bool RemoveIds(const IdList& ids);
     // Quick-search match of a lower-case text against the title, the EAN code and,
     // when asked for, the description.
     bool MatchesText(const std::string& lowerText, bool inDescription) const;
@@ -39,9 +39,9 @@ public:
     int32_t onlineId = 0;
     uint32_t ownerId = 0;
     uint32_t locationId = 0;
-    CMyDWordArray languageIds;
-    CMyDWordArray genreIds;
-    CMyDWordArray personIds;
+    IdList languageIds;
+    IdList genreIds;
+    IdList personIds;
     Date lentDate;
     std::string lentTo;
     int32_t onlineSource = 0; // 0 German film database, 1 French film database

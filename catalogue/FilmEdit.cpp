@@ -1,8 +1,8 @@
 #include "catalogue/FilmEdit.h"
 
 #include "catalogue/Folders.h"
-#include "catalogue/Groups.h"
-#include "catalogue/Stammdaten.h"
+#include "catalogue/MasterDataEntry.h"
+#include "catalogue/Settings.h"
 #include "platform/TextCodec.h"
 
 #include <algorithm>
@@ -10,21 +10,21 @@
 #include <filesystem>
 #include <system_error>
 
-void ApplyNewFilmDefaults(CFilm& film, const CUniStammdaten& settings)
+void ApplyNewFilmDefaults(Film& film, const Settings& settings)
 {
     if (film.ownerId == 0) {
-        film.ownerId = static_cast<uint32_t>(settings.BesitzerID());
+        film.ownerId = static_cast<uint32_t>(settings.OwnerId());
         if (film.ownerId == 0)
             film.ownerId = TheGroupList().FirstOfKind(kKindOwner);
     }
     if (film.locationId == 0) {
-        film.locationId = static_cast<uint32_t>(settings.LagerID());
+        film.locationId = static_cast<uint32_t>(settings.StorageLocationId());
         if (film.locationId == 0)
             film.locationId = TheGroupList().FirstOfKind(kKindLocation);
     }
 }
 
-FilmEditValues EditValuesOf(const CFilm& film)
+FilmEditValues EditValuesOf(const Film& film)
 {
     FilmEditValues v;
     v.filmId = film.id;
@@ -67,7 +67,7 @@ std::string CopyCoverIntoFolder(const std::string& path)
     return ec ? std::string() : GetFileName(target.string());
 }
 
-void ApplyEditValues(CFilm& film, const FilmEditValues& v, CUniStammdaten& settings)
+void ApplyEditValues(Film& film, const FilmEditValues& v, Settings& settings)
 {
     const std::string oldCover = film.coverFile.empty() ? std::string() : CoverPath(film.coverFile);
     if (v.coverPath != oldCover) {
@@ -94,8 +94,8 @@ void ApplyEditValues(CFilm& film, const FilmEditValues& v, CUniStammdaten& setti
     film.languageIds = v.languageIds;
     film.personIds = v.personIds;
     film.description = v.description;
-    settings.WriteLagerID(v.locationId);
-    settings.WriteBesitzerID(v.ownerId);
+    settings.WriteStorageLocationId(v.locationId);
+    settings.WriteOwnerId(v.ownerId);
 }
 
 namespace {
@@ -119,7 +119,7 @@ bool FilmNumbersEqual(const std::string& a, const std::string& b)
 std::vector<std::string> StoredFilmNumbers()
 {
     std::vector<std::string> numbers;
-    CFilm film;
+    Film film;
     while (film.FindNext())
         if (!film.number.empty())
             numbers.push_back(film.number);
@@ -151,7 +151,7 @@ bool FilmAlreadyStored(int32_t onlineId, const std::string& ean)
 {
     if (onlineId == 0 && ean.empty())
         return false;
-    CFilm film;
+    Film film;
     while (film.FindNext()) {
         if ((onlineId != 0 && film.onlineId == onlineId) ||
             (!ean.empty() && !film.ean.empty() && EqualsNoCase(film.ean, ean))) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-class CUniStammdaten;
+class Settings;
 
 // The film-level rules around the new-film wizard and the film edit dialog that need no
 // window: the defaults of a new film, the working copy the edit dialog shows and what is
@@ -30,9 +30,9 @@ struct FilmEditValues
     bool lent = false;
     Date lentDate;
     std::string lentTo;
-    CMyDWordArray genreIds;
-    CMyDWordArray languageIds;
-    CMyDWordArray personIds;
+    IdList genreIds;
+    IdList languageIds;
+    IdList personIds;
     std::string description;
     int32_t onlineId = 0;
     int32_t onlineSource = 0;
@@ -40,17 +40,17 @@ struct FilmEditValues
 
 // Owner and storage location of a new film when it has none: the settings "BesitzerID" and
 // "LagerID", else the first entry of the kind in the master list.
-void ApplyNewFilmDefaults(CFilm& film, const CUniStammdaten& settings);
+void ApplyNewFilmDefaults(Film& film, const Settings& settings);
 
 // The working copy of a film: the cover as covers folder + file name.
-FilmEditValues EditValuesOf(const CFilm& film);
+FilmEditValues EditValuesOf(const Film& film);
 
 // Takes the working copy back into the film. A cover path that differs from the film's
 // full cover path is copied into the covers folder (CopyCoverIntoFolder) and becomes the
 // cover file, the large cover is emptied; an empty path
 // empties both. The lent date counts only while the lent flag is set. Writes the location
 // and owner as "LagerID" and "BesitzerID". A failed copy is not reported.
-void ApplyEditValues(CFilm& film, const FilmEditValues& values, CUniStammdaten& settings);
+void ApplyEditValues(Film& film, const FilmEditValues& values, Settings& settings);
 
 // Copies the picked picture into the covers folder under its file name and returns the name
 // it has there: the same name, or, when another picture of that name is there already,

@@ -1,7 +1,7 @@
 #include "catalogue/FilmFilter.h"
 
 #include "catalogue/FilmTexts.h"
-#include "catalogue/Groups.h"
+#include "catalogue/MasterDataEntry.h"
 #include "platform/MarkupText.h"
 #include "texts/Texts.h"
 
@@ -59,7 +59,7 @@ constexpr std::array<CodeSet, kAgeCategoryLast + 1> kCategories = {
 // Lines of a gallery card at least: short cards are padded.
 constexpr size_t kCardLeastLines = 6;
 
-bool Contains(const CMyDWordArray& ids, uint32_t id)
+bool Contains(const IdList& ids, uint32_t id)
 {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
@@ -123,7 +123,7 @@ std::vector<int> AgeCategoriesOfSystem(int system)
     return values;
 }
 
-bool FilmPassesFilter(const CFilm& film, const FilmFilterState& state, const FilmSearchMatcher* search)
+bool FilmPassesFilter(const Film& film, const FilmFilterState& state, const FilmSearchMatcher* search)
 {
     const bool genre = state.genreFilter == 0 || Contains(film.genreIds, state.genreFilter);
     switch (state.filmTab) {
@@ -259,7 +259,7 @@ int TitleColumnIndex(const std::vector<int>& kinds)
     return -1;
 }
 
-std::vector<std::string> GalleryCardLines(const CFilm& film, const std::vector<int>& flags, bool lentTab,
+std::vector<std::string> GalleryCardLines(const Film& film, const std::vector<int>& flags, bool lentTab,
                                           int overdueDays)
 {
     std::vector<std::string> lines;
@@ -304,7 +304,7 @@ GalleryLineCounter::GalleryLineCounter(const std::vector<int>& flags, bool lentT
     }
 }
 
-int GalleryLineCounter::Lines(const CFilm& film, int overdueDays) const
+int GalleryLineCounter::Lines(const Film& film, int overdueDays) const
 {
     if (!m_buildAlways) {
         int bound = 1 + static_cast<int>(std::count(film.title.begin(), film.title.end(), '\n'));

@@ -55,7 +55,7 @@ std::vector<int> AgeCategoriesOfSystem(int ratingSystem);
 // Whether the film is shown on the state's tab with its filters and genre. A fill of the
 // page passes the search prepared once (FilmSearchMatcher of the state's search); without
 // it the search tab prepares the search for this film.
-bool FilmPassesFilter(const CFilm& film, const FilmFilterState& state, const FilmSearchMatcher* search = nullptr);
+bool FilmPassesFilter(const Film& film, const FilmFilterState& state, const FilmSearchMatcher* search = nullptr);
 
 // The heading of the page ("<h1><b>" and the text) for the state's tab.
 std::string FilmPageHeading(const FilmFilterState& state);
@@ -96,7 +96,7 @@ std::vector<int> ListColumnWidths(const std::vector<int>& stored);
 // then the card texts of the flagged kinds 0, 1, 3..14 (kind 10 also whenever lentTab is
 // set) split at line feeds, padded with empty lines to at least 6. An overdue loan
 // (overdueDays >= 0: the days it is lent) adds a red line after the lending.
-std::vector<std::string> GalleryCardLines(const CFilm& film, const std::vector<int>& flags, bool lentTab,
+std::vector<std::string> GalleryCardLines(const Film& film, const std::vector<int>& flags, bool lentTab,
                                           int overdueDays = -1);
 
 // Interface text: the card line of an overdue loan ("%d" the days lent).
@@ -109,7 +109,7 @@ class GalleryLineCounter
 {
 public:
     GalleryLineCounter(const std::vector<int>& flags, bool lentTab);
-    int Lines(const CFilm& film, int overdueDays = -1) const; // overdueDays as GalleryCardLines
+    int Lines(const Film& film, int overdueDays = -1) const; // overdueDays as GalleryCardLines
 
 private:
     std::vector<int> m_flags;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <chrono>
 
-void LendingValues::AddFilm(const CFilm& film)
+void LendingValues::AddFilm(const Film& film)
 {
     if (filmCount++ == 0) {
         title = film.title;
@@ -19,7 +19,7 @@ void LendingValues::AddFilm(const CFilm& film)
         commonBorrower.clear();
 }
 
-bool ApplyLending(CFilm& film, const std::string& borrower, const Date& today)
+bool ApplyLending(Film& film, const std::string& borrower, const Date& today)
 {
     if (IsEqual(film.lentDate, today) && film.lentTo == borrower)
         return false;
@@ -28,7 +28,7 @@ bool ApplyLending(CFilm& film, const std::string& borrower, const Date& today)
     return true;
 }
 
-bool ApplyReturn(CFilm& film)
+bool ApplyReturn(Film& film)
 {
     if (!film.IsLent() && film.lentTo.empty())
         return false;
@@ -48,7 +48,7 @@ void AddBorrower(std::vector<std::string>& names, const std::string& name)
 std::vector<std::string> StoredBorrowers()
 {
     std::vector<std::string> names;
-    CFilm film;
+    Film film;
     while (film.FindNext())
         AddBorrower(names, film.lentTo);
     std::vector<std::pair<std::string, std::string>> keyed;
@@ -76,7 +76,7 @@ long DayNumber(const Date& d)
 
 } // namespace
 
-int DaysLent(const CFilm& film, const Date& today)
+int DaysLent(const Film& film, const Date& today)
 {
     if (!film.IsLent() || !today.IsValid() || film.lentDate.month < 1 || film.lentDate.month > 12)
         return -1;
@@ -84,7 +84,7 @@ int DaysLent(const CFilm& film, const Date& today)
     return days < 0 ? -1 : static_cast<int>(days);
 }
 
-bool IsOverdue(const CFilm& film, const Date& today, int limitDays)
+bool IsOverdue(const Film& film, const Date& today, int limitDays)
 {
     return limitDays > 0 && DaysLent(film, today) > limitDays;
 }
@@ -94,14 +94,14 @@ int CountOverdueFilms(const Date& today, int limitDays)
     if (limitDays <= 0)
         return 0;
     int count = 0;
-    CFilm film;
+    Film film;
     while (film.FindNext())
         if (IsOverdue(film, today, limitDays))
             ++count;
     return count;
 }
 
-void MultiEditValues::AddFilm(const CFilm& film)
+void MultiEditValues::AddFilm(const Film& film)
 {
     if (filmCount++ == 0) {
         ageRating = film.ageRating;
@@ -123,7 +123,7 @@ void MultiEditValues::AddFilm(const CFilm& film)
         rating = kMixed;
 }
 
-bool MultiEditValues::ApplyTo(CFilm& film) const
+bool MultiEditValues::ApplyTo(Film& film) const
 {
     bool changed = false;
     auto set = [&changed](auto& field, auto value, bool keep) {

@@ -21,14 +21,14 @@ struct LendingValues
 
     // The first film sets title, cover and borrower; every further one clears title and
     // cover, and the borrower unless the film's borrower equals it without regard to case.
-    void AddFilm(const CFilm& film);
+    void AddFilm(const Film& film);
 };
 
 // Lends the film to the borrower today. False (nothing changed, nothing to store) when it
 // is lent to exactly that name since today already.
-bool ApplyLending(CFilm& film, const std::string& borrower, const Date& today);
+bool ApplyLending(Film& film, const std::string& borrower, const Date& today);
 // Takes the film back: clears date and borrower. False for a film that is not lent.
-bool ApplyReturn(CFilm& film);
+bool ApplyReturn(Film& film);
 
 // Adds a borrower to a list of names unless the list holds it already (case ignored).
 void AddBorrower(std::vector<std::string>& names, const std::string& name);
@@ -37,9 +37,9 @@ std::vector<std::string> StoredBorrowers();
 
 // Days a film is lent on the given day (0 on the day it was lent); -1 for a film that is
 // not lent or a day before the lending.
-int DaysLent(const CFilm& film, const Date& today);
+int DaysLent(const Film& film, const Date& today);
 // A film lent longer than limitDays days (a limit of 0 or less marks nothing).
-bool IsOverdue(const CFilm& film, const Date& today, int limitDays);
+bool IsOverdue(const Film& film, const Date& today, int limitDays);
 // Walks every film of the store: how many are overdue.
 int CountOverdueFilms(const Date& today, int limitDays);
 
@@ -57,7 +57,7 @@ struct MultiEditValues
     int rating = kMixed;
 
     // The first film sets every value; a further film whose field differs makes it mixed.
-    void AddFilm(const CFilm& film);
+    void AddFilm(const Film& film);
     // Sets the values that are not mixed on the film; true when the film changed.
-    bool ApplyTo(CFilm& film) const;
+    bool ApplyTo(Film& film) const;
 };

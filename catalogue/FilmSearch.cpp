@@ -1,18 +1,18 @@
 #include "catalogue/FilmSearch.h"
 
-#include "catalogue/Persons.h"
+#include "catalogue/Person.h"
 #include "platform/TextCodec.h"
 
 #include <algorithm>
 
 namespace {
 
-bool Contains(const CMyDWordArray& ids, uint32_t id)
+bool Contains(const IdList& ids, uint32_t id)
 {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-bool ContainsAny(const CMyDWordArray& ids, const CMyDWordArray& wanted)
+bool ContainsAny(const IdList& ids, const IdList& wanted)
 {
     return std::any_of(wanted.begin(), wanted.end(), [&](uint32_t id) { return Contains(ids, id); });
 }
@@ -27,9 +27,9 @@ void ClearOtherCriteria(FilmSearch& search)
     search.personSet.clear();
 }
 
-CMyDWordArray PersonsMatching(const PersonList& persons, const std::string& text)
+IdList PersonsMatching(const PersonList& persons, const std::string& text)
 {
-    CMyDWordArray ids;
+    IdList ids;
     const std::string lower = LowerUtf8(text);
     if (lower.empty())
         return ids;
@@ -47,7 +47,7 @@ FilmSearchMatcher::FilmSearchMatcher(const FilmSearch& search) : m_search(search
         m_persons.insert(search.personSet.begin(), search.personSet.end());
 }
 
-bool FilmSearchMatcher::Matches(const CFilm& film) const
+bool FilmSearchMatcher::Matches(const Film& film) const
 {
     const FilmSearch& s = m_search;
     if (s.ageRatingCode >= 0)
@@ -62,7 +62,7 @@ bool FilmSearchMatcher::Matches(const CFilm& film) const
                        [this](uint32_t id) { return m_persons.count(id) != 0; });
 }
 
-bool FilmMatchesSearch(const CFilm& film, const FilmSearch& search)
+bool FilmMatchesSearch(const Film& film, const FilmSearch& search)
 {
     return FilmSearchMatcher(search).Matches(film);
 }
@@ -71,7 +71,7 @@ std::vector<uint32_t> SearchFilms(const FilmSearch& search)
 {
     const FilmSearchMatcher matcher(search);
     std::vector<uint32_t> ids;
-    CFilm film;
+    Film film;
     while (film.FindNext())
         if (matcher.Matches(film))
             ids.push_back(film.id);

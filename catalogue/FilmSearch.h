@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/Film.h"
-#include "store/VarBuffer.h"
+#include "store/ExchangeBuffer.h"
 
 #include <cstdint>
 #include <string>
@@ -15,12 +15,12 @@ struct FilmSearch
 {
     int ageRatingCode = -1;
     uint32_t genreId = 0;
-    CMyDWordArray genreSet;
+    IdList genreSet;
     bool byText = true; // match titleText (true) or personSet (false)
     std::string titleText;
     bool inDescription = false;
     std::string personText;
-    CMyDWordArray personSet;
+    IdList personSet;
 };
 
 // Clears the criteria that only the statistics and persons pages set (age rating, genre,
@@ -29,7 +29,7 @@ void ClearOtherCriteria(FilmSearch& search);
 
 // The ids of the persons whose name contains the text, without regard to case, in the
 // list's order; directors and actors alike. An empty text matches nobody.
-CMyDWordArray PersonsMatching(const PersonList& persons, const std::string& text);
+IdList PersonsMatching(const PersonList& persons, const std::string& text);
 
 // A search prepared for testing many films: the text is folded to lower case once and
 // the person set is hashed, so that a person search with thousands of persons stays one
@@ -38,7 +38,7 @@ class FilmSearchMatcher
 {
 public:
     explicit FilmSearchMatcher(const FilmSearch& search);
-    bool Matches(const CFilm& film) const;
+    bool Matches(const Film& film) const;
 
 private:
     FilmSearch m_search;
@@ -47,7 +47,7 @@ private:
 };
 
 // One film against the search (prepares the search for this film only).
-bool FilmMatchesSearch(const CFilm& film, const FilmSearch& search);
+bool FilmMatchesSearch(const Film& film, const FilmSearch& search);
 
 // Walks every film of the store: the ids of those that match, in store order.
 std::vector<uint32_t> SearchFilms(const FilmSearch& search);

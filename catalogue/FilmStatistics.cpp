@@ -1,7 +1,7 @@
 #include "catalogue/FilmStatistics.h"
 
 #include "catalogue/FilmTexts.h"
-#include "catalogue/Groups.h"
+#include "catalogue/MasterDataEntry.h"
 #include "platform/MarkupText.h"
 #include "texts/Texts.h"
 
@@ -183,7 +183,7 @@ FilmCounts::FilmCounts()
         rating.Create(stars);
 }
 
-void CountFilm(FilmCounts& counts, const CFilm& film)
+void CountFilm(FilmCounts& counts, const Film& film)
 {
     for (uint32_t genre : film.genreIds)
         counts.genre.Add(genre);
@@ -204,7 +204,7 @@ void OrderCounts(FilmCounts& counts)
 FilmCounts CountFilms()
 {
     FilmCounts counts;
-    CFilm film;
+    Film film;
     while (film.FindNext())
         CountFilm(counts, film);
     OrderCounts(counts);
@@ -253,7 +253,7 @@ StatisticsView BuildStatisticsView(int tab, const FilmCounts& counts, int ageSys
 GenreFilmCounts CountFilmsPerGenre()
 {
     GenreFilmCounts counts;
-    CFilm film;
+    Film film;
     while (film.FindNext()) {
         ++counts.films;
         for (const uint32_t id : film.genreIds)

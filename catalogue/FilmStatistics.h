@@ -63,7 +63,7 @@ struct FilmCounts
 };
 
 // Counts one film: once per genre id into the genre table, once into each other table.
-void CountFilm(FilmCounts& counts, const CFilm& film);
+void CountFilm(FilmCounts& counts, const Film& film);
 // Orders the tables as the page shows them: genre, medium and owner by count, age rating by
 // key, both largest first; the rating table keeps its order.
 void OrderCounts(FilmCounts& counts);

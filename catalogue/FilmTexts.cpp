@@ -1,7 +1,7 @@
 #include "catalogue/FilmTexts.h"
 
-#include "catalogue/Groups.h"
-#include "catalogue/Persons.h"
+#include "catalogue/MasterDataEntry.h"
+#include "catalogue/Person.h"
 #include "platform/MarkupText.h"
 #include "texts/Texts.h"
 
@@ -96,7 +96,7 @@ DetailsLine Line(int icon, int labelText, const std::string& value)
 
 } // namespace
 
-std::string NameList(const CMyDWordArray& ids, NameKind kind)
+std::string NameList(const IdList& ids, NameKind kind)
 {
     switch (kind) {
     case NameKind::Directors:
@@ -109,12 +109,12 @@ std::string NameList(const CMyDWordArray& ids, NameKind kind)
     return TheGroupList().GroupNames(ids);
 }
 
-std::string FilmDirectors(const CFilm& film)
+std::string FilmDirectors(const Film& film)
 {
     return NameList(film.personIds, NameKind::Directors);
 }
 
-std::string FilmActors(const CFilm& film)
+std::string FilmActors(const Film& film)
 {
     return NameList(film.personIds, NameKind::Actors);
 }
@@ -124,7 +124,7 @@ std::string AgeRatingShortCode(int code)
     return LoadText(kShortCodeTextBase + ValidAgeRating(code));
 }
 
-std::string FilmFieldText(const CFilm& film, int kind, TextForm form)
+std::string FilmFieldText(const Film& film, int kind, TextForm form)
 {
     if (kind < 0 || kind >= kFilmColumnCount)
         return {};
@@ -180,7 +180,7 @@ bool CardTextsMayBreakLines()
     for (int code = 0; code < kAgeRatingCodeCount; ++code)
         if (breaks(AgeRatingText(code)) || breaks(AgeRatingShortCode(code)))
             return true;
-    for (const GroupEntry& e : TheGroupList().Entries())
+    for (const MasterDataItem& e : TheGroupList().Entries())
         if (breaks(e.displayName))
             return true;
     for (const PersonEntry& e : ThePersonList().Entries())
@@ -189,7 +189,7 @@ bool CardTextsMayBreakLines()
     return std::any_of(ThePersonList().DirectorNames().begin(), ThePersonList().DirectorNames().end(), breaks);
 }
 
-int CardFieldLineBound(const CFilm& film, int kind)
+int CardFieldLineBound(const Film& film, int kind)
 {
     auto lines = [](const std::string& text) { return 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n')); };
     switch (static_cast<FilmColumn>(kind)) {
@@ -206,7 +206,7 @@ int CardFieldLineBound(const CFilm& film, int kind)
     }
 }
 
-std::vector<DetailsLine> FilmDetailsLines(const CFilm& film)
+std::vector<DetailsLine> FilmDetailsLines(const Film& film)
 {
     std::vector<DetailsLine> lines;
     lines.push_back(Line(1, kTextFilmNumber, Esc(film.number)));
@@ -229,26 +229,26 @@ std::vector<DetailsLine> FilmDetailsLines(const CFilm& film)
     return lines;
 }
 
-std::string FilmDetailsDescription(const CFilm& film)
+std::string FilmDetailsDescription(const Film& film)
 {
     std::string text = "\n\n\n\n" + Esc(film.description) + "\n";
     std::replace(text.begin(), text.end(), '\t', ' ');
     return text;
 }
 
-std::string FilmDetailsHeading(const CFilm* film)
+std::string FilmDetailsHeading(const Film* film)
 {
     if (!film)
         return LoadText(kTextNoFilm);
     return FormatPrintf("<h1><b>%s", {Esc(film->title)});
 }
 
-std::string AgeRatingBadge(const CFilm& film)
+std::string AgeRatingBadge(const Film& film)
 {
     return "<r>" + AgeRatingShortCode(film.ageRating);
 }
 
-std::string RatingBadge(const CFilm& film)
+std::string RatingBadge(const Film& film)
 {
     if (film.rating == 1)
         return LoadText(kTextOneStar);

@@ -43,8 +43,8 @@ enum class TextForm
 };
 
 // The text of one column kind (0..14) in the given form; empty for any other kind.
-std::string FilmFieldText(const CFilm& film, int kind, TextForm form);
-inline std::string FilmFieldText(const CFilm& film, FilmColumn kind, TextForm form)
+std::string FilmFieldText(const Film& film, int kind, TextForm form);
+inline std::string FilmFieldText(const Film& film, FilmColumn kind, TextForm form)
 {
     return FilmFieldText(film, static_cast<int>(kind), form);
 }
@@ -56,7 +56,7 @@ bool CardTextsMayBreakLines();
 // At least the lines of FilmFieldText(film, kind, TextForm::Card) (none for an empty text,
 // else one more than its line feeds) while CardTextsMayBreakLines() is false; found without
 // building the text, so that a long list can be laid out without building every card.
-int CardFieldLineBound(const CFilm& film, int kind);
+int CardFieldLineBound(const Film& film, int kind);
 
 // One line of the details page: an icon of the report view's icon strip and a text whose
 // tab separates the label from the value.
@@ -71,17 +71,17 @@ struct DetailsLine
 // Number, title, year, age rating, running time, medium, location, owner, directors,
 // actors, languages, genres and, for a lent film only, the lending. Lines with an empty
 // value are kept.
-std::vector<DetailsLine> FilmDetailsLines(const CFilm& film);
+std::vector<DetailsLine> FilmDetailsLines(const Film& film);
 // The description below the details lines: four line feeds, the description, one line
 // feed; tabs become blanks.
-std::string FilmDetailsDescription(const CFilm& film);
+std::string FilmDetailsDescription(const Film& film);
 // "<h1><b>" and the title; text 196 when no film is loaded (nullptr).
-std::string FilmDetailsHeading(const CFilm* film);
+std::string FilmDetailsHeading(const Film* film);
 
 // "<r>" and the age rating's short code.
-std::string AgeRatingBadge(const CFilm& film);
+std::string AgeRatingBadge(const Film& film);
 // "1 Stern" for one star, "%d Sterne" otherwise (also for none).
-std::string RatingBadge(const CFilm& film);
+std::string RatingBadge(const Film& film);
 
 // The short code of an age-rating code ("-", "16+", "PG13", ...); codes outside 0..29
 // count as 0, as in AgeRatingText.
@@ -96,10 +96,10 @@ enum class NameKind
 };
 
 // The names of the ids joined by ", "; 0 and ids that no longer exist add nothing.
-std::string NameList(const CMyDWordArray& ids, NameKind kind);
+std::string NameList(const IdList& ids, NameKind kind);
 // The film's directors and actors among its persons.
-std::string FilmDirectors(const CFilm& film);
-std::string FilmActors(const CFilm& film);
+std::string FilmDirectors(const Film& film);
+std::string FilmActors(const Film& film);
 
 // The first and last age rating code of a rating system (the setting "Fsk": 0 German,
 // 1 Dutch, 2 US, 3 French, 4 Spanish; anything else counts as German).

@@ -1,16 +1,16 @@
 #include "catalogue/PersonStatistics.h"
 
 #include "catalogue/Film.h"
-#include "catalogue/Groups.h"
-#include "catalogue/Persons.h"
+#include "catalogue/MasterDataEntry.h"
+#include "catalogue/Person.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <unordered_map>
 #include <vector>
 
-void ComputePersonStatistics(PersonList& persons, const GroupList& groups,
-                             const std::function<bool(CFilm& film)>& nextFilm)
+void ComputePersonStatistics(PersonList& persons, const MasterDataList& groups,
+                             const std::function<bool(Film& film)>& nextFilm)
 {
     const size_t count = persons.Size();
     for (size_t i = 0; i < count; ++i) {
@@ -23,7 +23,7 @@ void ComputePersonStatistics(PersonList& persons, const GroupList& groups,
     std::vector<uint32_t> genres;
     std::unordered_map<uint32_t, size_t> genrePosition;
     if (count < kNoGenresFrom) {
-        for (const GroupEntry& entry : groups.Entries())
+        for (const MasterDataItem& entry : groups.Entries())
             if (entry.kind == kKindGenre && entry.id != 0 &&
                 genrePosition.emplace(entry.id, genres.size()).second)
                 genres.push_back(entry.id);
@@ -31,7 +31,7 @@ void ComputePersonStatistics(PersonList& persons, const GroupList& groups,
     const size_t words = (genres.size() + 63) / 64;
     std::vector<uint64_t> noted(words * count, 0);
 
-    CFilm film;
+    Film film;
     std::vector<size_t> filmGenres;
     while (nextFilm(film)) {
         filmGenres.clear();
@@ -61,9 +61,9 @@ void ComputePersonStatistics(PersonList& persons, const GroupList& groups,
     }
 }
 
-void ComputePersonStatistics(PersonList& persons, const GroupList& groups)
+void ComputePersonStatistics(PersonList& persons, const MasterDataList& groups)
 {
-    ComputePersonStatistics(persons, groups, [](CFilm& film) { return film.FindNext(); });
+    ComputePersonStatistics(persons, groups, [](Film& film) { return film.FindNext(); });
 }
 
 std::string AverageRatingText(int filmCount, int ratingSum)

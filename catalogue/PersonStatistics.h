@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-class CFilm;
-class GroupList;
+class Film;
+class MasterDataList;
 class PersonList;
 
 // The statistics the persons page shows per person: how often the person is named in the
@@ -16,10 +16,10 @@ constexpr size_t kNoGenresFrom = 10001;
 // Clears and recomputes filmCount, ratingSum and genreIds of every entry of the list. A film
 // counts once per occurrence of the person in its persons. Genres (kind 0 entries of the
 // group list) appear in group list order, each once.
-void ComputePersonStatistics(PersonList& persons, const GroupList& groups,
-                             const std::function<bool(CFilm& film)>& nextFilm);
+void ComputePersonStatistics(PersonList& persons, const MasterDataList& groups,
+                             const std::function<bool(Film& film)>& nextFilm);
 // The same over all stored films.
-void ComputePersonStatistics(PersonList& persons, const GroupList& groups);
+void ComputePersonStatistics(PersonList& persons, const MasterDataList& groups);
 
 // The average rating cell: ratingSum × 100, divided by filmCount when that is greater than
 // 1, with a comma before the last two digits ("3,50", "0,75"); "-" when it is 0.

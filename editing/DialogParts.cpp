@@ -1,13 +1,13 @@
 #include "editing/DialogParts.h"
 
 #include "catalogue/FilmEdit.h"
-#include "catalogue/Groups.h"
+#include "catalogue/MasterDataEntry.h"
 #include "platform/gui/StandardControls.h"
-#include "toolkit/ListCtrl5.h"
-#include "toolkit/NewDialog.h"
+#include "toolkit/PaletteList.h"
+#include "toolkit/TemplateDialog.h"
 #include "toolkit/Palette.h"
 
-QWidget* TakePlaceholder(CNewDialog* dialog, int id, QWidget* replacement)
+QWidget* TakePlaceholder(TemplateDialog* dialog, int id, QWidget* replacement)
 {
     QWidget* old = dialog->Item(id);
     if (old) {
@@ -21,14 +21,14 @@ QWidget* TakePlaceholder(CNewDialog* dialog, int id, QWidget* replacement)
     return replacement;
 }
 
-std::string TypedText(const CNewDialog* dialog, int id)
+std::string TypedText(const TemplateDialog* dialog, int id)
 {
     return CleanTypedText(dialog->ItemText(id));
 }
 
-void SetListStrips(CNewListCtrl3* list, const QImage& small16, const QImage& big32)
+void SetListStrips(MarkupList* list, const QImage& small16, const QImage& big32)
 {
-    if (auto* list5 = dynamic_cast<CNewListCtrl5*>(list))
+    if (auto* list5 = dynamic_cast<PaletteList*>(list))
         list5->SetIconStrips(small16, big32);
     else
         list->SetImageStrip(small16, 16);
@@ -44,7 +44,7 @@ QImage BigSymbolStrip(int kind)
     return LoadPicture(kind == kKindLanguage ? QStringLiteral("151") : QStringLiteral("148"));
 }
 
-void ShowControls(CNewDialog* dialog, std::initializer_list<int> ids, bool show)
+void ShowControls(TemplateDialog* dialog, std::initializer_list<int> ids, bool show)
 {
     for (int id : ids)
         if (QWidget* w = dialog->Item(id))

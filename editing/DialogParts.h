@@ -1,14 +1,14 @@
 #pragma once
 
 #include "platform/Messages.h"
-#include "toolkit/NewDialog.h"
+#include "toolkit/TemplateDialog.h"
 
 #include <functional>
 #include <initializer_list>
 #include <QImage>
 #include <string>
 
-class CNewListCtrl3;
+class MarkupList;
 class QWidget;
 
 // Small pieces the editing dialogs share.
@@ -21,23 +21,23 @@ constexpr unsigned kYesNoCancelQuestion = MB_YESNOCANCEL | MB_ICONQUESTION;
 constexpr unsigned kOkCancelWarning = MB_OKCANCEL | MB_ICONEXCLAMATION;
 
 // Puts a control of type T in the place of the template's placeholder with that id.
-template <class T> T* ReplacePlaceholder(CNewDialog* dialog, int id);
-QWidget* TakePlaceholder(CNewDialog* dialog, int id, QWidget* replacement);
+template <class T> T* ReplacePlaceholder(TemplateDialog* dialog, int id);
+QWidget* TakePlaceholder(TemplateDialog* dialog, int id, QWidget* replacement);
 
 // The text of an entry field as it may be stored (zero characters dropped).
-std::string TypedText(const CNewDialog* dialog, int id);
+std::string TypedText(const TemplateDialog* dialog, int id);
 
 // Gives a list its small and large picture strips, whichever list class the converter made.
-void SetListStrips(CNewListCtrl3* list, const QImage& small16, const QImage& big32);
+void SetListStrips(MarkupList* list, const QImage& small16, const QImage& big32);
 
 // The picture strips of the symbols of a master-data kind: 149/148, or 150/151 for languages.
 QImage SmallSymbolStrip(int kind);
 QImage BigSymbolStrip(int kind);
 
 // Shows or hides the controls with those ids.
-void ShowControls(CNewDialog* dialog, std::initializer_list<int> ids, bool show);
+void ShowControls(TemplateDialog* dialog, std::initializer_list<int> ids, bool show);
 
-template <class T> T* ReplacePlaceholder(CNewDialog* dialog, int id)
+template <class T> T* ReplacePlaceholder(TemplateDialog* dialog, int id)
 {
     auto* control = new T(static_cast<QWidget*>(dialog));
     TakePlaceholder(dialog, id, control);

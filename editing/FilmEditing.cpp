@@ -3,31 +3,31 @@
 #include "catalogue/CatalogueChanges.h"
 #include "catalogue/Film.h"
 #include "catalogue/FilmEdit.h"
-#include "catalogue/Stammdaten.h"
+#include "catalogue/Settings.h"
 #include "catalogue/ui/StoreWrite.h"
-#include "editing/FilmEditDlg.h"
-#include "editing/NeuDlg.h"
+#include "editing/FilmEditDialog.h"
+#include "editing/NewFilmWizard.h"
 #include "online/FilmReload.h"
 #include "online/Takeover.h"
 #include "platform/Messages.h"
 
 namespace {
 
-bool StoreFromWindow(CFilm& film)
+bool StoreFromWindow(Film& film)
 {
     return ChangeCatalogue([&film](std::string* error) { return StoreFilm(film, error); });
 }
 
 } // namespace
 
-bool NewFilm(CFilm& film, QWidget* parent)
+bool NewFilm(Film& film, QWidget* parent)
 {
-    CStammdaten settings;
+    Settings settings;
     ApplyNewFilmDefaults(film, settings);
-    CNeuDlg wizard(parent);
-    CFilm entered;
+    NewFilmWizard wizard(parent);
+    Film entered;
     wizard.onCommit = [&](const OnlineFilm& chosen, const std::string& number, uint32_t locationId) {
-        CFilm candidate = film;
+        Film candidate = film;
         if (!ApplyOnlineFilm(candidate, chosen))
             return false;
         candidate.number = number;
@@ -46,21 +46,21 @@ bool NewFilm(CFilm& film, QWidget* parent)
     return false;
 }
 
-bool EditFilm(CFilm& film, QWidget* parent, int page)
+bool EditFilm(Film& film, QWidget* parent, int page)
 {
     if (page >= 0)
-        CFilmEditDlg::RememberedTab() = page;
-    CFilmEditDlg dialog(EditValuesOf(film), parent);
-    CFilm edited;
+        FilmEditDialog::RememberedTab() = page;
+    FilmEditDialog dialog(EditValuesOf(film), parent);
+    Film edited;
     dialog.onCommit = [&](const FilmEditValues& values) {
-        CFilm candidate = film;
+        Film candidate = film;
         if (values.filmId == 0 && film.id != 0) {
             // Deleted elsewhere: stored again as a new film.
             candidate.id = 0;
             candidate.firstBlock = 0;
             candidate.blockCount = 0;
         }
-        CStammdaten settings;
+        Settings settings;
         ApplyEditValues(candidate, values, settings);
         // Languages and persons of a reload from the online database are created now.
         const ReloadedNames& reloaded = dialog.ReloadedEntries();

@@ -1,16 +1,16 @@
 #include "editing/GroupDialogs.h"
 
 #include "catalogue/CatalogueChanges.h"
-#include "catalogue/Groups.h"
+#include "catalogue/MasterDataEntry.h"
 #include "catalogue/ui/StoreWrite.h"
 #include "editing/DialogParts.h"
 #include "platform/gui/StandardControls.h"
 #include "platform/MarkupText.h"
 #include "texts/Texts.h"
 #include "toolkit/ImageControls.h"
-#include "toolkit/ListCtrl3.h"
-#include "toolkit/MessageBox.h"
-#include "toolkit/TabCtrl.h"
+#include "toolkit/MarkupList.h"
+#include "toolkit/MessageBoxDialog.h"
+#include "toolkit/TabBar.h"
 
 #include <QLineEdit>
 
@@ -26,19 +26,19 @@ constexpr int kTextNewGenre = 149; // new / edit text pairs of the five kinds fo
 
 // --- symbol choice -------------------------------------------------------------
 
-CUniSymbolWaehlenDlg::CUniSymbolWaehlenDlg(const QImage& strip, int symbol, QWidget* parent)
-    : CNewDialog(kTemplate, parent), m_strip(strip), m_symbol(symbol)
+ChooseSymbolDialog::ChooseSymbolDialog(const QImage& strip, int symbol, QWidget* parent)
+    : TemplateDialog(kTemplate, parent), m_strip(strip), m_symbol(symbol)
 {
 }
 
-CNewListCtrl3* CUniSymbolWaehlenDlg::List() const
+MarkupList* ChooseSymbolDialog::List() const
 {
-    return dynamic_cast<CNewListCtrl3*>(Item(kList));
+    return dynamic_cast<MarkupList*>(Item(kList));
 }
 
-void CUniSymbolWaehlenDlg::OnInitDialog()
+void ChooseSymbolDialog::OnInitDialog()
 {
-    CNewListCtrl3* list = List();
+    MarkupList* list = List();
     if (!list)
         return;
     list->SetSingleSelection(true);
@@ -59,7 +59,7 @@ void CUniSymbolWaehlenDlg::OnInitDialog()
     list->setFocus();
 }
 
-void CUniSymbolWaehlenDlg::OnOK()
+void ChooseSymbolDialog::OnOK()
 {
     const int row = List() ? List()->FirstSelected() : -1;
     if (row < 0) {
@@ -72,19 +72,19 @@ void CUniSymbolWaehlenDlg::OnOK()
 
 // --- entry dialog ----------------------------------------------------------------
 
-std::function<int(QWidget*, const QImage&, int)> CGruppeEditDlg::chooseSymbol;
+std::function<int(QWidget*, const QImage&, int)> MasterDataEntryDialog::chooseSymbol;
 
-CGruppeEditDlg::CGruppeEditDlg(std::string name, int symbol, int kind, bool isNew, QWidget* parent)
-    : CNewDialog(kTemplate, parent), m_name(std::move(name)), m_symbol(symbol), m_kind(kind), m_new(isNew)
+MasterDataEntryDialog::MasterDataEntryDialog(std::string name, int symbol, int kind, bool isNew, QWidget* parent)
+    : TemplateDialog(kTemplate, parent), m_name(std::move(name)), m_symbol(symbol), m_kind(kind), m_new(isNew)
 {
 }
 
-void CGruppeEditDlg::OnInitDialog()
+void MasterDataEntryDialog::OnInitDialog()
 {
     const int kind = std::clamp(m_kind, 0, kGroupKindCount - 1);
     SetItemText(1010, "<h1><b>" + LoadText(kTextNewGenre + 2 * kind + (m_new ? 0 : 1)));
     SetItemText(kName, m_name);
-    m_picture = ReplacePlaceholder<CImageControl>(this, kPicture);
+    m_picture = ReplacePlaceholder<ImageView>(this, kPicture);
     m_picture->background = panelBackground.isValid() ? panelBackground : QColor(255, 255, 255);
     ShowSymbol();
     if (QWidget* remove = Item(kRemoveSymbol))
@@ -96,7 +96,7 @@ void CGruppeEditDlg::OnInitDialog()
     }
 }
 
-void CGruppeEditDlg::ShowSymbol()
+void MasterDataEntryDialog::ShowSymbol()
 {
     if (!m_picture)
         return;
@@ -108,7 +108,7 @@ void CGruppeEditDlg::ShowSymbol()
         m_picture->Clear();
 }
 
-bool CGruppeEditDlg::OnCommand(int id, unsigned code, QWidget* control)
+bool MasterDataEntryDialog::OnCommand(int id, unsigned code, QWidget* control)
 {
     if (id == kChooseSymbol && code == BN_CLICKED) {
         const QImage strip = BigSymbolStrip(m_kind);
@@ -116,7 +116,7 @@ bool CGruppeEditDlg::OnCommand(int id, unsigned code, QWidget* control)
         if (chooseSymbol) {
             chosen = chooseSymbol(this, strip, m_symbol);
         } else {
-            CUniSymbolWaehlenDlg dialog(strip, m_symbol, this);
+            ChooseSymbolDialog dialog(strip, m_symbol, this);
             if (dialog.DoModal() == IDOK)
                 chosen = dialog.Symbol();
         }
@@ -135,10 +135,10 @@ bool CGruppeEditDlg::OnCommand(int id, unsigned code, QWidget* control)
             remove->setEnabled(false);
         return true;
     }
-    return CNewDialog::OnCommand(id, code, control);
+    return TemplateDialog::OnCommand(id, code, control);
 }
 
-void CGruppeEditDlg::OnOK()
+void MasterDataEntryDialog::OnOK()
 {
     const std::string name = TypedText(this, kName);
     if (name.empty()) {
@@ -151,10 +151,10 @@ void CGruppeEditDlg::OnOK()
     EndDialog(IDOK);
 }
 
-bool EditGroup(CGruppen& group, QWidget* parent)
+bool EditGroup(MasterDataEntry& group, QWidget* parent)
 {
     const std::string shown = group.GetDisplayName();
-    CGruppeEditDlg dialog(shown, group.symbol, group.kind, group.id == 0, parent);
+    MasterDataEntryDialog dialog(shown, group.symbol, group.kind, group.id == 0, parent);
     if (dialog.DoModal() != IDOK)
         return false;
     if (dialog.Name() != shown)
@@ -165,39 +165,39 @@ bool EditGroup(CGruppen& group, QWidget* parent)
 
 // --- master data dialog -------------------------------------------------------------
 
-int& CGruppenDlg::RememberedKind()
+int& MasterDataDialog::RememberedKind()
 {
     static int kind = 0;
     return kind;
 }
 
-CGruppenDlg::CGruppenDlg(QWidget* parent) : CNewDialog(kTemplate, parent) {}
+MasterDataDialog::MasterDataDialog(QWidget* parent) : TemplateDialog(kTemplate, parent) {}
 
-CNewListCtrl3* CGruppenDlg::List() const
+MarkupList* MasterDataDialog::List() const
 {
-    return dynamic_cast<CNewListCtrl3*>(Item(kList));
+    return dynamic_cast<MarkupList*>(Item(kList));
 }
 
-int CGruppenDlg::Kind() const
+int MasterDataDialog::Kind() const
 {
     return RememberedKind();
 }
 
-void CGruppenDlg::OnInitDialog()
+void MasterDataDialog::OnInitDialog()
 {
-    if (CNewListCtrl3* list = List())
+    if (MarkupList* list = List())
         list->doubleClickCommand = kEdit;
     SelectKind(RememberedKind());
 }
 
-void CGruppenDlg::SelectKind(int kind)
+void MasterDataDialog::SelectKind(int kind)
 {
     kind = std::clamp(kind, 0, kGroupKindCount - 1);
     RememberedKind() = kind;
-    if (auto* tabs = dynamic_cast<CMyTabCtrl*>(Item(kTabs)))
+    if (auto* tabs = dynamic_cast<TabBar*>(Item(kTabs)))
         tabs->SetCurSel(kind);
     SetItemText(kHeading, "<h1><b>" + LoadText(kGroupHeadingTextBase + kind));
-    CNewListCtrl3* list = List();
+    MarkupList* list = List();
     if (!list)
         return;
     SetListStrips(list, SmallSymbolStrip(kind), BigSymbolStrip(kind));
@@ -206,7 +206,7 @@ void CGruppenDlg::SelectKind(int kind)
     list->SetColumnCount(0);
     list->InsertColumn(0, LoadText(kTextColumnName));
     list->SetDesignWidths({200}, 0);
-    for (const GroupEntry& e : TheGroupList().Entries())
+    for (const MasterDataItem& e : TheGroupList().Entries())
         if (e.kind == kind)
             list->AddItem(EscapeMarkup(e.displayName), e.id, e.symbol);
     list->SortByColumn(0);
@@ -215,7 +215,7 @@ void CGruppenDlg::SelectKind(int kind)
     UpdateButtons();
 }
 
-void CGruppenDlg::UpdateButtons()
+void MasterDataDialog::UpdateButtons()
 {
     const bool selected = List() && List()->SelectedCount() > 0;
     if (QWidget* w = Item(kEdit))
@@ -224,35 +224,35 @@ void CGruppenDlg::UpdateButtons()
         w->setEnabled(selected);
 }
 
-void CGruppenDlg::SetRow(int row, const CGruppen& group)
+void MasterDataDialog::SetRow(int row, const MasterDataEntry& group)
 {
-    CNewListCtrl3* list = List();
+    MarkupList* list = List();
     list->SetItemText(row, 0, EscapeMarkup(group.GetDisplayName()));
     list->SetItemImage(row, group.symbol);
 }
 
-void CGruppenDlg::Add()
+void MasterDataDialog::Add()
 {
-    CGruppen group;
+    MasterDataEntry group;
     group.kind = Kind();
     if (!EditGroup(group, this))
         return;
     if (!ChangeCatalogue([&group](std::string* error) { return InsertGroupEntry(group, error); }))
         return;
-    CNewListCtrl3* list = List();
+    MarkupList* list = List();
     const int row = list->AddItem(EscapeMarkup(group.GetDisplayName()), group.id, group.symbol);
     list->EnsureVisible(row);
     list->SelectOnly(row);
     UpdateButtons();
 }
 
-void CGruppenDlg::Edit()
+void MasterDataDialog::Edit()
 {
-    CNewListCtrl3* list = List();
+    MarkupList* list = List();
     const int row = list ? list->FirstSelected() : -1;
     if (row < 0)
         return;
-    CGruppen group;
+    MasterDataEntry group;
     if (!LoadGroupEntry(list->ItemData(row), group))
         return;
     if (!EditGroup(group, this))
@@ -262,9 +262,9 @@ void CGruppenDlg::Edit()
     SetRow(row, group);
 }
 
-void CGruppenDlg::Delete()
+void MasterDataDialog::Delete()
 {
-    CNewListCtrl3* list = List();
+    MarkupList* list = List();
     if (!list)
         return;
     std::vector<int> rows = list->SelectedItems();
@@ -283,11 +283,11 @@ void CGruppenDlg::Delete()
     UpdateButtons();
 }
 
-bool CGruppenDlg::OnCommand(int id, unsigned code, QWidget* control)
+bool MasterDataDialog::OnCommand(int id, unsigned code, QWidget* control)
 {
     switch (id) {
     case kTabs:
-        if (auto* tabs = dynamic_cast<CMyTabCtrl*>(Item(kTabs)))
+        if (auto* tabs = dynamic_cast<TabBar*>(Item(kTabs)))
             SelectKind(tabs->GetCurSel());
         return true;
     case kAdd:
@@ -300,15 +300,15 @@ bool CGruppenDlg::OnCommand(int id, unsigned code, QWidget* control)
         Delete();
         return true;
     default:
-        return CNewDialog::OnCommand(id, code, control);
+        return TemplateDialog::OnCommand(id, code, control);
     }
 }
 
-bool CGruppenDlg::OnMessage(unsigned message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+bool MasterDataDialog::OnMessage(unsigned message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     if (message == kMsgListSelection && lParam == kList) {
         UpdateButtons();
         return true;
     }
-    return CNewDialog::OnMessage(message, wParam, lParam, result);
+    return TemplateDialog::OnMessage(message, wParam, lParam, result);
 }

@@ -1,25 +1,25 @@
 #pragma once
 
-#include "toolkit/NewDialog.h"
+#include "toolkit/TemplateDialog.h"
 
 #include <QImage>
 #include <string>
 
-class CGruppen;
-class CImageControl;
-class CMyTabCtrl;
-class CNewListCtrl3;
+class MasterDataEntry;
+class ImageView;
+class TabBar;
+class MarkupList;
 
 // The symbol choice: one row per picture of a strip; OK gives the chosen index.
-class CUniSymbolWaehlenDlg : public CNewDialog
+class ChooseSymbolDialog : public TemplateDialog
 {
 public:
     static constexpr int kTemplate = 24638;
     static constexpr int kList = 49223;
 
-    CUniSymbolWaehlenDlg(const QImage& strip, int symbol, QWidget* parent = nullptr);
+    ChooseSymbolDialog(const QImage& strip, int symbol, QWidget* parent = nullptr);
     int Symbol() const { return m_symbol; }
-    CNewListCtrl3* List() const;
+    MarkupList* List() const;
 
 protected:
     void OnInitDialog() override;
@@ -31,7 +31,7 @@ private:
 };
 
 // The entry dialog of EditGroup: name and symbol of one master-data entry.
-class CGruppeEditDlg : public CNewDialog
+class MasterDataEntryDialog : public TemplateDialog
 {
 public:
     static constexpr int kTemplate = 156;
@@ -40,10 +40,10 @@ public:
     static constexpr int kChooseSymbol = 1063;
     static constexpr int kRemoveSymbol = 1028;
 
-    CGruppeEditDlg(std::string name, int symbol, int kind, bool isNew, QWidget* parent = nullptr);
+    MasterDataEntryDialog(std::string name, int symbol, int kind, bool isNew, QWidget* parent = nullptr);
     const std::string& Name() const { return m_name; }
     int Symbol() const { return m_symbol; }
-    CImageControl* Picture() const { return m_picture; }
+    ImageView* Picture() const { return m_picture; }
 
     // Replaceable for tests: the symbol choice (strip, current symbol) -> chosen index, or
     // -2 when cancelled.
@@ -61,16 +61,16 @@ private:
     int m_symbol;
     int m_kind;
     bool m_new;
-    CImageControl* m_picture = nullptr;
+    ImageView* m_picture = nullptr;
 };
 
 // Shows the entry dialog for the entity; on OK writes the typed name (only when it differs
 // from the display name shown) and the symbol back. The caller stores the entity.
-bool EditGroup(CGruppen& group, QWidget* parent);
+bool EditGroup(MasterDataEntry& group, QWidget* parent);
 
 // The master data dialog: the entries of one kind per tab; every add, edit and delete is
 // stored at once. The tab shown is kept for the run of the program.
-class CGruppenDlg : public CNewDialog
+class MasterDataDialog : public TemplateDialog
 {
 public:
     static constexpr int kTemplate = 162;
@@ -81,8 +81,8 @@ public:
     static constexpr int kEdit = 1060;
     static constexpr int kDelete = 1061;
 
-    explicit CGruppenDlg(QWidget* parent = nullptr);
-    CNewListCtrl3* List() const;
+    explicit MasterDataDialog(QWidget* parent = nullptr);
+    MarkupList* List() const;
     void SelectKind(int kind);
     int Kind() const;
 
@@ -100,5 +100,5 @@ protected:
 
 private:
     void UpdateButtons();
-    void SetRow(int row, const CGruppen& group);
+    void SetRow(int row, const MasterDataEntry& group);
 };

@@ -4,14 +4,14 @@
 #include "catalogue/Film.h"
 #include "catalogue/FilmEdit.h"
 #include "catalogue/Folders.h"
-#include "catalogue/Groups.h"
-#include "catalogue/Stammdaten.h"
+#include "catalogue/MasterDataEntry.h"
+#include "catalogue/Settings.h"
 #include "editing/DialogParts.h"
 #include "platform/MarkupText.h"
 #include "texts/Language.h"
 #include "texts/Texts.h"
 #include "toolkit/ImageControls.h"
-#include "toolkit/MessageBox.h"
+#include "toolkit/MessageBoxDialog.h"
 #include "toolkit/Palette.h"
 #include "toolkit/SmallControls.h"
 
@@ -37,7 +37,7 @@ size_t CharacterCount(const std::string& text)
 }
 
 // The combo's value, or the mixed value while it shows no entry.
-long SelectedValue(const CBitmapCombo* combo, long mixed)
+long SelectedValue(const ImageComboBox* combo, long mixed)
 {
     if (!combo || combo->GetCurSel() < 0)
         return mixed;
@@ -48,12 +48,12 @@ long SelectedValue(const CBitmapCombo* combo, long mixed)
 
 // --- lending ------------------------------------------------------------------
 
-CVerleihenDlg::CVerleihenDlg(LendingValues values, std::vector<std::string> borrowers, QWidget* parent)
-    : CNewDialog(kTemplate, parent), m_values(std::move(values)), m_borrowers(std::move(borrowers))
+LendDialog::LendDialog(LendingValues values, std::vector<std::string> borrowers, QWidget* parent)
+    : TemplateDialog(kTemplate, parent), m_values(std::move(values)), m_borrowers(std::move(borrowers))
 {
 }
 
-void CVerleihenDlg::OnInitDialog()
+void LendDialog::OnInitDialog()
 {
     const std::string heading =
         m_values.filmCount == 1 ? m_values.title : FormatText(kTextLendSeveral, m_values.filmCount);
@@ -61,14 +61,14 @@ void CVerleihenDlg::OnInitDialog()
     const std::string shown = m_values.filmCount == 1 ? EscapeMarkup(heading) : heading;
     SetItemText(kHeading, (CharacterCount(heading) > kLongHeading ? "<b>" : "<h1><b>") + shown);
 
-    m_borrowerBox = ReplacePlaceholder<CAutoComboBox>(this, kBorrower);
+    m_borrowerBox = ReplacePlaceholder<CompletingComboBox>(this, kBorrower);
     m_borrowerBox->setInsertPolicy(QComboBox::NoInsert);
     m_borrowerBox->setFocusPolicy(Qt::StrongFocus);
     for (const std::string& name : m_borrowers)
         m_borrowerBox->AddEntry(name);
     m_borrowerBox->setCurrentIndex(-1);
     m_borrowerBox->setEditText(QString::fromStdString(m_values.commonBorrower));
-    m_cover = ReplacePlaceholder<CImageControl>(this, kCover);
+    m_cover = ReplacePlaceholder<ImageView>(this, kCover);
     m_cover->background = panelBackground.isValid() ? panelBackground : QColor(255, 255, 255);
     const bool cover = m_values.filmCount == 1 && !m_values.coverFile.empty() &&
                        m_cover->SetPicture(CoverPath(m_values.coverFile));
@@ -90,7 +90,7 @@ void CVerleihenDlg::OnInitDialog()
         edit->selectAll();
 }
 
-void CVerleihenDlg::OnOK()
+void LendDialog::OnOK()
 {
     const std::string name = CleanTypedText(m_borrowerBox ? m_borrowerBox->Text() : std::string());
     if (name.empty()) {
@@ -103,14 +103,14 @@ void CVerleihenDlg::OnOK()
     EndDialog(IDOK);
 }
 
-bool AskLending(const std::vector<CFilm>& films, QWidget* parent, std::string& borrower)
+bool AskLending(const std::vector<Film>& films, QWidget* parent, std::string& borrower)
 {
     if (films.empty())
         return false;
     LendingValues values;
-    for (const CFilm& film : films)
+    for (const Film& film : films)
         values.AddFilm(film);
-    CVerleihenDlg dialog(values, StoredBorrowers(), parent);
+    LendDialog dialog(values, StoredBorrowers(), parent);
     if (dialog.DoModal() != IDOK)
         return false;
     borrower = dialog.Borrower();
@@ -119,37 +119,37 @@ bool AskLending(const std::vector<CFilm>& films, QWidget* parent, std::string& b
 
 // --- multi-edit ---------------------------------------------------------------
 
-CMultiEditDlg::CMultiEditDlg(MultiEditValues values, QWidget* parent)
-    : CNewDialog(kTemplate, parent), m_values(values)
+MultiEditDialog::MultiEditDialog(MultiEditValues values, QWidget* parent)
+    : TemplateDialog(kTemplate, parent), m_values(values)
 {
 }
 
-CBitmapCombo* CMultiEditDlg::Combo(int id) const
+ImageComboBox* MultiEditDialog::Combo(int id) const
 {
-    return dynamic_cast<CBitmapCombo*>(Item(id));
+    return dynamic_cast<ImageComboBox*>(Item(id));
 }
 
-void CMultiEditDlg::FillMasterCombo(int id, int kind, uint32_t selected)
+void MultiEditDialog::FillMasterCombo(int id, int kind, uint32_t selected)
 {
-    CBitmapCombo* combo = Combo(id);
+    ImageComboBox* combo = Combo(id);
     if (!combo)
         return;
     combo->clear();
     combo->SetImageStrip(SmallSymbolStrip(kind), 16);
-    for (const GroupEntry& e : TheGroupList().Entries())
+    for (const MasterDataItem& e : TheGroupList().Entries())
         if (e.kind == kind)
             combo->AddItem(EscapeMarkup(e.displayName), e.symbol, e.id);
     combo->SetCurSel(selected ? combo->FindItemData(selected) : -1);
 }
 
-void CMultiEditDlg::OnInitDialog()
+void MultiEditDialog::OnInitDialog()
 {
     SetItemText(kHeading, FormatPrintf("<h1><red>%s", {FormatText(kTextSelected, m_values.filmCount)}));
-    if (CBitmapCombo* combo = Combo(kAgeRating)) {
+    if (ImageComboBox* combo = Combo(kAgeRating)) {
         combo->clear();
         combo->SetImageStrip(LoadPicture("165"), 16);
         combo->AddItem(AgeRatingText(0), 1, 0);
-        const auto [first, last] = AgeRatingCodesOfSystem(CStammdaten().Fsk(CurrentLanguage()));
+        const auto [first, last] = AgeRatingCodesOfSystem(Settings().AgeRatingSystem(CurrentLanguage()));
         for (int code = first; code <= last; ++code)
             combo->AddItem(AgeRatingText(code), code + 1, static_cast<uintptr_t>(code));
         // A common code of another rating system is offered too, so that it is shown.
@@ -161,7 +161,7 @@ void CMultiEditDlg::OnInitDialog()
     FillMasterCombo(kLocation, kKindLocation, m_values.locationId);
     FillMasterCombo(kOwner, kKindOwner, m_values.ownerId);
     FillMasterCombo(kMedium, kKindMedium, m_values.mediumId);
-    if (CBitmapCombo* rating = Combo(kRating)) {
+    if (ImageComboBox* rating = Combo(kRating)) {
         rating->clear();
         rating->SetImageStrip(LoadPicture("149"), 16);
         for (int stars = 0; stars <= 5; ++stars)
@@ -171,7 +171,7 @@ void CMultiEditDlg::OnInitDialog()
     }
 }
 
-void CMultiEditDlg::OnOK()
+void MultiEditDialog::OnOK()
 {
     m_values.ageRating = static_cast<int>(SelectedValue(Combo(kAgeRating), MultiEditValues::kMixed));
     m_values.locationId = static_cast<uint32_t>(SelectedValue(Combo(kLocation), 0));
@@ -181,14 +181,14 @@ void CMultiEditDlg::OnOK()
     EndDialog(IDOK);
 }
 
-bool AskMultiEdit(const std::vector<CFilm>& films, QWidget* parent, MultiEditValues& values)
+bool AskMultiEdit(const std::vector<Film>& films, QWidget* parent, MultiEditValues& values)
 {
     if (films.empty())
         return false;
     MultiEditValues start;
-    for (const CFilm& film : films)
+    for (const Film& film : films)
         start.AddFilm(film);
-    CMultiEditDlg dialog(start, parent);
+    MultiEditDialog dialog(start, parent);
     if (dialog.DoModal() != IDOK)
         return false;
     values = dialog.Values();

@@ -1,19 +1,19 @@
 #pragma once
 
 #include "catalogue/FilmLending.h"
-#include "toolkit/NewDialog.h"
+#include "toolkit/TemplateDialog.h"
 
 #include <string>
 #include <vector>
 
-class CAutoComboBox;
-class CBitmapCombo;
-class CFilm;
-class CImageControl;
+class CompletingComboBox;
+class ImageComboBox;
+class Film;
+class ImageView;
 
 // The lending dialog: to whom the films go. Its borrower box offers the borrowers of
 // the catalogue and completes what is typed; the films are lent today.
-class CVerleihenDlg : public CNewDialog
+class LendDialog : public TemplateDialog
 {
 public:
     static constexpr int kTemplate = 182;
@@ -25,11 +25,11 @@ public:
     // Headings longer than this are shown without the large font.
     static constexpr size_t kLongHeading = 30;
 
-    CVerleihenDlg(LendingValues values, std::vector<std::string> borrowers, QWidget* parent = nullptr);
+    LendDialog(LendingValues values, std::vector<std::string> borrowers, QWidget* parent = nullptr);
 
     const std::string& Borrower() const { return m_borrower; }
-    CAutoComboBox* BorrowerBox() const { return m_borrowerBox; }
-    CImageControl* Cover() const { return m_cover; }
+    CompletingComboBox* BorrowerBox() const { return m_borrowerBox; }
+    ImageView* Cover() const { return m_cover; }
 
 protected:
     void OnInitDialog() override;
@@ -39,16 +39,16 @@ private:
     LendingValues m_values;
     std::vector<std::string> m_borrowers;
     std::string m_borrower;
-    CAutoComboBox* m_borrowerBox = nullptr;
-    CImageControl* m_cover = nullptr;
+    CompletingComboBox* m_borrowerBox = nullptr;
+    ImageView* m_cover = nullptr;
 };
 
 // Shows the lending dialog for the films (at least one); on OK the borrower typed.
-bool AskLending(const std::vector<CFilm>& films, QWidget* parent, std::string& borrower);
+bool AskLending(const std::vector<Film>& films, QWidget* parent, std::string& borrower);
 
 // The multi-edit dialog: storage location, owner, medium, rating and age rating for
 // several films. A combo without selection stands for the films' own values.
-class CMultiEditDlg : public CNewDialog
+class MultiEditDialog : public TemplateDialog
 {
 public:
     static constexpr int kTemplate = 185;
@@ -59,10 +59,10 @@ public:
     static constexpr int kMedium = 1040;
     static constexpr int kRating = 1039;
 
-    explicit CMultiEditDlg(MultiEditValues values, QWidget* parent = nullptr);
+    explicit MultiEditDialog(MultiEditValues values, QWidget* parent = nullptr);
 
     const MultiEditValues& Values() const { return m_values; }
-    CBitmapCombo* Combo(int id) const;
+    ImageComboBox* Combo(int id) const;
 
 protected:
     void OnInitDialog() override;
@@ -75,4 +75,4 @@ private:
 };
 
 // Shows the multi-edit dialog for the films; on OK the values to apply.
-bool AskMultiEdit(const std::vector<CFilm>& films, QWidget* parent, MultiEditValues& values);
+bool AskMultiEdit(const std::vector<Film>& films, QWidget* parent, MultiEditValues& values);

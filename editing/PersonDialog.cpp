@@ -1,7 +1,7 @@
 #include "editing/PersonDialog.h"
 
 #include "catalogue/FilmEdit.h"
-#include "catalogue/Persons.h"
+#include "catalogue/Person.h"
 #include "editing/DialogParts.h"
 #include "platform/gui/StandardControls.h"
 #include "texts/Texts.h"
@@ -16,21 +16,21 @@ constexpr int kTextDirector = 4240;
 constexpr int kTextActor = 4241;
 } // namespace
 
-CDarstellerEditDlg::CDarstellerEditDlg(std::string name, int role, bool favourite, bool existing,
+PersonDialog::PersonDialog(std::string name, int role, bool favourite, bool existing,
                                        QWidget* parent)
-    : CNewDialog(kTemplate, parent), m_name(std::move(name)), m_role(role), m_favourite(favourite),
+    : TemplateDialog(kTemplate, parent), m_name(std::move(name)), m_role(role), m_favourite(favourite),
       m_existing(existing)
 {
 }
 
-CBitmapCombo* CDarstellerEditDlg::RoleBox() const
+ImageComboBox* PersonDialog::RoleBox() const
 {
-    return dynamic_cast<CBitmapCombo*>(Item(kRole));
+    return dynamic_cast<ImageComboBox*>(Item(kRole));
 }
 
-void CDarstellerEditDlg::OnInitDialog()
+void PersonDialog::OnInitDialog()
 {
-    m_nameBox = ReplacePlaceholder<CAutoComboBox>(this, kName);
+    m_nameBox = ReplacePlaceholder<CompletingComboBox>(this, kName);
     m_nameBox->setFocusPolicy(Qt::StrongFocus);
     if (!m_existing) {
         for (const PersonEntry& p : ThePersonList().Entries())
@@ -38,14 +38,14 @@ void CDarstellerEditDlg::OnInitDialog()
     }
     m_nameBox->setCurrentIndex(-1);
     m_nameBox->setEditText(QString::fromStdString(m_name));
-    if (CBitmapCombo* role = RoleBox()) {
+    if (ImageComboBox* role = RoleBox()) {
         role->AddItem(LoadText(kTextDirector), kSymbolDirector, 0);
         role->AddItem(LoadText(kTextActor), kSymbolActor, 1);
         role->SetCurSel(m_role == kRoleActor ? 1 : 0);
     }
-    if (auto* box = dynamic_cast<CNewCheckBox*>(Item(kFavourite)))
+    if (auto* box = dynamic_cast<CheckBox*>(Item(kFavourite)))
         box->SetCheck(m_favourite ? 1 : 0);
-    m_picture = ReplacePlaceholder<CImageControl>(this, kPicture);
+    m_picture = ReplacePlaceholder<ImageView>(this, kPicture);
     m_picture->background = panelBackground.isValid() ? panelBackground : QColor(255, 255, 255);
     ShowRolePicture();
     m_nameBox->setFocus();
@@ -53,7 +53,7 @@ void CDarstellerEditDlg::OnInitDialog()
         edit->selectAll();
 }
 
-void CDarstellerEditDlg::ShowRolePicture()
+void PersonDialog::ShowRolePicture()
 {
     m_pictureSymbol = m_role == kRoleActor ? kSymbolActor : kSymbolDirector;
     if (m_picture)
@@ -62,23 +62,23 @@ void CDarstellerEditDlg::ShowRolePicture()
                 .Icon(m_pictureSymbol));
 }
 
-bool CDarstellerEditDlg::OnCommand(int id, unsigned code, QWidget* control)
+bool PersonDialog::OnCommand(int id, unsigned code, QWidget* control)
 {
     if (id == kRole) {
-        if (CBitmapCombo* role = RoleBox())
+        if (ImageComboBox* role = RoleBox())
             m_role = role->GetCurSel() == 1 ? kRoleActor : kRoleDirector;
         ShowRolePicture();
         return true;
     }
-    return CNewDialog::OnCommand(id, code, control);
+    return TemplateDialog::OnCommand(id, code, control);
 }
 
-void CDarstellerEditDlg::OnOK()
+void PersonDialog::OnOK()
 {
     const std::string name = CleanTypedText(m_nameBox ? m_nameBox->Text() : std::string());
-    if (CBitmapCombo* role = RoleBox())
+    if (ImageComboBox* role = RoleBox())
         m_role = role->GetCurSel() == 1 ? kRoleActor : kRoleDirector;
-    if (auto* box = dynamic_cast<CNewCheckBox*>(Item(kFavourite)))
+    if (auto* box = dynamic_cast<CheckBox*>(Item(kFavourite)))
         m_favourite = box->GetCheck() == 1;
     if (name.empty()) {
         if (m_nameBox)
@@ -89,9 +89,9 @@ void CDarstellerEditDlg::OnOK()
     EndDialog(IDOK);
 }
 
-bool EditPerson(CDarsteller& person, QWidget* parent)
+bool EditPerson(Person& person, QWidget* parent)
 {
-    CDarstellerEditDlg dialog(person.name, person.role, person.favourite, person.id != 0, parent);
+    PersonDialog dialog(person.name, person.role, person.favourite, person.id != 0, parent);
     if (dialog.DoModal() != IDOK)
         return false;
     person.name = dialog.Name();

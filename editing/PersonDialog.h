@@ -1,17 +1,17 @@
 #pragma once
 
-#include "toolkit/NewDialog.h"
+#include "toolkit/TemplateDialog.h"
 
 #include <string>
 
-class CAutoComboBox;
-class CBitmapCombo;
-class CDarsteller;
-class CImageControl;
+class CompletingComboBox;
+class ImageComboBox;
+class Person;
+class ImageView;
 
 // The person dialog of EditPerson: name, role and favourite flag of a director or actor.
 // For a new person the name box offers the names of all persons.
-class CDarstellerEditDlg : public CNewDialog
+class PersonDialog : public TemplateDialog
 {
 public:
     static constexpr int kTemplate = 157;
@@ -23,13 +23,13 @@ public:
     static constexpr int kSymbolDirector = 46;
     static constexpr int kSymbolActor = 44;
 
-    CDarstellerEditDlg(std::string name, int role, bool favourite, bool existing, QWidget* parent = nullptr);
+    PersonDialog(std::string name, int role, bool favourite, bool existing, QWidget* parent = nullptr);
     const std::string& Name() const { return m_name; }
     int Role() const { return m_role; }
     bool Favourite() const { return m_favourite; }
-    CAutoComboBox* NameBox() const { return m_nameBox; }
-    CBitmapCombo* RoleBox() const;
-    CImageControl* Picture() const { return m_picture; }
+    CompletingComboBox* NameBox() const { return m_nameBox; }
+    ImageComboBox* RoleBox() const;
+    ImageView* Picture() const { return m_picture; }
     int PictureSymbol() const { return m_pictureSymbol; }
 
 protected:
@@ -44,11 +44,11 @@ private:
     int m_role;
     bool m_favourite;
     bool m_existing;
-    CAutoComboBox* m_nameBox = nullptr;
-    CImageControl* m_picture = nullptr;
+    CompletingComboBox* m_nameBox = nullptr;
+    ImageView* m_picture = nullptr;
     int m_pictureSymbol = -1;
 };
 
 // Shows the person dialog; on OK copies name, role and favourite back. The caller stores
 // the person.
-bool EditPerson(CDarsteller& person, QWidget* parent);
+bool EditPerson(Person& person, QWidget* parent);

@@ -1,11 +1,11 @@
 #include "editing/SearchDialogs.h"
 
 #include "catalogue/FilmEdit.h"
-#include "catalogue/Persons.h"
+#include "catalogue/Person.h"
 #include "editing/DialogParts.h"
 #include "platform/gui/StandardControls.h"
 #include "texts/Texts.h"
-#include "toolkit/MessageBox.h"
+#include "toolkit/MessageBoxDialog.h"
 #include "toolkit/SmallControls.h"
 
 #include <QEvent>
@@ -21,15 +21,15 @@ constexpr int kTextFindPerson = 209;
 
 } // namespace
 
-CSuchenDlg::CSuchenDlg(FilmSearch& search, const PersonList& persons, QWidget* parent)
-    : CNewDialog(kTemplate, parent), m_search(search), m_persons(persons)
+FilmSearchDialog::FilmSearchDialog(FilmSearch& search, const PersonList& persons, QWidget* parent)
+    : TemplateDialog(kTemplate, parent), m_search(search), m_persons(persons)
 {
     ClearOtherCriteria(m_search);
 }
 
-void CSuchenDlg::OnInitDialog()
+void FilmSearchDialog::OnInitDialog()
 {
-    m_personBox = ReplacePlaceholder<CAutoComboBox>(this, kPerson);
+    m_personBox = ReplacePlaceholder<CompletingComboBox>(this, kPerson);
     m_personBox->setFocusPolicy(Qt::StrongFocus);
     m_personBox->setInsertPolicy(QComboBox::NoInsert);
     // Every person in list order, equal names included.
@@ -38,7 +38,7 @@ void CSuchenDlg::OnInitDialog()
     m_personBox->setCurrentIndex(-1);
     m_personBox->setEditText(QString::fromStdString(m_search.personText));
     SetItemText(kTitle, m_search.titleText);
-    if (auto* box = dynamic_cast<CNewCheckBox*>(Item(kInDescription)))
+    if (auto* box = dynamic_cast<CheckBox*>(Item(kInDescription)))
         box->SetCheck(m_search.inDescription ? 1 : 0);
 
     if (QWidget* title = Item(kTitle))
@@ -51,7 +51,7 @@ void CSuchenDlg::OnInitDialog()
         title->setFocus();
 }
 
-bool CSuchenDlg::eventFilter(QObject* watched, QEvent* event)
+bool FilmSearchDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn) {
         if (watched == Item(kTitle))
@@ -59,10 +59,10 @@ bool CSuchenDlg::eventFilter(QObject* watched, QEvent* event)
         else if (m_personBox && (watched == m_personBox || watched == m_personBox->lineEdit()))
             SetPersonSide(true);
     }
-    return CNewDialog::eventFilter(watched, event);
+    return TemplateDialog::eventFilter(watched, event);
 }
 
-void CSuchenDlg::SetPersonSide(bool active)
+void FilmSearchDialog::SetPersonSide(bool active)
 {
     m_personSide = active;
     auto setButton = [this](int id, int text, bool isDefault) {
@@ -78,15 +78,15 @@ void CSuchenDlg::SetPersonSide(bool active)
     setButton(kFindPerson, kTextFindPerson, active);
 }
 
-void CSuchenDlg::ReadControls()
+void FilmSearchDialog::ReadControls()
 {
     m_search.titleText = TypedText(this, kTitle);
     m_search.personText = CleanTypedText(m_personBox ? m_personBox->Text() : std::string());
-    if (auto* box = dynamic_cast<CNewCheckBox*>(Item(kInDescription)))
+    if (auto* box = dynamic_cast<CheckBox*>(Item(kInDescription)))
         m_search.inDescription = box->GetCheck() == 1;
 }
 
-void CSuchenDlg::FindFilm()
+void FilmSearchDialog::FindFilm()
 {
     ReadControls();
     if (m_search.titleText.empty()) {
@@ -99,7 +99,7 @@ void CSuchenDlg::FindFilm()
     EndDialog(IDOK);
 }
 
-void CSuchenDlg::FindPerson()
+void FilmSearchDialog::FindPerson()
 {
     ReadControls();
     if (m_search.personText.empty()) {
@@ -113,7 +113,7 @@ void CSuchenDlg::FindPerson()
     EndDialog(IDOK);
 }
 
-bool CSuchenDlg::OnCommand(int id, unsigned code, QWidget* control)
+bool FilmSearchDialog::OnCommand(int id, unsigned code, QWidget* control)
 {
     if (id == kFindFilm) {
         FindFilm();
@@ -123,10 +123,10 @@ bool CSuchenDlg::OnCommand(int id, unsigned code, QWidget* control)
         FindPerson();
         return true;
     }
-    return CNewDialog::OnCommand(id, code, control);
+    return TemplateDialog::OnCommand(id, code, control);
 }
 
-void CSuchenDlg::OnOK()
+void FilmSearchDialog::OnOK()
 {
     // Enter without a default button: the side that is active.
     if (m_personSide)
@@ -137,18 +137,18 @@ void CSuchenDlg::OnOK()
 
 bool SearchFilmsDialog(FilmSearch& search, QWidget* parent)
 {
-    CSuchenDlg dialog(search, ThePersonList(), parent);
+    FilmSearchDialog dialog(search, ThePersonList(), parent);
     return dialog.DoModal() == IDOK;
 }
 
 // --- person search --------------------------------------------------------------
 
-CDarstellerSuchenDlg::CDarstellerSuchenDlg(std::string& text, QWidget* parent)
-    : CNewDialog(kTemplate, parent), m_text(text)
+PersonSearchDialog::PersonSearchDialog(std::string& text, QWidget* parent)
+    : TemplateDialog(kTemplate, parent), m_text(text)
 {
 }
 
-void CDarstellerSuchenDlg::OnInitDialog()
+void PersonSearchDialog::OnInitDialog()
 {
     SetItemText(kText, m_text);
     if (auto* edit = qobject_cast<QLineEdit*>(Item(kText))) {
@@ -162,21 +162,21 @@ void CDarstellerSuchenDlg::OnInitDialog()
     UpdateOk();
 }
 
-void CDarstellerSuchenDlg::UpdateOk()
+void PersonSearchDialog::UpdateOk()
 {
     if (QWidget* ok = Item(IDOK))
         ok->setEnabled(!m_text.empty());
 }
 
-bool CDarstellerSuchenDlg::OnCommand(int id, unsigned code, QWidget* control)
+bool PersonSearchDialog::OnCommand(int id, unsigned code, QWidget* control)
 {
     if (id == IDOK && m_text.empty())
         return true;
-    return CNewDialog::OnCommand(id, code, control);
+    return TemplateDialog::OnCommand(id, code, control);
 }
 
 bool SearchPersonsDialog(std::string& text, QWidget* parent)
 {
-    CDarstellerSuchenDlg dialog(text, parent);
+    PersonSearchDialog dialog(text, parent);
     return dialog.DoModal() == IDOK;
 }

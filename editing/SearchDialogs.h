@@ -1,17 +1,17 @@
 #pragma once
 
 #include "catalogue/FilmSearch.h"
-#include "toolkit/NewDialog.h"
+#include "toolkit/TemplateDialog.h"
 
 #include <string>
 
-class CAutoComboBox;
+class CompletingComboBox;
 class PersonList;
 
 // The film search dialog: a search by title or EAN code, or by director or actor. It
 // works on the search criteria it is given (the film page's), so that it offers the
 // previous search again; it searches nothing itself beyond collecting the persons.
-class CSuchenDlg : public CNewDialog
+class FilmSearchDialog : public TemplateDialog
 {
 public:
     static constexpr int kTemplate = 158;
@@ -23,11 +23,11 @@ public:
 
     // Creating the dialog clears the criteria other than the texts (also when it is then
     // cancelled).
-    CSuchenDlg(FilmSearch& search, const PersonList& persons, QWidget* parent = nullptr);
+    FilmSearchDialog(FilmSearch& search, const PersonList& persons, QWidget* parent = nullptr);
 
     // The person side decides the default button: true after the person box had the focus.
     bool PersonSideActive() const { return m_personSide; }
-    CAutoComboBox* PersonBox() const { return m_personBox; }
+    CompletingComboBox* PersonBox() const { return m_personBox; }
 
 protected:
     void OnInitDialog() override;
@@ -43,7 +43,7 @@ private:
 
     FilmSearch& m_search;
     const PersonList& m_persons;
-    CAutoComboBox* m_personBox = nullptr;
+    CompletingComboBox* m_personBox = nullptr;
     bool m_personSide = false;
 };
 
@@ -54,13 +54,13 @@ bool SearchFilmsDialog(FilmSearch& search, QWidget* parent);
 // The person search dialog of the persons page: a name or part of one. Every change of
 // the field is written to text at once, so that cancelling keeps what was typed; "OK" is
 // enabled while the text is not empty.
-class CDarstellerSuchenDlg : public CNewDialog
+class PersonSearchDialog : public TemplateDialog
 {
 public:
     static constexpr int kTemplate = 175;
     static constexpr int kText = 1048;
 
-    CDarstellerSuchenDlg(std::string& text, QWidget* parent = nullptr);
+    PersonSearchDialog(std::string& text, QWidget* parent = nullptr);
 
 protected:
     void OnInitDialog() override;

@@ -4,7 +4,7 @@
 #include "FuzzSupport.h"
 
 #include "catalogue/Folders.h"
-#include "store/VarBase.h"
+#include "store/BlockStore.h"
 #include "transfer/Backup.h"
 
 #include <map>

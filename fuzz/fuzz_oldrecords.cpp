@@ -5,7 +5,7 @@
 #include "FuzzSupport.h"
 
 #include "catalogue/Folders.h"
-#include "store/VarBase.h"
+#include "store/BlockStore.h"
 #include "tool/StoreCheck.h"
 #include "transfer/OldRecords.h"
 #include "transfer/OldVersion.h"
@@ -60,17 +60,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The tables scanned on their own, free slots included.
     {
-        CFilmBase films(old + "daten/film.dat");
-        CFilm1 film;
+        OldFilmTable films(old + "daten/film.dat");
+        OldFilmRecord film;
         while (films.ScanNext(film, true)) {
         }
-        CDarstellerBase persons(old + "daten/darsteller.dat");
-        CDarsteller1 person;
+        OldPersonTable persons(old + "daten/darsteller.dat");
+        OldPersonRecord person;
         while (persons.ScanNext(person, true)) {
         }
     }
 
-    CTransfer transfer;
+    OldVersionTakeover transfer;
     std::atomic<bool> stop{false};
     const TransferCounts counts = transfer.Run(stop);
     TheStore().Close();

@@ -6,8 +6,8 @@
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Film.h"
 #include "catalogue/Folders.h"
-#include "catalogue/Groups.h"
-#include "catalogue/Persons.h"
+#include "catalogue/MasterDataEntry.h"
+#include "catalogue/Person.h"
 #include "online/FilmDatabase.h"
 #include "online/Takeover.h"
 #include "online/XmlElementList.h"
@@ -53,14 +53,14 @@ void CheckTexts(const OnlineFilm& entry)
 // Takes the entry over into a new film and stores it.
 void TakeOver(const OnlineFilm& entry)
 {
-    CFilm film;
+    Film film;
     film.number.assign(1, '1'); // a string literal here trips a false GCC 12 -Wrestrict warning
     if (!OnlineFilmFits(film, entry))
         return;
     ApplyOnlineFilm(film, entry);
     if (!film.Insert(true))
         fuzz::Fail("a film that fits was not stored");
-    CFilm back;
+    Film back;
     if (!back.Load(film.id) || back.title != film.title || back.description != film.description ||
         back.personIds != film.personIds || back.genreIds != film.genreIds || back.languageIds != film.languageIds)
         fuzz::Fail("the film taken over reads back differently");

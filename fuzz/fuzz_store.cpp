@@ -3,9 +3,9 @@
 #include "FuzzSupport.h"
 
 #include "catalogue/Film.h"
-#include "catalogue/Groups.h"
-#include "catalogue/Persons.h"
-#include "store/VarData.h"
+#include "catalogue/MasterDataEntry.h"
+#include "catalogue/Person.h"
+#include "store/StoredEntity.h"
 #include "tool/StoreCheck.h"
 
 #include <set>
@@ -45,21 +45,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     (void)initialised;
 
-    CVarBase& store = TheStore();
+    BlockStore& store = TheStore();
     store.SetPath(path);
     store.DeleteStoreFile();
     fuzz::WriteFile(path, std::string_view(reinterpret_cast<const char*>(data), size));
 
     if (store.Open()) {
         store.IsStoreFile();
-        const std::vector<uint32_t> films = Iterate<CFilm>();
-        const std::vector<uint32_t> persons = Iterate<CDarsteller>();
-        const std::vector<uint32_t> groups = Iterate<CGruppen>();
-        LoadEach<CFilm>(films);
-        LoadEach<CDarsteller>(persons);
-        LoadEach<CGruppen>(groups);
+        const std::vector<uint32_t> films = Iterate<Film>();
+        const std::vector<uint32_t> persons = Iterate<Person>();
+        const std::vector<uint32_t> groups = Iterate<MasterDataEntry>();
+        LoadEach<Film>(films);
+        LoadEach<Person>(persons);
+        LoadEach<MasterDataEntry>(groups);
         // Ids that are not there, the lowest and highest.
-        CFilm missing;
+        Film missing;
         missing.Load(0);
         missing.Load(0xFFFFFFFFu);
         store.Close();
@@ -71,18 +71,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // A film written into the store read above: when it is taken, it reads back exactly.
     if (store.IsStoreFile() || size == 0) {
-        CFilm film;
+        Film film;
         film.title = "Fuzz";
         film.number = "17";
         film.genreIds = {1, 2, 3};
         if (film.Insert(true)) {
-            CFilm back;
+            Film back;
             if (!back.Load(film.id) || back.title != film.title || back.number != film.number ||
                 back.genreIds != film.genreIds)
                 fuzz::Fail("a film stored with id " + std::to_string(film.id) + " reads back differently");
             back.title = std::string(600, 'x'); // grows: the film moves
             if (back.Save()) {
-                CFilm moved;
+                Film moved;
                 if (!moved.Load(film.id) || moved.title != back.title)
                     fuzz::Fail("a film saved with id " + std::to_string(film.id) + " reads back differently");
             }

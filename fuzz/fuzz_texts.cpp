@@ -1,11 +1,11 @@
-// The interface text file over any bytes: CUniStdioFile in every encoding its first bytes
+// The interface text file over any bytes: TextFileReader in every encoding its first bytes
 // choose, the language table read from it, and its translations used as format texts.
 #include "FuzzSupport.h"
 
 #include "platform/TextCodec.h"
 #include "texts/Language.h"
 #include "texts/Texts.h"
-#include "texts/UniStdioFile.h"
+#include "texts/TextFileReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)initialised;
     fuzz::WriteFile(path, std::string_view(reinterpret_cast<const char*>(data), size));
 
-    CUniStdioFile file;
+    TextFileReader file;
     if (!file.Open(path))
         fuzz::Fail("the file just written does not open");
     std::vector<std::string> lines;

@@ -4,25 +4,25 @@
 // FLIMO_SHOTS_LANGUAGE (0 German, 3 French) chooses the interface language.
 #include "catalogue/Film.h"
 #include "catalogue/FilmEdit.h"
-#include "catalogue/Stammdaten.h"
+#include "catalogue/Settings.h"
 #include "catalogue/Folders.h"
-#include "editing/FilmEditDlg.h"
+#include "editing/FilmEditDialog.h"
 #include "editing/GroupDialogs.h"
-#include "editing/NeuDlg.h"
+#include "editing/NewFilmWizard.h"
 #include "editing/OnlineWorker.h"
-#include "output/gui/HandbuchDlg.h"
+#include "output/gui/ManualPage.h"
 #include "output/gui/PdfViewer.h"
 #include "pages/PersonsPage.h"
 #include "pages/RegisterPages.h"
 #include "platform/Profile.h"
 #include "shell/Application.h"
 #include "shell/Commands.h"
-#include "shell/MainFrame.h"
+#include "shell/MainWindow.h"
 #include "shell/ViewState.h"
-#include "store/VarBase.h"
+#include "store/BlockStore.h"
 #include "texts/Language.h"
-#include "transfer/ui/BackupDlg.h"
-#include "transfer/ui/ImportDlg.h"
+#include "transfer/ui/BackupDialog.h"
+#include "transfer/ui/ImportDialog.h"
 
 #include <cstdio>
 #include <fstream>
@@ -59,17 +59,17 @@ void Save(QWidget* w, const char* name)
         std::fprintf(stderr, "flimo3-shots: cannot write %s\n", qPrintable(path));
 }
 
-CMainFrame* Frame()
+MainWindow* Frame()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* frame = dynamic_cast<CMainFrame*>(w); frame && frame->isVisible())
+        if (auto* frame = dynamic_cast<MainWindow*>(w); frame && frame->isVisible())
             return frame;
     return nullptr;
 }
 
 uint32_t FilmByNumber(const std::string& number)
 {
-    CFilm film;
+    Film film;
     while (film.FindNext())
         if (film.number == number) {
             film.EndIteration();
@@ -78,7 +78,7 @@ uint32_t FilmByNumber(const std::string& number)
     return 0;
 }
 
-bool WaitIdle(CNeuDlg& d)
+bool WaitIdle(NewFilmWizard& d)
 {
     QElapsedTimer t;
     t.start();
@@ -89,7 +89,7 @@ bool WaitIdle(CNeuDlg& d)
 
 void TakeShots()
 {
-    CMainFrame* frame = Frame();
+    MainWindow* frame = Frame();
     if (!frame) {
         std::fprintf(stderr, "flimo3-shots: no main window\n");
         QApplication::exit(2);
@@ -107,10 +107,10 @@ void TakeShots()
 
     // The new film wizard: a title, its hits, the preview of one.
     {
-        CNeuDlg d;
+        NewFilmWizard d;
         d.Create(frame);
         d.show();
-        if (auto* edit = qobject_cast<QLineEdit*>(d.Item(CNeuDlg::kSearchText)))
+        if (auto* edit = qobject_cast<QLineEdit*>(d.Item(NewFilmWizard::kSearchText)))
             edit->setText(QStringLiteral("Batman"));
         Save(&d, "wizard_input");
         d.StartSearch();
@@ -123,9 +123,9 @@ void TakeShots()
     }
     // The film edit dialog of a film entered by hand.
     {
-        CFilm film;
+        Film film;
         if (film.Load(FilmByNumber("1"))) {
-            CFilmEditDlg d(EditValuesOf(film));
+            FilmEditDialog d(EditValuesOf(film));
             d.Create(frame);
             d.show();
             Save(&d, "filmedit");
@@ -136,7 +136,7 @@ void TakeShots()
     }
     // The master data, the backup and the title import with a file chosen.
     {
-        CGruppenDlg d;
+        MasterDataDialog d;
         d.Create(frame);
         d.show();
         d.SelectKind(0);
@@ -144,7 +144,7 @@ void TakeShots()
         d.hide();
     }
     {
-        CBackupDlg d;
+        BackupDialog d;
         d.Create(frame);
         d.show();
         Save(&d, "backup");
@@ -153,7 +153,7 @@ void TakeShots()
     {
         const std::string list = TempPath("titel.csv");
         std::ofstream(list) << "Titel;Jahr;Regal\nCasablanca;1942;A3\nVertigo;1958;A3\nHeat;1995;B1\n";
-        CImportDlg d;
+        ImportDialog d;
         d.Create(frame);
         d.show();
         d.ChooseFile(list);
@@ -171,7 +171,7 @@ void TakeShots()
     // The pages that are built by now (a page without its own class is left out).
     TheViewState().detailsFilm = FilmByNumber("5");
     // The persons page on its actors' tab: the demo catalogue has no favourites.
-    TheViewState().personTab = CListenDlg::kTabActors;
+    TheViewState().personTab = PersonsPage::kTabActors;
     for (const auto& [index, name] :
          {std::pair{kPageDetails, "details"}, std::pair{kPagePersons, "persons"},
           std::pair{kPageStatistics, "statistics"}, std::pair{kPageOptions, "options"}}) {
@@ -185,7 +185,7 @@ void TakeShots()
     TheManualState() = ManualState();
     frame->ShowPage(kPageManual);
     Save(frame, "manual_page");
-    if (auto* page = dynamic_cast<CHandbuchDlg*>(frame->Page())) {
+    if (auto* page = dynamic_cast<ManualPage*>(frame->Page())) {
         page->ShowTab(1);
         Save(frame, "manual_update");
         page->ShowTab(0);
@@ -203,11 +203,11 @@ void Prepare()
     QDir().mkpath(OutFolder());
     WriteAppProfileString(kProfileSection, kProfileLanguage,
                           qEnvironmentVariable("FLIMO_SHOTS_LANGUAGE", "0").toStdString());
-    CStammdaten settings;
-    settings.WriteFarbeFragen(0);
+    Settings settings;
+    settings.WriteAskColourSet(0);
     settings.WriteLastChild(kPageFilmList);
     // An address of the documentation range, so that the link "Update prüfen..." shows.
-    settings.WriteGlobalString(CHandbuchDlg::kUpdateKey, "https://www.example.org/flimo3/update");
+    settings.WriteGlobalString(ManualPage::kUpdateKey, "https://www.example.org/flimo3/update");
     QTimer::singleShot(1500, TakeShots);
 }
 

@@ -1,7 +1,7 @@
 #include "online/FilmDatabase.h"
 
 #include "catalogue/Folders.h"
-#include "catalogue/Stammdaten.h"
+#include "catalogue/Settings.h"
 #include "online/HttpClient.h"
 #include "online/XmlElementList.h"
 #include "platform/StringUtil.h"
@@ -105,7 +105,7 @@ std::string OnlineHost(int source)
             return g_hostOverride[index];
     }
     const std::string host =
-        CUniStammdaten().GetGlobalString(index == 1 ? kHostKeyFrench : kHostKeyGerman, "");
+        Settings().GetGlobalString(index == 1 ? kHostKeyFrench : kHostKeyGerman, "");
     return host.empty() ? kDefaultHost : host;
 }
 
@@ -117,13 +117,13 @@ void SetOnlineHostOverride(int source, const std::string& host)
 
 bool WriteOnlineHost(int source, const std::string& host)
 {
-    return CUniStammdaten().WriteGlobalString(source == kSourceFrench ? kHostKeyFrench : kHostKeyGerman,
+    return Settings().WriteGlobalString(source == kSourceFrench ? kHostKeyFrench : kHostKeyGerman,
                                               host);
 }
 
 int CurrentOnlineSource()
 {
-    return CUniStammdaten().DvdArchiv(CurrentLanguage()) == kSourceFrench ? kSourceFrench : kSourceGerman;
+    return Settings().OnlineDatabase(CurrentLanguage()) == kSourceFrench ? kSourceFrench : kSourceGerman;
 }
 
 std::string GermanSearchPath(const std::string& query)

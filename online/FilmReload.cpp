@@ -2,28 +2,28 @@
 
 #include "catalogue/CatalogueChanges.h"
 #include "catalogue/FilmTexts.h"
-#include "catalogue/Groups.h"
-#include "catalogue/Persons.h"
+#include "catalogue/MasterDataEntry.h"
+#include "catalogue/Person.h"
 #include "online/FilmDatabase.h"
 #include "online/Takeover.h"
 #include "platform/MarkupText.h"
-#include "store/VarBase.h"
+#include "store/BlockStore.h"
 #include "texts/Texts.h"
 
 #include <algorithm>
 
 namespace {
 
-bool Contains(const CMyDWordArray& ids, uint32_t id)
+bool Contains(const IdList& ids, uint32_t id)
 {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
 // The ids of the names (all), kept when the film has them or they are new (not in known),
 // then the film's other ids.
-CMyDWordArray MergeIds(const CMyDWordArray& all, const CMyDWordArray& known, const CMyDWordArray& current)
+IdList MergeIds(const IdList& all, const IdList& known, const IdList& current)
 {
-    CMyDWordArray merged;
+    IdList merged;
     for (uint32_t id : all)
         if ((!Contains(known, id) || Contains(current, id)) && !Contains(merged, id))
             merged.push_back(id);
@@ -33,7 +33,7 @@ CMyDWordArray MergeIds(const CMyDWordArray& all, const CMyDWordArray& known, con
     return merged;
 }
 
-void MatchNamedPersons(const ReloadedNames& names, bool create, CMyDWordArray& ids)
+void MatchNamedPersons(const ReloadedNames& names, bool create, IdList& ids)
 {
     MatchPersons(names.directors, kRoleDirector, ids, create);
     MatchPersons(names.actors, kRoleActor, ids, create);
@@ -41,7 +41,7 @@ void MatchNamedPersons(const ReloadedNames& names, bool create, CMyDWordArray& i
 
 } // namespace
 
-bool ReloadFilmOnline(const CFilm& film, ReloadedFilm& reloaded, std::string* error)
+bool ReloadFilmOnline(const Film& film, ReloadedFilm& reloaded, std::string* error)
 {
     OnlineFilm entry;
     // An answer without a title (the database no longer knows the id) would blank the film.
@@ -76,10 +76,10 @@ bool ReloadFilmOnline(const CFilm& film, ReloadedFilm& reloaded, std::string* er
     return true;
 }
 
-bool CreateReloadedEntries(CFilm& film, const ReloadedNames& names, std::string* error)
+bool CreateReloadedEntries(Film& film, const ReloadedNames& names, std::string* error)
 {
     StoreErrorCapture capture;
-    CMyDWordArray all;
+    IdList all;
     MatchMasterEntries(names.languages, kKindLanguage, true, all);
     film.languageIds = MergeIds(all, names.knownIds, film.languageIds);
     all.clear();

@@ -18,7 +18,7 @@ struct ReloadedNames
     std::vector<std::string> directors;
     std::vector<std::string> actors;
     // The ids the names had among the stored entries at the reload.
-    CMyDWordArray knownIds;
+    IdList knownIds;
 
     bool Empty() const { return languages.empty() && directors.empty() && actors.empty(); }
 };
@@ -27,7 +27,7 @@ struct ReloadedFilm
 {
     // The film with the answer taken over; of its languages and persons only those stored
     // already are in its ids.
-    CFilm film;
+    Film film;
     ReloadedNames names;
 };
 
@@ -40,14 +40,14 @@ constexpr int kTextReloadTooLong = 61102;
 // film. Fails with text 181 when there is no answer or it has no title, with text 61102
 // when the film or an entry it needs would not fit into the store. Touches no list and
 // writes nothing, so it may run on a worker thread while the interface thread waits.
-bool ReloadFilmOnline(const CFilm& film, ReloadedFilm& reloaded, std::string* error);
+bool ReloadFilmOnline(const Film& film, ReloadedFilm& reloaded, std::string* error);
 
 // Creates the languages and persons of the names that are not stored yet and puts the ids
 // into the film: the ids of the names in their order, each kept when the film still has it
 // or it was not stored at the reload (created now or by an earlier try), then the film's
 // other ids. False (with the error text) when an
 // entry could not be stored. Interface thread (changes TheGroupList and ThePersonList).
-bool CreateReloadedEntries(CFilm& film, const ReloadedNames& names, std::string* error);
+bool CreateReloadedEntries(Film& film, const ReloadedNames& names, std::string* error);
 
 // CreateReloadedEntries, then StoreFilm. Interface thread.
 bool StoreReloadedFilm(ReloadedFilm& reloaded, std::string* error);

@@ -1,10 +1,10 @@
 #include "online/Takeover.h"
 
 #include "catalogue/Film.h"
-#include "catalogue/Groups.h"
-#include "catalogue/Persons.h"
+#include "catalogue/MasterDataEntry.h"
+#include "catalogue/Person.h"
 #include "platform/TextCodec.h"
-#include "store/VarData.h"
+#include "store/StoredEntity.h"
 
 namespace {
 
@@ -34,15 +34,15 @@ std::string MatchKey(const std::string& name, size_t maxCharacters)
     return key;
 }
 
-void MatchMasterEntries(const std::vector<std::string>& names, int32_t kind, bool create, CMyDWordArray& ids)
+void MatchMasterEntries(const std::vector<std::string>& names, int32_t kind, bool create, IdList& ids)
 {
     ids.clear();
     std::vector<std::string> remainingNames = names;
     std::vector<std::string> remainingKeys;
     for (const std::string& n : names)
         remainingKeys.push_back(MatchKey(n));
-    GroupList& groups = TheGroupList();
-    for (const GroupEntry& g : groups.Entries()) {
+    MasterDataList& groups = TheGroupList();
+    for (const MasterDataItem& g : groups.Entries()) {
         if (g.kind != kind)
             continue;
         const std::string key = MatchKey(g.displayName);
@@ -58,7 +58,7 @@ void MatchMasterEntries(const std::vector<std::string>& names, int32_t kind, boo
     if (!create || remainingNames.empty())
         return;
     for (const std::string& name : remainingNames) {
-        CGruppen group;
+        MasterDataEntry group;
         group.kind = kind;
         group.name = name;
         if (!group.Insert(true))
@@ -69,7 +69,7 @@ void MatchMasterEntries(const std::vector<std::string>& names, int32_t kind, boo
     groups.SortGroups();
 }
 
-void MatchPersons(const std::vector<std::string>& names, int32_t personRole, CMyDWordArray& ids, bool create)
+void MatchPersons(const std::vector<std::string>& names, int32_t personRole, IdList& ids, bool create)
 {
     constexpr size_t kKeyCharacters = 50;
     std::vector<std::string> keys;
@@ -96,7 +96,7 @@ void MatchPersons(const std::vector<std::string>& names, int32_t personRole, CMy
     for (size_t i = 0; i < names.size(); ++i) {
         if (found[i])
             continue;
-        CDarsteller person;
+        Person person;
         person.name = names[i];
         person.role = personRole;
         if (!person.Insert(true))
@@ -110,7 +110,7 @@ void MatchPersons(const std::vector<std::string>& names, int32_t personRole, CMy
 namespace {
 
 // The fields of the takeover that come straight from the entry.
-void ApplyEntryFields(CFilm& film, const OnlineFilm& entry)
+void ApplyEntryFields(Film& film, const OnlineFilm& entry)
 {
     film.onlineId = static_cast<int32_t>(entry.id);
     film.onlineSource = entry.source;
@@ -133,14 +133,14 @@ void ApplyEntryFields(CFilm& film, const OnlineFilm& entry)
 
 } // namespace
 
-bool OnlineFilmFits(const CFilm& film, const OnlineFilm& entry)
+bool OnlineFilmFits(const Film& film, const OnlineFilm& entry)
 {
-    auto fits = [](CVarData& entity) {
-        CVarBuffer buffer(true);
+    auto fits = [](StoredEntity& entity) {
+        ExchangeBuffer buffer(true);
         entity.Exchange(buffer);
         return !buffer.Overflowed() && buffer.Position() <= kMaxValueLength;
     };
-    CFilm probe = film;
+    Film probe = film;
     ApplyEntryFields(probe, entry);
     // At most one id per name; the ids' values do not change the length.
     probe.genreIds.assign(entry.genres.size(), 1);
@@ -150,7 +150,7 @@ bool OnlineFilmFits(const CFilm& film, const OnlineFilm& entry)
         return false;
     // The languages and persons the takeover may create.
     for (const std::string& name : entry.languages) {
-        CGruppen language;
+        MasterDataEntry language;
         language.kind = kKindLanguage;
         language.name = name;
         if (!fits(language))
@@ -158,7 +158,7 @@ bool OnlineFilmFits(const CFilm& film, const OnlineFilm& entry)
     }
     for (const auto* names : {&entry.directors, &entry.actors}) {
         for (const std::string& name : *names) {
-            CDarsteller person;
+            Person person;
             person.name = name;
             if (!fits(person))
                 return false;
@@ -167,7 +167,7 @@ bool OnlineFilmFits(const CFilm& film, const OnlineFilm& entry)
     return true;
 }
 
-bool ApplyOnlineFilm(CFilm& film, const OnlineFilm& entry)
+bool ApplyOnlineFilm(Film& film, const OnlineFilm& entry)
 {
     ApplyEntryFields(film, entry);
     film.mediumId = TheGroupList().MediumForType(entry.mediaType == kMediaTypeBluRay);

@@ -1,6 +1,6 @@
 #include "options/LanguageOptions.h"
 
-#include "catalogue/Stammdaten.h"
+#include "catalogue/Settings.h"
 #include "platform/Profile.h"
 #include "platform/Date.h"
 #include "texts/Language.h"
@@ -29,9 +29,9 @@ LanguageOptions ReadLanguageOptions()
     const int chosen = GetProfileInt(kProfileSection, kProfileLanguage, -1);
     options.language = chosen >= 0 && chosen < kLanguageCount ? chosen : CurrentLanguage();
     options.dateFormat = std::clamp(GetDateFormat(), 0, kDateFormats - 1);
-    CStammdaten settings;
-    options.database = settings.DvdArchiv(CurrentLanguage());
-    options.ratingSystem = settings.Fsk(CurrentLanguage());
+    Settings settings;
+    options.database = settings.OnlineDatabase(CurrentLanguage());
+    options.ratingSystem = settings.AgeRatingSystem(CurrentLanguage());
     return options;
 }
 
@@ -43,11 +43,11 @@ bool StoreLanguageOptions(const LanguageOptions& options)
         WriteProfileInt(kProfileSection, kProfileDateFormat, options.dateFormat);
         SetDateFormat(options.dateFormat);
     }
-    CStammdaten settings;
+    Settings settings;
     if (options.database >= 0 && options.database < kDatabases)
-        settings.WriteDvdArchiv(options.database);
+        settings.WriteOnlineDatabase(options.database);
     if (options.ratingSystem >= 0 && options.ratingSystem < kRatingSystems)
-        settings.WriteFsk(options.ratingSystem);
+        settings.WriteAgeRatingSystem(options.ratingSystem);
     return options.language >= 0 && options.language < kLanguageCount && options.language != CurrentLanguage();
 }
 

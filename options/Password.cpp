@@ -1,6 +1,6 @@
 #include "options/Password.h"
 
-#include "catalogue/Stammdaten.h"
+#include "catalogue/Settings.h"
 #include "platform/TextCodec.h"
 #include "texts/Language.h"
 
@@ -66,7 +66,7 @@ bool MovesDown(unsigned char byte)
 
 std::string ReadPassword()
 {
-    return CStammdaten().Eingabe();
+    return Settings().StoredPassword();
 }
 
 bool IsPasswordSet(const std::string& stored)
@@ -93,9 +93,9 @@ std::string HashPassword(const std::string& text)
 bool WritePassword(const std::string& text)
 {
     if (text.empty())
-        return CStammdaten().WriteEingabe("");
+        return Settings().WriteStoredPassword("");
     const std::string hashed = HashPassword(text);
-    return !hashed.empty() && CStammdaten().WriteEingabe(hashed);
+    return !hashed.empty() && Settings().WriteStoredPassword(hashed);
 }
 
 bool HashCostAcceptable(const std::string& hash)

@@ -1,6 +1,6 @@
 #include "options/YouthProtection.h"
 
-#include "catalogue/Stammdaten.h"
+#include "catalogue/Settings.h"
 
 #include <atomic>
 
@@ -19,7 +19,7 @@ bool IsIndexReleased()
 {
     int value = Cache().load();
     if (value < 0) {
-        value = CStammdaten().IndexFrei() == 1 ? 1 : 0;
+        value = Settings().YouthProtectionRelease() == 1 ? 1 : 0;
         Cache().store(value);
     }
     return value == 1;

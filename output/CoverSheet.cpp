@@ -2,7 +2,7 @@
 
 #include "catalogue/FilmTexts.h"
 #include "catalogue/Folders.h"
-#include "catalogue/Stammdaten.h"
+#include "catalogue/Settings.h"
 #include "output/Report.h"
 #include "platform/MarkupText.h"
 #include "platform/Messages.h"
@@ -78,7 +78,7 @@ CoverPlacement PlaceCover(int pictureWidth, int pictureHeight)
     return p;
 }
 
-std::string CoverPicturePath(const CFilm& film)
+std::string CoverPicturePath(const Film& film)
 {
     const std::string big = film.bigCoverFile.empty() ? std::string() : CoverPath(film.bigCoverFile);
     if (FileExists(big))
@@ -87,7 +87,7 @@ std::string CoverPicturePath(const CFilm& film)
     return FileExists(cover) ? cover : std::string();
 }
 
-CoverPrintResult PrintCover(CFilm& film, PageDocument& landscape, PageDocument& portrait,
+CoverPrintResult PrintCover(Film& film, PageDocument& landscape, PageDocument& portrait,
                             const CoverPrintHooks& hooks, bool& changed)
 {
     changed = false;
@@ -195,16 +195,16 @@ CoverPrintResult PrintCover(CFilm& film, PageDocument& landscape, PageDocument& 
     return CoverPrintResult::Done;
 }
 
-void PrintFilmDetails(const CFilm& film, bool landscape, PageDocument& document)
+void PrintFilmDetails(const Film& film, bool landscape, PageDocument& document)
 {
-    const PrintMargins margins = CStammdaten().GetPrintMargins();
+    const PrintMargins margins = Settings().GetPrintMargins();
     document.Clear();
     document.SetPageSize(landscape);
     const int unit = ReportModel::PrintMetrics(100).unit;
     const int chars = std::max(30, (document.width - (margins.left + margins.right) * 10) / unit - 2);
 
     // The film's own texts are escaped; the lines' markup is the summary texts' own.
-    CFilm shown = film;
+    Film shown = film;
     shown.title = ReportEscape(film.title);
     shown.number = ReportEscape(film.number);
     shown.lentTo = ReportEscape(film.lentTo);

@@ -22,7 +22,7 @@ CoverPlacement PlaceCover(int pictureWidth, int pictureHeight);
 struct CoverPrintHooks
 {
     std::function<int()> askLowQuality;
-    std::function<bool(CFilm& film)> downloadBigCover;
+    std::function<bool(Film& film)> downloadBigCover;
 };
 
 enum class CoverPrintResult
@@ -36,14 +36,14 @@ enum class CoverPrintResult
 
 // The cover file to print: the large cover if it exists, else the cover; empty when
 // neither file exists.
-std::string CoverPicturePath(const CFilm& film);
+std::string CoverPicturePath(const Film& film);
 
 // Builds the DVD case insert (back cover texts, spine, front picture) into the landscape
 // document and clears the portrait one. changed tells that the film got a large cover
 // (the caller stores it).
-CoverPrintResult PrintCover(CFilm& film, PageDocument& landscape, PageDocument& portrait,
+CoverPrintResult PrintCover(Film& film, PageDocument& landscape, PageDocument& portrait,
                             const CoverPrintHooks& hooks, bool& changed);
 
 // The details page's report of a film (heading, the detail lines, the description) laid
 // out into a document.
-void PrintFilmDetails(const CFilm& film, bool landscape, PageDocument& document);
+void PrintFilmDetails(const Film& film, bool landscape, PageDocument& document);

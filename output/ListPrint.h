@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/Stammdaten.h"
+#include "catalogue/Settings.h"
 #include "output/PageDocument.h"
 
 #include <string>

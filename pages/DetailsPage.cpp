@@ -3,7 +3,7 @@
 #include "catalogue/CatalogueChanges.h"
 #include "catalogue/FilmTexts.h"
 #include "catalogue/Folders.h"
-#include "catalogue/Stammdaten.h"
+#include "catalogue/Settings.h"
 #include "catalogue/ui/StoreWrite.h"
 #include "editing/FilmEditing.h"
 #include "editing/OnlineWorker.h"
@@ -11,7 +11,7 @@
 #include "online/Takeover.h"
 #include "output/CoverSheet.h"
 #include "output/gui/PrintOutput.h"
-#include "output/gui/ReportCtrl.h"
+#include "output/gui/ReportView.h"
 #include "output/PageDocument.h"
 #include "output/Report.h"
 #include "catalogue/FilmFilter.h"
@@ -20,14 +20,14 @@
 #include "platform/MarkupText.h"
 #include "platform/Messages.h"
 #include "shell/Commands.h"
-#include "shell/MainFrame.h"
+#include "shell/MainWindow.h"
 #include "shell/Pages.h"
 #include "shell/ViewState.h"
 #include "texts/Language.h"
 #include "texts/Texts.h"
-#include "toolkit/HtmlTextCtrl.h"
+#include "toolkit/MarkupLabel.h"
 #include "toolkit/ImageControls.h"
-#include "toolkit/MessageBox.h"
+#include "toolkit/MessageBoxDialog.h"
 #include "toolkit/Palette.h"
 
 #include <algorithm>
@@ -36,7 +36,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-std::function<bool(CFilm&, QWidget*, int)> CDetailsDlg::editFilm = [](CFilm& film, QWidget* parent, int tab) {
+std::function<bool(Film&, QWidget*, int)> DetailsPage::editFilm = [](Film& film, QWidget* parent, int tab) {
     return ::EditFilm(film, parent, tab);
 };
 
@@ -73,7 +73,7 @@ std::string RatingText(int rating)
 
 } // namespace
 
-std::function<int(QWidget*, const QPoint&, int)> CDetailsDlg::ratingMenu = [](QWidget* parent,
+std::function<int(QWidget*, const QPoint&, int)> DetailsPage::ratingMenu = [](QWidget* parent,
                                                                               const QPoint& at, int current) {
     QMenu menu(parent);
     for (int stars = 0; stars <= 5; ++stars) {
@@ -87,7 +87,7 @@ std::function<int(QWidget*, const QPoint&, int)> CDetailsDlg::ratingMenu = [](QW
     return chosen ? chosen->data().toInt() : -1;
 };
 
-std::function<int(QWidget*, const QPoint&, int)> CDetailsDlg::ageMenu = [](QWidget* parent, const QPoint& at,
+std::function<int(QWidget*, const QPoint&, int)> DetailsPage::ageMenu = [](QWidget* parent, const QPoint& at,
                                                                            int current) {
     const StripIcons icons(LoadPicture(QStringLiteral("165")), 16);
     QMenu menu(parent);
@@ -100,7 +100,7 @@ std::function<int(QWidget*, const QPoint&, int)> CDetailsDlg::ageMenu = [](QWidg
         action->setChecked(code == current);
     };
     add(0);
-    const auto [first, last] = AgeRatingCodesOfSystem(CStammdaten().Fsk(CurrentLanguage()));
+    const auto [first, last] = AgeRatingCodesOfSystem(Settings().AgeRatingSystem(CurrentLanguage()));
     for (int code = first; code <= last; ++code)
         add(code);
     // A code of another rating system stays offered, so that the current one is shown.
@@ -125,18 +125,18 @@ int EditTabOfDetailsLine(int icon)
     }
 }
 
-CDetailsDlg::CDetailsDlg(QWidget* parent)
-    : CMainChildDlg(DescribePage(kPageDetails).templateId, DescribePage(kPageDetails).menuId,
+DetailsPage::DetailsPage(QWidget* parent)
+    : MainPage(DescribePage(kPageDetails).templateId, DescribePage(kPageDetails).menuId,
                     DescribePage(kPageDetails).toolbar, parent)
 {
 }
 
-QWidget* CDetailsDlg::MainControl() const
+QWidget* DetailsPage::MainControl() const
 {
     return m_report;
 }
 
-void CDetailsDlg::OnClosePage()
+void DetailsPage::OnClosePage()
 {
     if (m_loaded)
         TheViewState().filmToSelect = m_film.id;
@@ -144,7 +144,7 @@ void CDetailsDlg::OnClosePage()
 
 // --- opening ---------------------------------------------------------------
 
-void CDetailsDlg::OnInitDialog()
+void DetailsPage::OnInitDialog()
 {
     // The template's placeholders become the report view, the cover and the badges.
     auto replace = [this](int id, QWidget* control) {
@@ -154,33 +154,33 @@ void CDetailsDlg::OnInitDialog()
         }
         SetControlId(control, id);
     };
-    m_report = new CReportCtrl(this);
+    m_report = new ReportView(this);
     replace(kReport, m_report);
     m_report->Model().fixedWidths = {15, 20, 5};
     m_report->Model().stretchColumn = 1;
     m_report->installEventFilter(this);
-    m_cover = new CImageResizeCtrl(this);
+    m_cover = new LabelledImage(this);
     replace(kCover, m_cover);
-    m_ageBadge = new CImageResizeCtrl(this);
+    m_ageBadge = new LabelledImage(this);
     replace(kAgeBadge, m_ageBadge);
-    m_ratingBadge = new CImageResizeCtrl(this);
+    m_ratingBadge = new LabelledImage(this);
     replace(kRatingBadge, m_ratingBadge);
-    for (CImageResizeCtrl* control : {m_cover, m_ageBadge, m_ratingBadge})
+    for (LabelledImage* control : {m_cover, m_ageBadge, m_ratingBadge})
         control->background = kBandColour;
-    CMainChildDlg::OnInitDialog();
+    MainPage::OnInitDialog();
     // The badges' labels stand on the band.
-    for (auto* label : findChildren<CHtmlTextCtrl*>(Qt::FindDirectChildrenOnly))
+    for (auto* label : findChildren<MarkupLabel*>(Qt::FindDirectChildrenOnly))
         if (label->geometry().right() < m_report->geometry().left())
             label->background = kBandColour;
     Rebuild();
 }
 
-void CDetailsDlg::Rebuild()
+void DetailsPage::Rebuild()
 {
     const uint32_t id = TheViewState().detailsFilm;
     m_loaded = id != 0 && LoadFilm(id, m_film);
     if (!m_loaded)
-        m_film = CFilm();
+        m_film = Film();
     SetItemText(kHeading, FilmDetailsHeading(m_loaded ? &m_film : nullptr));
     if (m_loaded && !m_film.coverFile.empty())
         m_cover->SetPictureFile(CoverPath(m_film.coverFile));
@@ -194,7 +194,7 @@ void CDetailsDlg::Rebuild()
         next->setEnabled(Neighbour(1) != 0);
 }
 
-void CDetailsDlg::ShowBadges()
+void DetailsPage::ShowBadges()
 {
     const bool shown = m_loaded;
     if (shown && m_film.ageRating > 0)
@@ -212,12 +212,12 @@ void CDetailsDlg::ShowBadges()
             control->setVisible(shown);
 }
 
-void CDetailsDlg::FillReport()
+void DetailsPage::FillReport()
 {
     m_report->ClearRows();
     if (m_loaded) {
         // A tab or line feed in a title, number or borrower would split the row.
-        CFilm shown = m_film;
+        Film shown = m_film;
         shown.title = ReportEscape(m_film.title);
         shown.number = ReportEscape(m_film.number);
         shown.lentTo = ReportEscape(m_film.lentTo);
@@ -235,7 +235,7 @@ void CDetailsDlg::FillReport()
     m_report->update();
 }
 
-uint32_t CDetailsDlg::Neighbour(int direction) const
+uint32_t DetailsPage::Neighbour(int direction) const
 {
     if (!m_loaded)
         return 0;
@@ -251,7 +251,7 @@ uint32_t CDetailsDlg::Neighbour(int direction) const
 
 // --- commands ----------------------------------------------------------------
 
-std::optional<bool> CDetailsDlg::CommandEnabled(int command) const
+std::optional<bool> DetailsPage::CommandEnabled(int command) const
 {
     switch (command) {
     case cmd::kNewFilm:
@@ -273,7 +273,7 @@ std::optional<bool> CDetailsDlg::CommandEnabled(int command) const
     }
 }
 
-bool CDetailsDlg::OnCommand(int id, unsigned, QWidget*)
+bool DetailsPage::OnCommand(int id, unsigned, QWidget*)
 {
     switch (id) {
     case kCover:
@@ -320,7 +320,7 @@ bool CDetailsDlg::OnCommand(int id, unsigned, QWidget*)
     }
 }
 
-bool CDetailsDlg::eventFilter(QObject* watched, QEvent* event)
+bool DetailsPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_report && event->type() == QEvent::MouseButtonDblClick) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
@@ -333,12 +333,12 @@ bool CDetailsDlg::eventFilter(QObject* watched, QEvent* event)
             }
         }
     }
-    return CMainChildDlg::eventFilter(watched, event);
+    return MainPage::eventFilter(watched, event);
 }
 
-void CDetailsDlg::resizeEvent(QResizeEvent* event)
+void DetailsPage::resizeEvent(QResizeEvent* event)
 {
-    CMainChildDlg::resizeEvent(event);
+    MainPage::resizeEvent(event);
     // The report wraps its lines for the new width once the resizing has settled.
     if (m_report && !m_refreshPosted) {
         m_refreshPosted = true;
@@ -346,9 +346,9 @@ void CDetailsDlg::resizeEvent(QResizeEvent* event)
     }
 }
 
-void CDetailsDlg::PaintBackground(DrawSurface& surface, const QRect& rect)
+void DetailsPage::PaintBackground(DrawSurface& surface, const QRect& rect)
 {
-    CMainChildDlg::PaintBackground(surface, rect);
+    MainPage::PaintBackground(surface, rect);
     const QWidget* marker = Item(kHeaderMarker);
     if (!m_report || !marker)
         return;
@@ -361,7 +361,7 @@ void CDetailsDlg::PaintBackground(DrawSurface& surface, const QRect& rect)
     painter.restore();
 }
 
-void CDetailsDlg::Step(int direction)
+void DetailsPage::Step(int direction)
 {
     const uint32_t id = Neighbour(direction);
     if (id == 0)
@@ -370,11 +370,11 @@ void CDetailsDlg::Step(int direction)
     Rebuild();
 }
 
-void CDetailsDlg::Edit(int tab)
+void DetailsPage::Edit(int tab)
 {
     if (!m_loaded)
         return;
-    CFilm film;
+    Film film;
     if (!LoadFilm(m_film.id, film) || !editFilm || !editFilm(film, this, tab))
         return;
     LoansChanged();
@@ -387,7 +387,7 @@ void CDetailsDlg::Edit(int tab)
     Rebuild();
 }
 
-void CDetailsDlg::Rate()
+void DetailsPage::Rate()
 {
     if (!m_loaded || !ratingMenu)
         return;
@@ -397,7 +397,7 @@ void CDetailsDlg::Rate()
         SetRating(rating);
 }
 
-void CDetailsDlg::ChooseAgeRating()
+void DetailsPage::ChooseAgeRating()
 {
     if (!m_loaded || !ageMenu)
         return;
@@ -410,7 +410,7 @@ void CDetailsDlg::ChooseAgeRating()
         Rebuild();
 }
 
-void CDetailsDlg::SetRating(int rating)
+void DetailsPage::SetRating(int rating)
 {
     if (!m_loaded)
         return;
@@ -419,9 +419,9 @@ void CDetailsDlg::SetRating(int rating)
         Rebuild();
 }
 
-void CDetailsDlg::Reload()
+void DetailsPage::Reload()
 {
-    CFilm film;
+    Film film;
     if (!m_loaded || !LoadFilm(m_film.id, film))
         return;
     if (film.onlineId == 0) {
@@ -443,13 +443,13 @@ void CDetailsDlg::Reload()
         Rebuild();
 }
 
-void CDetailsDlg::CoverPrint()
+void DetailsPage::CoverPrint()
 {
     if (m_loaded)
         CoverPrintCommand(this, m_film.id);
 }
 
-void CDetailsDlg::Print()
+void DetailsPage::Print()
 {
     if (!m_loaded)
         return;
@@ -458,11 +458,11 @@ void CDetailsDlg::Print()
     ShowPrintPreview(this, false);
 }
 
-void CDetailsDlg::NewFilm()
+void DetailsPage::NewFilm()
 {
     // The wizard opens again after each film until the user closes it.
     for (;;) {
-        CFilm film;
+        Film film;
         if (!::NewFilm(film, this))
             return;
         TheViewState().detailsFilm = film.id;
@@ -470,9 +470,9 @@ void CDetailsDlg::NewFilm()
     }
 }
 
-void CDetailsDlg::Delete()
+void DetailsPage::Delete()
 {
-    CFilm film;
+    Film film;
     if (!m_loaded || !LoadFilm(m_film.id, film))
         return;
     if (UniMessageBox(FormatText(203, EscapeMarkup(ShortTitle(film.title))), kOkCancelQuestion) != IDOK)
@@ -487,14 +487,14 @@ void CDetailsDlg::Delete()
     PostToMainWindow(cmd::kFilmPage);
 }
 
-void CDetailsDlg::LoansChanged()
+void DetailsPage::LoansChanged()
 {
     // The side panel counts overdue loans; an edit or delete may change that count.
-    if (auto* main = dynamic_cast<CMainFrame*>(window()); main && main->loansChanged)
+    if (auto* main = dynamic_cast<MainWindow*>(window()); main && main->loansChanged)
         main->loansChanged();
 }
 
-void CDetailsDlg::PostToMainWindow(int command)
+void DetailsPage::PostToMainWindow(int command)
 {
     QWidget* main = window();
     if (main && main != this)

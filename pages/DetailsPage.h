@@ -2,7 +2,7 @@
 
 #include "catalogue/Film.h"
 #include "shell/Commands.h"
-#include "shell/MainChildDlg.h"
+#include "shell/MainPage.h"
 
 #include <cstdint>
 #include <functional>
@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-class CImageResizeCtrl;
-class CReportCtrl;
+class LabelledImage;
+class ReportView;
 
 // The details page: one film (the view state's detailsFilm) with its title as heading, the
 // cover, the age-rating and rating badges and its data lines and description in a report
@@ -19,7 +19,7 @@ class CReportCtrl;
 // deleted, and the page steps to the previous or next film in the order the film page showed
 // them (the view state's detailsOrder). The page holds one loaded copy of the film; every
 // change is saved at once.
-class CDetailsDlg : public CMainChildDlg
+class DetailsPage : public MainPage
 {
 public:
     static constexpr int kHeading = 1010;
@@ -33,7 +33,7 @@ public:
     static constexpr int kNext = cmd::kNextFilm;
     static constexpr int kBandWidth = 120; // the light band on the left, in dialog units
 
-    explicit CDetailsDlg(QWidget* parent = nullptr);
+    explicit DetailsPage(QWidget* parent = nullptr);
 
     std::optional<bool> CommandEnabled(int command) const override;
     QWidget* MainControl() const override;
@@ -43,18 +43,18 @@ public:
     // Loads detailsFilm again and rebuilds heading, badges, cover and report.
     void Rebuild();
     bool FilmShown() const { return m_loaded; }
-    const CFilm& Film() const { return m_film; }
-    CReportCtrl* Report() const { return m_report; }
-    CImageResizeCtrl* Cover() const { return m_cover; }
-    CImageResizeCtrl* AgeBadge() const { return m_ageBadge; }
-    CImageResizeCtrl* RatingBadge() const { return m_ratingBadge; }
+    const Film& CurrentFilm() const { return m_film; }
+    ReportView* Report() const { return m_report; }
+    LabelledImage* Cover() const { return m_cover; }
+    LabelledImage* AgeBadge() const { return m_ageBadge; }
+    LabelledImage* RatingBadge() const { return m_ratingBadge; }
     // The neighbour of the film in the film page's order (-1 previous, +1 next); 0 at the
     // end of the order or when the film is not in it.
     uint32_t Neighbour(int direction) const;
 
     // Replaceable for tests: the film edit dialog on a tab (-1: the tab used last), which
     // stores the film on OK (true), and the rating menu (the chosen rating, -1 none).
-    static std::function<bool(CFilm& film, QWidget* parent, int tab)> editFilm;
+    static std::function<bool(Film& film, QWidget* parent, int tab)> editFilm;
     static std::function<int(QWidget* parent, const QPoint& at, int current)> ratingMenu;
     // The age-rating menu: "keine Altersangabe" and the codes of the chosen rating system
     // (the chosen code, -1 none).
@@ -83,13 +83,13 @@ private:
     void PostToMainWindow(int command);
     void LoansChanged();
 
-    CFilm m_film;
+    Film m_film;
     bool m_loaded = false;
     bool m_refreshPosted = false;
-    CReportCtrl* m_report = nullptr;
-    CImageResizeCtrl* m_cover = nullptr;
-    CImageResizeCtrl* m_ageBadge = nullptr;
-    CImageResizeCtrl* m_ratingBadge = nullptr;
+    ReportView* m_report = nullptr;
+    LabelledImage* m_cover = nullptr;
+    LabelledImage* m_ageBadge = nullptr;
+    LabelledImage* m_ratingBadge = nullptr;
 };
 
 // The edit tab a details line opens: directors and actors the persons tab (3), genres the

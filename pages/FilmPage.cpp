@@ -5,30 +5,30 @@
 #include "catalogue/FilmLending.h"
 #include "catalogue/FilmTexts.h"
 #include "catalogue/Folders.h"
-#include "catalogue/Groups.h"
-#include "catalogue/Stammdaten.h"
+#include "catalogue/MasterDataEntry.h"
+#include "catalogue/Settings.h"
 #include "catalogue/ui/StoreWrite.h"
 #include "editing/FilmEditing.h"
 #include "editing/LendingDialogs.h"
 #include "catalogue/FilmFilter.h"
-#include "pages/OptionAnsichtDlg.h"
+#include "pages/ViewOptionsDialog.h"
 #include "platform/gui/StandardControls.h"
 #include "platform/MarkupText.h"
 #include "platform/Messages.h"
 #include "shell/Commands.h"
-#include "shell/MainFrame.h"
+#include "shell/MainWindow.h"
 #include "shell/MenuBuilder.h"
 #include "shell/Pages.h"
 #include "shell/ViewState.h"
-#include "store/VarBase.h"
+#include "store/BlockStore.h"
 #include "texts/Language.h"
 #include "texts/Texts.h"
-#include "toolkit/AdressCtrl.h"
-#include "toolkit/JpgListCtrl.h"
-#include "toolkit/MessageBox.h"
+#include "toolkit/CardView.h"
+#include "toolkit/CoverList.h"
+#include "toolkit/MessageBoxDialog.h"
 #include "toolkit/Palette.h"
 #include "toolkit/SmallControls.h"
-#include "toolkit/TabCtrl.h"
+#include "toolkit/TabBar.h"
 
 #include <algorithm>
 #include <fstream>
@@ -36,14 +36,14 @@
 #include <QFontMetrics>
 #include <QMenu>
 
-std::function<std::string(QWidget*, const std::string&, const std::string&)> CGalerieDlg::saveFileDialog =
+std::function<std::string(QWidget*, const std::string&, const std::string&)> FilmPage::saveFileDialog =
     [](QWidget* parent, const std::string& defaultName, const std::string& filter) {
         return QFileDialog::getSaveFileName(parent, QString(), QString::fromStdString(defaultName),
                                             QString::fromStdString(filter))
             .toStdString();
     };
 
-std::function<bool(QWidget*)> CGalerieDlg::searchDialog;
+std::function<bool(QWidget*)> FilmPage::searchDialog;
 
 namespace {
 
@@ -60,7 +60,7 @@ int ColumnMargin(int column)
     return column == 0 ? 30 + kThumbnailExtra : 14;
 }
 
-int DigitWidth(const CJpgListCtrl2& list)
+int DigitWidth(const CoverList& list)
 {
     const QFontMetrics metrics(list.ListFont().ToQFont(), &list);
     return std::max(1, metrics.horizontalAdvance(QStringLiteral("0000")) / 4);
@@ -84,8 +84,8 @@ int ValueOfCombo(uintptr_t data)
 
 } // namespace
 
-CGalerieDlg::CGalerieDlg(bool listMode, QWidget* parent)
-    : CMainChildDlg(DescribePage(listMode ? kPageFilmList : kPageGallery).templateId,
+FilmPage::FilmPage(bool listMode, QWidget* parent)
+    : MainPage(DescribePage(listMode ? kPageFilmList : kPageGallery).templateId,
                     DescribePage(listMode ? kPageFilmList : kPageGallery).menuId,
                     DescribePage(listMode ? kPageFilmList : kPageGallery).toolbar, parent),
       m_listMode(listMode)
@@ -94,19 +94,19 @@ CGalerieDlg::CGalerieDlg(bool listMode, QWidget* parent)
         AddDropDown(cmd::kOutput, 187);
 }
 
-CMyTabCtrl* CGalerieDlg::Tabs() const
+TabBar* FilmPage::Tabs() const
 {
-    return dynamic_cast<CMyTabCtrl*>(Item(kTabRow));
+    return dynamic_cast<TabBar*>(Item(kTabRow));
 }
 
-CBitmapCombo* CGalerieDlg::FilterCombo() const
+ImageComboBox* FilmPage::FilterCombo() const
 {
-    return dynamic_cast<CBitmapCombo*>(Item(kFilterCombo));
+    return dynamic_cast<ImageComboBox*>(Item(kFilterCombo));
 }
 
 // --- opening ---------------------------------------------------------------
 
-void CGalerieDlg::OnInitDialog()
+void FilmPage::OnInitDialog()
 {
     // The template's list view and grid placeholder become the cover list and the card
     // grid, in their places, before the base records the layout.
@@ -117,15 +117,15 @@ void CGalerieDlg::OnInitDialog()
         }
         SetControlId(control, id);
     };
-    m_list = new CJpgListCtrl2(this);
+    m_list = new CoverList(this);
     replace(kFilmList, m_list);
-    m_grid = new CAdressCtrl(this);
+    m_grid = new CardView(this);
     replace(kCardGrid, m_grid);
 
-    CMainChildDlg::OnInitDialog();
+    MainPage::OnInitDialog();
     SetupList();
     SetupGrid();
-    if (CMyTabCtrl* tabs = Tabs())
+    if (TabBar* tabs = Tabs())
         tabs->SetCurSel(TheViewState().filmTab);
     SelectTab(-1);
     // Posted always: the page this one replaces stores its selection in filmToSelect only
@@ -133,10 +133,10 @@ void CGalerieDlg::OnInitDialog()
     PostMessage(this, WM_COMMAND, MakeWParam(cmd::kSelectFilm, 0), 0);
 }
 
-void CGalerieDlg::SetupList()
+void FilmPage::SetupList()
 {
-    CStammdaten settings;
-    m_overdueDays = settings.UeberfaelligTage();
+    Settings settings;
+    m_overdueDays = settings.OverdueDays();
     m_kinds = OrderedListColumns(settings.ListField(0, DefaultListFields(0)), settings.ListOrder(0));
     // The lent tab always shows the lending, as its cards do.
     m_lentColumn = TheViewState().filmTab == kTabLent;
@@ -168,18 +168,18 @@ void CGalerieDlg::SetupList()
     m_list->doubleClickCommand = cmd::kShowDetails;
     m_list->SetContextMenu(173, CommandTarget(), true);
     m_list->cellSource = [this](uint32_t id) {
-        CFilm film;
+        Film film;
         return LoadFilm(id, film) ? RowCells(film) : std::vector<std::string>(m_kinds.size());
     };
     // The rows are sorted by the title column from the first fill on.
     m_list->SortByColumn(std::max(0, TitleColumnIndex(m_kinds)));
 }
 
-void CGalerieDlg::SetupGrid()
+void FilmPage::SetupGrid()
 {
-    CStammdaten settings;
+    Settings settings;
     m_cardFlags = settings.ListField(1, DefaultListFields(1));
-    m_grid->SetVisibleColumns(GalleryColumns(settings.Spalten()));
+    m_grid->SetVisibleColumns(GalleryColumns(settings.GalleryColumnCount()));
     m_grid->showPictures = true;
     m_grid->pictureLines = 5;
     m_grid->frameColour = QColor(220, 220, 220);
@@ -191,12 +191,12 @@ void CGalerieDlg::SetupGrid()
     m_grid->insertCommand = cmd::kNewFilm;
     m_grid->contextMenu = 173;
     m_grid->cardSource = [this](uint32_t id) {
-        CFilm film;
+        Film film;
         return LoadFilm(id, film) ? CardLines(film) : std::vector<std::string>(1);
     };
     m_grid->onContextMenu = [this](int menu, const QPoint& at) {
         if (QMenu* popup = MenuBuilder(CommandTarget()).BuildContextMenu(menu, this)) {
-            if (const auto* main = dynamic_cast<const CMainFrame*>(window()))
+            if (const auto* main = dynamic_cast<const MainWindow*>(window()))
                 main->UpdateMenu(*popup);
             popup->exec(at);
             popup->deleteLater();
@@ -206,12 +206,12 @@ void CGalerieDlg::SetupGrid()
 
 // --- tabs and filters --------------------------------------------------------
 
-void CGalerieDlg::SelectTab(int tab)
+void FilmPage::SelectTab(int tab)
 {
     ViewState& state = TheViewState();
     if (tab >= 0)
         state.filmTab = std::clamp(tab, 0, kFilmTabCount - 1);
-    if (CMyTabCtrl* tabs = Tabs())
+    if (TabBar* tabs = Tabs())
         tabs->SetCurSel(state.filmTab);
     SetItemText(kHeading, FilmPageHeading(state));
     if (state.filmTab >= kTabMedium && state.filmTab <= kTabRating)
@@ -224,9 +224,9 @@ void CGalerieDlg::SelectTab(int tab)
     Refill();
 }
 
-void CGalerieDlg::FillFilterCombo()
+void FilmPage::FillFilterCombo()
 {
-    CBitmapCombo* combo = FilterCombo();
+    ImageComboBox* combo = FilterCombo();
     if (!combo)
         return;
     const ViewState& state = TheViewState();
@@ -235,7 +235,7 @@ void CGalerieDlg::FillFilterCombo()
         LoadPicture(state.filmTab == kTabAge ? QStringLiteral("165") : QStringLiteral("149")), 16);
     int value = 0;
     auto addEntries = [&](int32_t kind) {
-        for (const GroupEntry& e : TheGroupList().Entries())
+        for (const MasterDataItem& e : TheGroupList().Entries())
             if (e.kind == kind)
                 combo->AddItem(EscapeMarkup(e.displayName), e.symbol, ComboValue(static_cast<int>(e.id)));
     };
@@ -252,7 +252,7 @@ void CGalerieDlg::FillFilterCombo()
         break;
     case kTabAge: {
         combo->AddItem(Translated("Alle Altersfreigaben"), -1, ComboValue(0));
-        const int system = CStammdaten().Fsk(CurrentLanguage());
+        const int system = Settings().AgeRatingSystem(CurrentLanguage());
         for (int category : AgeCategoriesOfSystem(system))
             combo->AddItem(LoadText(kAgeCategoryTextBase + category), AgeCategoryIcon(category),
                            ComboValue(category));
@@ -272,7 +272,7 @@ void CGalerieDlg::FillFilterCombo()
     combo->SetCurSel(std::max(0, combo->FindItemData(ComboValue(value))));
 }
 
-void CGalerieDlg::ShowControls()
+void FilmPage::ShowControls()
 {
     const int tab = TheViewState().filmTab;
     if (QWidget* combo = Item(kFilterCombo))
@@ -283,7 +283,7 @@ void CGalerieDlg::ShowControls()
     m_grid->setVisible(!m_listMode);
 }
 
-void CGalerieDlg::Refill()
+void FilmPage::Refill()
 {
     const ViewState& state = TheViewState();
     // As many rows as the last fill had, to start with.
@@ -300,7 +300,7 @@ void CGalerieDlg::Refill()
         // it is sorted by; the list builds the others for the rows it shows.
         std::vector<ListItem> rows;
         rows.reserve(expected);
-        ForEachFilm([&](const CFilm& film) {
+        ForEachFilm([&](const Film& film) {
             if (FilmPassesFilter(film, state, &search))
                 rows.push_back(RowOf(film, true));
         });
@@ -309,7 +309,7 @@ void CGalerieDlg::Refill()
         // Each card with its title and number of lines only: the grid lays the cards out
         // from those and has the lines of the cards it draws built.
         const GalleryLineCounter counter(m_cardFlags, state.filmTab == kTabLent);
-        ForEachFilm([&](const CFilm& film) {
+        ForEachFilm([&](const Film& film) {
             if (FilmPassesFilter(film, state, &search))
                 m_grid->AddLazyCard(film.coverFile, film.title.substr(0, film.title.find('\n')),
                                     counter.Lines(film, OverdueDays(film)), film.id);
@@ -324,14 +324,14 @@ void CGalerieDlg::Refill()
     }
 }
 
-void CGalerieDlg::UpdateCountLine()
+void FilmPage::UpdateCountLine()
 {
     SetItemText(kCountLine, FormatPrintf("<b>%s", {FormatText(227, m_list->ItemCount())}));
 }
 
-void CGalerieDlg::TabClicked()
+void FilmPage::TabClicked()
 {
-    CMyTabCtrl* tabs = Tabs();
+    TabBar* tabs = Tabs();
     if (!tabs)
         return;
     ViewState& state = TheViewState();
@@ -348,9 +348,9 @@ void CGalerieDlg::TabClicked()
     SelectTab(tab);
 }
 
-void CGalerieDlg::FilterChanged()
+void FilmPage::FilterChanged()
 {
-    CBitmapCombo* combo = FilterCombo();
+    ImageComboBox* combo = FilterCombo();
     if (!combo || combo->GetCurSel() < 0)
         return;
     ViewState& state = TheViewState();
@@ -376,7 +376,7 @@ void CGalerieDlg::FilterChanged()
 
 // --- rows and cards ----------------------------------------------------------
 
-std::vector<std::string> CGalerieDlg::RowCells(const CFilm& film) const
+std::vector<std::string> FilmPage::RowCells(const Film& film) const
 {
     const bool overdue = TheViewState().filmTab == kTabLent && IsOverdue(film, Today(), m_overdueDays);
     std::vector<std::string> cells;
@@ -390,20 +390,20 @@ std::vector<std::string> CGalerieDlg::RowCells(const CFilm& film) const
     return cells;
 }
 
-int CGalerieDlg::OverdueDays(const CFilm& film) const
+int FilmPage::OverdueDays(const Film& film) const
 {
     if (TheViewState().filmTab != kTabLent || !IsOverdue(film, Today(), m_overdueDays))
         return -1;
     return DaysLent(film, Today());
 }
 
-std::vector<std::string> CGalerieDlg::CardLines(const CFilm& film) const
+std::vector<std::string> FilmPage::CardLines(const Film& film) const
 {
     const bool lentTab = TheViewState().filmTab == kTabLent;
     return GalleryCardLines(film, m_cardFlags, lentTab, OverdueDays(film));
 }
 
-ListItem CGalerieDlg::RowOf(const CFilm& film, bool sortCellOnly) const
+ListItem FilmPage::RowOf(const Film& film, bool sortCellOnly) const
 {
     ListItem row;
     const int sortColumn = m_list->SortColumn();
@@ -422,7 +422,7 @@ ListItem CGalerieDlg::RowOf(const CFilm& film, bool sortCellOnly) const
     return row;
 }
 
-void CGalerieDlg::AddFilm(const CFilm& film)
+void FilmPage::AddFilm(const Film& film)
 {
     if (m_listMode) {
         m_list->AppendItems({RowOf(film, false)});
@@ -431,7 +431,7 @@ void CGalerieDlg::AddFilm(const CFilm& film)
     }
 }
 
-void CGalerieDlg::RefreshFilm(const CFilm& film)
+void FilmPage::RefreshFilm(const Film& film)
 {
     if (m_listMode) {
         const int row = m_list->FindItemByData(film.id);
@@ -450,7 +450,7 @@ void CGalerieDlg::RefreshFilm(const CFilm& film)
     }
 }
 
-void CGalerieDlg::RemoveFilm(uint32_t id)
+void FilmPage::RemoveFilm(uint32_t id)
 {
     if (m_listMode) {
         const int row = m_list->FindItemByData(id);
@@ -465,14 +465,14 @@ void CGalerieDlg::RemoveFilm(uint32_t id)
     }
 }
 
-bool CGalerieDlg::FilmSelected() const
+bool FilmPage::FilmSelected() const
 {
     if (m_listMode)
         return m_list && m_list->SelectedCount() > 0;
     return m_grid && m_grid->Current() >= 0;
 }
 
-std::vector<uint32_t> CGalerieDlg::SelectedFilms() const
+std::vector<uint32_t> FilmPage::SelectedFilms() const
 {
     std::vector<uint32_t> ids;
     if (m_listMode) {
@@ -487,7 +487,7 @@ std::vector<uint32_t> CGalerieDlg::SelectedFilms() const
 
 // --- commands ----------------------------------------------------------------
 
-std::optional<bool> CGalerieDlg::CommandEnabled(int command) const
+std::optional<bool> FilmPage::CommandEnabled(int command) const
 {
     switch (command) {
     case cmd::kSelectFilm:
@@ -511,7 +511,7 @@ std::optional<bool> CGalerieDlg::CommandEnabled(int command) const
     }
 }
 
-bool CGalerieDlg::OnCommand(int id, unsigned code, QWidget*)
+bool FilmPage::OnCommand(int id, unsigned code, QWidget*)
 {
     switch (id) {
     case kTabRow:
@@ -527,7 +527,7 @@ bool CGalerieDlg::OnCommand(int id, unsigned code, QWidget*)
             PostToMainWindow(cmd::kSearch);
         return true;
     case kCardGrid:
-        if (code == CAdressCtrl::kNotifyDoubleClick)
+        if (code == CardView::kNotifyDoubleClick)
             ShowDetails();
         return true;
     case cmd::kNewFilm:
@@ -566,40 +566,40 @@ bool CGalerieDlg::OnCommand(int id, unsigned code, QWidget*)
     }
 }
 
-QWidget* CGalerieDlg::CommandTarget()
+QWidget* FilmPage::CommandTarget()
 {
     QWidget* main = window();
     return main && main != this && dynamic_cast<MessageHandler*>(main) ? main : this;
 }
 
-bool CGalerieDlg::OnMessage(unsigned message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+bool FilmPage::OnMessage(unsigned message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     if (message == kMsgSelectTab) {
         SelectTab(static_cast<int>(static_cast<intptr_t>(wParam)));
         result = 1;
         return true;
     }
-    return CMainChildDlg::OnMessage(message, wParam, lParam, result);
+    return MainPage::OnMessage(message, wParam, lParam, result);
 }
 
-bool CGalerieDlg::MainWindowEnables(int command) const
+bool FilmPage::MainWindowEnables(int command) const
 {
-    const auto* main = dynamic_cast<const CMainFrame*>(window());
+    const auto* main = dynamic_cast<const MainWindow*>(window());
     return main && main->CommandEnabled(command);
 }
 
-void CGalerieDlg::PostToMainWindow(int command)
+void FilmPage::PostToMainWindow(int command)
 {
     QWidget* main = window();
     if (main && main != this)
         PostMessage(main, WM_COMMAND, MakeWParam(static_cast<unsigned>(command), 0), 0);
 }
 
-void CGalerieDlg::NewFilm()
+void FilmPage::NewFilm()
 {
     // The wizard opens again after each film until the user closes it.
     for (;;) {
-        CFilm film;
+        Film film;
         if (TheViewState().filmTab == kTabOwner)
             film.ownerId = TheViewState().ownerFilter;
         if (!::NewFilm(film, this))
@@ -611,7 +611,7 @@ void CGalerieDlg::NewFilm()
     }
 }
 
-void CGalerieDlg::EditFilm()
+void FilmPage::EditFilm()
 {
     const std::vector<uint32_t> ids = SelectedFilms();
     if (m_listMode && ids.size() > 1) {
@@ -620,7 +620,7 @@ void CGalerieDlg::EditFilm()
     }
     if (ids.size() != 1)
         return;
-    CFilm film;
+    Film film;
     if (!LoadFilm(ids[0], film))
         return;
     if (!::EditFilm(film, this, -1))
@@ -637,9 +637,9 @@ void CGalerieDlg::EditFilm()
     LoansChanged();
 }
 
-std::vector<bool> CGalerieDlg::ChangeEachFilm(const std::vector<CFilm>& films, const FilmChange& change)
+std::vector<bool> FilmPage::ChangeEachFilm(const std::vector<Film>& films, const FilmChange& change)
 {
-    std::vector<CFilm> changed(films.size());
+    std::vector<Film> changed(films.size());
     std::vector<bool> stored(films.size(), false);
     const std::vector<bool> done = ChangeFilms(
         films.size(),
@@ -664,41 +664,41 @@ std::vector<bool> CGalerieDlg::ChangeEachFilm(const std::vector<CFilm>& films, c
     return stored;
 }
 
-void CGalerieDlg::MultiEditFilms()
+void FilmPage::MultiEditFilms()
 {
-    const std::vector<CFilm> films = LoadSelectedFilms();
+    const std::vector<Film> films = LoadSelectedFilms();
     MultiEditValues values;
     if (!AskMultiEdit(films, this, values))
         return;
-    ChangeEachFilm(films, [&values](uint32_t id, CFilm& film, bool* changed, std::string* error) {
+    ChangeEachFilm(films, [&values](uint32_t id, Film& film, bool* changed, std::string* error) {
         return MultiEditFilm(id, values, film, changed, error);
     });
 }
 
-void CGalerieDlg::LendFilms()
+void FilmPage::LendFilms()
 {
-    const std::vector<CFilm> films = LoadSelectedFilms();
+    const std::vector<Film> films = LoadSelectedFilms();
     std::string borrower;
     if (!AskLending(films, this, borrower))
         return;
     const Date today = Today();
-    ChangeEachFilm(films, [&](uint32_t id, CFilm& film, bool* changed, std::string* error) {
+    ChangeEachFilm(films, [&](uint32_t id, Film& film, bool* changed, std::string* error) {
         return LendFilm(id, borrower, today, film, changed, error);
     });
 }
 
-void CGalerieDlg::LoansChanged()
+void FilmPage::LoansChanged()
 {
-    if (auto* main = dynamic_cast<CMainFrame*>(window()); main && main->loansChanged)
+    if (auto* main = dynamic_cast<MainWindow*>(window()); main && main->loansChanged)
         main->loansChanged();
 }
 
-std::vector<CFilm> CGalerieDlg::LoadSelectedFilms() const
+std::vector<Film> FilmPage::LoadSelectedFilms() const
 {
-    std::vector<CFilm> films;
+    std::vector<Film> films;
     bool unreadable = false;
     for (uint32_t id : SelectedFilms()) {
-        CFilm film;
+        Film film;
         if (LoadFilm(id, film))
             films.push_back(std::move(film));
         else if (!TheStore().MapValid() || TheStore().FindInMap(id) != 0)
@@ -713,10 +713,10 @@ std::vector<CFilm> CGalerieDlg::LoadSelectedFilms() const
     return films;
 }
 
-void CGalerieDlg::DeleteFilms()
+void FilmPage::DeleteFilms()
 {
     const size_t selected = SelectedFilms().size();
-    std::vector<CFilm> films = LoadSelectedFilms();
+    std::vector<Film> films = LoadSelectedFilms();
     if (films.empty())
         return;
     if (selected > 1) {
@@ -726,7 +726,7 @@ void CGalerieDlg::DeleteFilms()
                IDOK) {
         return;
     }
-    for (CFilm& film : films) {
+    for (Film& film : films) {
         // A failed delete is reported and its row stays; the rest are not tried.
         if (!ChangeCatalogue([&film](std::string* error) { return DeleteStoredFilm(film, error); }))
             break;
@@ -735,21 +735,21 @@ void CGalerieDlg::DeleteFilms()
     LoansChanged();
 }
 
-void CGalerieDlg::ReturnFilms()
+void FilmPage::ReturnFilms()
 {
     // Only lent films are taken back; the others among the selected stay as they are.
-    std::vector<CFilm> films = LoadSelectedFilms();
-    std::erase_if(films, [](const CFilm& film) { return !film.IsLent() && film.lentTo.empty(); });
+    std::vector<Film> films = LoadSelectedFilms();
+    std::erase_if(films, [](const Film& film) { return !film.IsLent() && film.lentTo.empty(); });
     if (films.empty())
         return;
     if (UniMessageBoxId(248, kOkCancelQuestion) != IDOK)
         return;
-    ChangeEachFilm(films, [](uint32_t id, CFilm& film, bool* changed, std::string* error) {
+    ChangeEachFilm(films, [](uint32_t id, Film& film, bool* changed, std::string* error) {
         return ReturnFilm(id, film, changed, error);
     });
 }
 
-void CGalerieDlg::ShowDetails()
+void FilmPage::ShowDetails()
 {
     const std::vector<uint32_t> ids = SelectedFilms();
     if (ids.empty())
@@ -767,7 +767,7 @@ void CGalerieDlg::ShowDetails()
     PostToMainWindow(cmd::kDetailsPage);
 }
 
-bool CGalerieDlg::WriteCsv(const std::string& path) const
+bool FilmPage::WriteCsv(const std::string& path) const
 {
     std::vector<std::string> headers;
     for (int kind : m_kinds)
@@ -786,7 +786,7 @@ bool CGalerieDlg::WriteCsv(const std::string& path) const
     return static_cast<bool>(out);
 }
 
-void CGalerieDlg::ExportCsv()
+void FilmPage::ExportCsv()
 {
     const std::string filter = LoadText(241) + " (*.txt *.csv);;" + LoadText(29081) + " (*)";
     const std::string path = saveFileDialog ? saveFileDialog(this, LoadText(252), filter) : std::string();
@@ -798,7 +798,7 @@ void CGalerieDlg::ExportCsv()
         ShowFileError(path);
 }
 
-void CGalerieDlg::SelectFilmToSelect()
+void FilmPage::SelectFilmToSelect()
 {
     ViewState& state = TheViewState();
     const uint32_t id = state.filmToSelect;
@@ -818,14 +818,14 @@ void CGalerieDlg::SelectFilmToSelect()
     }
 }
 
-QWidget* CGalerieDlg::MainControl() const
+QWidget* FilmPage::MainControl() const
 {
     return m_listMode ? static_cast<QWidget*>(m_list) : static_cast<QWidget*>(m_grid);
 }
 
 // --- closing -----------------------------------------------------------------
 
-void CGalerieDlg::StoreResizedWidths()
+void FilmPage::StoreResizedWidths()
 {
     if (!(m_listMode && m_list && m_list->UserResized()))
         return;
@@ -835,11 +835,11 @@ void CGalerieDlg::StoreResizedWidths()
         m_widths[static_cast<size_t>(m_kinds[i])] =
             std::clamp((pixels + unit / 2) / unit, kMinColumnWidth, kMaxColumnWidth);
     }
-    CStammdaten().WriteListWidth(0, m_widths);
+    Settings().WriteListWidth(0, m_widths);
     m_list->SetUserResized(false);
 }
 
-void CGalerieDlg::ViewOptions()
+void FilmPage::ViewOptions()
 {
     // The dialog starts from the widths the user dragged the columns to.
     StoreResizedWidths();
@@ -847,7 +847,7 @@ void CGalerieDlg::ViewOptions()
         PostToMainWindow(cmd::kFilmPage);
 }
 
-void CGalerieDlg::OnClosePage()
+void FilmPage::OnClosePage()
 {
     StoreResizedWidths();
     const std::vector<uint32_t> ids = SelectedFilms();

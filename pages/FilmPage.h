@@ -1,24 +1,24 @@
 #pragma once
 
-#include "shell/MainChildDlg.h"
+#include "shell/MainPage.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-class CAdressCtrl;
-class CBitmapCombo;
-class CFilm;
-class CJpgListCtrl2;
-class CMyTabCtrl;
+class CardView;
+class ImageComboBox;
+class Film;
+class CoverList;
+class TabBar;
 struct ListItem;
 
 // The film page: the films that pass the tab's filter and the side panel's genre, as a
 // list with one row per film (list mode) or as a grid of cover cards (gallery mode).
 // Tab, filters, search and the film to select live in the view state; the list's columns
 // and widths and the gallery's fields and columns in the settings.
-class CGalerieDlg : public CMainChildDlg
+class FilmPage : public MainPage
 {
 public:
     // Selects the tab in wParam (-1: the tab stays) after the side panel or the main window
@@ -32,7 +32,7 @@ public:
     static constexpr int kCountLine = 1125;
     static constexpr int kRowHeight = 40;
 
-    explicit CGalerieDlg(bool listMode, QWidget* parent = nullptr);
+    explicit FilmPage(bool listMode, QWidget* parent = nullptr);
 
     std::optional<bool> CommandEnabled(int command) const override;
     void OnClosePage() override;
@@ -46,10 +46,10 @@ public:
     void Refill();
 
     bool ListMode() const { return m_listMode; }
-    CJpgListCtrl2* List() const { return m_list; }
-    CAdressCtrl* Grid() const { return m_grid; }
-    CMyTabCtrl* Tabs() const;
-    CBitmapCombo* FilterCombo() const;
+    CoverList* List() const { return m_list; }
+    CardView* Grid() const { return m_grid; }
+    TabBar* Tabs() const;
+    ImageComboBox* FilterCombo() const;
     // The column kinds of the list, in column order.
     const std::vector<int>& ShownKinds() const { return m_kinds; }
     // List mode: at least one row selected; gallery mode: a current card.
@@ -78,20 +78,20 @@ private:
     void FillFilterCombo();
     void ShowControls();
     // A list row for the film: its cells (or only the cell it is sorted by), id and cover.
-    ListItem RowOf(const CFilm& film, bool sortCellOnly) const;
-    void AddFilm(const CFilm& film);
-    void RefreshFilm(const CFilm& film);
+    ListItem RowOf(const Film& film, bool sortCellOnly) const;
+    void AddFilm(const Film& film);
+    void RefreshFilm(const Film& film);
     void RemoveFilm(uint32_t id);
     void UpdateCountLine();
-    std::vector<std::string> RowCells(const CFilm& film) const;
-    std::vector<std::string> CardLines(const CFilm& film) const;
+    std::vector<std::string> RowCells(const Film& film) const;
+    std::vector<std::string> CardLines(const Film& film) const;
     // The days an overdue film is lent, on the lent tab; -1 otherwise.
-    int OverdueDays(const CFilm& film) const;
+    int OverdueDays(const Film& film) const;
 
     // The selected films, loaded; films deleted meanwhile are left out. When a film is still
     // stored but cannot be read (held by another workstation), that is reported and the
     // list is empty.
-    std::vector<CFilm> LoadSelectedFilms() const;
+    std::vector<Film> LoadSelectedFilms() const;
     void TabClicked();
     void FilterChanged();
     void NewFilm();
@@ -102,11 +102,11 @@ private:
     void MultiEditFilms();
     // The change of one film of a selection (a catalogue change function such as
     // LendFilm): by its id, giving the film as changed and whether it was stored.
-    using FilmChange = std::function<bool(uint32_t id, CFilm& film, bool* changed, std::string* error)>;
+    using FilmChange = std::function<bool(uint32_t id, Film& film, bool* changed, std::string* error)>;
     // Changes each film through change; a film that fails is reported by name and the
     // others are kept. Refreshes the stored films' rows or cards (on the lent tab a film no
     // longer lent goes). Whether each was stored.
-    std::vector<bool> ChangeEachFilm(const std::vector<CFilm>& films, const FilmChange& change);
+    std::vector<bool> ChangeEachFilm(const std::vector<Film>& films, const FilmChange& change);
     // Lets the side panel count the overdue loans again.
     void LoansChanged();
     void ShowDetails();
@@ -125,8 +125,8 @@ private:
     QWidget* CommandTarget();
 
     bool m_listMode;
-    CJpgListCtrl2* m_list = nullptr;
-    CAdressCtrl* m_grid = nullptr;
+    CoverList* m_list = nullptr;
+    CardView* m_grid = nullptr;
     std::vector<int> m_kinds;     // list columns
     std::vector<int> m_cardFlags; // gallery fields
     std::vector<int> m_widths;    // width units per kind

@@ -1,7 +1,7 @@
 // The film page's print: the shown films in the shown order with the shown columns.
 #include "catalogue/CatalogueChanges.h"
 #include "catalogue/Film.h"
-#include "catalogue/Stammdaten.h"
+#include "catalogue/Settings.h"
 #include "output/gui/PrintOutput.h"
 #include "output/ListPrint.h"
 #include "output/PageDocument.h"
@@ -10,8 +10,8 @@
 #include "platform/MarkupText.h"
 #include "shell/ViewState.h"
 #include "texts/Texts.h"
-#include "toolkit/AdressCtrl.h"
-#include "toolkit/JpgListCtrl.h"
+#include "toolkit/CardView.h"
+#include "toolkit/CoverList.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ std::string PrintTitle()
 
 } // namespace
 
-void CGalerieDlg::PrintFilms()
+void FilmPage::PrintFilms()
 {
     std::vector<PrintColumn> columns;
     for (int kind : m_kinds)
@@ -46,7 +46,7 @@ void CGalerieDlg::PrintFilms()
         }
     } else if (m_grid) {
         // The gallery prints its cards' films as list rows, in the cards' order.
-        CFilm film;
+        Film film;
         for (int pos = 0; pos < m_grid->CardCount(); ++pos) {
             if (!LoadFilm(m_grid->CardId(pos), film))
                 continue;
@@ -56,7 +56,7 @@ void CGalerieDlg::PrintFilms()
         }
     }
     const std::string title = PrintTitle();
-    const PrintMargins margins = CStammdaten().GetPrintMargins();
+    const PrintMargins margins = Settings().GetPrintMargins();
     ThePortraitDocument().Clear();
     TheLandscapeDocument().Clear();
     PrintList(ThePortraitDocument(), title, false, margins, columns, rows);

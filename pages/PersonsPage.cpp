@@ -2,10 +2,10 @@
 
 #include "catalogue/CatalogueChanges.h"
 #include "catalogue/Film.h"
-#include "catalogue/Groups.h"
-#include "catalogue/Persons.h"
+#include "catalogue/MasterDataEntry.h"
+#include "catalogue/Person.h"
 #include "catalogue/PersonStatistics.h"
-#include "catalogue/Stammdaten.h"
+#include "catalogue/Settings.h"
 #include "catalogue/ui/StoreWrite.h"
 #include "editing/PersonDialog.h"
 #include "output/gui/PrintOutput.h"
@@ -15,21 +15,21 @@
 #include "platform/Messages.h"
 #include "platform/TextCodec.h"
 #include "shell/Commands.h"
-#include "shell/MainFrame.h"
+#include "shell/MainWindow.h"
 #include "shell/Pages.h"
 #include "shell/ViewState.h"
 #include "texts/Texts.h"
-#include "toolkit/ColumnWnd.h"
-#include "toolkit/ListCtrl5.h"
-#include "toolkit/MessageBox.h"
+#include "toolkit/ColumnBar.h"
+#include "toolkit/PaletteList.h"
+#include "toolkit/MessageBoxDialog.h"
 #include "toolkit/Palette.h"
-#include "toolkit/TabCtrl.h"
+#include "toolkit/TabBar.h"
 
 #include <algorithm>
 
-std::function<bool(CDarsteller&, QWidget*)> CListenDlg::editPerson =
-    [](CDarsteller& person, QWidget* parent) { return ::EditPerson(person, parent); };
-std::function<bool(QWidget*)> CListenDlg::searchDialog;
+std::function<bool(Person&, QWidget*)> PersonsPage::editPerson =
+    [](Person& person, QWidget* parent) { return ::EditPerson(person, parent); };
+std::function<bool(QWidget*)> PersonsPage::searchDialog;
 
 namespace {
 
@@ -38,39 +38,39 @@ constexpr unsigned kYesNoCancelQuestion = MB_YESNOCANCEL | MB_ICONQUESTION | MB_
 
 int SymbolOf(const PersonEntry& entry)
 {
-    return entry.role == kRoleDirector ? CDarstellerEditDlg::kSymbolDirector
-                                       : CDarstellerEditDlg::kSymbolActor;
+    return entry.role == kRoleDirector ? PersonDialog::kSymbolDirector
+                                       : PersonDialog::kSymbolActor;
 }
 
 } // namespace
 
-CListenDlg::CListenDlg(QWidget* parent)
-    : CMainChildDlg(DescribePage(kPagePersons).templateId, DescribePage(kPagePersons).menuId,
+PersonsPage::PersonsPage(QWidget* parent)
+    : MainPage(DescribePage(kPagePersons).templateId, DescribePage(kPagePersons).menuId,
                     DescribePage(kPagePersons).toolbar, parent)
 {
 }
 
-CMyTabCtrl* CListenDlg::Tabs() const
+TabBar* PersonsPage::Tabs() const
 {
-    return dynamic_cast<CMyTabCtrl*>(Item(kTabRow));
+    return dynamic_cast<TabBar*>(Item(kTabRow));
 }
 
-CColumnWnd* CListenDlg::CountBar() const
+ColumnBar* PersonsPage::CountBar() const
 {
-    return dynamic_cast<CColumnWnd*>(Item(kCountBar));
+    return dynamic_cast<ColumnBar*>(Item(kCountBar));
 }
 
-QWidget* CListenDlg::MainControl() const
+QWidget* PersonsPage::MainControl() const
 {
     return m_list;
 }
 
 // --- opening ---------------------------------------------------------------
 
-void CListenDlg::OnInitDialog()
+void PersonsPage::OnInitDialog()
 {
-    CMainChildDlg::OnInitDialog();
-    m_list = dynamic_cast<CNewListCtrl3*>(Item(kList));
+    MainPage::OnInitDialog();
+    m_list = dynamic_cast<MarkupList*>(Item(kList));
     if (!m_list)
         return;
     SetupList();
@@ -78,7 +78,7 @@ void CListenDlg::OnInitDialog()
     SelectTab(TheViewState().personTab);
 }
 
-void CListenDlg::SetupList()
+void PersonsPage::SetupList()
 {
     m_list->SetColumnCount(0);
     const int formats[] = {kColumnLeft, kColumnCentre, kColumnCentre, kColumnLeft};
@@ -94,18 +94,18 @@ void CListenDlg::SetupList()
         Palette().smallIconStrip.isNull() ? LoadPicture(QStringLiteral("149")) : Palette().smallIconStrip;
     const QImage big =
         Palette().bigIconStrip.isNull() ? LoadPicture(QStringLiteral("148")) : Palette().bigIconStrip;
-    if (auto* list5 = dynamic_cast<CNewListCtrl5*>(m_list))
+    if (auto* list5 = dynamic_cast<PaletteList*>(m_list))
         list5->SetIconStrips(small, big);
     else
         m_list->SetImageStrip(small);
     m_list->SetKeyCommands(cmd::kDeletePerson, cmd::kEditPerson);
     m_list->doubleClickCommand = cmd::kShowFilms;
     m_list->SetContextMenu(177, CommandTarget(), true);
-    if (CColumnWnd* bar = CountBar())
+    if (ColumnBar* bar = CountBar())
         bar->PairWith(m_list);
 }
 
-QWidget* CListenDlg::CommandTarget()
+QWidget* PersonsPage::CommandTarget()
 {
     QWidget* main = window();
     return main && main != this && dynamic_cast<MessageHandler*>(main) ? main : this;
@@ -113,7 +113,7 @@ QWidget* CListenDlg::CommandTarget()
 
 // --- rows --------------------------------------------------------------------
 
-bool CListenDlg::PassesTab(const PersonEntry& entry, const std::string& lowerSearch) const
+bool PersonsPage::PassesTab(const PersonEntry& entry, const std::string& lowerSearch) const
 {
     if (entry.id == 0)
         return false;
@@ -130,13 +130,13 @@ bool CListenDlg::PassesTab(const PersonEntry& entry, const std::string& lowerSea
     }
 }
 
-std::vector<std::string> CListenDlg::RowCells(const PersonEntry& entry) const
+std::vector<std::string> PersonsPage::RowCells(const PersonEntry& entry) const
 {
     std::string name = EscapeMarkup(entry.name);
     if (entry.favourite && TheViewState().personTab != kTabFavourites)
         name = "<b><red>" + name;
     std::string genres;
-    const GroupList& groups = TheGroupList();
+    const MasterDataList& groups = TheGroupList();
     for (uint32_t id : entry.genreIds) {
         const std::string& genre = groups.FindGroup(id).displayName;
         if (genre.empty())
@@ -149,7 +149,7 @@ std::vector<std::string> CListenDlg::RowCells(const PersonEntry& entry) const
             EscapeMarkup(genres)};
 }
 
-ListItem CListenDlg::RowOf(const PersonEntry& entry) const
+ListItem PersonsPage::RowOf(const PersonEntry& entry) const
 {
     ListItem row;
     row.cells = RowCells(entry);
@@ -158,7 +158,7 @@ ListItem CListenDlg::RowOf(const PersonEntry& entry) const
     return row;
 }
 
-void CListenDlg::RefreshRow(int row, const PersonEntry& entry)
+void PersonsPage::RefreshRow(int row, const PersonEntry& entry)
 {
     const std::vector<std::string> cells = RowCells(entry);
     for (size_t c = 0; c < cells.size(); ++c)
@@ -166,11 +166,11 @@ void CListenDlg::RefreshRow(int row, const PersonEntry& entry)
     m_list->SetItemImage(row, SymbolOf(entry));
 }
 
-void CListenDlg::SelectTab(int tab)
+void PersonsPage::SelectTab(int tab)
 {
     ViewState& state = TheViewState();
     state.personTab = std::clamp(tab, 0, 3);
-    if (CMyTabCtrl* tabs = Tabs())
+    if (TabBar* tabs = Tabs())
         tabs->SetCurSel(state.personTab);
     m_list->SetKeyCommands(state.personTab == kTabFavourites ? cmd::kRemoveFavourite : cmd::kDeletePerson,
                            cmd::kEditPerson);
@@ -201,14 +201,14 @@ void CListenDlg::SelectTab(int tab)
     UpdateCount();
 }
 
-void CListenDlg::UpdateCount()
+void PersonsPage::UpdateCount()
 {
-    if (CColumnWnd* bar = CountBar())
+    if (ColumnBar* bar = CountBar())
         bar->SetColumnText(0, "<b>" + FormatText(TheViewState().personTab == kTabDirectors ? 231 : 232,
                                                  m_list->ItemCount()));
 }
 
-void CListenDlg::SelectRow(int row)
+void PersonsPage::SelectRow(int row)
 {
     if (row < 0)
         return;
@@ -217,7 +217,7 @@ void CListenDlg::SelectRow(int row)
     SelectionChanged();
 }
 
-void CListenDlg::SelectionChanged()
+void PersonsPage::SelectionChanged()
 {
     const int row = m_list->FirstSelected();
     m_selected = row >= 0 ? m_list->ItemData(row) : 0;
@@ -226,7 +226,7 @@ void CListenDlg::SelectionChanged()
 
 // --- commands ----------------------------------------------------------------
 
-std::optional<bool> CListenDlg::CommandEnabled(int command) const
+std::optional<bool> PersonsPage::CommandEnabled(int command) const
 {
     switch (command) {
     case cmd::kNewPerson:
@@ -247,17 +247,17 @@ std::optional<bool> CListenDlg::CommandEnabled(int command) const
     }
 }
 
-bool CListenDlg::OnMessage(unsigned message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+bool PersonsPage::OnMessage(unsigned message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     if (message == kMsgListSelection && static_cast<int>(lParam) == kList) {
         SelectionChanged();
         result = 1;
         return true;
     }
-    return CMainChildDlg::OnMessage(message, wParam, lParam, result);
+    return MainPage::OnMessage(message, wParam, lParam, result);
 }
 
-bool CListenDlg::OnCommand(int id, unsigned, QWidget*)
+bool PersonsPage::OnCommand(int id, unsigned, QWidget*)
 {
     switch (id) {
     case kTabRow:
@@ -296,9 +296,9 @@ bool CListenDlg::OnCommand(int id, unsigned, QWidget*)
     }
 }
 
-void CListenDlg::TabClicked()
+void PersonsPage::TabClicked()
 {
-    CMyTabCtrl* tabs = Tabs();
+    TabBar* tabs = Tabs();
     if (!tabs)
         return;
     const ViewState& state = TheViewState();
@@ -312,21 +312,21 @@ void CListenDlg::TabClicked()
     SelectTab(tab);
 }
 
-void CListenDlg::Search()
+void PersonsPage::Search()
 {
     if (searchDialog && searchDialog(this)) {
         SelectTab(kTabSearch);
         return;
     }
     // The click that led here moved the tab row.
-    if (CMyTabCtrl* tabs = Tabs())
+    if (TabBar* tabs = Tabs())
         tabs->SetCurSel(TheViewState().personTab);
 }
 
-void CListenDlg::NewPerson()
+void PersonsPage::NewPerson()
 {
     const int tab = TheViewState().personTab;
-    CDarsteller person;
+    Person person;
     person.role = tab == kTabDirectors ? kRoleDirector : kRoleActor;
     person.favourite = tab == kTabFavourites;
     if (!editPerson || !editPerson(person, this))
@@ -339,7 +339,7 @@ void CListenDlg::NewPerson()
         // The person is there already: at most it becomes a favourite.
         const uint32_t id = persons[static_cast<size_t>(existing)].id;
         if (person.favourite && !persons[static_cast<size_t>(existing)].favourite) {
-            CDarsteller stored;
+            Person stored;
             if (LoadPerson(id, stored)) {
                 stored.favourite = true;
                 if (ChangeCatalogue([&stored](std::string* error) { return SavePerson(stored, error); })) {
@@ -360,12 +360,12 @@ void CListenDlg::NewPerson()
     UpdateCount();
 }
 
-void CListenDlg::EditPerson()
+void PersonsPage::EditPerson()
 {
     const int row = m_list->FirstSelected();
     if (row < 0)
         return;
-    CDarsteller person;
+    Person person;
     if (!LoadPerson(m_list->ItemData(row), person))
         return;
     if (!editPerson || !editPerson(person, this))
@@ -382,14 +382,14 @@ void CListenDlg::EditPerson()
     }
 }
 
-void CListenDlg::SetFavourite(bool favourite)
+void PersonsPage::SetFavourite(bool favourite)
 {
     const bool favouritesTab = TheViewState().personTab == kTabFavourites;
     std::vector<uint32_t> ids;
     for (int row : m_list->SelectedItems())
         ids.push_back(m_list->ItemData(row));
     for (uint32_t id : ids) {
-        CDarsteller person;
+        Person person;
         if (!LoadPerson(id, person))
             continue;
         if (person.favourite != favourite) {
@@ -409,7 +409,7 @@ void CListenDlg::SetFavourite(bool favourite)
     UpdateCount();
 }
 
-void CListenDlg::DeletePersons()
+void PersonsPage::DeletePersons()
 {
     const std::vector<int> rows = m_list->SelectedItems();
     if (rows.empty())
@@ -444,7 +444,7 @@ void CListenDlg::DeletePersons()
     }
 }
 
-void CListenDlg::ShowFilms()
+void PersonsPage::ShowFilms()
 {
     if (m_selected == 0 || ThePersonList().FindPersonIndex(m_selected) < 0)
         return;
@@ -459,7 +459,7 @@ void CListenDlg::ShowFilms()
         PostMessage(main, WM_COMMAND, MakeWParam(cmd::kFilmPage, 0), 0);
 }
 
-void CListenDlg::Print()
+void PersonsPage::Print()
 {
     const ViewState& state = TheViewState();
     std::string title;
@@ -489,7 +489,7 @@ void CListenDlg::Print()
         for (int c = 0; c < 4; ++c)
             cells.push_back(m_list->PlainText(row, c));
     }
-    const PrintMargins margins = CStammdaten().GetPrintMargins();
+    const PrintMargins margins = Settings().GetPrintMargins();
     ThePortraitDocument().Clear();
     TheLandscapeDocument().Clear();
     PrintList(ThePortraitDocument(), title, false, margins, columns, rows);

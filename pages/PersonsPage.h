@@ -1,16 +1,16 @@
 #pragma once
 
-#include "shell/MainChildDlg.h"
+#include "shell/MainPage.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-class CColumnWnd;
-class CDarsteller;
-class CMyTabCtrl;
-class CNewListCtrl3;
+class ColumnBar;
+class Person;
+class TabBar;
+class MarkupList;
 struct ListItem;
 struct PersonEntry;
 
@@ -19,7 +19,7 @@ struct PersonEntry;
 // Tab and search text live in the view state; the statistics are computed when the page is
 // created. The page keeps the selected person and its favourite flag as of the last
 // selection change.
-class CListenDlg : public CMainChildDlg
+class PersonsPage : public MainPage
 {
 public:
     static constexpr int kHeading = 1010;
@@ -34,7 +34,7 @@ public:
         kTabSearch = 3,
     };
 
-    explicit CListenDlg(QWidget* parent = nullptr);
+    explicit PersonsPage(QWidget* parent = nullptr);
 
     std::optional<bool> CommandEnabled(int command) const override;
     QWidget* MainControl() const override;
@@ -42,9 +42,9 @@ public:
 
     // Selects a tab and rebuilds the list, heading and count (also used to refresh).
     void SelectTab(int tab);
-    CNewListCtrl3* List() const { return m_list; }
-    CMyTabCtrl* Tabs() const;
-    CColumnWnd* CountBar() const;
+    MarkupList* List() const { return m_list; }
+    TabBar* Tabs() const;
+    ColumnBar* CountBar() const;
     uint32_t SelectedPerson() const { return m_selected; }
     // The list's cells of a person as the page shows them on the current tab.
     std::vector<std::string> RowCells(const PersonEntry& entry) const;
@@ -52,7 +52,7 @@ public:
     // Replaceable for tests and for the dialogs that come later: the person dialog (true on
     // OK, values copied into the person) and the person search dialog, which sets the view
     // state's search text (true on OK; unset: the search is not offered).
-    static std::function<bool(CDarsteller& person, QWidget* parent)> editPerson;
+    static std::function<bool(Person& person, QWidget* parent)> editPerson;
     static std::function<bool(QWidget* parent)> searchDialog;
 
 protected:
@@ -77,7 +77,7 @@ private:
     void SelectRow(int row);
     QWidget* CommandTarget();
 
-    CNewListCtrl3* m_list = nullptr;
+    MarkupList* m_list = nullptr;
     uint32_t m_selected = 0;
     bool m_selectedFavourite = false;
 };

@@ -1,7 +1,7 @@
 #include "pages/StatisticsPage.h"
 
 #include "catalogue/Folders.h"
-#include "catalogue/Stammdaten.h"
+#include "catalogue/Settings.h"
 #include "output/gui/PrintOutput.h"
 #include "output/PageDocument.h"
 #include "catalogue/FilmFilter.h"
@@ -10,13 +10,13 @@
 #include "shell/Commands.h"
 #include "shell/Pages.h"
 #include "shell/ViewState.h"
-#include "statistics/StatChart.h"
+#include "statistics/PieChart.h"
 #include "statistics/StatisticsPrint.h"
 #include "texts/Language.h"
 #include "texts/Texts.h"
-#include "toolkit/ColorListCtrl.h"
+#include "toolkit/LegendList.h"
 #include "toolkit/Palette.h"
-#include "toolkit/TabCtrl.h"
+#include "toolkit/TabBar.h"
 
 #include <algorithm>
 
@@ -90,18 +90,18 @@ bool FilterFilmsOfRow(int tab, const StatisticsView& view, int row, ViewState& s
     return true;
 }
 
-CStatistikDlg::CStatistikDlg(QWidget* parent)
-    : CMainChildDlg(DescribePage(kPageStatistics).templateId, DescribePage(kPageStatistics).menuId,
+StatisticsPage::StatisticsPage(QWidget* parent)
+    : MainPage(DescribePage(kPageStatistics).templateId, DescribePage(kPageStatistics).menuId,
                     DescribePage(kPageStatistics).toolbar, parent)
 {
 }
 
-CMyTabCtrl* CStatistikDlg::Tabs() const
+TabBar* StatisticsPage::Tabs() const
 {
-    return dynamic_cast<CMyTabCtrl*>(Item(kTabRow));
+    return dynamic_cast<TabBar*>(Item(kTabRow));
 }
 
-void CStatistikDlg::OnInitDialog()
+void StatisticsPage::OnInitDialog()
 {
     // The template's placeholders become the chart and the colour list, in their places.
     auto replace = [this](int id, QWidget* control) {
@@ -111,9 +111,9 @@ void CStatistikDlg::OnInitDialog()
         }
         SetControlId(control, id);
     };
-    m_chart = new C3DStatCtrl(this);
+    m_chart = new PieChart(this);
     replace(kChart, m_chart);
-    m_list = new CColorListCtrl(this);
+    m_list = new LegendList(this);
     replace(kList, m_list);
     m_list->ApplyListStyle(Style::LVS_SINGLESEL | Style::LVS_NOCOLUMNHEADER);
     m_list->InsertColumn(0, "", kColumnLeft);
@@ -121,16 +121,16 @@ void CStatistikDlg::OnInitDialog()
     m_list->SetWidthsInCharacters(0, {20, 7});
     m_list->doubleClickCommand = cmd::kShowFilms;
 
-    CMainChildDlg::OnInitDialog();
+    MainPage::OnInitDialog();
     ApplyTabColours();
     m_counts = CountFilms();
     ShowTab(TheViewState().statisticsTab);
 }
 
-void CStatistikDlg::ApplyTabColours()
+void StatisticsPage::ApplyTabColours()
 {
-    CMyTabCtrl* tabs = Tabs();
-    if (!tabs || CStammdaten().ColorSet() != 1)
+    TabBar* tabs = Tabs();
+    if (!tabs || Settings().ColorSet() != 1)
         return;
     // The white colour set: dark tabs in the set's menu colour with white text.
     tabs->tabBackground = Palette().menuColour;
@@ -138,13 +138,13 @@ void CStatistikDlg::ApplyTabColours()
     tabs->update();
 }
 
-void CStatistikDlg::ShowTab(int tab)
+void StatisticsPage::ShowTab(int tab)
 {
     m_tab = std::clamp(tab, 0, kStatisticsTabCount - 1);
     TheViewState().statisticsTab = m_tab;
-    if (CMyTabCtrl* tabs = Tabs())
+    if (TabBar* tabs = Tabs())
         tabs->SetCurSel(m_tab);
-    m_view = BuildStatisticsView(m_tab, m_counts, CStammdaten().Fsk(CurrentLanguage()));
+    m_view = BuildStatisticsView(m_tab, m_counts, Settings().AgeRatingSystem(CurrentLanguage()));
 
     SetItemText(kHeading, Heading(m_view.titleText));
     SetItemText(kChartHeader, Heading(m_view.titleText));
@@ -172,7 +172,7 @@ void CStatistikDlg::ShowTab(int tab)
     m_list->SetRedraw(true);
 }
 
-int CStatistikDlg::JumpRow() const
+int StatisticsPage::JumpRow() const
 {
     if (!m_list)
         return -1;
@@ -181,7 +181,7 @@ int CStatistikDlg::JumpRow() const
     return FilterFilmsOfRow(m_tab, m_view, row, probe) ? row : -1;
 }
 
-std::optional<bool> CStatistikDlg::CommandEnabled(int command) const
+std::optional<bool> StatisticsPage::CommandEnabled(int command) const
 {
     switch (command) {
     case cmd::kShowFilms:
@@ -193,11 +193,11 @@ std::optional<bool> CStatistikDlg::CommandEnabled(int command) const
     }
 }
 
-bool CStatistikDlg::OnCommand(int id, unsigned, QWidget*)
+bool StatisticsPage::OnCommand(int id, unsigned, QWidget*)
 {
     switch (id) {
     case kTabRow:
-        if (CMyTabCtrl* tabs = Tabs(); tabs && tabs->GetCurSel() != m_tab)
+        if (TabBar* tabs = Tabs(); tabs && tabs->GetCurSel() != m_tab)
             ShowTab(tabs->GetCurSel());
         return true;
     case cmd::kShowFilms:
@@ -211,7 +211,7 @@ bool CStatistikDlg::OnCommand(int id, unsigned, QWidget*)
     }
 }
 
-void CStatistikDlg::ShowFilmsOfRow()
+void StatisticsPage::ShowFilmsOfRow()
 {
     const int row = JumpRow();
     if (row < 0 || !FilterFilmsOfRow(m_tab, m_view, row, TheViewState()))
@@ -221,7 +221,7 @@ void CStatistikDlg::ShowFilmsOfRow()
         PostMessage(main, WM_COMMAND, MakeWParam(cmd::kFilmPage, 0), 0);
 }
 
-std::string CStatistikDlg::PrintTitle() const
+std::string StatisticsPage::PrintTitle() const
 {
     std::string title = Heading(m_view.titleText);
     for (const char* tag : {"<h1>", "<b>"})
@@ -230,7 +230,7 @@ std::string CStatistikDlg::PrintTitle() const
     return title;
 }
 
-bool CStatistikDlg::FillPrintDocuments()
+bool StatisticsPage::FillPrintDocuments()
 {
     std::vector<StatisticsPrintRow> rows;
     for (size_t i = 0; i < m_view.rows.size(); ++i) {
@@ -244,7 +244,7 @@ bool CStatistikDlg::FillPrintDocuments()
         if (p.hasColour)
             p.colour = m_view.palette[i];
     }
-    const PrintMargins margins = CStammdaten().GetPrintMargins();
+    const PrintMargins margins = Settings().GetPrintMargins();
     const std::string title = PrintTitle();
     for (const bool landscape : {false, true}) {
         const std::string picture = TempPath(landscape ? "statistik_quer.jpg" : "statistik_hoch.jpg");
@@ -263,13 +263,13 @@ bool CStatistikDlg::FillPrintDocuments()
     return true;
 }
 
-void CStatistikDlg::PrintStatistics()
+void StatisticsPage::PrintStatistics()
 {
     if (FillPrintDocuments())
         PrintDocument(this, TheLandscapeDocument(), true);
 }
 
-QWidget* CStatistikDlg::MainControl() const
+QWidget* StatisticsPage::MainControl() const
 {
     return m_list;
 }

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "catalogue/FilmStatistics.h"
-#include "shell/MainChildDlg.h"
+#include "shell/MainPage.h"
 
 #include <string>
 
-class C3DStatCtrl;
-class CColorListCtrl;
-class CMyTabCtrl;
+class PieChart;
+class LegendList;
+class TabBar;
 struct ViewState;
 
 // Sets the film page's view state to the films of a row of the statistics list: the search
@@ -22,7 +22,7 @@ bool FilterFilmsOfRow(int tab, const StatisticsView& view, int row, ViewState& s
 // one tab each, as a list with colour marks beside a flat 3D pie chart. The films are
 // counted once when the page opens; a tab switch only refills list and chart. The tab
 // shown is kept in the view state.
-class CStatistikDlg : public CMainChildDlg
+class StatisticsPage : public MainPage
 {
 public:
     static constexpr int kHeading = 1010;
@@ -32,7 +32,7 @@ public:
     static constexpr int kChartHeader = 1121;
     static constexpr int kNotice = 1150;
 
-    explicit CStatistikDlg(QWidget* parent = nullptr);
+    explicit StatisticsPage(QWidget* parent = nullptr);
 
     std::optional<bool> CommandEnabled(int command) const override;
     QWidget* MainControl() const override;
@@ -42,9 +42,9 @@ public:
     int Tab() const { return m_tab; }
     const FilmCounts& Counts() const { return m_counts; }
     const StatisticsView& View() const { return m_view; }
-    CColorListCtrl* List() const { return m_list; }
-    C3DStatCtrl* Chart() const { return m_chart; }
-    CMyTabCtrl* Tabs() const;
+    LegendList* List() const { return m_list; }
+    PieChart* Chart() const { return m_chart; }
+    TabBar* Tabs() const;
 
     // Command 32856: the film page with the films of the selected row.
     void ShowFilmsOfRow();
@@ -69,6 +69,6 @@ private:
     FilmCounts m_counts;
     StatisticsView m_view;
     int m_tab = 0;
-    C3DStatCtrl* m_chart = nullptr;
-    CColorListCtrl* m_list = nullptr;
+    PieChart* m_chart = nullptr;
+    LegendList* m_list = nullptr;
 };

@@ -2,25 +2,25 @@
 
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Folders.h"
-#include "catalogue/Stammdaten.h"
+#include "catalogue/Settings.h"
 #include "catalogue/ui/StoreWrite.h"
 #include "platform/Profile.h"
 #include "platform/StringUtil.h"
 #include "platform/Version.h"
 #include "shell/ColourSets.h"
 #include "shell/Commands.h"
-#include "shell/MainFrame.h"
+#include "shell/MainWindow.h"
 #include "shell/MenuResource.h"
 #include "shell/SidePanel.h"
 #include "shell/StartupQuestions.h"
 #include "shell/ViewState.h"
 #include "platform/Date.h"
-#include "store/VarBase.h"
+#include "store/BlockStore.h"
 #include "texts/Language.h"
 #include "texts/Texts.h"
-#include "toolkit/ListCtrl2.h"
-#include "toolkit/MessageBox.h"
-#include "toolkit/NewDialog.h"
+#include "toolkit/OwnerDrawnList.h"
+#include "toolkit/MessageBoxDialog.h"
+#include "toolkit/TemplateDialog.h"
 #include "toolkit/Palette.h"
 
 #include <cstdio>
@@ -40,9 +40,9 @@ bool AsksForVersion(const std::string& commandLine)
 
 void ConnectHelpPanelSetting()
 {
-    CNewDialog::SetHelpShown(CUniStammdaten().ShowHelp() != 0);
+    TemplateDialog::SetHelpShown(Settings().ShowHelp() != 0);
     // A settings file that cannot be written changes nothing in the running program.
-    CNewDialog::SetHelpShownKeeper([](bool shown) { CUniStammdaten().WriteShowHelp(shown ? 1 : 0); });
+    TemplateDialog::SetHelpShownKeeper([](bool shown) { Settings().WriteShowHelp(shown ? 1 : 0); });
 }
 
 int RunFlimo3(int argc, char** argv)
@@ -80,7 +80,7 @@ int RunFlimo3(int argc, char** argv)
 
     EnsureFolders();
     TheStore().SetPath(DataPath("flimo3.vdt"));
-    CStammdaten settings;
+    Settings settings;
     const int colourSet = settings.ColorSet();
     Palette().listFontSize = settings.FontSize();
     // The colour set also brings the command pictures (toolbar and menu strips).
@@ -92,17 +92,17 @@ int RunFlimo3(int argc, char** argv)
     if (!LoadCatalogueForStart(catalogue))
         return 0;
 
-    CMainFrame frame;
+    MainWindow frame;
     // Without a window manager "maximised" means nothing; start at the screen's size.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         frame.setGeometry(screen->availableGeometry());
     // The side panel with the genre button, the quick search and the navigation links.
-    auto* panel = new CMyDlgBar(&frame);
+    auto* panel = new SidePanel(&frame);
     if (!panel->Attach(colourSet))
         delete panel;
     frame.showMaximized();
     const int startPage = StartPage(settings.LastChild());
-    const std::string password = settings.Eingabe();
+    const std::string password = settings.StoredPassword();
     ConnectHelpPanelSetting();
     frame.ShowPage(FirstPage(startPage, password));
 

@@ -3,7 +3,7 @@
 #include "platform/gui/StandardControls.h"
 #include "platform/Messages.h"
 #include "shell/ColourSets.h"
-#include "shell/MainFrame.h"
+#include "shell/MainWindow.h"
 #include "texts/Texts.h"
 #include "toolkit/ImageControls.h"
 #include "toolkit/Palette.h"
@@ -12,20 +12,20 @@ namespace {
 constexpr int kTextCurrentSet = 61230; // "aktuell"
 } // namespace
 
-CFarbenDlg::CFarbenDlg(int current, QWidget* parent) : CNewDialog(kTemplate, parent), m_current(current) {}
+ColourDialog::ColourDialog(int current, QWidget* parent) : TemplateDialog(kTemplate, parent), m_current(current) {}
 
-CImageResizeCtrl* CFarbenDlg::Picture(int set) const
+LabelledImage* ColourDialog::Picture(int set) const
 {
     return set >= 0 && set < kColourSetCount ? m_pictures[set] : nullptr;
 }
 
-void CFarbenDlg::OnInitDialog()
+void ColourDialog::OnInitDialog()
 {
     for (int set = 0; set < kColourSetCount; ++set) {
         QWidget* old = Item(kPictures[set]);
         if (!old)
             continue;
-        auto* picture = new CImageResizeCtrl(this);
+        auto* picture = new LabelledImage(this);
         picture->setGeometry(old->geometry());
         SetControlId(old, 0);
         old->hide();
@@ -47,7 +47,7 @@ void CFarbenDlg::OnInitDialog()
     }
 }
 
-bool CFarbenDlg::OnCommand(int id, unsigned code, QWidget* control)
+bool ColourDialog::OnCommand(int id, unsigned code, QWidget* control)
 {
     if (code == BN_CLICKED) {
         for (int set = 0; set < kColourSetCount; ++set) {
@@ -58,14 +58,14 @@ bool CFarbenDlg::OnCommand(int id, unsigned code, QWidget* control)
             }
         }
     }
-    return CNewDialog::OnCommand(id, code, control);
+    return TemplateDialog::OnCommand(id, code, control);
 }
 
 int ChooseColourSet(QWidget* parent, int current)
 {
-    CFarbenDlg dialog(current, parent);
+    ColourDialog dialog(current, parent);
     const int result = dialog.DoModal();
     if (result < 0)
-        return CMainFrame::kColourDialogNotShown;
+        return MainWindow::kColourDialogNotShown;
     return result == IDOK ? dialog.Chosen() : -1;
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "toolkit/NewDialog.h"
+#include "toolkit/TemplateDialog.h"
 
-class CImageResizeCtrl;
+class LabelledImage;
 
 // "Farben wählen": a preview picture and a link per colour set. A click on a link or on
 // its picture chooses the set and ends the dialog with OK; Cancel leaves the choice at -1.
-class CFarbenDlg : public CNewDialog
+class ColourDialog : public TemplateDialog
 {
 public:
     static constexpr int kTemplate = 167;
@@ -15,10 +15,10 @@ public:
     static constexpr int kLinks[3] = {1102, 1103, 1104};
 
     // current: the set in use, whose picture is marked.
-    explicit CFarbenDlg(int current, QWidget* parent = nullptr);
+    explicit ColourDialog(int current, QWidget* parent = nullptr);
     // The set chosen, -1 while none was.
     int Chosen() const { return m_chosen; }
-    CImageResizeCtrl* Picture(int set) const;
+    LabelledImage* Picture(int set) const;
 
 protected:
     void OnInitDialog() override;
@@ -27,9 +27,9 @@ protected:
 private:
     int m_current;
     int m_chosen = -1;
-    CImageResizeCtrl* m_pictures[3] = {};
+    LabelledImage* m_pictures[3] = {};
 };
 
 // Shows the colour dialog: the set chosen, -1 when it was cancelled,
-// CMainFrame::kColourDialogNotShown when it could not be built.
+// MainWindow::kColourDialogNotShown when it could not be built.
 int ChooseColourSet(QWidget* parent, int current);

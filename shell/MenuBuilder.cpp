@@ -3,7 +3,7 @@
 #include "platform/gui/WindowMessage.h"
 #include "shell/Commands.h"
 #include "shell/MenuResource.h"
-#include "toolkit/HtmlTextCtrl.h"
+#include "toolkit/MarkupLabel.h"
 #include "toolkit/Palette.h"
 
 #include <algorithm>
@@ -128,7 +128,7 @@ std::vector<QAction*> CommandActions(const QWidget* root)
     return result;
 }
 
-CMyMenu::CMyMenu(const QImage& strip16) : m_strip(strip16), m_menu(std::make_unique<QMenu>())
+PopupMenu::PopupMenu(const QImage& strip16) : m_strip(strip16), m_menu(std::make_unique<QMenu>())
 {
     const ToolkitPalette& colours = Palette();
     QPalette palette = m_menu->palette();
@@ -141,21 +141,21 @@ CMyMenu::CMyMenu(const QImage& strip16) : m_strip(strip16), m_menu(std::make_uni
     m_menu->setPalette(palette);
 }
 
-CMyMenu::~CMyMenu() = default;
+PopupMenu::~PopupMenu() = default;
 
-void CMyMenu::AppendItem(int command, const std::string& text, int image)
+void PopupMenu::AppendItem(int command, const std::string& text, int image)
 {
     QAction* action = m_menu->addAction(ToQt(text));
     action->setData(command);
     action->setIcon(IconOf(m_strip, image));
 }
 
-void CMyMenu::AppendSeparator()
+void PopupMenu::AppendSeparator()
 {
     m_menu->addSeparator();
 }
 
-int CMyMenu::Track(const QPoint& screenPos)
+int PopupMenu::Track(const QPoint& screenPos)
 {
     const QAction* chosen = m_menu->exec(screenPos);
     return chosen ? chosen->data().toInt() : 0;

@@ -57,13 +57,13 @@ std::vector<QAction*> CommandActions(const QWidget* root);
 // A popup menu built in code (genre menu, badges) with its own 16-px image strip (mask
 // colour RGB(128,0,128)): white, the hot item framed and filled, text after a tab
 // right-aligned.
-class CMyMenu
+class PopupMenu
 {
 public:
-    explicit CMyMenu(const QImage& strip16 = {});
-    ~CMyMenu();
-    CMyMenu(const CMyMenu&) = delete;
-    CMyMenu& operator=(const CMyMenu&) = delete;
+    explicit PopupMenu(const QImage& strip16 = {});
+    ~PopupMenu();
+    PopupMenu(const PopupMenu&) = delete;
+    PopupMenu& operator=(const PopupMenu&) = delete;
 
     void SetImageStrip(const QImage& strip16) { m_strip = strip16; }
     // An entry; image -1 for none.

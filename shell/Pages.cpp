@@ -28,11 +28,11 @@ std::array<PageFactory, kPageCount>& Factories()
 }
 
 // A page that is no more than its template, menu and toolbar.
-class CPlainPage : public CMainChildDlg
+class PlainPage : public MainPage
 {
 public:
-    explicit CPlainPage(int index)
-        : CMainChildDlg(DescribePage(index).templateId, DescribePage(index).menuId, DescribePage(index).toolbar)
+    explicit PlainPage(int index)
+        : MainPage(DescribePage(index).templateId, DescribePage(index).menuId, DescribePage(index).toolbar)
     {
         if (index == kPageFilmList)
             AddDropDown(32887, 187);
@@ -51,11 +51,11 @@ void RegisterPage(int index, PageFactory factory)
     Factories().at(static_cast<size_t>(index)) = std::move(factory);
 }
 
-CMainChildDlg* CreatePageObject(int index)
+MainPage* CreatePageObject(int index)
 {
     if (index < 0 || index >= kPageCount)
         return nullptr;
     if (const PageFactory& factory = Factories()[static_cast<size_t>(index)])
         return factory(index);
-    return new CPlainPage(index);
+    return new PlainPage(index);
 }

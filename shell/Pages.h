@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/MainChildDlg.h"
+#include "shell/MainPage.h"
 
 #include <functional>
 #include <vector>
@@ -16,6 +16,6 @@ const PageDescription& DescribePage(int index);
 
 // Creates the page object for an index; the pages register their own classes, and an
 // index without one gets a plain page of its template, menu and toolbar.
-using PageFactory = std::function<CMainChildDlg*(int index)>;
+using PageFactory = std::function<MainPage*(int index)>;
 void RegisterPage(int index, PageFactory factory);
-CMainChildDlg* CreatePageObject(int index);
+MainPage* CreatePageObject(int index);

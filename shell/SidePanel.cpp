@@ -2,18 +2,18 @@
 
 #include "catalogue/Film.h"
 #include "catalogue/FilmLending.h"
-#include "catalogue/Groups.h"
-#include "catalogue/Stammdaten.h"
+#include "catalogue/MasterDataEntry.h"
+#include "catalogue/Settings.h"
 #include "platform/gui/StandardControls.h"
 #include "shell/Commands.h"
-#include "shell/MainFrame.h"
+#include "shell/MainWindow.h"
 #include "shell/MenuBuilder.h"
 #include "shell/MenuResource.h"
 #include "shell/ViewState.h"
 #include "texts/Language.h"
 #include "texts/Texts.h"
 #include "toolkit/GroupList.h"
-#include "toolkit/HtmlTextCtrl.h"
+#include "toolkit/MarkupLabel.h"
 #include "toolkit/ImageControls.h"
 #include "toolkit/Palette.h"
 
@@ -44,12 +44,12 @@ std::string Translated(const std::string& caption)
 
 } // namespace
 
-std::vector<GenreMenuEntry> GenreMenuEntries(const GroupList& groups, const GenreFilmCounts& counts)
+std::vector<GenreMenuEntry> GenreMenuEntries(const MasterDataList& groups, const GenreFilmCounts& counts)
 {
     std::vector<GenreMenuEntry> entries;
     const std::string all = LoadText(132);
     entries.push_back({1, 0, counts.films > 0 ? FormatPrintf("%s\t%d", {all, counts.films}) : all, -1});
-    for (const GroupEntry& group : groups.Entries()) {
+    for (const MasterDataItem& group : groups.Entries()) {
         if (group.kind != kKindGenre)
             continue;
         const auto found = counts.perGenre.find(group.id);
@@ -71,12 +71,12 @@ int LinkStyle(int colourSet, int group)
     return std::min(group + 1, 7);
 }
 
-CMyDlgBar::CMyDlgBar(CMainFrame* frame) : CNewDialogBar(kTemplate, nullptr), m_frame(frame)
+SidePanel::SidePanel(MainWindow* frame) : DialogBar(kTemplate, nullptr), m_frame(frame)
 {
     mainWindow = frame;
 }
 
-bool CMyDlgBar::Attach(int colourSet)
+bool SidePanel::Attach(int colourSet)
 {
     m_colourSet = colourSet;
     barBackground = Palette().sidePanelBackground;
@@ -87,7 +87,7 @@ bool CMyDlgBar::Attach(int colourSet)
     m_frame->SetSidePanel(this);
     m_frame->sidePanelRefresh = [this] { RefreshGenreButton(); };
     m_frame->loansChanged = [this] { RefreshOverdue(); };
-    m_frame->sidePanelReload = [this] { Reload(CStammdaten().ColorSet()); };
+    m_frame->sidePanelReload = [this] { Reload(Settings().ColorSet()); };
     m_frame->sidePanelCommand = [this](int command) {
         if (command == cmd::kGenreButton)
             OnGenreButton();
@@ -105,13 +105,13 @@ bool CMyDlgBar::Attach(int colourSet)
     return true;
 }
 
-void CMyDlgBar::OnInitDialog()
+void SidePanel::OnInitDialog()
 {
-    CNewDialogBar::OnInitDialog();
+    DialogBar::OnInitDialog();
 
     // The genre button is a picture button with a drop-down part.
     if (QWidget* old = Item(cmd::kGenreButton)) {
-        m_genreButton = new CImage32Button(this);
+        m_genreButton = new DropDownImageButton(this);
         SetControlId(m_genreButton, cmd::kGenreButton);
         m_genreButton->setGeometry(old->geometry());
         m_genreButton->SetStrip(Palette().bigIconStrip.isNull() ? LoadPicture(QStringLiteral("148"))
@@ -121,7 +121,7 @@ void CMyDlgBar::OnInitDialog()
         m_genreButton->show();
         delete old;
     }
-    m_searchField = CSearchEdit::TakeOver(Item(kSearchField), cmd::kQuickSearch);
+    m_searchField = SearchEdit::TakeOver(Item(kSearchField), cmd::kQuickSearch);
     if (m_searchField)
         m_searchText = m_searchField->text().toStdString();
     if (QWidget* button = SearchButton())
@@ -135,16 +135,16 @@ void CMyDlgBar::OnInitDialog()
         m_lowerMarker = marker->geometry();
         marker->hide();
     }
-    if (CNewGroupList* groups = GroupList()) {
+    if (CollapsiblePanelList* groups = MasterDataList()) {
         groups->owner = m_frame;
         // A panel opened or closed changes the height the links take.
         groups->installEventFilter(this);
     }
 }
 
-bool CMyDlgBar::eventFilter(QObject* watched, QEvent* event)
+bool SidePanel::eventFilter(QObject* watched, QEvent* event)
 {
-    CNewGroupList* groups = GroupList();
+    CollapsiblePanelList* groups = MasterDataList();
     if (groups && watched == groups && event->type() == WindowMessageEvent::EventType()) {
         auto* message = static_cast<WindowMessageEvent*>(event);
         if (message->message == kMsgGroupToggle) {
@@ -153,15 +153,15 @@ bool CMyDlgBar::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return CNewDialogBar::eventFilter(watched, event);
+    return DialogBar::eventFilter(watched, event);
 }
 
-QWidget* CMyDlgBar::SearchButton() const
+QWidget* SidePanel::SearchButton() const
 {
     return Item(cmd::kQuickSearch);
 }
 
-void CMyDlgBar::Reload(int colourSet)
+void SidePanel::Reload(int colourSet)
 {
     m_colourSet = colourSet;
     ApplyColours();
@@ -176,20 +176,20 @@ void CMyDlgBar::Reload(int colourSet)
     update();
 }
 
-void CMyDlgBar::ApplyColours()
+void SidePanel::ApplyColours()
 {
     const ToolkitPalette& p = Palette();
     barBackground = p.sidePanelBackground;
     barText = p.sidePanelText;
     for (const int id : {kGenreLabel, kSearchLabel, kOverdueLabel}) {
-        if (auto* label = dynamic_cast<CHtmlTextCtrl*>(Item(id))) {
+        if (auto* label = dynamic_cast<MarkupLabel*>(Item(id))) {
             label->background = p.sidePanelBackground;
             label->textColour = p.sidePanelText;
             label->update();
         }
     }
     // The overdue count is a warning: red that stands out on a dark or a light panel.
-    if (auto* overdue = dynamic_cast<CHtmlTextCtrl*>(Item(kOverdueLabel))) {
+    if (auto* overdue = dynamic_cast<MarkupLabel*>(Item(kOverdueLabel))) {
         overdue->linkColour = p.sidePanelBackground.lightness() < 128 ? QColor(255, 130, 110) : QColor(190, 0, 0);
         overdue->update();
     }
@@ -197,15 +197,15 @@ void CMyDlgBar::ApplyColours()
         m_genreButton->background = p.sidePanelBackground;
         m_genreButton->update();
     }
-    if (CNewGroupList* groups = GroupList()) {
+    if (CollapsiblePanelList* groups = MasterDataList()) {
         groups->background = p.sidePanelBackground;
         groups->update();
     }
 }
 
-void CMyDlgBar::LoadLinks()
+void SidePanel::LoadLinks()
 {
-    CNewGroupList* groups = GroupList();
+    CollapsiblePanelList* groups = MasterDataList();
     if (!groups)
         return;
     groups->Clear();
@@ -220,13 +220,13 @@ void CMyDlgBar::LoadLinks()
     }
 }
 
-void CMyDlgBar::Arrange()
+void SidePanel::Arrange()
 {
     m_upperLine = m_upperMarker.isNull() ? -1 : m_upperMarker.top();
     m_lowerLine = m_lowerMarker.isNull() ? -1 : height() - kLowerLineOffset;
     if (QWidget* overdue = Item(kOverdueLabel); overdue && m_lowerLine >= 0)
         overdue->move(overdue->x(), m_lowerLine + 6);
-    CNewGroupList* groups = GroupList();
+    CollapsiblePanelList* groups = MasterDataList();
     if (!groups)
         return;
     const int top = groups->y();
@@ -241,16 +241,16 @@ void CMyDlgBar::Arrange()
     }
 }
 
-void CMyDlgBar::resizeEvent(QResizeEvent* event)
+void SidePanel::resizeEvent(QResizeEvent* event)
 {
-    CNewDialogBar::resizeEvent(event);
+    DialogBar::resizeEvent(event);
     if (Initialised())
         Arrange();
 }
 
-void CMyDlgBar::paintEvent(QPaintEvent* event)
+void SidePanel::paintEvent(QPaintEvent* event)
 {
-    CNewDialogBar::paintEvent(event);
+    DialogBar::paintEvent(event);
     QPainter painter(this);
     DrawSurface s(painter);
     if (m_upperLine >= 0)
@@ -259,9 +259,9 @@ void CMyDlgBar::paintEvent(QPaintEvent* event)
         s.Line(m_lowerMarker.left(), m_lowerLine, m_lowerMarker.right() + 1, m_lowerLine, kSeparatorColour);
 }
 
-void CMyDlgBar::RefreshOverdue()
+void SidePanel::RefreshOverdue()
 {
-    m_overdue = CountOverdueFilms(Today(), CStammdaten().UeberfaelligTage());
+    m_overdue = CountOverdueFilms(Today(), Settings().OverdueDays());
     QWidget* label = Item(kOverdueLabel);
     if (!label)
         return;
@@ -270,22 +270,22 @@ void CMyDlgBar::RefreshOverdue()
     label->setVisible(m_overdue > 0);
 }
 
-void CMyDlgBar::RefreshGenreButton()
+void SidePanel::RefreshGenreButton()
 {
     if (!m_genreButton)
         return;
     const uint32_t id = TheViewState().genreFilter;
-    const GroupEntry& genre = TheGroupList().FindGroup(id);
+    const MasterDataItem& genre = TheGroupList().FindGroup(id);
     if (id == 0 || genre.id == 0)
         m_genreButton->SetContent(LoadText(132), -1);
     else
         m_genreButton->SetContent(genre.displayName, genre.symbol);
 }
 
-bool CMyDlgBar::OnCommand(int id, unsigned code, QWidget* control)
+bool SidePanel::OnCommand(int id, unsigned code, QWidget* control)
 {
     if (id == cmd::kGenreButton) {
-        if (code == CImage32Button::kDropDownClicked)
+        if (code == DropDownImageButton::kDropDownClicked)
             OnGenreDropDown();
         else if (code == BN_CLICKED)
             m_frame->RunCommand(cmd::kGenreButton);
@@ -308,10 +308,10 @@ bool CMyDlgBar::OnCommand(int id, unsigned code, QWidget* control)
             button->setEnabled(QuickSearchEnabled());
         return true;
     }
-    return CNewDialogBar::OnCommand(id, code, control);
+    return DialogBar::OnCommand(id, code, control);
 }
 
-void CMyDlgBar::OnGenreButton()
+void SidePanel::OnGenreButton()
 {
     ViewState& state = TheViewState();
     if (state.filmTab == kSearchTab)
@@ -319,10 +319,10 @@ void CMyDlgBar::OnGenreButton()
     ShowFilms(kPageGallery);
 }
 
-void CMyDlgBar::OnGenreDropDown()
+void SidePanel::OnGenreDropDown()
 {
     const std::vector<GenreMenuEntry> entries = GenreMenuEntries(TheGroupList(), CountFilmsPerGenre());
-    CMyMenu menu(LoadPicture(QString::number(kGenreStrip)));
+    PopupMenu menu(LoadPicture(QString::number(kGenreStrip)));
     for (const GenreMenuEntry& entry : entries) {
         // A genre name is data: an "&" in it is shown, not taken for a shortcut mark.
         QString text = QString::fromStdString(entry.text);
@@ -342,7 +342,7 @@ void CMyDlgBar::OnGenreDropDown()
     ShowFilms(kPageGallery);
 }
 
-void CMyDlgBar::OnQuickSearch()
+void SidePanel::OnQuickSearch()
 {
     if (m_searchText.empty())
         return;
@@ -360,7 +360,7 @@ void CMyDlgBar::OnQuickSearch()
     ShowFilms(state.filmListMode ? kPageFilmList : kPageGallery);
 }
 
-void CMyDlgBar::ShowFilms(int otherwisePage)
+void SidePanel::ShowFilms(int otherwisePage)
 {
     const ViewState& state = TheViewState();
     if (!FilmPageShown()) {
@@ -368,7 +368,7 @@ void CMyDlgBar::ShowFilms(int otherwisePage)
         return;
     }
     // The film page takes the new values itself when it can; otherwise it is built again.
-    if (CMainChildDlg* page = m_frame->Page()) {
+    if (MainPage* page = m_frame->Page()) {
         if (SendMessage(page, kMsgFilmPageTab, static_cast<WPARAM>(state.filmTab)) != 0)
             return;
     }

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-class CImage32Button;
-class CMainFrame;
-class CMyMenu;
-class CSearchEdit;
-class GroupList;
+class DropDownImageButton;
+class MainWindow;
+class PopupMenu;
+class SearchEdit;
+class MasterDataList;
 
 // Sent to the film page when the side panel changed what it shows (genre filter or
 // quick search); the view state already holds the new values. wParam: the tab to select,
@@ -31,7 +31,7 @@ struct GenreMenuEntry
     int image;        // symbol in the small master-data strip; -1 none
 };
 // "Alle Filme" with the film count, then every genre of the list in list order.
-std::vector<GenreMenuEntry> GenreMenuEntries(const GroupList& groups, const GenreFilmCounts& counts);
+std::vector<GenreMenuEntry> GenreMenuEntries(const MasterDataList& groups, const GenreFilmCounts& counts);
 
 // The style index of a navigation link (the accent behind its image) for a colour set
 // and the link's group (0-based).
@@ -40,7 +40,7 @@ int LinkStyle(int colourSet, int group);
 // The side panel at the left of the main window (template 132): the genre button with
 // its genre menu, the quick search and the navigation links of menu 131. The main window
 // runs the commands 32795 (genre button) and 32811 (quick search) through the panel.
-class CMyDlgBar : public CNewDialogBar
+class SidePanel : public DialogBar
 {
 public:
     static constexpr int kTemplate = 132;
@@ -54,7 +54,7 @@ public:
     static constexpr int kFooterHeight = 70;    // kept free below the links when there is a footer
     static constexpr int kLowerLineOffset = 65; // lower separator above the panel's bottom
 
-    explicit CMyDlgBar(CMainFrame* frame);
+    explicit SidePanel(MainWindow* frame);
 
     // Builds the panel, docks it in the frame and takes over the frame's panel hooks.
     bool Attach(int colourSet);
@@ -74,14 +74,14 @@ public:
     bool QuickSearchEnabled() const { return !m_searchText.empty(); }
     const std::string& SearchText() const { return m_searchText; }
 
-    CImage32Button* GenreButton() const { return m_genreButton; }
-    CSearchEdit* SearchField() const { return m_searchField; }
+    DropDownImageButton* GenreButton() const { return m_genreButton; }
+    SearchEdit* SearchField() const { return m_searchField; }
     QWidget* SearchButton() const;
 
     bool hasFooter = true;
     // Shows the genre menu at the screen point and returns the chosen command (0: none);
     // tests answer here instead of a real popup.
-    std::function<int(CMyMenu& menu, const QPoint& screenPos)> trackMenu;
+    std::function<int(PopupMenu& menu, const QPoint& screenPos)> trackMenu;
 
 protected:
     void OnInitDialog() override;
@@ -98,10 +98,10 @@ private:
     // the page of that index is shown.
     void ShowFilms(int otherwisePage);
 
-    CMainFrame* m_frame;
+    MainWindow* m_frame;
     int m_colourSet = 0;
-    CImage32Button* m_genreButton = nullptr;
-    CSearchEdit* m_searchField = nullptr;
+    DropDownImageButton* m_genreButton = nullptr;
+    SearchEdit* m_searchField = nullptr;
     std::string m_searchText;
     int m_upperLine = -1; // y of the separators, -1 none
     int m_lowerLine = -1;

@@ -2,15 +2,16 @@
 
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Folders.h"
-#include "catalogue/Stammdaten.h"
+#include "catalogue/Settings.h"
 #include "options/Password.h"
-#include "options/ui/ProtectionDlg.h"
+#include "options/ui/PasswordDialog.h"
+#include "options/ui/YouthProtectionDialog.h"
 #include "platform/Messages.h"
 #include "platform/StringUtil.h"
 #include "shell/Commands.h"
-#include "shell/MainFrame.h"
+#include "shell/MainWindow.h"
 #include "shell/ViewState.h"
-#include "toolkit/MessageBox.h"
+#include "toolkit/MessageBoxDialog.h"
 
 #include <string>
 #include <sys/stat.h>
@@ -64,9 +65,9 @@ bool LoadCatalogueForStart(CatalogueStartResult& result)
     return true;
 }
 
-void OfferTakeover(CMainFrame& frame, bool firstStart, int startPage)
+void OfferTakeover(MainWindow& frame, bool firstStart, int startPage)
 {
-    CStammdaten settings;
+    Settings settings;
     const bool pending = settings.GetGlobalInt(kTakeoverPending, 0) != 0;
     if (!(firstStart || pending) || !FileHasContent(OldFilmFile()))
         return;
@@ -88,9 +89,9 @@ void OfferTakeover(CMainFrame& frame, bool firstStart, int startPage)
     PostMessage(frame.Page(), WM_COMMAND, cmd::kTransfer, 0);
 }
 
-void AskColourSetWhenPending(CMainFrame& frame)
+void AskColourSetWhenPending(MainWindow& frame)
 {
-    if (CStammdaten().FarbeFragen() != 0)
+    if (Settings().AskColourSet() != 0)
         PostMessage(&frame, WM_COMMAND, cmd::kColourChoice, 0);
 }
 
@@ -99,7 +100,7 @@ int FirstPage(int startPage, const std::string& storedPassword)
     return IsPasswordSet(storedPassword) ? kPageOptions : startPage;
 }
 
-bool AskStartupPassword(CMainFrame& frame, int startPage, const std::string& storedPassword)
+bool AskStartupPassword(MainWindow& frame, int startPage, const std::string& storedPassword)
 {
     if (!IsPasswordSet(storedPassword))
         return true;

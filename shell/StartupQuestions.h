@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-class CMainFrame;
+class MainWindow;
 struct CatalogueStartResult;
 
 // The questions of the start that are asked once, kept until they were really answered.
@@ -22,12 +22,12 @@ bool LoadCatalogueForStart(CatalogueStartResult& result);
 // the takeover was available is pending (setting "UebernahmeFragen"). On Yes with the
 // takeover available: page 0 and command 32797; without it: text 291, asked again at the
 // next start. No ends the offer.
-void OfferTakeover(CMainFrame& frame, bool firstStart, int startPage);
+void OfferTakeover(MainWindow& frame, bool firstStart, int startPage);
 
 // The colour question of the first start: posts command 32892 to the main window while the
 // setting "FarbeFragen" is on. The main window's handler clears it once the colour dialog
 // was really shown, so a start that ends before (or runs without the dialog) asks again.
-void AskColourSetWhenPending(CMainFrame& frame);
+void AskColourSetWhenPending(MainWindow& frame);
 
 // The page shown first: the start page, or the options page while a password is to be
 // asked, so that no catalogue data shows behind the password dialog.
@@ -35,4 +35,4 @@ int FirstPage(int startPage, const std::string& storedPassword);
 
 // The password step: with a password set, asks for it (AskPassword); false when it was not
 // given (the program ends). Once it was given, shows the start page if it is not page 0.
-bool AskStartupPassword(CMainFrame& frame, int startPage, const std::string& storedPassword);
+bool AskStartupPassword(MainWindow& frame, int startPage, const std::string& storedPassword);

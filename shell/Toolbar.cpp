@@ -4,8 +4,8 @@
 #include "shell/Commands.h"
 #include "shell/MenuBuilder.h"
 #include "shell/MenuResource.h"
-#include "toolkit/HtmlTextCtrl.h"
-#include "toolkit/MessageBox.h"
+#include "toolkit/MarkupLabel.h"
+#include "toolkit/MessageBoxDialog.h"
 
 #include <algorithm>
 #include <QAction>
@@ -77,19 +77,19 @@ QString ButtonText(const std::string& text)
 int ToolbarButtonWidth(int screenWidth, int buttons, int separators)
 {
     if (screenWidth <= 0 || buttons <= 0)
-        return CMyToolbar::kMinButtonWidth;
+        return Toolbar::kMinButtonWidth;
     const int width = (screenWidth - 8 * separators - 8) / buttons;
-    return std::clamp(width, CMyToolbar::kMinButtonWidth, CMyToolbar::kMaxButtonWidth);
+    return std::clamp(width, Toolbar::kMinButtonWidth, Toolbar::kMaxButtonWidth);
 }
 
-CMyToolbar::CMyToolbar(QWidget* parent) : QToolBar(parent), m_strip(CommandStrips().strip24)
+Toolbar::Toolbar(QWidget* parent) : QToolBar(parent), m_strip(CommandStrips().strip24)
 {
     setMovable(false);
     setFloatable(false);
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
 }
 
-bool CMyToolbar::Create(QWidget* target, const std::vector<int>& commands, const QImage& bitmap)
+bool Toolbar::Create(QWidget* target, const std::vector<int>& commands, const QImage& bitmap)
 {
     m_target = target;
     const int buttons =
@@ -132,7 +132,7 @@ bool CMyToolbar::Create(QWidget* target, const std::vector<int>& commands, const
     return buttons > 0;
 }
 
-void CMyToolbar::SetDropDown(int command, int menuNumber)
+void Toolbar::SetDropDown(int command, int menuNumber)
 {
     auto* button = static_cast<ToolbarButton*>(Button(command));
     if (!button)
@@ -146,13 +146,13 @@ void CMyToolbar::SetDropDown(int command, int menuNumber)
     connect(button, &QToolButton::pressed, this, [this, command] { DropDown(command); });
 }
 
-QToolButton* CMyToolbar::Button(int command) const
+QToolButton* Toolbar::Button(int command) const
 {
     const auto it = m_buttons.find(command);
     return it == m_buttons.end() ? nullptr : it->second;
 }
 
-QMenu* CMyToolbar::BuildDropDownMenu(int command, QWidget* parent) const
+QMenu* Toolbar::BuildDropDownMenu(int command, QWidget* parent) const
 {
     const auto it = m_dropDowns.find(command);
     if (it == m_dropDowns.end())
@@ -160,7 +160,7 @@ QMenu* CMyToolbar::BuildDropDownMenu(int command, QWidget* parent) const
     return MenuBuilder(m_target).BuildContextMenu(it->second, parent);
 }
 
-void CMyToolbar::DropDown(int command)
+void Toolbar::DropDown(int command)
 {
     QToolButton* button = Button(command);
     QMenu* menu = BuildDropDownMenu(command, this);

@@ -18,13 +18,13 @@ int ToolbarButtonWidth(int screenWidth, int buttons, int separators);
 // its toolbar text under the image and its prompt as tooltip. A click reaches the target
 // window as a posted WM_COMMAND; each button's action carries the command as data() so
 // the main window can enable it.
-class CMyToolbar : public QToolBar
+class Toolbar : public QToolBar
 {
 public:
     static constexpr int kMinButtonWidth = 50;
     static constexpr int kMaxButtonWidth = 100;
 
-    explicit CMyToolbar(QWidget* parent = nullptr);
+    explicit Toolbar(QWidget* parent = nullptr);
 
     // The 24-px command strip (default: CommandStrips().strip24); set before Create.
     void SetImageStrip(const QImage& strip24) { m_strip = strip24; }

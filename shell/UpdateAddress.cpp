@@ -1,12 +1,12 @@
 #include "shell/UpdateAddress.h"
 
-#include "catalogue/Stammdaten.h"
+#include "catalogue/Settings.h"
 
 #include <QUrl>
 
 std::string UpdateAddress()
 {
-    std::string address = CStammdaten().GetGlobalString("UpdateAdresse", "");
+    std::string address = Settings().GetGlobalString("UpdateAdresse", "");
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
     while (!address.empty() && blank(address.back()))
         address.pop_back();

@@ -1,6 +1,6 @@
 #include "statistics/StatisticsPrint.h"
 
-#include "statistics/StatChart.h"
+#include "statistics/PieChart.h"
 
 #include <algorithm>
 #include <QFontMetrics>
@@ -35,7 +35,7 @@ StatisticsPrintAreas StatisticsAreas(bool landscape, const PrintMargins& margins
     return areas;
 }
 
-PageRect WriteChartPicture(const C3DStatCtrl& chart, const PageRect& area, const std::string& path)
+PageRect WriteChartPicture(const PieChart& chart, const PageRect& area, const std::string& path)
 {
     const double pixelsPerTenth = kChartDpi / 254.0;
     QImage picture(std::max(1, static_cast<int>(area.Width() * pixelsPerTenth)),

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "catalogue/Stammdaten.h"
+#include "catalogue/Settings.h"
 #include "output/PageDocument.h"
 
 #include <string>
 #include <vector>
 
-class C3DStatCtrl;
+class PieChart;
 
 // A row of the printed statistics list: name (markup-escaped data allowed), count text and
 // the colour of its slice; a rule row is a line across the list.
@@ -36,7 +36,7 @@ StatisticsPrintAreas StatisticsAreas(bool landscape, const PrintMargins& margins
 // picture to the pie with its rim and percentages and writes it as JPEG (the PDF writer
 // takes a JPEG as it is). Returns the part of the area the picture covers; an empty
 // rectangle when the file could not be written.
-PageRect WriteChartPicture(const C3DStatCtrl& chart, const PageRect& area, const std::string& path);
+PageRect WriteChartPicture(const PieChart& chart, const PageRect& area, const std::string& path);
 
 // Clears the document and lays out the one page: title, the chart picture (a file placed in
 // pictureRect; nothing when it is empty or missing) and the list.

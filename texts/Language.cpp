@@ -5,7 +5,7 @@
 #include "platform/StringUtil.h"
 #include "platform/TextCodec.h"
 #include "texts/Texts.h"
-#include "texts/UniStdioFile.h"
+#include "texts/TextFileReader.h"
 
 #include <QChar>
 #include <QLocale>
@@ -132,7 +132,7 @@ void LanguageTable::Clear()
 bool LanguageTable::LoadFile(const std::string& fileName, const std::string& programFolder)
 {
     Clear();
-    CUniStdioFile file;
+    TextFileReader file;
     std::string path = fileName;
     if (!file.Open(path)) {
         std::string folder = programFolder;

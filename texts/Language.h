@@ -32,7 +32,7 @@ inline constexpr const char* kLanguageFileName = "lang_flm3.ini";
 //            by tabs once the file is UTF-8. Missing pieces are empty; a line whose
 //            first piece is empty is ignored. "\n" and "\t" in a piece become a line
 //            break and a tab; in UTF-8 files "&#N;" becomes the character N.
-// Carriage returns in item values are dropped. Lines come through CUniStdioFile, so
+// Carriage returns in item values are dropped. Lines come through TextFileReader, so
 // UTF-16 files with a byte-order mark work as well.
 class LanguageTable
 {

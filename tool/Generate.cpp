@@ -1,8 +1,8 @@
 #include "tool/Generate.h"
 
 #include "catalogue/Film.h"
-#include "catalogue/Groups.h"
-#include "catalogue/Persons.h"
+#include "catalogue/MasterDataEntry.h"
+#include "catalogue/Person.h"
 
 #include <random>
 #include <vector>
@@ -51,7 +51,7 @@ std::string Description(std::mt19937& rng)
 std::vector<uint32_t> IdsOfKind(int32_t kind)
 {
     std::vector<uint32_t> ids;
-    for (const GroupEntry& g : TheGroupList().Entries())
+    for (const MasterDataItem& g : TheGroupList().Entries())
         if (g.kind == kind)
             ids.push_back(g.id);
     return ids;
@@ -75,7 +75,7 @@ int GenerateFilms(int count, uint32_t seed, std::string& error)
     std::vector<uint32_t> directors, actors;
     const int persons = std::max(10, count / 4);
     for (int i = 0; i < persons; ++i) {
-        CDarsteller p;
+        Person p;
         p.name = std::string(Pick(rng, kFirst)) + " " + Pick(rng, kLast);
         p.role = i % 10 == 0 ? kRoleDirector : kRoleActor;
         p.favourite = rng() % 50 == 0;
@@ -88,7 +88,7 @@ int GenerateFilms(int count, uint32_t seed, std::string& error)
 
     std::string number = "1";
     for (int i = 0; i < count; ++i) {
-        CFilm film;
+        Film film;
         film.number = number;
         number = NextNumber(number);
         film.title = std::string(Pick(rng, kTitleStarts)) + " " + Pick(rng, kTitleWords);

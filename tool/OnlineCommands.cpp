@@ -3,11 +3,11 @@
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Film.h"
 #include "catalogue/Folders.h"
-#include "catalogue/Groups.h"
-#include "catalogue/Stammdaten.h"
+#include "catalogue/MasterDataEntry.h"
+#include "catalogue/Settings.h"
 #include "online/FilmDatabase.h"
 #include "online/Takeover.h"
-#include "store/VarData.h"
+#include "store/StoredEntity.h"
 #include "tool/Arguments.h"
 #include "tool/ToolCommands.h"
 
@@ -127,7 +127,7 @@ int AddCommand(const OnlineOptions& o, std::ostream& out)
         ids.push_back(ParseId(w));
 
     // Every film is fetched and checked before anything is written.
-    const bool released = CUniStammdaten().IndexFrei() == 1;
+    const bool released = Settings().YouthProtectionRelease() == 1;
     std::vector<OnlineFilm> entries(ids.size());
     for (size_t i = 0; i < ids.size(); ++i) {
         OnlineFilm& entry = entries[i];
@@ -144,12 +144,12 @@ int AddCommand(const OnlineOptions& o, std::ostream& out)
                 "release it (setting \"IndexFrei\")"};
     }
 
-    CUniStammdaten settings;
+    Settings settings;
     std::string number = o.number.empty() ? settings.Nummer() : o.number;
     {
         std::string next = number;
         for (size_t i = 0; i < entries.size(); ++i, next = NextNumber(next)) {
-            CFilm film;
+            Film film;
             film.number = next;
             if (!OnlineFilmFits(film, entries[i]))
                 throw ToolFailure{"the film " + std::to_string(ids[i]) + " of " + OnlineHost(source) +
@@ -159,13 +159,13 @@ int AddCommand(const OnlineOptions& o, std::ostream& out)
     }
 
     PrepareStoreAndLists();
-    const GroupList& groups = TheGroupList();
-    const uint32_t owner = settings.BesitzerID() ? settings.BesitzerID() : groups.FirstOfKind(kKindOwner);
-    const uint32_t location = settings.LagerID() ? settings.LagerID() : groups.FirstOfKind(kKindLocation);
+    const MasterDataList& groups = TheGroupList();
+    const uint32_t owner = settings.OwnerId() ? settings.OwnerId() : groups.FirstOfKind(kKindOwner);
+    const uint32_t location = settings.StorageLocationId() ? settings.StorageLocationId() : groups.FirstOfKind(kKindLocation);
     for (OnlineFilm& entry : entries) {
         if (!entry.coverLink.empty())
             DownloadCover(entry);
-        CFilm film;
+        Film film;
         film.number = number;
         ApplyOnlineFilm(film, entry);
         film.ownerId = owner;
@@ -200,7 +200,7 @@ int HostsCommand(const OnlineOptions& o, std::ostream& out)
         if (o.source >= 0 && o.source != source)
             continue;
         if (!WriteOnlineHost(source, host))
-            throw ToolFailure{"the setting could not be written to " + CUniStammdaten().FilePath()};
+            throw ToolFailure{"the setting could not be written to " + Settings().FilePath()};
     }
     return kOk;
 }

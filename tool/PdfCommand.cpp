@@ -4,9 +4,9 @@
 #include "catalogue/Film.h"
 #include "catalogue/FilmTexts.h"
 #include "catalogue/Folders.h"
-#include "catalogue/Groups.h"
-#include "catalogue/Persons.h"
-#include "catalogue/Stammdaten.h"
+#include "catalogue/MasterDataEntry.h"
+#include "catalogue/Person.h"
+#include "catalogue/Settings.h"
 #include "output/CoverSheet.h"
 #include "output/ListPrint.h"
 #include "output/PdfWriter.h"
@@ -14,7 +14,7 @@
 #include "tool/Arguments.h"
 #include "platform/Messages.h"
 #include "platform/TextCodec.h"
-#include "store/VarBase.h"
+#include "store/BlockStore.h"
 #include "texts/Texts.h"
 
 #include <algorithm>
@@ -44,13 +44,13 @@ void LoadCatalogue()
         throw ToolFailure{StoreUnreadMessage()};
 }
 
-CFilm LoadFilm(const std::string& text)
+Film LoadFilm(const std::string& text)
 {
     char* end = nullptr;
     const unsigned long id = std::strtoul(text.c_str(), &end, 10);
     if (text.empty() || *end != 0 || id == 0 || id > 0xFFFFFFFFul)
         throw ToolFailure{"not a film id: " + text};
-    CFilm film;
+    Film film;
     if (!StoreExists() || !film.Load(static_cast<uint32_t>(id)))
         throw ToolFailure{"no film with the id " + text};
     return film;
@@ -59,9 +59,9 @@ CFilm LoadFilm(const std::string& text)
 // Every film in the film page's default list layout, sorted by title as the page sorts.
 void FillFilmList(PageDocument& document)
 {
-    std::vector<CFilm> films;
+    std::vector<Film> films;
     if (StoreExists()) {
-        CFilm film;
+        Film film;
         while (film.FindNext())
             films.push_back(film);
         if (film.IterationFailed())
@@ -84,7 +84,7 @@ void FillFilmList(PageDocument& document)
         for (int kind : kinds)
             cells.push_back(PrintableListCell(FilmFieldText(films[index], kind, TextForm::List)));
     }
-    PrintList(document, LoadText(kTextAllFilms), false, CStammdaten().GetPrintMargins(), columns, rows);
+    PrintList(document, LoadText(kTextAllFilms), false, Settings().GetPrintMargins(), columns, rows);
 }
 
 void Write(PageDocument& document, bool landscape, const std::string& path)
@@ -120,13 +120,13 @@ int RunPdfCommand(const std::vector<std::string>& args, size_t from, std::ostrea
     } else if (what == "details") {
         if (words.size() != 3)
             throw ToolFailure{"usage: pdf details ID OUT.pdf"};
-        const CFilm film = LoadFilm(words[1]);
+        const Film film = LoadFilm(words[1]);
         PrintFilmDetails(film, false, portrait);
         Write(portrait, false, words[2]);
     } else if (what == "cover") {
         if (words.size() != 3)
             throw ToolFailure{"usage: pdf cover ID OUT.pdf"};
-        CFilm film = LoadFilm(words[1]);
+        Film film = LoadFilm(words[1]);
         if (CoverPicturePath(film).empty())
             throw ToolFailure{"the film " + words[1] + " has no cover picture"};
         bool changed = false;

@@ -1,10 +1,10 @@
 #include "tool/StoreCheck.h"
 
 #include "catalogue/Film.h"
-#include "catalogue/Groups.h"
-#include "catalogue/Persons.h"
+#include "catalogue/MasterDataEntry.h"
+#include "catalogue/Person.h"
 #include "platform/SharedFile.h"
-#include "store/VarData.h"
+#include "store/StoredEntity.h"
 
 #include <cerrno>
 #include <cstring>
@@ -19,15 +19,15 @@ std::string At(uint32_t block)
 }
 
 // A fresh entity of a stored type, to decode its values; null for an unknown type.
-std::unique_ptr<CVarData> EntityOfType(uint8_t type)
+std::unique_ptr<StoredEntity> EntityOfType(uint8_t type)
 {
     switch (type) {
     case kTypeGroup:
-        return std::make_unique<CGruppen>();
+        return std::make_unique<MasterDataEntry>();
     case kTypeFilm:
-        return std::make_unique<CFilm>();
+        return std::make_unique<Film>();
     case kTypePerson:
-        return std::make_unique<CDarsteller>();
+        return std::make_unique<Person>();
     default:
         return nullptr;
     }
@@ -38,22 +38,22 @@ std::unique_ptr<CVarData> EntityOfType(uint8_t type)
 void CheckValue(const uint8_t* run, uint32_t blocks, const BlockHead& head, uint32_t at,
                 std::vector<std::string>& problems)
 {
-    constexpr int kBlock = CVarBase::kBlockSize;
-    std::unique_ptr<CVarData> entity = EntityOfType(head.type);
+    constexpr int kBlock = BlockStore::kBlockSize;
+    std::unique_ptr<StoredEntity> entity = EntityOfType(head.type);
     if (!entity)
         return;
-    if (head.runLength > CVarBase::kMaxReadBlocks) {
+    if (head.runLength > BlockStore::kMaxReadBlocks) {
         problems.push_back(At(at) + "run of " + std::to_string(head.runLength) +
-                           " blocks is longer than a record can be (" + std::to_string(CVarBase::kMaxReadBlocks) +
+                           " blocks is longer than a record can be (" + std::to_string(BlockStore::kMaxReadBlocks) +
                            ")");
         return;
     }
-    CVarBuffer buffer(false);
+    ExchangeBuffer buffer(false);
     for (uint32_t k = 0; k < blocks; ++k)
-        buffer.AppendValue(run + static_cast<size_t>(k) * kBlock + CVarBase::kHeadSize, CVarBase::kPayloadSize);
+        buffer.AppendValue(run + static_cast<size_t>(k) * kBlock + BlockStore::kHeadSize, BlockStore::kPayloadSize);
     entity->Exchange(buffer);
     const size_t end = buffer.Position();
-    if (end > static_cast<size_t>(blocks) * CVarBase::kPayloadSize)
+    if (end > static_cast<size_t>(blocks) * BlockStore::kPayloadSize)
         problems.push_back(At(at) + "the fields of id " + std::to_string(head.id) + " end at byte " +
                            std::to_string(end) + ", past its " + std::to_string(blocks) + " blocks");
     else if (BlocksForLength(end) < head.runLength)
@@ -66,7 +66,7 @@ void CheckValue(const uint8_t* run, uint32_t blocks, const BlockHead& head, uint
 
 bool CheckStoreFile(const std::string& path, StoreCheckResult& result, std::string& error)
 {
-    constexpr int kBlock = CVarBase::kBlockSize;
+    constexpr int kBlock = BlockStore::kBlockSize;
     SharedFile file;
     if (!file.Open(path)) {
         error = path + ": " + std::strerror(errno);

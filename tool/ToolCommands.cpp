@@ -3,12 +3,12 @@
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Film.h"
 #include "catalogue/Folders.h"
-#include "catalogue/Groups.h"
-#include "catalogue/Persons.h"
+#include "catalogue/MasterDataEntry.h"
+#include "catalogue/Person.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
 #include "texts/Language.h"
-#include "store/VarBase.h"
+#include "store/BlockStore.h"
 #include "platform/Version.h"
 #include "tool/Arguments.h"
 #include "tool/Generate.h"
@@ -35,7 +35,7 @@ constexpr int kFailed = 2;
 // Why a write failed when the store showed no message of its own.
 const char* const kNotStored = " stayed locked by another program for 5 seconds";
 
-std::string JoinIds(const CMyDWordArray& ids)
+std::string JoinIds(const IdList& ids)
 {
     std::string out;
     for (size_t i = 0; i < ids.size(); ++i) {
@@ -91,7 +91,7 @@ int List(const std::vector<std::string>& args, size_t from, std::ostream& out)
         << "\tlentDate\tlentTo\taddedDate\tean\tonlineId\tonlineSource\tcoverFile\tbigCoverFile\tdescription\n";
     if (!FileExists(TheStore().GetPath()))
         return kOk;
-    CFilm film;
+    Film film;
     while (film.FindNext()) {
         out << film.id << '\t' << EscapeField(film.number) << '\t' << EscapeField(film.title) << '\t' << film.year
             << '\t' << film.runningTime << '\t' << film.ageRating << '\t' << film.rating << '\t';
@@ -142,7 +142,7 @@ int Groups(const std::vector<std::string>& args, size_t from, std::ostream& out)
     const Arguments options(args, from, {});
     LoadLists();
     out << "id\tkind\tsymbol\ttextId\tname\tdisplayName\n";
-    for (const GroupEntry& g : TheGroupList().Entries())
+    for (const MasterDataItem& g : TheGroupList().Entries())
         out << g.id << '\t' << g.kind << '\t' << g.symbol << '\t' << g.textId << '\t' << EscapeField(g.name) << '\t'
             << EscapeField(g.displayName) << '\n';
     return kOk;
@@ -161,7 +161,7 @@ int Persons(const std::vector<std::string>& args, size_t from, std::ostream& out
 int AddPerson(const std::vector<std::string>& args, size_t from, std::ostream& out)
 {
     const Arguments o(args, from, {{"--name", true}, {"--role", true}, {"--favourite", false}});
-    CDarsteller person;
+    Person person;
     person.name = o.Get("--name");
     if (person.name.empty())
         throw ToolFailure{"add-person needs --name"};
@@ -185,9 +185,9 @@ const std::vector<OptionSpec> kFilmOptions = {
     {"--cover", true}};
 
 // Sets the fields whose options are given; everything is checked before anything is set.
-void ApplyFilmOptions(const Arguments& o, CFilm& film)
+void ApplyFilmOptions(const Arguments& o, Film& film)
 {
-    CFilm f = film;
+    Film f = film;
     auto text = [&](const char* name, std::string& field) {
         if (o.Has(name))
             field = o.Get(name);
@@ -196,7 +196,7 @@ void ApplyFilmOptions(const Arguments& o, CFilm& film)
         if (o.Has(name))
             field = static_cast<std::remove_reference_t<decltype(field)>>(o.GetInt(name, min, max));
     };
-    auto ids = [&](const char* name, CMyDWordArray& field) {
+    auto ids = [&](const char* name, IdList& field) {
         if (o.Has(name))
             field = o.GetIds(name);
     };
@@ -258,10 +258,10 @@ uint32_t FilmIdArgument(const std::vector<std::string>& args, size_t from, const
 }
 
 // Loads the film with that id from an existing store.
-CFilm LoadFilm(uint32_t id)
+Film LoadFilm(uint32_t id)
 {
     PrepareStore(false);
-    CFilm film;
+    Film film;
     if (!FileExists(TheStore().GetPath()) || !film.Load(id))
         throw ToolFailure{"no film with id " + std::to_string(id)};
     return film;
@@ -270,7 +270,7 @@ CFilm LoadFilm(uint32_t id)
 int Add(const std::vector<std::string>& args, size_t from, std::ostream& out)
 {
     const Arguments o(args, from, kFilmOptions);
-    CFilm film;
+    Film film;
     if (o.Get("--title").empty())
         throw ToolFailure{"add needs --title"};
     ApplyFilmOptions(o, film);
@@ -285,7 +285,7 @@ int Edit(const std::vector<std::string>& args, size_t from, std::ostream&)
 {
     const uint32_t id = FilmIdArgument(args, from, "edit");
     const Arguments o(args, from + 1, kFilmOptions);
-    CFilm film = LoadFilm(id);
+    Film film = LoadFilm(id);
     ApplyFilmOptions(o, film);
     if (!film.Save())
         throw ToolFailure{"the film could not be stored: " + TheStore().GetPath() + kNotStored};
@@ -296,7 +296,7 @@ int Delete(const std::vector<std::string>& args, size_t from, std::ostream&)
 {
     const uint32_t id = FilmIdArgument(args, from, "delete");
     const Arguments o(args, from + 1, {});
-    CFilm film = LoadFilm(id);
+    Film film = LoadFilm(id);
     if (!film.DeleteFilm())
         throw ToolFailure{"the film could not be deleted: " + TheStore().GetPath() + kNotStored};
     return kOk;

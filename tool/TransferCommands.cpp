@@ -3,7 +3,7 @@
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Folders.h"
 #include "online/FilmDatabase.h"
-#include "store/VarBase.h"
+#include "store/BlockStore.h"
 #include "tool/Arguments.h"
 #include "tool/ToolCommands.h"
 #include "transfer/Backup.h"
@@ -162,7 +162,7 @@ int Import(const Arguments& a, std::ostream& out)
     std::vector<std::string> known = ClearKnownTitles(titles, &complete);
     if (!complete)
         throw ToolFailure{StoreUnreadMessage()};
-    CTitleImport import(titles, std::move(known), source);
+    TitleImport import(titles, std::move(known), source);
     std::atomic<bool> cancel{false};
     int counts[8] = {};
     out << "title\tresult\tid\tfound\n";
@@ -204,7 +204,7 @@ int Transfer(const Arguments& a, std::ostream& out)
     EnsureFolders();
     TheStore().SetPath(DataPath("flimo3.vdt"));
     {
-        CFilm film;
+        Film film;
         const bool hasFilms = film.FindNext();
         film.EndIteration();
         if (film.IterationFailed())
@@ -218,7 +218,7 @@ int Transfer(const Arguments& a, std::ostream& out)
     if (autoBackup.empty())
         throw ToolFailure{"the takeover did not start: the automatic backup failed: " + error};
 
-    CTransfer transfer;
+    OldVersionTakeover transfer;
     std::atomic<bool> stop{false};
     const TransferCounts counts = transfer.Run(stop);
     if (counts.failed) {

@@ -1,7 +1,7 @@
 #include "toolkit/ButtonBar.h"
 
 #include "platform/gui/StandardControls.h"
-#include "toolkit/HtmlTextCtrl.h"
+#include "toolkit/MarkupLabel.h"
 
 #include <cctype>
 #include <QMenu>
@@ -11,9 +11,9 @@
 
 namespace {
 
-CButtonBar::PopupHook& Hook()
+ButtonBar::PopupHook& Hook()
 {
-    static CButtonBar::PopupHook hook;
+    static ButtonBar::PopupHook hook;
     return hook;
 }
 
@@ -70,18 +70,18 @@ void FillPopupMenu(QMenu& menu, const std::vector<MenuItem>& items)
     AddItems(menu, translated);
 }
 
-void CButtonBar::SetPopupHook(PopupHook hook)
+void ButtonBar::SetPopupHook(PopupHook hook)
 {
     Hook() = std::move(hook);
 }
 
-CButtonBar::CButtonBar(QWidget* parent)
+ButtonBar::ButtonBar(QWidget* parent)
     : MessageWindow<QWidget>(parent), font{std::string(), 90}, arrowStrip(DefaultArrowStrip())
 {
     setMouseTracking(true);
 }
 
-int CButtonBar::ButtonAt(const QPoint& point) const
+int ButtonBar::ButtonAt(const QPoint& point) const
 {
     for (size_t i = 0; i < m_buttons.size(); ++i)
         if (m_buttons[i].rect.contains(point))
@@ -89,13 +89,13 @@ int CButtonBar::ButtonAt(const QPoint& point) const
     return -1;
 }
 
-void CButtonBar::SetCommand(int index, int command)
+void ButtonBar::SetCommand(int index, int command)
 {
     if (index >= 0 && index < ButtonCount())
         m_buttons[index].command = command;
 }
 
-void CButtonBar::SetMenu(int index, std::vector<MenuItem> popup)
+void ButtonBar::SetMenu(int index, std::vector<MenuItem> popup)
 {
     if (index < 0 || index >= ButtonCount())
         return;
@@ -103,7 +103,7 @@ void CButtonBar::SetMenu(int index, std::vector<MenuItem> popup)
     Layout(); // the arrow widens the button
 }
 
-void CButtonBar::EnableButton(int index, bool enable)
+void ButtonBar::EnableButton(int index, bool enable)
 {
     if (index >= 0 && index < ButtonCount() && m_buttons[index].disabled == enable) {
         m_buttons[index].disabled = !enable;
@@ -111,7 +111,7 @@ void CButtonBar::EnableButton(int index, bool enable)
     }
 }
 
-void CButtonBar::SetOpen(int index, bool open)
+void ButtonBar::SetOpen(int index, bool open)
 {
     if (index >= 0 && index < ButtonCount()) {
         m_buttons[index].open = open;
@@ -119,13 +119,13 @@ void CButtonBar::SetOpen(int index, bool open)
     }
 }
 
-void CButtonBar::SetRightAligned(bool right)
+void ButtonBar::SetRightAligned(bool right)
 {
     m_rightAligned = right;
     Layout();
 }
 
-void CButtonBar::ParseText(const std::string& text)
+void ButtonBar::ParseText(const std::string& text)
 {
     m_buttons.clear();
     m_hover = m_pressed = -1;
@@ -143,7 +143,7 @@ void CButtonBar::ParseText(const std::string& text)
     Layout();
 }
 
-void CButtonBar::Layout()
+void ButtonBar::Layout()
 {
     MeasuringSurface measuring(this);
     DrawSurface& s = measuring.Surface();
@@ -166,7 +166,7 @@ void CButtonBar::Layout()
     update();
 }
 
-bool CButtonBar::event(QEvent* e)
+bool ButtonBar::event(QEvent* e)
 {
     // The names arrive as window text; once parsed the text is cleared again.
     if (e->type() == QEvent::DynamicPropertyChange) {
@@ -179,12 +179,12 @@ bool CButtonBar::event(QEvent* e)
     return MessageWindow<QWidget>::event(e);
 }
 
-void CButtonBar::resizeEvent(QResizeEvent*)
+void ButtonBar::resizeEvent(QResizeEvent*)
 {
     Layout();
 }
 
-void CButtonBar::paintEvent(QPaintEvent*)
+void ButtonBar::paintEvent(QPaintEvent*)
 {
     if (arrowStrip.isNull())
         return;
@@ -222,7 +222,7 @@ void CButtonBar::paintEvent(QPaintEvent*)
     }
 }
 
-void CButtonBar::SetHover(int index)
+void ButtonBar::SetHover(int index)
 {
     if (index == m_hover)
         return;
@@ -234,24 +234,24 @@ void CButtonBar::SetHover(int index)
     update();
 }
 
-void CButtonBar::mouseMoveEvent(QMouseEvent* e)
+void ButtonBar::mouseMoveEvent(QMouseEvent* e)
 {
     SetHover(ButtonAt(e->position().toPoint()));
 }
 
-void CButtonBar::leaveEvent(QEvent*)
+void ButtonBar::leaveEvent(QEvent*)
 {
     SetHover(-1);
 }
 
-QWidget* CButtonBar::CommandTarget()
+QWidget* ButtonBar::CommandTarget()
 {
     if (!menuMode)
         return parentWidget();
     return frame ? frame : window();
 }
 
-void CButtonBar::mousePressEvent(QMouseEvent* e)
+void ButtonBar::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton)
         return;
@@ -262,9 +262,9 @@ void CButtonBar::mousePressEvent(QMouseEvent* e)
         OpenMenu(m_pressed);
 }
 
-void CButtonBar::OpenMenu(int index)
+void ButtonBar::OpenMenu(int index)
 {
-    QPointer<CButtonBar> guard(this);
+    QPointer<ButtonBar> guard(this);
     m_buttons[index].open = true;
     repaint();
 
@@ -294,7 +294,7 @@ void CButtonBar::OpenMenu(int index)
         PostMessage(target, WM_COMMAND, MakeWParam(static_cast<unsigned>(command), 0));
 }
 
-void CButtonBar::mouseReleaseEvent(QMouseEvent* e)
+void ButtonBar::mouseReleaseEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton)
         return;

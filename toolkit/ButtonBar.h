@@ -35,12 +35,12 @@ struct BarButton
 // optionally prefixed "<b>"; it is parsed into buttons and then cleared. Releasing the
 // mouse on an enabled button with a command posts WM_COMMAND(command) to the parent (to
 // the frame in menu mode); a button with a popup opens it on button down.
-class CButtonBar : public MessageWindow<QWidget>
+class ButtonBar : public MessageWindow<QWidget>
 {
 public:
     static constexpr int kMaxButtons = 20;
 
-    explicit CButtonBar(QWidget* parent = nullptr);
+    explicit ButtonBar(QWidget* parent = nullptr);
 
     int ButtonCount() const { return static_cast<int>(m_buttons.size()); }
     const BarButton& Button(int index) const { return m_buttons.at(index); }

@@ -3,21 +3,21 @@
 #include "platform/StringUtil.h"
 #include "platform/gui/StandardControls.h"
 #include "platform/gui/WindowMessage.h"
-#include "toolkit/HtmlTextCtrl.h"
-#include "toolkit/HtmlView.h"
+#include "toolkit/MarkupLabel.h"
+#include "toolkit/MarkupView.h"
 #include "toolkit/Markup.h"
 #include "toolkit/ButtonBar.h"
-#include "toolkit/ColumnWnd.h"
-#include "toolkit/GroupButtonCtrl.h"
+#include "toolkit/ColumnBar.h"
+#include "toolkit/GroupFrame.h"
 #include "toolkit/GroupList.h"
 #include "toolkit/ImageControls.h"
-#include "toolkit/OptionCtrl.h"
-#include "toolkit/TabCtrl.h"
-#include "toolkit/ListCtrl5.h"
+#include "toolkit/OptionPanel.h"
+#include "toolkit/TabBar.h"
+#include "toolkit/PaletteList.h"
 #include "toolkit/SmallControls.h"
 #include "toolkit/Palette.h"
 #include "toolkit/TextCtrl.h"
-#include "toolkit/TextWnd.h"
+#include "toolkit/TextBar.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -64,7 +64,7 @@ void Place(QWidget* w, const ControlTemplate& c, const QRect& pixels)
     w->setVisible(c.style & WS_VISIBLE);
 }
 
-QWidget* ConvertButton(const ControlTemplate& c, const QRect& px, CNewDialog* dialog, const ConversionSettings& s,
+QWidget* ConvertButton(const ControlTemplate& c, const QRect& px, TemplateDialog* dialog, const ConversionSettings& s,
                        ConversionState& state, const QColor& background, const QColor& text, bool outside)
 {
     const std::string prefix = CaptionPrefix(c.caption);
@@ -73,7 +73,7 @@ QWidget* ConvertButton(const ControlTemplate& c, const QRect& px, CNewDialog* di
     const QColor ownBackground = outside ? kTransparent : background;
 
     if (prefix == "<html>") {
-        auto* view = new CNewHtmlCtrl(dialog);
+        auto* view = new MarkupView(dialog);
         view->SetBaseFont(font);
         view->SetColours(background, text);
         Place(view, c, px);
@@ -81,7 +81,7 @@ QWidget* ConvertButton(const ControlTemplate& c, const QRect& px, CNewDialog* di
         return view;
     }
     if (prefix == "<text>" || prefix == "<head>") {
-        auto* t = new CNewTextCtrl(dialog);
+        auto* t = new TextBanner(dialog);
         t->font = font;
         if (prefix == "<head>") {
             t->background = s.headingBarBackground;
@@ -97,7 +97,7 @@ QWidget* ConvertButton(const ControlTemplate& c, const QRect& px, CNewDialog* di
         return t;
     }
     if (prefix == "<htext>" || prefix == "<btext>" || prefix == "<ctext>" || prefix == "<itext>") {
-        auto* h = new CHtmlTextCtrl(dialog);
+        auto* h = new MarkupLabel(dialog);
         h->baseFont = font;
         h->background = ownBackground;
         h->textColour = text;
@@ -120,7 +120,7 @@ QWidget* ConvertButton(const ControlTemplate& c, const QRect& px, CNewDialog* di
         return h;
     }
     if (prefix == "<textwnd>" || prefix == "<bluewnd>" || prefix == "<headwnd>") {
-        auto* t = new CTextWnd(dialog);
+        auto* t = new TextBar(dialog);
         t->iconStrip = Palette().smallIconStrip;
         std::string caption = rest;
         if (prefix == "<bluewnd>") {
@@ -140,7 +140,7 @@ QWidget* ConvertButton(const ControlTemplate& c, const QRect& px, CNewDialog* di
         return t;
     }
     if (prefix == "<line>" || prefix == "<grayline>") {
-        auto* line = new CLineCtrl(dialog);
+        auto* line = new HorizontalRule(dialog);
         line->background = background;
         if (prefix == "<grayline>")
             line->lineColour = QColor(220, 220, 220);
@@ -151,14 +151,14 @@ QWidget* ConvertButton(const ControlTemplate& c, const QRect& px, CNewDialog* di
         return line;
     }
     if (prefix == "<group>") {
-        auto* group = new CNewGroupList(dialog);
+        auto* group = new CollapsiblePanelList(dialog);
         group->converted = true;
         Place(group, c, px);
         SetWindowText(group, c.caption);
         return group;
     }
     if (prefix == "<optionctrl>") {
-        auto* options = new COptionCtrl(dialog);
+        auto* options = new OptionPanel(dialog);
         options->converted = true;
         Place(options, c, px);
         options->SetIconStrip(Palette().optionIcons.isNull() ? Palette().bigIconStrip : Palette().optionIcons);
@@ -166,7 +166,7 @@ QWidget* ConvertButton(const ControlTemplate& c, const QRect& px, CNewDialog* di
         return options;
     }
     if (prefix == "<colwnd>") {
-        auto* bar = new CColumnWnd(dialog);
+        auto* bar = new ColumnBar(dialog);
         bar->converted = true;
         Place(bar, c, px);
         if (state.lastList)
@@ -176,7 +176,7 @@ QWidget* ConvertButton(const ControlTemplate& c, const QRect& px, CNewDialog* di
         return bar;
     }
     if (prefix == "<tab>") {
-        auto* tabs = new CMyTabCtrl(dialog);
+        auto* tabs = new TabBar(dialog);
         tabs->converted = true;
         Place(tabs, c, px);
         tabs->SetColours(background, text);
@@ -184,7 +184,7 @@ QWidget* ConvertButton(const ControlTemplate& c, const QRect& px, CNewDialog* di
         return tabs;
     }
     if (prefix == "<buttonbar>") {
-        auto* bar = new CButtonBar(dialog);
+        auto* bar = new ButtonBar(dialog);
         bar->converted = true;
         bar->noWidening = s.noWidening;
         Place(bar, c, px);
@@ -193,7 +193,7 @@ QWidget* ConvertButton(const ControlTemplate& c, const QRect& px, CNewDialog* di
         return bar;
     }
     if (prefix.empty() && (c.style & BS_TYPEMASK) == BS_GROUPBOX) {
-        auto* box = new CGroupButtonCtrl(dialog);
+        auto* box = new GroupFrame(dialog);
         box->converted = true;
         Place(box, c, px);
         // The caption stands on what is behind the frame.
@@ -202,7 +202,7 @@ QWidget* ConvertButton(const ControlTemplate& c, const QRect& px, CNewDialog* di
         return box;
     }
     if (prefix == "<img>" || prefix == "<imgbt>") {
-        auto* button = new CImagelistButton(dialog);
+        auto* button = new StripImageButton(dialog);
         Place(button, c, px);
         if (prefix == "<img>") {
             button->Setup(Palette().bigIconStrip, 32, -1, background);
@@ -214,7 +214,7 @@ QWidget* ConvertButton(const ControlTemplate& c, const QRect& px, CNewDialog* di
     }
     if (prefix.empty() && (c.style & BS_TYPEMASK) != BS_GROUPBOX && !c.caption.empty() &&
         (c.style & BS_TYPEMASK) != BS_OWNERDRAW) {
-        auto* button = new CNewButtonCtrl2(dialog);
+        auto* button = new PushButton(dialog);
         Place(button, c, px);
         button->setDefault((c.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
         SetWindowText(button, c.caption);
@@ -234,7 +234,7 @@ std::string CaptionPrefix(const std::string& caption)
     return {};
 }
 
-QWidget* ConvertControl(const ControlTemplate& c, const QRect& pixels, CNewDialog* dialog,
+QWidget* ConvertControl(const ControlTemplate& c, const QRect& pixels, TemplateDialog* dialog,
                         const ConversionSettings& s, ConversionState& state)
 {
     const bool inPanel = s.panel.isEmpty() || s.panel.contains(pixels.topLeft());
@@ -247,7 +247,7 @@ QWidget* ConvertControl(const ControlTemplate& c, const QRect& pixels, CNewDialo
         const bool checkBox = kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_3STATE ||
                               kind == BS_AUTO3STATE;
         if (checkBox) {
-            auto* box = new CNewCheckBox(dialog);
+            auto* box = new CheckBox(dialog);
             box->SetThreeState(kind == BS_3STATE || kind == BS_AUTO3STATE);
             box->background = outside ? kTransparent : background;
             box->textColour = text;
@@ -262,7 +262,7 @@ QWidget* ConvertControl(const ControlTemplate& c, const QRect& pixels, CNewDialo
         const uint32_t kind = c.style & SS_TYPEMASK;
         if (kind == SS_LEFT || kind == SS_CENTER || kind == SS_RIGHT || kind == SS_SIMPLE ||
             kind == SS_LEFTNOWORDWRAP) {
-            auto* label = new CLabel(dialog);
+            auto* label = new Label(dialog);
             label->font = FontDesc::FromQFont(s.font);
             label->textColour = text;
             label->background = outside && s.frameGradient ? kTransparent : s.panelBackground;
@@ -281,21 +281,21 @@ QWidget* ConvertControl(const ControlTemplate& c, const QRect& pixels, CNewDialo
             line->setFrame(true);
         return edit;
     } else if (c.IsClass("ComboBox") && s.convertCombos && (c.style & CBS_OWNERDRAWFIXED)) {
-        auto* combo = new CBitmapCombo(dialog);
+        auto* combo = new ImageComboBox(dialog);
         combo->SetImageStrip(Palette().smallIconStrip, 16);
         Place(combo, c, ComboRect(combo, pixels));
         return combo;
     } else if (c.IsClass("ListBox") && s.convertLists && (c.style & LBS_OWNERDRAWFIXED)) {
-        auto* list = new CBitmapList(dialog);
+        auto* list = new ImageListBox(dialog);
         list->SetImageStrip(Palette().smallIconStrip, 16);
         Place(list, c, pixels);
         return list;
     } else if (c.IsClass("SysListView32") && s.convertLists) {
-        CNewListCtrl3* list;
+        MarkupList* list;
         if (Palette().ownerDrawnLists) {
-            list = new CNewListCtrl5(dialog);
+            list = new PaletteList(dialog);
         } else {
-            list = new CNewListCtrl3(dialog);
+            list = new MarkupList(dialog);
             list->SetImageStrip(Palette().smallIconStrip);
         }
         list->ApplyListStyle(c.style);

@@ -26,7 +26,7 @@ bool StartsWithGroupTag(const std::string& text)
 
 // --- Search field ---------------------------------------------------------------
 
-CSearchEdit::CSearchEdit(QWidget* parent) : MessageWindow<QLineEdit>(parent)
+SearchEdit::SearchEdit(QWidget* parent) : MessageWindow<QLineEdit>(parent)
 {
     connect(this, &QLineEdit::textChanged, this, [this] {
         if (parentWidget())
@@ -34,16 +34,16 @@ CSearchEdit::CSearchEdit(QWidget* parent) : MessageWindow<QLineEdit>(parent)
     });
 }
 
-CSearchEdit* CSearchEdit::TakeOver(QWidget* edit, int command)
+SearchEdit* SearchEdit::TakeOver(QWidget* edit, int command)
 {
     if (!edit)
         return nullptr;
-    if (auto* search = dynamic_cast<CSearchEdit*>(edit)) {
+    if (auto* search = dynamic_cast<SearchEdit*>(edit)) {
         search->command = command;
         return search;
     }
     QWidget* parent = edit->parentWidget();
-    auto* search = new CSearchEdit(parent);
+    auto* search = new SearchEdit(parent);
     search->command = command;
     SetControlId(search, ControlId(edit));
     SetControlStyle(search, ControlStyle(edit));
@@ -60,7 +60,7 @@ CSearchEdit* CSearchEdit::TakeOver(QWidget* edit, int command)
         search->setMaxLength(line->maxLength());
     }
     // A dialog colours its focused entry fields through its event filter.
-    if (dynamic_cast<CNewDialog*>(parent))
+    if (dynamic_cast<TemplateDialog*>(parent))
         search->installEventFilter(parent);
     search->stackUnder(edit);
     QWidget::setTabOrder(edit, search);
@@ -69,7 +69,7 @@ CSearchEdit* CSearchEdit::TakeOver(QWidget* edit, int command)
     return search;
 }
 
-void CSearchEdit::keyPressEvent(QKeyEvent* e)
+void SearchEdit::keyPressEvent(QKeyEvent* e)
 {
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && command != 0)
         PostMessage(parentWidget(), WM_COMMAND, MakeWParam(static_cast<unsigned>(command), 0));
@@ -78,15 +78,15 @@ void CSearchEdit::keyPressEvent(QKeyEvent* e)
 
 // --- Dialog bar -----------------------------------------------------------------
 
-CNewDialogBar::CNewDialogBar(int templateId, QWidget* parent)
-    : CNewDialog(templateId, parent), barBackground(Palette().frameBackground), barText(Palette().frameText),
+DialogBar::DialogBar(int templateId, QWidget* parent)
+    : TemplateDialog(templateId, parent), barBackground(Palette().frameBackground), barText(Palette().frameText),
       markerFill(Palette().panelBackground), markerBorder(Palette().panelBorder)
 {
     m_timer.setInterval(kTimerPeriod);
     connect(&m_timer, &QTimer::timeout, this, [this] { OnBarTimer(); });
 }
 
-bool CNewDialogBar::CreateBar(QWidget* frame)
+bool DialogBar::CreateBar(QWidget* frame)
 {
     // The converter sees no panel: every control gets the bar's colours.
     panelBackground = frameBackground = barBackground;
@@ -96,7 +96,7 @@ bool CNewDialogBar::CreateBar(QWidget* frame)
     return Create(frame, true);
 }
 
-void CNewDialogBar::OnInitDialog()
+void DialogBar::OnInitDialog()
 {
     if (!PanelRect().isEmpty())
         m_panels.push_back(PanelRect());
@@ -113,9 +113,9 @@ void CNewDialogBar::OnInitDialog()
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (!StartsWithGroupTag(WindowText(child)))
             continue;
-        auto* groups = dynamic_cast<CNewGroupList*>(child);
+        auto* groups = dynamic_cast<CollapsiblePanelList*>(child);
         if (!groups) {
-            groups = new CNewGroupList(this);
+            groups = new CollapsiblePanelList(this);
             SetControlId(groups, ControlId(child));
             SetControlStyle(groups, ControlStyle(child));
             groups->setGeometry(child->geometry());
@@ -130,13 +130,13 @@ void CNewDialogBar::OnInitDialog()
     m_timer.start();
 }
 
-void CNewDialogBar::SetLogo(const QRect& rect, int command)
+void DialogBar::SetLogo(const QRect& rect, int command)
 {
     m_logo = rect;
     m_logoCommand = command;
 }
 
-void CNewDialogBar::PaintBar(QPainter& painter, const QRect& clip)
+void DialogBar::PaintBar(QPainter& painter, const QRect& clip)
 {
     painter.save();
     painter.setClipRect(clip, Qt::IntersectClip);
@@ -147,13 +147,13 @@ void CNewDialogBar::PaintBar(QPainter& painter, const QRect& clip)
     painter.restore();
 }
 
-void CNewDialogBar::paintEvent(QPaintEvent* e)
+void DialogBar::paintEvent(QPaintEvent* e)
 {
     QPainter painter(this);
     PaintBar(painter, e->rect());
 }
 
-bool CNewDialogBar::OnMessage(unsigned message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+bool DialogBar::OnMessage(unsigned message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     if (message == kMsgParentBackground && lParam) {
         const auto* request = reinterpret_cast<const ParentBackgroundRequest*>(lParam);
@@ -166,15 +166,15 @@ bool CNewDialogBar::OnMessage(unsigned message, WPARAM wParam, LPARAM lParam, LR
         result = 1;
         return true;
     }
-    return CNewDialog::OnMessage(message, wParam, lParam, result);
+    return TemplateDialog::OnMessage(message, wParam, lParam, result);
 }
 
-void CNewDialogBar::mousePressEvent(QMouseEvent* e)
+void DialogBar::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::LeftButton && m_logo.contains(e->position().toPoint())) {
         PostMessage(mainWindow ? mainWindow : window(), WM_COMMAND,
                     MakeWParam(static_cast<unsigned>(LogoCommand()), 0));
         return;
     }
-    CNewDialog::mousePressEvent(e);
+    TemplateDialog::mousePressEvent(e);
 }

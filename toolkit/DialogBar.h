@@ -1,29 +1,29 @@
 #pragma once
 
 #include "platform/gui/WindowMessage.h"
-#include "toolkit/NewDialog.h"
+#include "toolkit/TemplateDialog.h"
 
 #include <optional>
 #include <QLineEdit>
 #include <QTimer>
 #include <vector>
 
-class CNewGroupList;
+class CollapsiblePanelList;
 
 // The notification code of an entry field whose text changed.
 constexpr unsigned kEditChanged = 0x0300;
 
 // A single-line search field: Enter posts WM_COMMAND(command) to the parent and is then
 // processed as usual; every change of the text notifies the parent with kEditChanged.
-class CSearchEdit : public MessageWindow<QLineEdit>
+class SearchEdit : public MessageWindow<QLineEdit>
 {
 public:
-    explicit CSearchEdit(QWidget* parent = nullptr);
+    explicit SearchEdit(QWidget* parent = nullptr);
 
     // Puts a search field in the place of an entry field created from a template (same
     // identifier, style, geometry, text and stacking) and deletes that field. A field
     // that already is a search field only gets the command.
-    static CSearchEdit* TakeOver(QWidget* edit, int command);
+    static SearchEdit* TakeOver(QWidget* edit, int command);
 
     int command = 0;
 
@@ -35,7 +35,7 @@ protected:
 // converted with the bar's colours, a "<group>" button becomes the bar's group list, the
 // markers 20480 and 49201 become rounded panels and 49320 marks a vertical position. A
 // click in the logo rectangle posts the logo command to the main window.
-class CNewDialogBar : public CNewDialog
+class DialogBar : public TemplateDialog
 {
 public:
     static constexpr int kSecondPanelMarker = 49201;
@@ -43,12 +43,12 @@ public:
     static constexpr int kDefaultLogoCommand = 53265;
     static constexpr int kTimerPeriod = 60000; // ms
 
-    explicit CNewDialogBar(int templateId, QWidget* parent = nullptr);
+    explicit DialogBar(int templateId, QWidget* parent = nullptr);
 
     // Builds the bar from its template as a child of the frame.
     bool CreateBar(QWidget* frame);
 
-    CNewGroupList* GroupList() const { return m_groups; }
+    CollapsiblePanelList* MasterDataList() const { return m_groups; }
     const std::vector<QRect>& PanelRects() const { return m_panels; }
     // The top of marker 49320, when the template has one.
     std::optional<int> MarkedPosition() const { return m_markedPosition; }
@@ -77,7 +77,7 @@ protected:
 private:
     void PaintBar(QPainter& painter, const QRect& clip);
 
-    CNewGroupList* m_groups = nullptr;
+    CollapsiblePanelList* m_groups = nullptr;
     std::vector<QRect> m_panels;
     std::optional<int> m_markedPosition;
     QRect m_logo;

@@ -1,6 +1,6 @@
 #include "toolkit/GroupList.h"
 
-#include "toolkit/HtmlTextCtrl.h"
+#include "toolkit/MarkupLabel.h"
 #include "toolkit/Palette.h"
 
 #include <algorithm>
@@ -38,18 +38,18 @@ FontDesc PanelFont(int size, bool bold = false)
 
 // --- Group panel ----------------------------------------------------------------
 
-CGroupCtrl2::CGroupCtrl2(CNewGroupList* list, int index)
+CollapsiblePanel::CollapsiblePanel(CollapsiblePanelList* list, int index)
     : MessageWindow<QWidget>(list), m_list(list), m_index(index)
 {
     setMouseTracking(true);
 }
 
-void CGroupCtrl2::AddItem(const std::string& text, int command)
+void CollapsiblePanel::AddItem(const std::string& text, int command)
 {
     m_items.push_back(GroupItem{WithoutAccessKeys(text), command, -1, 0, QRect()});
 }
 
-int CGroupCtrl2::Measure(int w)
+int CollapsiblePanel::Measure(int w)
 {
     MeasuringSurface measuring(this);
     DrawSurface& s = measuring.Surface();
@@ -67,7 +67,7 @@ int CGroupCtrl2::Measure(int w)
     return m_collapsed ? kTitleHeight : m_contentHeight + 36;
 }
 
-int CGroupCtrl2::ItemAt(const QPoint& point) const
+int CollapsiblePanel::ItemAt(const QPoint& point) const
 {
     if (m_collapsed)
         return -1;
@@ -77,7 +77,7 @@ int CGroupCtrl2::ItemAt(const QPoint& point) const
     return -1;
 }
 
-int CGroupCtrl2::HitTest(const QPoint& point) const
+int CollapsiblePanel::HitTest(const QPoint& point) const
 {
     if (TitleRect().contains(point))
         return -1;
@@ -85,7 +85,7 @@ int CGroupCtrl2::HitTest(const QPoint& point) const
     return item >= 0 ? item : -2;
 }
 
-void CGroupCtrl2::SetHot(int hot)
+void CollapsiblePanel::SetHot(int hot)
 {
     if (hot == m_hot)
         return;
@@ -97,22 +97,22 @@ void CGroupCtrl2::SetHot(int hot)
     update();
 }
 
-void CGroupCtrl2::mouseMoveEvent(QMouseEvent* e)
+void CollapsiblePanel::mouseMoveEvent(QMouseEvent* e)
 {
     SetHot(HitTest(e->position().toPoint()));
 }
 
-void CGroupCtrl2::leaveEvent(QEvent*)
+void CollapsiblePanel::leaveEvent(QEvent*)
 {
     SetHot(-2);
 }
 
-void CGroupCtrl2::mousePressEvent(QMouseEvent* e)
+void CollapsiblePanel::mousePressEvent(QMouseEvent* e)
 {
     m_pressed = e->button() == Qt::LeftButton ? HitTest(e->position().toPoint()) : -2;
 }
 
-void CGroupCtrl2::mouseReleaseEvent(QMouseEvent* e)
+void CollapsiblePanel::mouseReleaseEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton)
         return;
@@ -126,7 +126,7 @@ void CGroupCtrl2::mouseReleaseEvent(QMouseEvent* e)
         SendMessage(m_list, kMsgGroupRunItem, static_cast<WPARAM>(m_index), pressed);
 }
 
-void CGroupCtrl2::paintEvent(QPaintEvent*)
+void CollapsiblePanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     DrawSurface s(painter);
@@ -187,7 +187,7 @@ void CGroupCtrl2::paintEvent(QPaintEvent*)
 
 // --- Group list -----------------------------------------------------------------
 
-CNewGroupList::CNewGroupList(QWidget* parent)
+CollapsiblePanelList::CollapsiblePanelList(QWidget* parent)
     : MessageWindow<QWidget>(parent), background(Palette().groupListBackground), m_bar(new QScrollBar(this))
 {
     m_bar->hide();
@@ -202,14 +202,14 @@ CNewGroupList::CNewGroupList(QWidget* parent)
     connect(m_bar, &QScrollBar::valueChanged, this, [this](int value) { SetScrollPosition(value); });
 }
 
-void CNewGroupList::LoadMenu(const std::vector<MenuItem>& menu)
+void CollapsiblePanelList::LoadMenu(const std::vector<MenuItem>& menu)
 {
     std::vector<MenuItem> translated = menu;
     TranslateMenu(translated);
     for (const MenuItem& popup : translated) {
         if (popup.children.empty())
             continue;
-        CGroupCtrl2* panel = AddPanel(WithoutAccessKeys(popup.text));
+        CollapsiblePanel* panel = AddPanel(WithoutAccessKeys(popup.text));
         for (const MenuItem& item : popup.children)
             if (!item.separator && item.children.empty())
                 panel->AddItem(item.text, item.command);
@@ -217,9 +217,9 @@ void CNewGroupList::LoadMenu(const std::vector<MenuItem>& menu)
     Relayout();
 }
 
-CGroupCtrl2* CNewGroupList::AddPanel(const std::string& title)
+CollapsiblePanel* CollapsiblePanelList::AddPanel(const std::string& title)
 {
-    auto* panel = new CGroupCtrl2(this, PanelCount());
+    auto* panel = new CollapsiblePanel(this, PanelCount());
     panel->title = title;
     panel->show();
     m_panels.push_back(panel);
@@ -227,25 +227,25 @@ CGroupCtrl2* CNewGroupList::AddPanel(const std::string& title)
     return panel;
 }
 
-void CNewGroupList::Clear()
+void CollapsiblePanelList::Clear()
 {
-    for (CGroupCtrl2* panel : m_panels)
+    for (CollapsiblePanel* panel : m_panels)
         delete panel;
     m_panels.clear();
     m_position = 0;
     Relayout();
 }
 
-CGroupCtrl2* CNewGroupList::Panel(int index) const
+CollapsiblePanel* CollapsiblePanelList::Panel(int index) const
 {
     return index >= 0 && index < PanelCount() ? m_panels[index] : nullptr;
 }
 
-void CNewGroupList::Relayout()
+void CollapsiblePanelList::Relayout()
 {
     auto measure = [this](int clientWidth) {
         int total = 0;
-        for (CGroupCtrl2* panel : m_panels)
+        for (CollapsiblePanel* panel : m_panels)
             total += kGap + panel->Measure(clientWidth - 2 * kGap);
         return total;
     };
@@ -272,12 +272,12 @@ void CNewGroupList::Relayout()
     PlacePanels();
 }
 
-void CNewGroupList::PlacePanels()
+void CollapsiblePanelList::PlacePanels()
 {
     int y = -m_position;
-    for (CGroupCtrl2* panel : m_panels) {
+    for (CollapsiblePanel* panel : m_panels) {
         y += kGap;
-        const int h = panel->Collapsed() ? CGroupCtrl2::kTitleHeight : panel->ContentHeight() + 36;
+        const int h = panel->Collapsed() ? CollapsiblePanel::kTitleHeight : panel->ContentHeight() + 36;
         panel->setGeometry(kGap, y, m_clientWidth - 2 * kGap, h);
         panel->update();
         y += h;
@@ -285,7 +285,7 @@ void CNewGroupList::PlacePanels()
     update();
 }
 
-void CNewGroupList::SetScrollPosition(int position)
+void CollapsiblePanelList::SetScrollPosition(int position)
 {
     position = std::clamp(position, 0, m_maximum);
     if (position == m_position)
@@ -298,10 +298,10 @@ void CNewGroupList::SetScrollPosition(int position)
     PlacePanels();
 }
 
-bool CNewGroupList::OnMessage(unsigned message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+bool CollapsiblePanelList::OnMessage(unsigned message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     if (message == kMsgGroupToggle) {
-        if (CGroupCtrl2* panel = Panel(static_cast<int>(wParam))) {
+        if (CollapsiblePanel* panel = Panel(static_cast<int>(wParam))) {
             panel->SetCollapsed(!panel->Collapsed());
             Relayout();
         }
@@ -309,7 +309,7 @@ bool CNewGroupList::OnMessage(unsigned message, WPARAM wParam, LPARAM lParam, LR
         return true;
     }
     if (message == kMsgGroupRunItem) {
-        CGroupCtrl2* panel = Panel(static_cast<int>(wParam));
+        CollapsiblePanel* panel = Panel(static_cast<int>(wParam));
         const int item = static_cast<int>(lParam);
         if (panel && item >= 0 && item < static_cast<int>(panel->Items().size())) {
             m_lastPanel = panel->Index();
@@ -324,18 +324,18 @@ bool CNewGroupList::OnMessage(unsigned message, WPARAM wParam, LPARAM lParam, LR
     return false;
 }
 
-void CNewGroupList::paintEvent(QPaintEvent*)
+void CollapsiblePanelList::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), background);
 }
 
-void CNewGroupList::resizeEvent(QResizeEvent*)
+void CollapsiblePanelList::resizeEvent(QResizeEvent*)
 {
     Relayout();
 }
 
-void CNewGroupList::wheelEvent(QWheelEvent* e)
+void CollapsiblePanelList::wheelEvent(QWheelEvent* e)
 {
     const int notches = e->angleDelta().y() / 120;
     SetScrollPosition(m_position - notches * kScrollStep);

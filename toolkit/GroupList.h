@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-class CNewGroupList;
+class CollapsiblePanelList;
 class QScrollBar;
 
 // A link of a group panel.
@@ -24,12 +24,12 @@ struct GroupItem
 
 // A collapsible panel of a group list: a title bar and a list of link items. A click on
 // the title sends message 1034 to the group list, a click on an item message 1035.
-class CGroupCtrl2 : public MessageWindow<QWidget>
+class CollapsiblePanel : public MessageWindow<QWidget>
 {
 public:
     static constexpr int kTitleHeight = 24;
 
-    CGroupCtrl2(CNewGroupList* list, int index);
+    CollapsiblePanel(CollapsiblePanelList* list, int index);
 
     int Index() const { return m_index; }
     std::string title;
@@ -63,7 +63,7 @@ private:
     int HitTest(const QPoint& point) const;
     void SetHot(int hot);
 
-    CNewGroupList* m_list;
+    CollapsiblePanelList* m_list;
     int m_index;
     std::vector<GroupItem> m_items;
     bool m_collapsed = false;
@@ -76,18 +76,18 @@ private:
 // panel) toggles a panel; message 1035 (wParam = panel, lParam = item) posts WM_COMMAND
 // with the item's command, or with the list's own identifier when reportOwnId is set, to
 // the owner.
-class CNewGroupList : public MessageWindow<QWidget>
+class CollapsiblePanelList : public MessageWindow<QWidget>
 {
 public:
-    explicit CNewGroupList(QWidget* parent = nullptr);
+    explicit CollapsiblePanelList(QWidget* parent = nullptr);
 
     // Every popup of the menu becomes a panel titled with its translated text; its
     // command items become the links.
     void LoadMenu(const std::vector<MenuItem>& menu);
-    CGroupCtrl2* AddPanel(const std::string& title);
+    CollapsiblePanel* AddPanel(const std::string& title);
     void Clear();
     int PanelCount() const { return static_cast<int>(m_panels.size()); }
-    CGroupCtrl2* Panel(int index) const;
+    CollapsiblePanel* Panel(int index) const;
 
     // Measures the panels and places them; call after changing items.
     void Relayout();
@@ -124,7 +124,7 @@ protected:
 private:
     void PlacePanels();
 
-    std::vector<CGroupCtrl2*> m_panels; // children
+    std::vector<CollapsiblePanel*> m_panels; // children
     QScrollBar* m_bar;
     int m_position = 0;
     int m_maximum = 0;

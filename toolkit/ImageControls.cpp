@@ -1,7 +1,7 @@
 #include "toolkit/ImageControls.h"
 
 #include "platform/gui/StandardControls.h"
-#include "toolkit/HtmlTextCtrl.h"
+#include "toolkit/MarkupLabel.h"
 #include "toolkit/Markup.h"
 #include "toolkit/Palette.h"
 #include "toolkit/TextCtrl.h"
@@ -113,11 +113,11 @@ bool ReleasedInside(QWidget* control, QMouseEvent* event, bool& pressed)
 } // namespace
 
 // ---------------------------------------------------------------------------
-// CImageControl
+// ImageView
 
-CImageControl::CImageControl(QWidget* parent) : MessageWindow<QWidget>(parent) {}
+ImageView::ImageView(QWidget* parent) : MessageWindow<QWidget>(parent) {}
 
-bool CImageControl::SetPicture(const std::string& file)
+bool ImageView::SetPicture(const std::string& file)
 {
     QImage picture;
     const bool loaded = !file.empty() && picture.load(QString::fromStdString(file));
@@ -125,17 +125,17 @@ bool CImageControl::SetPicture(const std::string& file)
     return loaded;
 }
 
-void CImageControl::SetPicture(const QImage& picture)
+void ImageView::SetPicture(const QImage& picture)
 {
     Replace(picture);
 }
 
-void CImageControl::Clear()
+void ImageView::Clear()
 {
     Replace(QImage());
 }
 
-void CImageControl::Replace(QImage picture)
+void ImageView::Replace(QImage picture)
 {
     {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -146,28 +146,28 @@ void CImageControl::Replace(QImage picture)
         this, [this] { update(); }, Qt::QueuedConnection);
 }
 
-QImage CImageControl::Picture() const
+QImage ImageView::Picture() const
 {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_picture;
 }
 
-bool CImageControl::HasPicture() const
+bool ImageView::HasPicture() const
 {
     return !Picture().isNull();
 }
 
-QSize CImageControl::PictureSize() const
+QSize ImageView::PictureSize() const
 {
     return Picture().size();
 }
 
-QRect CImageControl::PictureRect() const
+QRect ImageView::PictureRect() const
 {
     return FitPicture(PictureSize(), rect(), alignment);
 }
 
-void CImageControl::paintEvent(QPaintEvent*)
+void ImageView::paintEvent(QPaintEvent*)
 {
     // Paint from a copy: a new picture may arrive meanwhile without waiting for the paint.
     const QImage picture = Picture();
@@ -182,14 +182,14 @@ void CImageControl::paintEvent(QPaintEvent*)
 }
 
 // ---------------------------------------------------------------------------
-// CImageResizeCtrl
+// LabelledImage
 
-CImageResizeCtrl::CImageResizeCtrl(QWidget* parent) : MessageWindow<QWidget>(parent)
+LabelledImage::LabelledImage(QWidget* parent) : MessageWindow<QWidget>(parent)
 {
     setCursor(Qt::PointingHandCursor);
 }
 
-bool CImageResizeCtrl::SetPictureFile(const std::string& file)
+bool LabelledImage::SetPictureFile(const std::string& file)
 {
     QImage picture;
     const bool loaded = !file.empty() && picture.load(QString::fromStdString(file));
@@ -197,23 +197,23 @@ bool CImageResizeCtrl::SetPictureFile(const std::string& file)
     return loaded;
 }
 
-void CImageResizeCtrl::SetPicture(const QImage& picture)
+void LabelledImage::SetPicture(const QImage& picture)
 {
     m_picture = picture;
     update();
 }
 
-void CImageResizeCtrl::SetPictureFromStrip(const QImage& strip, int index, int size)
+void LabelledImage::SetPictureFromStrip(const QImage& strip, int index, int size)
 {
     SetPicture(IconFromStrip(strip, index, size));
 }
 
-void CImageResizeCtrl::Clear()
+void LabelledImage::Clear()
 {
     SetPicture(QImage());
 }
 
-void CImageResizeCtrl::Arrange(QRect& picture, QRect& label) const
+void LabelledImage::Arrange(QRect& picture, QRect& label) const
 {
     const ImageLabelMarkup markup = ReadImageLabelMarkup(WindowText(this));
     const QRect client = rect();
@@ -241,21 +241,21 @@ void CImageResizeCtrl::Arrange(QRect& picture, QRect& label) const
     }
 }
 
-QRect CImageResizeCtrl::PictureRect() const
+QRect LabelledImage::PictureRect() const
 {
     QRect picture, label;
     Arrange(picture, label);
     return picture;
 }
 
-QRect CImageResizeCtrl::LabelRect() const
+QRect LabelledImage::LabelRect() const
 {
     QRect picture, label;
     Arrange(picture, label);
     return label;
 }
 
-void CImageResizeCtrl::paintEvent(QPaintEvent*)
+void LabelledImage::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     DrawSurface surface(painter);
@@ -275,39 +275,39 @@ void CImageResizeCtrl::paintEvent(QPaintEvent*)
         surface.Rectangle(rect(), hoverColour);
 }
 
-void CImageResizeCtrl::enterEvent(QEnterEvent*)
+void LabelledImage::enterEvent(QEnterEvent*)
 {
     m_hover = true;
     update();
 }
 
-void CImageResizeCtrl::leaveEvent(QEvent*)
+void LabelledImage::leaveEvent(QEvent*)
 {
     m_hover = false;
     update();
 }
 
-void CImageResizeCtrl::mousePressEvent(QMouseEvent* event)
+void LabelledImage::mousePressEvent(QMouseEvent* event)
 {
     m_pressed = event->button() == Qt::LeftButton;
 }
 
-void CImageResizeCtrl::mouseReleaseEvent(QMouseEvent* event)
+void LabelledImage::mouseReleaseEvent(QMouseEvent* event)
 {
     if (ReleasedInside(this, event, m_pressed))
         NotifyParent(this);
 }
 
 // ---------------------------------------------------------------------------
-// CImagelistButton
+// StripImageButton
 
-CImagelistButton::CImagelistButton(QWidget* parent)
+StripImageButton::StripImageButton(QWidget* parent)
     : MessageWindow<QWidget>(parent), m_icons(Palette().bigIconStrip, 32)
 {
     setCursor(Qt::PointingHandCursor);
 }
 
-void CImagelistButton::Setup(const QImage& strip, int size, int image, const QColor& back)
+void StripImageButton::Setup(const QImage& strip, int size, int image, const QColor& back)
 {
     m_icons.Set(strip, size);
     m_image = image;
@@ -316,7 +316,7 @@ void CImagelistButton::Setup(const QImage& strip, int size, int image, const QCo
     update();
 }
 
-void CImagelistButton::SetImage(int image)
+void StripImageButton::SetImage(int image)
 {
     if (image == m_image)
         return;
@@ -324,7 +324,7 @@ void CImagelistButton::SetImage(int image)
     update();
 }
 
-void CImagelistButton::paintEvent(QPaintEvent*)
+void StripImageButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     DrawSurface surface(painter);
@@ -336,47 +336,47 @@ void CImagelistButton::paintEvent(QPaintEvent*)
         surface.RoundRect(rect(), 4, hoverColour);
 }
 
-void CImagelistButton::enterEvent(QEnterEvent*)
+void StripImageButton::enterEvent(QEnterEvent*)
 {
     m_hover = true;
     update();
 }
 
-void CImagelistButton::leaveEvent(QEvent*)
+void StripImageButton::leaveEvent(QEvent*)
 {
     m_hover = false;
     update();
 }
 
-void CImagelistButton::mousePressEvent(QMouseEvent* event)
+void StripImageButton::mousePressEvent(QMouseEvent* event)
 {
     m_pressed = event->button() == Qt::LeftButton;
     update();
 }
 
-void CImagelistButton::mouseReleaseEvent(QMouseEvent* event)
+void StripImageButton::mouseReleaseEvent(QMouseEvent* event)
 {
     if (ReleasedInside(this, event, m_pressed))
         NotifyParent(this);
 }
 
 // ---------------------------------------------------------------------------
-// CImage32Button
+// DropDownImageButton
 
-CImage32Button::CImage32Button(QWidget* parent)
+DropDownImageButton::DropDownImageButton(QWidget* parent)
     : MessageWindow<QWidget>(parent), background(Palette().sidePanelBackground)
 {
     setCursor(Qt::PointingHandCursor);
     setMouseTracking(true);
 }
 
-void CImage32Button::SetStrip(const QImage& strip, int size)
+void DropDownImageButton::SetStrip(const QImage& strip, int size)
 {
     m_icons.Set(strip, size);
     update();
 }
 
-bool CImage32Button::SetContent(const std::string& text, int image)
+bool DropDownImageButton::SetContent(const std::string& text, int image)
 {
     if (text == WindowText(this) && image == m_image)
         return false;
@@ -386,20 +386,20 @@ bool CImage32Button::SetContent(const std::string& text, int image)
     return true;
 }
 
-void CImage32Button::SetDropDown(bool present)
+void DropDownImageButton::SetDropDown(bool present)
 {
     m_dropDown = present;
     update();
 }
 
-QRect CImage32Button::DropDownRect() const
+QRect DropDownImageButton::DropDownRect() const
 {
     if (!m_dropDown)
         return {};
     return QRect(width() - kDropDownWidth, 0, kDropDownWidth, height());
 }
 
-QRect CImage32Button::ImageRect() const
+QRect DropDownImageButton::ImageRect() const
 {
     if (m_image < 0)
         return {};
@@ -408,14 +408,14 @@ QRect CImage32Button::ImageRect() const
     return QRect(4, (height() - size) / 2, size, size);
 }
 
-CImage32Button::Part CImage32Button::PartAt(const QPoint& point) const
+DropDownImageButton::Part DropDownImageButton::PartAt(const QPoint& point) const
 {
     if (!rect().contains(point))
         return Part::None;
     return DropDownRect().contains(point) ? Part::DropDown : Part::Main;
 }
 
-void CImage32Button::paintEvent(QPaintEvent*)
+void DropDownImageButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     DrawSurface surface(painter);
@@ -462,7 +462,7 @@ void CImage32Button::paintEvent(QPaintEvent*)
                      enabled ? textColour : QColor(160, 160, 160));
 }
 
-void CImage32Button::mouseMoveEvent(QMouseEvent* event)
+void DropDownImageButton::mouseMoveEvent(QMouseEvent* event)
 {
     const Part part = PartAt(event->position().toPoint());
     if (part != m_hover) {
@@ -471,13 +471,13 @@ void CImage32Button::mouseMoveEvent(QMouseEvent* event)
     }
 }
 
-void CImage32Button::leaveEvent(QEvent*)
+void DropDownImageButton::leaveEvent(QEvent*)
 {
     m_hover = Part::None;
     update();
 }
 
-void CImage32Button::mousePressEvent(QMouseEvent* event)
+void DropDownImageButton::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
@@ -485,7 +485,7 @@ void CImage32Button::mousePressEvent(QMouseEvent* event)
     if (m_pressed == Part::DropDown) {
         // The owner opens its menu now; the part shows pressed while the menu is open.
         repaint();
-        QPointer<CImage32Button> guard(this);
+        QPointer<DropDownImageButton> guard(this);
         NotifyParent(this, kDropDownClicked);
         if (!guard)
             return;
@@ -494,7 +494,7 @@ void CImage32Button::mousePressEvent(QMouseEvent* event)
     update();
 }
 
-void CImage32Button::mouseReleaseEvent(QMouseEvent* event)
+void DropDownImageButton::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || m_pressed != Part::Main)
         return;

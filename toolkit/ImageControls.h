@@ -45,10 +45,10 @@ void DrawMissingIcon(DrawSurface& surface, const QRect& rect, int index);
 // A picture fitted into the control on its background colour. The picture can be handed
 // over from any thread: it is replaced under a lock, and the control repaints on its own
 // thread afterwards.
-class CImageControl : public MessageWindow<QWidget>
+class ImageView : public MessageWindow<QWidget>
 {
 public:
-    explicit CImageControl(QWidget* parent = nullptr);
+    explicit ImageView(QWidget* parent = nullptr);
 
     // Loads the picture file once; false (and no picture) when it cannot be read.
     bool SetPicture(const std::string& file);
@@ -77,10 +77,10 @@ private:
 // A picture scaled into the control with an optional label (the window text). "<r>" in
 // the label puts it right of the picture; otherwise it stands centred below it. A click
 // is the button-clicked notification.
-class CImageResizeCtrl : public MessageWindow<QWidget>
+class LabelledImage : public MessageWindow<QWidget>
 {
 public:
-    explicit CImageResizeCtrl(QWidget* parent = nullptr);
+    explicit LabelledImage(QWidget* parent = nullptr);
 
     bool SetPictureFile(const std::string& file);
     void SetPicture(const QImage& picture);
@@ -114,10 +114,10 @@ private:
 // One image of a strip on the background, as large as one image ("<img>": 32 px;
 // "<imgbt>": the 24-px command strip). Hand cursor; a click is the button-clicked
 // notification.
-class CImagelistButton : public MessageWindow<QWidget>
+class StripImageButton : public MessageWindow<QWidget>
 {
 public:
-    explicit CImagelistButton(QWidget* parent = nullptr);
+    explicit StripImageButton(QWidget* parent = nullptr);
 
     // Strip, image size, image number (-1: none) and background; the control takes the
     // size of one image, keeping its top-left corner.
@@ -147,13 +147,13 @@ private:
 // hand cursor and an optional drop-down part at its right end. A click on the main part
 // is the button-clicked notification; a press on the drop-down part sends the
 // notification code kDropDownClicked, for the owner to open its menu below the button.
-class CImage32Button : public MessageWindow<QWidget>
+class DropDownImageButton : public MessageWindow<QWidget>
 {
 public:
     static constexpr unsigned kDropDownClicked = 0xFB20;
     static constexpr int kDropDownWidth = 18;
 
-    explicit CImage32Button(QWidget* parent = nullptr);
+    explicit DropDownImageButton(QWidget* parent = nullptr);
 
     void SetStrip(const QImage& strip, int size = 32);
     // Text and image (-1: none); changes and repaints only when either differs. Returns

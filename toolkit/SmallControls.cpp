@@ -1,7 +1,7 @@
 #include "toolkit/SmallControls.h"
 
 #include "platform/gui/StandardControls.h"
-#include "toolkit/HtmlTextCtrl.h"
+#include "toolkit/MarkupLabel.h"
 #include "toolkit/Markup.h"
 #include "toolkit/Palette.h"
 #include "toolkit/TextCtrl.h"
@@ -139,12 +139,12 @@ void DrawButtonFace(DrawSurface& surface, const QRect& rect, const std::string& 
         DrawFocusRect(painter, rect.adjusted(3, 3, -3, -3), QColor(90, 90, 90));
 }
 
-CNewButtonCtrl2::CNewButtonCtrl2(QWidget* parent) : MessageWindow<QPushButton>(parent)
+PushButton::PushButton(QWidget* parent) : MessageWindow<QPushButton>(parent)
 {
     connect(this, &QAbstractButton::clicked, this, [this] { NotifyParent(this); });
 }
 
-ButtonState CNewButtonCtrl2::State() const
+ButtonState PushButton::State() const
 {
     if (!isEnabled())
         return ButtonState::Disabled;
@@ -157,7 +157,7 @@ ButtonState CNewButtonCtrl2::State() const
     return ButtonState::Normal;
 }
 
-void CNewButtonCtrl2::paintEvent(QPaintEvent*)
+void PushButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     DrawSurface surface(painter);
@@ -165,7 +165,7 @@ void CNewButtonCtrl2::paintEvent(QPaintEvent*)
     DrawButtonFace(surface, rect(), WindowText(this), State(), hasFocus(), font());
 }
 
-bool CNewButtonCtrl2::event(QEvent* e)
+bool PushButton::event(QEvent* e)
 {
     if (e->type() == QEvent::Enter || e->type() == QEvent::Leave) {
         m_hover = e->type() == QEvent::Enter;
@@ -174,7 +174,7 @@ bool CNewButtonCtrl2::event(QEvent* e)
     return MessageWindow<QPushButton>::event(e);
 }
 
-bool CNewButtonCtrl2::hitButton(const QPoint& pos) const
+bool PushButton::hitButton(const QPoint& pos) const
 {
     return rect().contains(pos);
 }
@@ -182,12 +182,12 @@ bool CNewButtonCtrl2::hitButton(const QPoint& pos) const
 // ---------------------------------------------------------------------------
 // Check box
 
-CNewCheckBox::CNewCheckBox(QWidget* parent) : MessageWindow<QCheckBox>(parent)
+CheckBox::CheckBox(QWidget* parent) : MessageWindow<QCheckBox>(parent)
 {
     connect(this, &QAbstractButton::clicked, this, [this] { NotifyParent(this); });
 }
 
-int CNewCheckBox::GetCheck() const
+int CheckBox::GetCheck() const
 {
     switch (checkState()) {
     case Qt::Checked:
@@ -199,7 +199,7 @@ int CNewCheckBox::GetCheck() const
     }
 }
 
-void CNewCheckBox::SetCheck(int check)
+void CheckBox::SetCheck(int check)
 {
     if (check == Indeterminate && isTristate())
         setCheckState(Qt::PartiallyChecked);
@@ -207,7 +207,7 @@ void CNewCheckBox::SetCheck(int check)
         setCheckState(check == Unchecked ? Qt::Unchecked : Qt::Checked);
 }
 
-void CNewCheckBox::nextCheckState()
+void CheckBox::nextCheckState()
 {
     if (!isTristate()) {
         setCheckState(checkState() == Qt::Unchecked ? Qt::Checked : Qt::Unchecked);
@@ -226,17 +226,17 @@ void CNewCheckBox::nextCheckState()
     }
 }
 
-int CNewCheckBox::BoxImage() const
+int CheckBox::BoxImage() const
 {
     return GetCheck() + (isEnabled() ? 0 : 3);
 }
 
-bool CNewCheckBox::hitButton(const QPoint& pos) const
+bool CheckBox::hitButton(const QPoint& pos) const
 {
     return rect().contains(pos);
 }
 
-void CNewCheckBox::paintEvent(QPaintEvent*)
+void CheckBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     DrawSurface surface(painter);
@@ -413,9 +413,9 @@ void DisableSeparator(QStandardItemModel* model, int row, const std::string& tex
 } // namespace
 
 // ---------------------------------------------------------------------------
-// CBitmapCombo
+// ImageComboBox
 
-CBitmapCombo::CBitmapCombo(QWidget* parent)
+ImageComboBox::ImageComboBox(QWidget* parent)
     : MessageWindow<QComboBox>(parent), m_icons(Palette().smallIconStrip, 16),
       m_delegate(new BitmapItemDelegate(this, m_icons, false))
 {
@@ -425,24 +425,24 @@ CBitmapCombo::CBitmapCombo(QWidget* parent)
     connect(this, &QComboBox::activated, this, [this] { NotifyParent(this, ComboNotify::SelChange); });
 }
 
-void CBitmapCombo::SetImageStrip(const QImage& strip, int size)
+void ImageComboBox::SetImageStrip(const QImage& strip, int size)
 {
     m_icons.Set(strip, size);
     m_delegate->itemHeight = ItemHeight();
     update();
 }
 
-int CBitmapCombo::ItemHeight() const
+int ImageComboBox::ItemHeight() const
 {
     return HeightFor(font(), m_icons.Size());
 }
 
-int CBitmapCombo::AddItem(const std::string& text, int icon, uintptr_t data)
+int ImageComboBox::AddItem(const std::string& text, int icon, uintptr_t data)
 {
     return InsertItem(count(), text, icon, data);
 }
 
-int CBitmapCombo::InsertItem(int index, const std::string& text, int icon, uintptr_t data)
+int ImageComboBox::InsertItem(int index, const std::string& text, int icon, uintptr_t data)
 {
     index = std::clamp(index, 0, count());
     insertItem(index, QString::fromStdString(text), QVariant::fromValue<qulonglong>(data));
@@ -451,28 +451,28 @@ int CBitmapCombo::InsertItem(int index, const std::string& text, int icon, uintp
     return index;
 }
 
-std::string CBitmapCombo::ItemText(int index) const
+std::string ImageComboBox::ItemText(int index) const
 {
     return itemText(index).toStdString();
 }
 
-int CBitmapCombo::ItemIcon(int index) const
+int ImageComboBox::ItemIcon(int index) const
 {
     const QVariant icon = itemData(index, kIconRole);
     return icon.isValid() ? icon.toInt() : -1;
 }
 
-uintptr_t CBitmapCombo::ItemData(int index) const
+uintptr_t ImageComboBox::ItemData(int index) const
 {
     return static_cast<uintptr_t>(itemData(index, kDataRole).toULongLong());
 }
 
-void CBitmapCombo::SetItemData(int index, uintptr_t data)
+void ImageComboBox::SetItemData(int index, uintptr_t data)
 {
     setItemData(index, QVariant::fromValue<qulonglong>(data), kDataRole);
 }
 
-int CBitmapCombo::FindItemData(uintptr_t data) const
+int ImageComboBox::FindItemData(uintptr_t data) const
 {
     for (int i = 0; i < count(); ++i)
         if (ItemData(i) == data)
@@ -480,12 +480,12 @@ int CBitmapCombo::FindItemData(uintptr_t data) const
     return -1;
 }
 
-std::vector<std::string> CBitmapCombo::Texts() const
+std::vector<std::string> ImageComboBox::Texts() const
 {
     return ModelTexts(model());
 }
 
-void CBitmapCombo::paintEvent(QPaintEvent*)
+void ImageComboBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     DrawSurface surface(painter);
@@ -511,7 +511,7 @@ void CBitmapCombo::paintEvent(QPaintEvent*)
                    colours, font());
 }
 
-void CBitmapCombo::keyPressEvent(QKeyEvent* event)
+void ImageComboBox::keyPressEvent(QKeyEvent* event)
 {
     const QString text = event->text();
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
@@ -523,7 +523,7 @@ void CBitmapCombo::keyPressEvent(QKeyEvent* event)
     MessageWindow<QComboBox>::keyPressEvent(event);
 }
 
-bool CBitmapCombo::SelectByLetter(QChar letter)
+bool ImageComboBox::SelectByLetter(QChar letter)
 {
     const int current = currentIndex();
     const int next = NextItemByLetter(Texts(), current, letter);
@@ -535,9 +535,9 @@ bool CBitmapCombo::SelectByLetter(QChar letter)
 }
 
 // ---------------------------------------------------------------------------
-// CBitmapList
+// ImageListBox
 
-CBitmapList::CBitmapList(QWidget* parent)
+ImageListBox::ImageListBox(QWidget* parent)
     : MessageWindow<QListWidget>(parent), m_icons(Palette().smallIconStrip, 16),
       m_delegate(new BitmapItemDelegate(this, m_icons, true))
 {
@@ -557,7 +557,7 @@ CBitmapList::CBitmapList(QWidget* parent)
             [this] { NotifyParent(this, ListNotify::DoubleClick); });
 }
 
-void CBitmapList::SetImageStrip(const QImage& strip, int size)
+void ImageListBox::SetImageStrip(const QImage& strip, int size)
 {
     m_icons.Set(strip, size);
     m_delegate->itemHeight = ItemHeight();
@@ -565,12 +565,12 @@ void CBitmapList::SetImageStrip(const QImage& strip, int size)
     viewport()->update();
 }
 
-int CBitmapList::ItemHeight() const
+int ImageListBox::ItemHeight() const
 {
     return HeightFor(font(), m_icons.Size());
 }
 
-int CBitmapList::AddItem(const std::string& text, int icon, uintptr_t data)
+int ImageListBox::AddItem(const std::string& text, int icon, uintptr_t data)
 {
     auto* item = new QListWidgetItem(QString::fromStdString(text));
     item->setData(kIconRole, icon);
@@ -581,25 +581,25 @@ int CBitmapList::AddItem(const std::string& text, int icon, uintptr_t data)
     return count() - 1;
 }
 
-std::string CBitmapList::ItemText(int index) const
+std::string ImageListBox::ItemText(int index) const
 {
     const QListWidgetItem* it = item(index);
     return it ? it->text().toStdString() : std::string();
 }
 
-int CBitmapList::ItemIcon(int index) const
+int ImageListBox::ItemIcon(int index) const
 {
     const QListWidgetItem* it = item(index);
     return it ? it->data(kIconRole).toInt() : -1;
 }
 
-uintptr_t CBitmapList::ItemData(int index) const
+uintptr_t ImageListBox::ItemData(int index) const
 {
     const QListWidgetItem* it = item(index);
     return it ? static_cast<uintptr_t>(it->data(kDataRole).toULongLong()) : 0;
 }
 
-void CBitmapList::SetCurSel(int index)
+void ImageListBox::SetCurSel(int index)
 {
     m_quiet = true;
     if (index < 0 || index >= count()) {
@@ -611,7 +611,7 @@ void CBitmapList::SetCurSel(int index)
     m_quiet = false;
 }
 
-void CBitmapList::keyboardSearch(const QString& search)
+void ImageListBox::keyboardSearch(const QString& search)
 {
     if (search.isEmpty() || !search.back().isLetter())
         return;
@@ -621,19 +621,19 @@ void CBitmapList::keyboardSearch(const QString& search)
 }
 
 // ---------------------------------------------------------------------------
-// CAutoComboBox
+// CompletingComboBox
 
-CAutoComboBox::CAutoComboBox(QWidget* parent) : MessageWindow<QComboBox>(parent)
+CompletingComboBox::CompletingComboBox(QWidget* parent) : MessageWindow<QComboBox>(parent)
 {
     setEditable(true);
     setCompleter(nullptr); // completion is this control's own
     setInsertPolicy(QComboBox::NoInsert);
-    connect(lineEdit(), &QLineEdit::textEdited, this, &CAutoComboBox::OnEdited);
-    connect(lineEdit(), &QLineEdit::textChanged, this, &CAutoComboBox::OnChanged);
+    connect(lineEdit(), &QLineEdit::textEdited, this, &CompletingComboBox::OnEdited);
+    connect(lineEdit(), &QLineEdit::textChanged, this, &CompletingComboBox::OnChanged);
     connect(this, &QComboBox::activated, this, [this] { NotifyParent(this, ComboNotify::SelChange); });
 }
 
-int CAutoComboBox::Bucket(const std::string& text)
+int CompletingComboBox::Bucket(const std::string& text)
 {
     if (text.empty())
         return kBuckets - 1;
@@ -645,7 +645,7 @@ int CAutoComboBox::Bucket(const std::string& text)
     return kBuckets - 1;
 }
 
-int CAutoComboBox::AddEntry(const std::string& text)
+int CompletingComboBox::AddEntry(const std::string& text)
 {
     std::vector<std::string>& bucket = m_buckets[static_cast<size_t>(Bucket(text))];
     if (std::find(bucket.begin(), bucket.end(), text) != bucket.end())
@@ -662,7 +662,7 @@ int CAutoComboBox::AddEntry(const std::string& text)
     return count() - 1;
 }
 
-void CAutoComboBox::ClearEntries()
+void CompletingComboBox::ClearEntries()
 {
     const QString field = lineEdit()->text();
     clear();
@@ -671,12 +671,12 @@ void CAutoComboBox::ClearEntries()
         bucket.clear();
 }
 
-std::string CAutoComboBox::Text() const
+std::string CompletingComboBox::Text() const
 {
     return lineEdit()->text().toStdString();
 }
 
-void CAutoComboBox::OnEdited(const QString& text)
+void CompletingComboBox::OnEdited(const QString& text)
 {
     // The change signal of this edit follows this one; it must not count as set by the program.
     m_editEchoed = true;
@@ -698,7 +698,7 @@ void CAutoComboBox::OnEdited(const QString& text)
     NotifyParent(this, ComboNotify::EditChange);
 }
 
-void CAutoComboBox::OnChanged(const QString& text)
+void CompletingComboBox::OnChanged(const QString& text)
 {
     if (m_completing)
         return;
@@ -711,9 +711,9 @@ void CAutoComboBox::OnChanged(const QString& text)
 }
 
 // ---------------------------------------------------------------------------
-// CNewSpinCtrl
+// SpinButtons
 
-CNewSpinCtrl::CNewSpinCtrl(QWidget* parent) : MessageWindow<QWidget>(parent)
+SpinButtons::SpinButtons(QWidget* parent) : MessageWindow<QWidget>(parent)
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -725,7 +725,7 @@ CNewSpinCtrl::CNewSpinCtrl(QWidget* parent) : MessageWindow<QWidget>(parent)
     });
 }
 
-void CNewSpinCtrl::SetRange(int lower, int upper)
+void SpinButtons::SetRange(int lower, int upper)
 {
     m_lower = lower;
     m_upper = upper;
@@ -733,13 +733,13 @@ void CNewSpinCtrl::SetRange(int lower, int upper)
     update();
 }
 
-void CNewSpinCtrl::SetPos(int pos)
+void SpinButtons::SetPos(int pos)
 {
     m_pos = std::clamp(pos, std::min(m_lower, m_upper), std::max(m_lower, m_upper));
     update();
 }
 
-QRect CNewSpinCtrl::PartRect(Part part) const
+QRect SpinButtons::PartRect(Part part) const
 {
     const int half = height() / 2;
     if (part == Part::Up)
@@ -749,7 +749,7 @@ QRect CNewSpinCtrl::PartRect(Part part) const
     return {};
 }
 
-CNewSpinCtrl::Part CNewSpinCtrl::PartAt(const QPoint& point) const
+SpinButtons::Part SpinButtons::PartAt(const QPoint& point) const
 {
     if (PartRect(Part::Up).contains(point))
         return Part::Up;
@@ -758,7 +758,7 @@ CNewSpinCtrl::Part CNewSpinCtrl::PartAt(const QPoint& point) const
     return Part::None;
 }
 
-void CNewSpinCtrl::Step(int delta)
+void SpinButtons::Step(int delta)
 {
     // The up button moves towards the upper end of the range.
     const int direction = m_upper >= m_lower ? delta : -delta;
@@ -771,7 +771,7 @@ void CNewSpinCtrl::Step(int delta)
                 reinterpret_cast<LPARAM>(this));
 }
 
-void CNewSpinCtrl::paintEvent(QPaintEvent*)
+void SpinButtons::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     DrawSurface surface(painter);
@@ -789,7 +789,7 @@ void CNewSpinCtrl::paintEvent(QPaintEvent*)
     surface.Rectangle(rect(), QColor(180, 180, 180));
 }
 
-void CNewSpinCtrl::mouseMoveEvent(QMouseEvent* event)
+void SpinButtons::mouseMoveEvent(QMouseEvent* event)
 {
     const Part part = PartAt(event->position().toPoint());
     if (part != m_hover) {
@@ -798,13 +798,13 @@ void CNewSpinCtrl::mouseMoveEvent(QMouseEvent* event)
     }
 }
 
-void CNewSpinCtrl::leaveEvent(QEvent*)
+void SpinButtons::leaveEvent(QEvent*)
 {
     m_hover = Part::None;
     update();
 }
 
-void CNewSpinCtrl::mousePressEvent(QMouseEvent* event)
+void SpinButtons::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
@@ -817,7 +817,7 @@ void CNewSpinCtrl::mousePressEvent(QMouseEvent* event)
     update();
 }
 
-void CNewSpinCtrl::mouseReleaseEvent(QMouseEvent* event)
+void SpinButtons::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
@@ -826,7 +826,7 @@ void CNewSpinCtrl::mouseReleaseEvent(QMouseEvent* event)
     update();
 }
 
-void CNewSpinCtrl::keyPressEvent(QKeyEvent* event)
+void SpinButtons::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Up)
         Step(1);

@@ -44,10 +44,10 @@ enum class ButtonState
 void DrawButtonFace(DrawSurface& surface, const QRect& rect, const std::string& caption, ButtonState state,
                     bool focus, const QFont& font);
 
-class CNewButtonCtrl2 : public MessageWindow<QPushButton>
+class PushButton : public MessageWindow<QPushButton>
 {
 public:
-    explicit CNewButtonCtrl2(QWidget* parent = nullptr);
+    explicit PushButton(QWidget* parent = nullptr);
 
     ButtonState State() const;
 
@@ -67,7 +67,7 @@ private:
 // unchecked, checked, indeterminate, then the same disabled) or is drawn when there is
 // no strip. A click toggles; a 3-state box cycles unchecked, checked, indeterminate. The
 // owner gets BN_CLICKED after the state changed.
-class CNewCheckBox : public MessageWindow<QCheckBox>
+class CheckBox : public MessageWindow<QCheckBox>
 {
 public:
     enum Check
@@ -78,7 +78,7 @@ public:
     };
     static constexpr int kBoxSize = 13;
 
-    explicit CNewCheckBox(QWidget* parent = nullptr);
+    explicit CheckBox(QWidget* parent = nullptr);
 
     void SetThreeState(bool threeState) { setTristate(threeState); }
     bool IsThreeState() const { return isTristate(); }
@@ -117,10 +117,10 @@ class BitmapItemDelegate;
 
 // An owner-drawn drop-down list with picture items (icons from the small icon strip).
 // Each item has a text with item markup, an icon number and a data value.
-class CBitmapCombo : public MessageWindow<QComboBox>
+class ImageComboBox : public MessageWindow<QComboBox>
 {
 public:
-    explicit CBitmapCombo(QWidget* parent = nullptr);
+    explicit ImageComboBox(QWidget* parent = nullptr);
 
     void SetImageStrip(const QImage& strip, int size = 16);
     const StripIcons& Icons() const { return m_icons; }
@@ -153,10 +153,10 @@ private:
 
 // An owner-drawn list box with picture items, the highlight colours for the selection and
 // a focus rectangle.
-class CBitmapList : public MessageWindow<QListWidget>
+class ImageListBox : public MessageWindow<QListWidget>
 {
 public:
-    explicit CBitmapList(QWidget* parent = nullptr);
+    explicit ImageListBox(QWidget* parent = nullptr);
 
     void SetImageStrip(const QImage& strip, int size = 16);
     const StripIcons& Icons() const { return m_icons; }
@@ -186,12 +186,12 @@ private:
 // A combo box with an entry field that completes what the user types: when the typed text
 // becomes longer, the first entry that starts with it (either case) fills the field and
 // the completed part is selected; when it becomes shorter nothing is completed.
-class CAutoComboBox : public MessageWindow<QComboBox>
+class CompletingComboBox : public MessageWindow<QComboBox>
 {
 public:
     static constexpr int kBuckets = 37;
 
-    explicit CAutoComboBox(QWidget* parent = nullptr);
+    explicit CompletingComboBox(QWidget* parent = nullptr);
 
     // Adds the entry unless the same text is there already; its index, or -1 when skipped.
     int AddEntry(const std::string& text);
@@ -216,13 +216,13 @@ private:
 // Owner-drawn up and down buttons. A click (and holding the button, repeated) moves the
 // position by one within the range; the owner gets kMsgScroll with kThumbPosition and
 // the new position in wParam and the control in lParam.
-class CNewSpinCtrl : public MessageWindow<QWidget>
+class SpinButtons : public MessageWindow<QWidget>
 {
 public:
     static constexpr unsigned kMsgScroll = 0x0115; // the vertical scroll message
     static constexpr unsigned kThumbPosition = 4;
 
-    explicit CNewSpinCtrl(QWidget* parent = nullptr);
+    explicit SpinButtons(QWidget* parent = nullptr);
 
     void SetRange(int lower, int upper);
     int Lower() const { return m_lower; }

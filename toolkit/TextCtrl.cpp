@@ -55,9 +55,9 @@ void DrawLabel(DrawSurface& surface, const std::string& text, const QColor& text
     surface.DrawText(markup.text, r, format | DT::NOPREFIX, textColour);
 }
 
-CLabel::CLabel(QWidget* parent) : MessageWindow<QWidget>(parent) {}
+Label::Label(QWidget* parent) : MessageWindow<QWidget>(parent) {}
 
-void CLabel::paintEvent(QPaintEvent*)
+void Label::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     DrawSurface surface(painter);
@@ -67,9 +67,9 @@ void CLabel::paintEvent(QPaintEvent*)
     DrawLabel(surface, WindowText(this), colour, alignment, false, 0, rect(), background, font);
 }
 
-CNewTextCtrl::CNewTextCtrl(QWidget* parent) : MessageWindow<QWidget>(parent) {}
+TextBanner::TextBanner(QWidget* parent) : MessageWindow<QWidget>(parent) {}
 
-void CNewTextCtrl::paintEvent(QPaintEvent*)
+void TextBanner::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     DrawSurface surface(painter);
@@ -80,15 +80,15 @@ void CNewTextCtrl::paintEvent(QPaintEvent*)
         surface.RoundRect(rect(), 10, borderColour);
 }
 
-void CNewTextCtrl::mousePressEvent(QMouseEvent* event)
+void TextBanner::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         NotifyParent(this);
 }
 
-CLineCtrl::CLineCtrl(QWidget* parent) : MessageWindow<QWidget>(parent), lineColour(Palette().ruleColour) {}
+HorizontalRule::HorizontalRule(QWidget* parent) : MessageWindow<QWidget>(parent), lineColour(Palette().ruleColour) {}
 
-void CLineCtrl::paintEvent(QPaintEvent*)
+void HorizontalRule::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     DrawSurface surface(painter);

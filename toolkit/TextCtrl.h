@@ -13,16 +13,16 @@ inline const QColor kTransparent{1, 1, 1};
 // Fills the control's rectangle with its parent's background (message 1128).
 void PaintParentBackground(QWidget* control, QPainter& painter);
 
-// The renderer shared by dialog labels and CNewTextCtrl: prefix markup "<big>", "<b>",
+// The renderer shared by dialog labels and TextBanner: prefix markup "<big>", "<b>",
 // "<c>"/"<r>", then the text word-wrapped when it is wider than the rectangle.
 void DrawLabel(DrawSurface& surface, const std::string& text, const QColor& textColour, unsigned alignment,
                bool rounded, int indent, const QRect& rect, const QColor& background, const FontDesc& font);
 
 // A static text of a dialog, drawn with the label renderer.
-class CLabel : public MessageWindow<QWidget>
+class Label : public MessageWindow<QWidget>
 {
 public:
-    explicit CLabel(QWidget* parent);
+    explicit Label(QWidget* parent);
 
     FontDesc font;
     QColor textColour{40, 40, 40};
@@ -34,10 +34,10 @@ protected:
 };
 
 // A text with prefix markup on a coloured, optionally rounded background.
-class CNewTextCtrl : public MessageWindow<QWidget>
+class TextBanner : public MessageWindow<QWidget>
 {
 public:
-    explicit CNewTextCtrl(QWidget* parent);
+    explicit TextBanner(QWidget* parent);
 
     FontDesc font;
     QColor background{255, 255, 192};
@@ -53,10 +53,10 @@ protected:
 };
 
 // A horizontal rule across the control at half its height.
-class CLineCtrl : public MessageWindow<QWidget>
+class HorizontalRule : public MessageWindow<QWidget>
 {
 public:
-    explicit CLineCtrl(QWidget* parent);
+    explicit HorizontalRule(QWidget* parent);
 
     QColor background{255, 255, 255};
     QColor lineColour;

@@ -1,14 +1,14 @@
 #include "transfer/Backup.h"
 
 #include "catalogue/Folders.h"
-#include "catalogue/Groups.h"
-#include "catalogue/Persons.h"
+#include "catalogue/MasterDataEntry.h"
+#include "catalogue/Person.h"
 #include "platform/MarkupText.h"
 #include "platform/Messages.h"
 #include "platform/StringUtil.h"
 #include "platform/WriteFault.h"
 #include "store/ByteOrder.h"
-#include "store/VarBase.h"
+#include "store/BlockStore.h"
 #include "texts/Texts.h"
 #include "transfer/TransferTexts.h"
 
@@ -663,7 +663,7 @@ bool RestoreWithAutoBackup(const std::string& path, std::string& autoBackup, std
 
 bool ReloadCatalogue()
 {
-    CVarBase& store = TheStore();
+    BlockStore& store = TheStore();
     store.ReleaseFile();
     store.InvalidateMap();
     const bool groups = TheGroupList().LoadGroups();

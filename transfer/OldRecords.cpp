@@ -96,26 +96,26 @@ std::string OldText(const char* field, size_t n)
     return Cp1252ToUtf8(std::string_view(field, strnlen(field, n)));
 }
 
-void CData::Clear()
+void OldRecord::Clear()
 {
     belegt = 0;
     nummer = 0;
     externNumber = 0;
 }
 
-void CData::Serialize(RecordCursor& cursor)
+void OldRecord::Serialize(RecordCursor& cursor)
 {
     cursor.Byte(belegt);
     cursor.Int32(nummer);
     cursor.Int32(externNumber);
 }
 
-bool CData::IsValid() const
+bool OldRecord::IsValid() const
 {
     return (belegt == 0 || belegt == 1) && nummer >= 0;
 }
 
-bool CData::Repair(std::string& notes)
+bool OldRecord::Repair(std::string& notes)
 {
     if (belegt != 0 && belegt != 1) {
         belegt = 1;
@@ -130,31 +130,31 @@ bool CData::Repair(std::string& notes)
     return true;
 }
 
-void CDataSet::Clear()
+void OldNamedRecord::Clear()
 {
-    CData::Clear();
+    OldRecord::Clear();
     std::memset(name, 0, sizeof name);
     typ = 0;
     symbol = -1;
 }
 
-void CDataSet::Serialize(RecordCursor& cursor)
+void OldNamedRecord::Serialize(RecordCursor& cursor)
 {
-    CData::Serialize(cursor);
+    OldRecord::Serialize(cursor);
     cursor.Text(name, kNameSize);
     cursor.Int16(typ);
     cursor.Int16(symbol);
 }
 
-bool CDataSet::IsValid() const
+bool OldNamedRecord::IsValid() const
 {
-    return CData::IsValid() && std::memchr(name, 0, kNameSize) != nullptr && typ >= 0 && symbol >= -1 &&
+    return OldRecord::IsValid() && std::memchr(name, 0, kNameSize) != nullptr && typ >= 0 && symbol >= -1 &&
            symbol < 1000;
 }
 
-bool CDataSet::Repair(std::string& notes)
+bool OldNamedRecord::Repair(std::string& notes)
 {
-    CData::Repair(notes);
+    OldRecord::Repair(notes);
     if (!std::memchr(name, 0, kNameSize)) {
         name[kNameSize - 1] = 0;
         notes += " name without end cut to 39 bytes;";
@@ -170,19 +170,19 @@ bool CDataSet::Repair(std::string& notes)
     return true;
 }
 
-std::string CDataSet::Name() const
+std::string OldNamedRecord::Name() const
 {
     return OldText(name, kNameSize);
 }
 
-void CFilm1::Clear()
+void OldFilmRecord::Clear()
 {
-    *this = CFilm1();
+    *this = OldFilmRecord();
 }
 
-void CFilm1::Serialize(RecordCursor& cursor)
+void OldFilmRecord::Serialize(RecordCursor& cursor)
 {
-    CDataSet::Serialize(cursor);
+    OldNamedRecord::Serialize(cursor);
     cursor.Int32(year);
     cursor.Text(title, sizeof title);
     cursor.Text(description, sizeof description);
@@ -205,27 +205,27 @@ void CFilm1::Serialize(RecordCursor& cursor)
     cursor.Text(reserved, sizeof reserved);
 }
 
-void CDarsteller1::Clear()
+void OldPersonRecord::Clear()
 {
-    *this = CDarsteller1();
+    *this = OldPersonRecord();
 }
 
-void CDarsteller1::Serialize(RecordCursor& cursor)
+void OldPersonRecord::Serialize(RecordCursor& cursor)
 {
-    CDataSet::Serialize(cursor);
+    OldNamedRecord::Serialize(cursor);
     cursor.Int32(unused1);
     cursor.Int32(unused2);
     cursor.Int16(unused3);
     cursor.Byte(unused4);
 }
 
-CBase::~CBase()
+OldRecordTable::~OldRecordTable()
 {
     if (m_fd >= 0)
         ::close(m_fd);
 }
 
-void CBase::InitTable(CData& blank, size_t capacity, size_t controlSize, const std::string& path)
+void OldRecordTable::InitTable(OldRecord& blank, size_t capacity, size_t controlSize, const std::string& path)
 {
     m_path = path;
     std::vector<uint8_t> buffer(capacity);
@@ -243,7 +243,7 @@ void CBase::InitTable(CData& blank, size_t capacity, size_t controlSize, const s
     }
 }
 
-bool CBase::Open()
+bool OldRecordTable::Open()
 {
     if (m_openCount > 0) {
         ++m_openCount;
@@ -263,7 +263,7 @@ bool CBase::Open()
     return true;
 }
 
-void CBase::Close()
+void OldRecordTable::Close()
 {
     if (m_openCount <= 0)
         return;
@@ -273,7 +273,7 @@ void CBase::Close()
     }
 }
 
-uint32_t CBase::GetCount() const
+uint32_t OldRecordTable::GetCount() const
 {
     if (m_recordSize == 0)
         return 0;
@@ -310,7 +310,7 @@ bool LockForReading(int fd, int64_t offset, int64_t length, bool lock)
 
 } // namespace
 
-bool CBase::ScanNext(CData& record, bool includeFree)
+bool OldRecordTable::ScanNext(OldRecord& record, bool includeFree)
 {
     if (!m_scanning) {
         if (!Open())
@@ -387,7 +387,7 @@ bool CBase::ScanNext(CData& record, bool includeFree)
     return false;
 }
 
-void CBase::EndScan()
+void OldRecordTable::EndScan()
 {
     m_scanning = false;
     m_window.clear();
@@ -396,14 +396,14 @@ void CBase::EndScan()
     Close();
 }
 
-CFilmBase::CFilmBase(const std::string& path)
+OldFilmTable::OldFilmTable(const std::string& path)
 {
-    CFilm1 blank;
+    OldFilmRecord blank;
     InitTable(blank, 4428, 3600, path);
 }
 
-CDarstellerBase::CDarstellerBase(const std::string& path)
+OldPersonTable::OldPersonTable(const std::string& path)
 {
-    CDarsteller1 blank;
+    OldPersonRecord blank;
     InitTable(blank, 80, 64, path);
 }

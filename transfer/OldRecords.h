@@ -44,10 +44,10 @@ private:
 };
 
 // A record of a record file: the head "Belegt" (1 in use), "Nummer" and "Extern".
-class CData
+class OldRecord
 {
 public:
-    virtual ~CData() = default;
+    virtual ~OldRecord() = default;
     virtual void Clear();
     virtual void Serialize(RecordCursor& cursor);
     virtual bool IsValid() const;
@@ -61,7 +61,7 @@ public:
 };
 
 // A record with name, type and symbol after the head (53 bytes).
-class CDataSet : public CData
+class OldNamedRecord : public OldRecord
 {
 public:
     static constexpr size_t kNameSize = 40;
@@ -79,7 +79,7 @@ public:
 };
 
 // A film of the previous version (3600 bytes in "daten\film.dat").
-class CFilm1 : public CDataSet
+class OldFilmRecord : public OldNamedRecord
 {
 public:
     static constexpr size_t kFlagCount = 100;
@@ -111,7 +111,7 @@ public:
 
 // A director or actor of the previous version (64 bytes in "daten\darsteller.dat"):
 // name, role in Typ (0 director, 1 actor), Nummer is what films refer to.
-class CDarsteller1 : public CDataSet
+class OldPersonRecord : public OldNamedRecord
 {
 public:
     void Clear() override;
@@ -125,19 +125,19 @@ public:
 
 // One table of records: the file, the record size and the sequential scan, which reads
 // windows of 262144 bytes.
-class CBase
+class OldRecordTable
 {
 public:
     static constexpr size_t kWindowBytes = 262144;
 
-    CBase() = default;
-    ~CBase();
-    CBase(const CBase&) = delete;
-    CBase& operator=(const CBase&) = delete;
+    OldRecordTable() = default;
+    ~OldRecordTable();
+    OldRecordTable(const OldRecordTable&) = delete;
+    OldRecordTable& operator=(const OldRecordTable&) = delete;
 
     // Takes the record size from the blank record serialised into capacity bytes; shows a
     // warning when it differs from controlSize.
-    void InitTable(CData& blank, size_t capacity, size_t controlSize, const std::string& path);
+    void InitTable(OldRecord& blank, size_t capacity, size_t controlSize, const std::string& path);
 
     // Opens the file for reading (calls nest). False when it cannot be opened; a missing
     // file is not an error, it has no records.
@@ -151,7 +151,7 @@ public:
     // The next record in slot order (with includeFree also free slots). False at the end,
     // after an error or after Stop. A record cut short by the end of the file reads its
     // missing bytes as 0; an in-use record that fails its checks is repaired in memory.
-    bool ScanNext(CData& record, bool includeFree = false);
+    bool ScanNext(OldRecord& record, bool includeFree = false);
     void Stop() { m_stop = true; }
 
     size_t RecordSize() const { return m_recordSize; }
@@ -183,17 +183,17 @@ private:
 };
 
 // The old film table "daten\film.dat" (capacity 4428, control size 3600).
-class CFilmBase : public CBase
+class OldFilmTable : public OldRecordTable
 {
 public:
-    explicit CFilmBase(const std::string& path);
+    explicit OldFilmTable(const std::string& path);
 };
 
 // The old person table "daten\darsteller.dat" (capacity 80, control size 64).
-class CDarstellerBase : public CBase
+class OldPersonTable : public OldRecordTable
 {
 public:
-    explicit CDarstellerBase(const std::string& path);
+    explicit OldPersonTable(const std::string& path);
 };
 
 // A text field of a record up to its zero byte (all n bytes without one), read as

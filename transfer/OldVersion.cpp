@@ -1,12 +1,12 @@
 #include "transfer/OldVersion.h"
 
 #include "catalogue/Folders.h"
-#include "catalogue/Groups.h"
-#include "catalogue/Persons.h"
+#include "catalogue/MasterDataEntry.h"
+#include "catalogue/Person.h"
 #include "platform/TextCodec.h"
-#include "store/VarBase.h"
+#include "store/BlockStore.h"
 #include "texts/Texts.h"
-#include "texts/UniStdioFile.h"
+#include "texts/TextFileReader.h"
 #include "transfer/Backup.h"
 
 #include <algorithm>
@@ -91,7 +91,7 @@ OldList ReadOldList(const std::string& path, const std::string& fileName)
     if (!FileExists(path))
         return OldDefaults(fileName);
     OldList list;
-    CUniStdioFile file;
+    TextFileReader file;
     if (!file.Open(path))
         return list;
     std::string line;
@@ -186,14 +186,14 @@ bool HasOldVersion(const std::string& folder)
     return FileExists(path + "daten/film.dat");
 }
 
-bool CTransfer::TakeList(const std::string& fileName, int32_t kind, IndexMap& map, TransferCounts& counts)
+bool OldVersionTakeover::TakeList(const std::string& fileName, int32_t kind, IndexMap& map, TransferCounts& counts)
 {
     const OldList list = ReadOldList(OldVersionPath("daten\\" + fileName), fileName);
     for (int i = 0; i < kListIndexes; ++i) {
         const std::string& name = list.names[static_cast<size_t>(i)];
         if (name.empty())
             continue;
-        CGruppen group;
+        MasterDataEntry group;
         group.kind = kind;
         const int oldSymbol = list.symbols[static_cast<size_t>(i)];
         group.name = name;
@@ -231,7 +231,7 @@ bool CTransfer::TakeList(const std::string& fileName, int32_t kind, IndexMap& ma
     return true;
 }
 
-void CTransfer::FillFilm(const CFilm1& old, const Maps& maps, CFilm& film, std::vector<std::string>& problems)
+void OldVersionTakeover::FillFilm(const OldFilmRecord& old, const Maps& maps, Film& film, std::vector<std::string>& problems)
 {
     const std::string where = "film.dat slot " + std::to_string(old.slot) + ": ";
     film.Clear();
@@ -251,7 +251,7 @@ void CTransfer::FillFilm(const CFilm1& old, const Maps& maps, CFilm& film, std::
         problems.push_back(where + "title without end");
     if (!std::memchr(old.description, 0, sizeof old.description))
         problems.push_back(where + "description without end");
-    for (size_t i = 0; i < CFilm1::kFlagCount; ++i) {
+    for (size_t i = 0; i < OldFilmRecord::kFlagCount; ++i) {
         if (old.genres[i])
             film.genreIds.push_back(maps.genres.Find(static_cast<int32_t>(i)));
         if (old.languages[i])
@@ -292,7 +292,7 @@ void CTransfer::FillFilm(const CFilm1& old, const Maps& maps, CFilm& film, std::
     film.mediumId = maps.media.Find(old.medium);
 }
 
-void CTransfer::CopyPicture(const std::string& oldRelative, const std::string& name, TransferCounts& counts)
+void OldVersionTakeover::CopyPicture(const std::string& oldRelative, const std::string& name, TransferCounts& counts)
 {
     // A name from an old record must stay a name in the covers folder.
     if (!IsPlainFileName(name)) {
@@ -308,19 +308,19 @@ void CTransfer::CopyPicture(const std::string& oldRelative, const std::string& n
         ++counts.covers;
 }
 
-TransferCounts CTransfer::Run(const std::atomic<bool>& stop, const Progress& progress)
+TransferCounts OldVersionTakeover::Run(const std::atomic<bool>& stop, const Progress& progress)
 {
     TransferCounts counts;
     m_maps = Maps();
-    CVarBase& store = TheStore();
+    BlockStore& store = TheStore();
     if (!store.DeleteStoreFile()) {
         counts.failed = true;
         counts.failure = "the store " + store.GetPath() + " could not be replaced";
         return counts;
     }
 
-    CDarstellerBase personTable(OldVersionPath("daten\\darsteller.dat"));
-    CFilmBase filmTable(OldVersionPath("daten\\film.dat"));
+    OldPersonTable personTable(OldVersionPath("daten\\darsteller.dat"));
+    OldFilmTable filmTable(OldVersionPath("daten\\film.dat"));
     const int range =
         static_cast<int>((static_cast<int64_t>(personTable.GetCount()) + filmTable.GetCount()) / 10);
     if (progress)
@@ -343,9 +343,9 @@ TransferCounts CTransfer::Run(const std::atomic<bool>& stop, const Progress& pro
         }
     };
 
-    CDarsteller1 oldPerson;
+    OldPersonRecord oldPerson;
     while (personTable.ScanNext(oldPerson)) {
-        CDarsteller person;
+        Person person;
         person.name = oldPerson.Name();
         person.role = oldPerson.typ;
         if (person.role != kRoleDirector && person.role != kRoleActor) {
@@ -372,9 +372,9 @@ TransferCounts CTransfer::Run(const std::atomic<bool>& stop, const Progress& pro
     counts.problems.insert(counts.problems.end(), personTable.Problems().begin(),
                            personTable.Problems().end());
 
-    CFilm1 oldFilm;
+    OldFilmRecord oldFilm;
     while (filmTable.ScanNext(oldFilm)) {
-        CFilm film;
+        Film film;
         FillFilm(oldFilm, m_maps, film, counts.problems);
         if (!film.coverFile.empty())
             CopyPicture("bilder\\" + film.coverFile, film.coverFile, counts);

@@ -69,7 +69,7 @@ bool HasOldVersion(const std::string& folder);
 // The takeover itself (the work of the takeover thread). The old folder is the previous
 // version's folder (OldVersionFolder). Deletes the store file and builds it anew; stop ends
 // the work after the current record. Progress reports position and range (slots / 10).
-class CTransfer
+class OldVersionTakeover
 {
 public:
     using Progress = std::function<void(int position, int range)>;
@@ -81,7 +81,7 @@ public:
     {
         IndexMap genres, languages, locations, media, owners, persons;
     };
-    static void FillFilm(const CFilm1& old, const Maps& maps, CFilm& film,
+    static void FillFilm(const OldFilmRecord& old, const Maps& maps, Film& film,
                          std::vector<std::string>& problems);
 
 private:

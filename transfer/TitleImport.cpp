@@ -1,13 +1,13 @@
 #include "transfer/TitleImport.h"
 
 #include "catalogue/Film.h"
-#include "catalogue/Groups.h"
-#include "catalogue/Stammdaten.h"
+#include "catalogue/MasterDataEntry.h"
+#include "catalogue/Settings.h"
 #include "online/FilmDatabase.h"
 #include "online/Takeover.h"
 #include "platform/StringUtil.h"
 #include "platform/TextCodec.h"
-#include "texts/UniStdioFile.h"
+#include "texts/TextFileReader.h"
 
 #include <algorithm>
 #include <fstream>
@@ -101,7 +101,7 @@ int PreselectColumn(const std::vector<std::string>& columns)
 ImportFileProblem ReadImportHead(const std::string& path, ImportFileHead& head)
 {
     head = ImportFileHead();
-    CUniStdioFile file;
+    TextFileReader file;
     if (!file.Open(path))
         return ImportFileProblem::CannotOpen;
     std::string line;
@@ -118,7 +118,7 @@ ImportFileProblem ReadImportTitles(const std::string& path, char separator, int 
                                    std::vector<std::string>& titles)
 {
     titles.clear();
-    CUniStdioFile file;
+    TextFileReader file;
     if (!file.Open(path))
         return ImportFileProblem::CannotOpen;
     std::string line;
@@ -145,7 +145,7 @@ std::vector<std::string> ClearKnownTitles(std::vector<std::string>& titles, bool
 {
     std::vector<std::string> known;
     std::unordered_set<std::string> knownSet;
-    CFilm film;
+    Film film;
     while (film.FindNext()) {
         std::string lower = LowerUtf8(film.title);
         if (knownSet.insert(lower).second)
@@ -179,23 +179,23 @@ int ChooseResult(const OnlineResultList& results, const std::string& searched, b
     return 0;
 }
 
-CTitleImport::CTitleImport(std::vector<std::string> titles, std::vector<std::string> knownTitles, int source)
+TitleImport::TitleImport(std::vector<std::string> titles, std::vector<std::string> knownTitles, int source)
     : m_titles(std::move(titles)), m_known(std::move(knownTitles)), m_source(source)
 {
 }
 
-void CTitleImport::Run(const std::atomic<bool>& cancel, const Progress& progress, const Report& report)
+void TitleImport::Run(const std::atomic<bool>& cancel, const Progress& progress, const Report& report)
 {
-    CUniStammdaten settings;
-    const GroupList& groups = TheGroupList();
+    Settings settings;
+    const MasterDataList& groups = TheGroupList();
     m_owner =
-        settings.BesitzerID() ? static_cast<uint32_t>(settings.BesitzerID()) : groups.FirstOfKind(kKindOwner);
+        settings.OwnerId() ? static_cast<uint32_t>(settings.OwnerId()) : groups.FirstOfKind(kKindOwner);
     m_location =
-        settings.LagerID() ? static_cast<uint32_t>(settings.LagerID()) : groups.FirstOfKind(kKindLocation);
+        settings.StorageLocationId() ? static_cast<uint32_t>(settings.StorageLocationId()) : groups.FirstOfKind(kKindLocation);
     m_number = settings.Nummer();
     if (m_number.empty())
         m_number = "1";
-    m_released = settings.IndexFrei() == 1;
+    m_released = settings.YouthProtectionRelease() == 1;
     m_outcomes.clear();
 
     const int total = static_cast<int>(m_titles.size());
@@ -219,7 +219,7 @@ void CTitleImport::Run(const std::atomic<bool>& cancel, const Progress& progress
         progress(total, total, notFound);
 }
 
-ImportOutcome CTitleImport::ImportTitle(const std::string& title)
+ImportOutcome TitleImport::ImportTitle(const std::string& title)
 {
     ImportOutcome outcome;
     outcome.title = title;
@@ -249,7 +249,7 @@ ImportOutcome CTitleImport::ImportTitle(const std::string& title)
         return outcome;
     outcome.takenTitle = entry.title;
 
-    CFilm film;
+    Film film;
     ApplyOnlineFilm(film, entry);
     const std::string lowerTaken = LowerUtf8(film.title);
     if (std::find(m_known.begin(), m_known.end(), lowerTaken) != m_known.end()) {
@@ -272,13 +272,13 @@ ImportOutcome CTitleImport::ImportTitle(const std::string& title)
     m_number = NextNumber(m_number);
     // The number is kept after every film, so that an interrupted import never hands a
     // number out twice.
-    CUniStammdaten().WriteNummer(m_number);
+    Settings().WriteNummer(m_number);
     outcome.kind = uncertain ? ImportOutcome::Uncertain : ImportOutcome::Entered;
     outcome.filmId = film.id;
     return outcome;
 }
 
-std::vector<std::string> CTitleImport::NotFound() const
+std::vector<std::string> TitleImport::NotFound() const
 {
     std::vector<std::string> list;
     for (const ImportOutcome& o : m_outcomes)

@@ -82,11 +82,11 @@ struct ImportOutcome
 // The import worker. Run goes through the titles one by one until all are done or cancel
 // is set; progress is called before each title with its index. The catalogue's lists must
 // be loaded (PrepareCatalogue); the caller keeps the store to itself while Run works.
-class CTitleImport
+class TitleImport
 {
 public:
     // source: 1 French database, anything else German.
-    CTitleImport(std::vector<std::string> titles, std::vector<std::string> knownTitles, int source);
+    TitleImport(std::vector<std::string> titles, std::vector<std::string> knownTitles, int source);
 
     using Progress = std::function<void(int done, int total, int notFound)>;
     using Report = std::function<void(const ImportOutcome&)>;

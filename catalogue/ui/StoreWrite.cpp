@@ -3,9 +3,9 @@
 #include "platform/MarkupText.h"
 #include "platform/Messages.h"
 #include "platform/SharedFile.h"
-#include "store/VarBase.h"
+#include "store/BlockStore.h"
 #include "texts/Texts.h"
-#include "toolkit/MessageBox.h"
+#include "toolkit/MessageBoxDialog.h"
 
 #include <QApplication>
 #include <QThread>

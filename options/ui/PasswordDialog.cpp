@@ -1,13 +1,13 @@
 #include "options/ui/PasswordDialog.h"
 
-#include "catalogue/Stammdaten.h"
+#include "catalogue/Settings.h"
 #include "options/YouthProtection.h"
 #include "options/ui/OptionsTexts.h"
 #include "platform/TextCodec.h"
 #include "platform/gui/StandardControls.h"
 #include "texts/Texts.h"
 #include "toolkit/ImageControls.h"
-#include "toolkit/MessageBox.h"
+#include "toolkit/MessageBoxDialog.h"
 #include "toolkit/Palette.h"
 #include "toolkit/SmallControls.h"
 
@@ -20,12 +20,12 @@ namespace {
 constexpr unsigned kInformation = 0x40;
 
 // A picture in place of the placeholder control with that id.
-void ShowPicture(CNewDialog* dialog, int id, const char* picture)
+void ShowPicture(TemplateDialog* dialog, int id, const char* picture)
 {
     QWidget* old = dialog->Item(id);
     if (!old)
         return;
-    auto* control = new CImageControl(dialog);
+    auto* control = new ImageView(dialog);
     control->setGeometry(old->geometry());
     SetControlId(old, 0);
     old->hide();
@@ -35,25 +35,25 @@ void ShowPicture(CNewDialog* dialog, int id, const char* picture)
     control->show();
 }
 
-QLineEdit* LineEdit(CNewDialog* dialog, int id)
+QLineEdit* LineEdit(TemplateDialog* dialog, int id)
 {
     return qobject_cast<QLineEdit*>(dialog->Item(id));
 }
 
 } // namespace
 
-PasswordTries::Clock::duration& CKennwortDlg::Wait()
+PasswordTries::Clock::duration& PasswordDialog::Wait()
 {
     static PasswordTries::Clock::duration wait = std::chrono::seconds(5);
     return wait;
 }
 
-CKennwortDlg::CKennwortDlg(std::string stored, QWidget* parent)
-    : CNewDialog(kTemplate, parent), m_stored(std::move(stored)), m_tries(Wait())
+PasswordDialog::PasswordDialog(std::string stored, QWidget* parent)
+    : TemplateDialog(kTemplate, parent), m_stored(std::move(stored)), m_tries(Wait())
 {
 }
 
-void CKennwortDlg::OnInitDialog()
+void PasswordDialog::OnInitDialog()
 {
     ShowPicture(this, kPicture, "190");
     if (QLineEdit* edit = LineEdit(this, kEntry)) {
@@ -68,12 +68,12 @@ void CKennwortDlg::OnInitDialog()
     connect(m_waitTimer, &QTimer::timeout, this, [this] { EndWait(); });
 }
 
-bool CKennwortDlg::Accepting() const
+bool PasswordDialog::Accepting() const
 {
     return m_tries.Accepts(PasswordTries::Clock::now());
 }
 
-void CKennwortDlg::OnOK()
+void PasswordDialog::OnOK()
 {
     if (!Accepting())
         return;
@@ -103,7 +103,7 @@ void CKennwortDlg::OnOK()
     }
 }
 
-void CKennwortDlg::EndWait()
+void PasswordDialog::EndWait()
 {
     if (!Accepting()) {
         m_waitTimer->start(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -123,6 +123,6 @@ void CKennwortDlg::EndWait()
 
 bool AskPassword(QWidget* parent, const std::string& stored)
 {
-    CKennwortDlg dialog(stored, parent);
+    PasswordDialog dialog(stored, parent);
     return dialog.Create(parent) && dialog.DoModal() == IDOK;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "options/Password.h"
-#include "toolkit/NewDialog.h"
+#include "toolkit/TemplateDialog.h"
 
 #include <string>
 
@@ -9,7 +9,7 @@ class QTimer;
 
 // "Kennwort eingeben": asks for the program password at the start. After
 // PasswordTries::kFreeTries wrong entries in a row the next one is taken only after a wait.
-class CKennwortDlg : public CNewDialog
+class PasswordDialog : public TemplateDialog
 {
 public:
     static constexpr int kTemplate = 191;
@@ -17,7 +17,7 @@ public:
     static constexpr int kPicture = 1191;
     static constexpr int kWaitText = 1166;
 
-    CKennwortDlg(std::string stored, QWidget* parent = nullptr);
+    PasswordDialog(std::string stored, QWidget* parent = nullptr);
 
     const std::string& Entered() const { return m_entered; }
     // Whether OK is taken now (false while the wait after wrong entries runs).

@@ -1,13 +1,13 @@
 #include "options/ui/YouthProtectionDialog.h"
 
-#include "catalogue/Stammdaten.h"
+#include "catalogue/Settings.h"
 #include "options/YouthProtection.h"
 #include "options/ui/OptionsTexts.h"
 #include "platform/TextCodec.h"
 #include "platform/gui/StandardControls.h"
 #include "texts/Texts.h"
 #include "toolkit/ImageControls.h"
-#include "toolkit/MessageBox.h"
+#include "toolkit/MessageBoxDialog.h"
 #include "toolkit/Palette.h"
 #include "toolkit/SmallControls.h"
 
@@ -20,12 +20,12 @@ namespace {
 constexpr unsigned kInformation = 0x40;
 
 // A picture in place of the placeholder control with that id.
-void ShowPicture(CNewDialog* dialog, int id, const char* picture)
+void ShowPicture(TemplateDialog* dialog, int id, const char* picture)
 {
     QWidget* old = dialog->Item(id);
     if (!old)
         return;
-    auto* control = new CImageControl(dialog);
+    auto* control = new ImageView(dialog);
     control->setGeometry(old->geometry());
     SetControlId(old, 0);
     old->hide();
@@ -35,7 +35,7 @@ void ShowPicture(CNewDialog* dialog, int id, const char* picture)
     control->show();
 }
 
-QLineEdit* LineEdit(CNewDialog* dialog, int id)
+QLineEdit* LineEdit(TemplateDialog* dialog, int id)
 {
     return qobject_cast<QLineEdit*>(dialog->Item(id));
 }
@@ -43,27 +43,27 @@ QLineEdit* LineEdit(CNewDialog* dialog, int id)
 } // namespace
 
 
-const std::string& COptionIndexDlg::Placeholder()
+const std::string& YouthProtectionDialog::Placeholder()
 {
     static const std::string placeholder(8, '\t');
     return placeholder;
 }
 
-COptionIndexDlg::COptionIndexDlg(QWidget* parent) : CNewDialog(kTemplate, parent)
+YouthProtectionDialog::YouthProtectionDialog(QWidget* parent) : TemplateDialog(kTemplate, parent)
 {
-    CStammdaten settings;
-    m_box = settings.FreiAnfordern() == 1;
-    m_release = settings.IndexFrei();
-    if (IsPasswordSet(settings.Eingabe()))
+    Settings settings;
+    m_box = settings.ReleaseRequest() == 1;
+    m_release = settings.YouthProtectionRelease();
+    if (IsPasswordSet(settings.StoredPassword()))
         m_password = m_repetition = Placeholder();
 }
 
-void COptionIndexDlg::OnInitDialog()
+void YouthProtectionDialog::OnInitDialog()
 {
     ShowPicture(this, kProtectionPicture, "189");
     ShowPicture(this, kPasswordPicture, "190");
-    if (auto* box = dynamic_cast<CNewCheckBox*>(Item(kBox)))
-        box->SetCheck(m_box ? CNewCheckBox::Checked : CNewCheckBox::Unchecked);
+    if (auto* box = dynamic_cast<CheckBox*>(Item(kBox)))
+        box->SetCheck(m_box ? CheckBox::Checked : CheckBox::Unchecked);
     for (int id : {kPassword, kRepetition}) {
         if (QLineEdit* edit = LineEdit(this, id)) {
             edit->setEchoMode(QLineEdit::Password);
@@ -88,21 +88,21 @@ void COptionIndexDlg::OnInitDialog()
     UpdateStatus();
 }
 
-void COptionIndexDlg::TakeValues()
+void YouthProtectionDialog::TakeValues()
 {
-    if (auto* box = dynamic_cast<CNewCheckBox*>(Item(kBox)))
-        m_box = box->GetCheck() == CNewCheckBox::Checked;
+    if (auto* box = dynamic_cast<CheckBox*>(Item(kBox)))
+        m_box = box->GetCheck() == CheckBox::Checked;
     m_password = ItemText(kPassword);
     m_repetition = ItemText(kRepetition);
 }
 
-bool COptionIndexDlg::StatusShown() const
+bool YouthProtectionDialog::StatusShown() const
 {
     const QWidget* status = Item(kStatus);
     return status && !status->isHidden();
 }
 
-void COptionIndexDlg::UpdateStatus()
+void YouthProtectionDialog::UpdateStatus()
 {
     QWidget* status = Item(kStatus);
     if (!status)
@@ -111,7 +111,7 @@ void COptionIndexDlg::UpdateStatus()
     SetItemText(kStatus, LoadText(m_release == 1 ? kTextReleaseConfirmed : kTextReleaseNotStored));
 }
 
-bool COptionIndexDlg::OnCommand(int id, unsigned code, QWidget* control)
+bool YouthProtectionDialog::OnCommand(int id, unsigned code, QWidget* control)
 {
     if (id == kBox && code == BN_CLICKED) {
         TakeValues();
@@ -119,10 +119,10 @@ bool COptionIndexDlg::OnCommand(int id, unsigned code, QWidget* control)
         UpdateStatus();
         return true;
     }
-    return CNewDialog::OnCommand(id, code, control);
+    return TemplateDialog::OnCommand(id, code, control);
 }
 
-void COptionIndexDlg::OnOK()
+void YouthProtectionDialog::OnOK()
 {
     TakeValues();
     // An empty password switches the protection off, whatever the repetition holds.
@@ -137,14 +137,14 @@ void COptionIndexDlg::OnOK()
 
 bool EditYouthProtection(QWidget* parent)
 {
-    COptionIndexDlg dialog(parent);
+    YouthProtectionDialog dialog(parent);
     if (!dialog.Create(parent) || dialog.DoModal() != IDOK)
         return false;
-    CStammdaten settings;
-    settings.WriteFreiAnfordern(dialog.Box() ? 1 : 0);
-    settings.WriteIndexFrei(dialog.Release());
-    const bool untouched = dialog.Password() == COptionIndexDlg::Placeholder() &&
-                           dialog.Repetition() == COptionIndexDlg::Placeholder();
+    Settings settings;
+    settings.WriteReleaseRequest(dialog.Box() ? 1 : 0);
+    settings.WriteYouthProtectionRelease(dialog.Release());
+    const bool untouched = dialog.Password() == YouthProtectionDialog::Placeholder() &&
+                           dialog.Repetition() == YouthProtectionDialog::Placeholder();
     if (!untouched && !WritePassword(dialog.Password()))
         UniMessageBoxId(kTextPasswordNotStored, 0x30);
     SetIndexReleased(dialog.Release() == 1);

@@ -1,16 +1,16 @@
 #pragma once
 
 #include "options/Password.h"
-#include "toolkit/NewDialog.h"
+#include "toolkit/TemplateDialog.h"
 
 #include <string>
 
-class CNewCheckBox;
+class CheckBox;
 
 // "Altersfreigaben": the youth-protection release (the box "Alle Benutzer sind über 18
 // Jahre" with its status line) and the program password with its repetition. Changes
 // nothing until OK.
-class COptionIndexDlg : public CNewDialog
+class YouthProtectionDialog : public TemplateDialog
 {
 public:
     static constexpr int kTemplate = 188;
@@ -24,7 +24,7 @@ public:
     // it cannot be typed and says nothing about the password.
     static const std::string& Placeholder();
 
-    explicit COptionIndexDlg(QWidget* parent = nullptr);
+    explicit YouthProtectionDialog(QWidget* parent = nullptr);
 
     bool Box() const { return m_box; }
     int Release() const { return m_release; }

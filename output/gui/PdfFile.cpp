@@ -29,11 +29,11 @@ void QuietPoppler()
 
 // --- the file ----------------------------------------------------------------
 
-CPdfFile::CPdfFile(std::string path) : m_path(std::move(path)) {}
+PdfFile::PdfFile(std::string path) : m_path(std::move(path)) {}
 
-CPdfFile::~CPdfFile() = default;
+PdfFile::~PdfFile() = default;
 
-bool CPdfFile::OpenPdf()
+bool PdfFile::OpenPdf()
 {
     if (m_document)
         return true;
@@ -50,17 +50,17 @@ bool CPdfFile::OpenPdf()
     return true;
 }
 
-void CPdfFile::ClosePdf()
+void PdfFile::ClosePdf()
 {
     m_document.reset();
 }
 
-int CPdfFile::PageCount() const
+int PdfFile::PageCount() const
 {
     return m_document ? m_document->numPages() : 0;
 }
 
-QSize CPdfFile::GetPdfPageSize(int n) const
+QSize PdfFile::GetPdfPageSize(int n) const
 {
     if (!m_document || n < 1 || n > m_document->numPages())
         return {0, 0};
@@ -71,7 +71,7 @@ QSize CPdfFile::GetPdfPageSize(int n) const
     return {static_cast<int>(size.width()), static_cast<int>(size.height())};
 }
 
-bool CPdfFile::RenderPdfPage(QPainter& painter, int n, int resolution) const
+bool PdfFile::RenderPdfPage(QPainter& painter, int n, int resolution) const
 {
     if (!m_document || n < 1 || n > m_document->numPages() || resolution <= 0)
         return false;
@@ -85,7 +85,7 @@ bool CPdfFile::RenderPdfPage(QPainter& painter, int n, int resolution) const
     return ok;
 }
 
-bool CPdfFile::RenderPdfPage(QImage& picture, int n, int resolution) const
+bool PdfFile::RenderPdfPage(QImage& picture, int n, int resolution) const
 {
     if (!m_document || n < 1 || n > m_document->numPages() || resolution <= 0)
         return false;
@@ -101,7 +101,7 @@ bool CPdfFile::RenderPdfPage(QImage& picture, int n, int resolution) const
     return true;
 }
 
-bool CPdfFile::PrintPdf(QWidget* parent)
+bool PdfFile::PrintPdf(QWidget* parent)
 {
     const int pages = PageCount();
     if (pages == 0)
@@ -121,7 +121,7 @@ bool CPdfFile::PrintPdf(QWidget* parent)
     return PrintPages(printer, first, last);
 }
 
-bool CPdfFile::PrintPages(QPrinter& printer, int first, int last)
+bool PdfFile::PrintPages(QPrinter& printer, int first, int last)
 {
     // Every page is fitted to the printable width from the top left corner.
     printer.setFullPage(false);

@@ -14,11 +14,11 @@ class Document;
 
 // A PDF file opened for one use (a layout, one page picture, one print job) and closed
 // right after, so that no file stays open between paints.
-class CPdfFile
+class PdfFile
 {
 public:
-    explicit CPdfFile(std::string path);
-    ~CPdfFile();
+    explicit PdfFile(std::string path);
+    ~PdfFile();
 
     // True when the file opened as a PDF with at least one page; true at once when open.
     bool OpenPdf();

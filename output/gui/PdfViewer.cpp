@@ -20,7 +20,7 @@ constexpr int kLabelPoints = 9;
 
 // --- the viewer ------------------------------------------------------------
 
-CPdfViewer::CPdfViewer(QWidget* parent)
+PdfViewer::PdfViewer(QWidget* parent)
     : MessageWindow<QWidget>(parent), m_bar(new QScrollBar(Qt::Vertical, this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -32,14 +32,14 @@ CPdfViewer::CPdfViewer(QWidget* parent)
                      [this](int action) { ScrollAction(action); });
 }
 
-CPdfViewer::~CPdfViewer() = default;
+PdfViewer::~PdfViewer() = default;
 
-int CPdfViewer::ClientWidth() const
+int PdfViewer::ClientWidth() const
 {
     return std::max(0, width() - m_bar->sizeHint().width());
 }
 
-void CPdfViewer::SetFile(const std::string& path, int scrollPos)
+void PdfViewer::SetFile(const std::string& path, int scrollPos)
 {
     m_path = path;
     m_scrollPos = std::max(0, scrollPos);
@@ -54,7 +54,7 @@ void CPdfViewer::SetFile(const std::string& path, int scrollPos)
     update();
 }
 
-void CPdfViewer::Layout()
+void PdfViewer::Layout()
 {
     if (!m_needsLayout)
         return;
@@ -66,7 +66,7 @@ void CPdfViewer::Layout()
     m_scrollRange = 0;
     m_pageWidth = ClientWidth();
     m_pageHeight = ClientHeight();
-    CPdfFile file(m_path);
+    PdfFile file(m_path);
     if (file.OpenPdf()) {
         const QSize size = file.GetPdfPageSize(1);
         if (size.width() > 0 && size.height() > 0) {
@@ -87,7 +87,7 @@ void CPdfViewer::Layout()
     UpdateScrollBar();
 }
 
-void CPdfViewer::UpdateScrollBar()
+void PdfViewer::UpdateScrollBar()
 {
     const QSignalBlocker block(m_bar);
     m_bar->setRange(0, m_scrollRange);
@@ -95,7 +95,7 @@ void CPdfViewer::UpdateScrollBar()
     m_bar->setEnabled(m_scrollRange > 0);
 }
 
-bool CPdfViewer::SetScrollPos(int position)
+bool PdfViewer::SetScrollPos(int position)
 {
     Layout();
     m_wantedPos = -1;
@@ -110,7 +110,7 @@ bool CPdfViewer::SetScrollPos(int position)
     return true;
 }
 
-void CPdfViewer::ScrollAction(int action)
+void PdfViewer::ScrollAction(int action)
 {
     // The bar's own value change is replaced by the viewer's step, so that every way of
     // scrolling takes the same path.
@@ -144,13 +144,13 @@ void CPdfViewer::ScrollAction(int action)
     m_bar->setSliderPosition(m_scrollPos);
 }
 
-void CPdfViewer::wheelEvent(QWheelEvent* event)
+void PdfViewer::wheelEvent(QWheelEvent* event)
 {
     SetScrollPos(m_scrollPos + event->angleDelta().y() / kWheelDivisor);
     event->accept();
 }
 
-void CPdfViewer::keyPressEvent(QKeyEvent* event)
+void PdfViewer::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Down:
@@ -179,14 +179,14 @@ void CPdfViewer::keyPressEvent(QKeyEvent* event)
     event->accept();
 }
 
-void CPdfViewer::resizeEvent(QResizeEvent*)
+void PdfViewer::resizeEvent(QResizeEvent*)
 {
     const int barWidth = m_bar->sizeHint().width();
     m_bar->setGeometry(width() - barWidth, 0, barWidth, height());
     m_needsLayout = true;
 }
 
-void CPdfViewer::paintEvent(QPaintEvent*)
+void PdfViewer::paintEvent(QPaintEvent*)
 {
     Layout();
     QPainter painter(this);
@@ -194,7 +194,7 @@ void CPdfViewer::paintEvent(QPaintEvent*)
     DrawClient(painter);
 }
 
-void CPdfViewer::DrawClient(QPainter& painter)
+void PdfViewer::DrawClient(QPainter& painter)
 {
     Layout();
     painter.fillRect(0, 0, ClientWidth(), ClientHeight(), Qt::white);
@@ -219,12 +219,12 @@ void CPdfViewer::DrawClient(QPainter& painter)
     }
 }
 
-QImage CPdfViewer::MakePicture(int page) const
+QImage PdfViewer::MakePicture(int page) const
 {
     QImage picture(std::max(1, m_pageWidth), std::max(1, m_pageHeight), QImage::Format_RGB32);
     picture.fill(Qt::white);
     if (page < m_pageCount && m_pointSize.width() > 0) {
-        CPdfFile file(m_path);
+        PdfFile file(m_path);
         if (file.OpenPdf()) {
             file.RenderPdfPage(picture, page + 1, m_pageWidth * 72 / m_pointSize.width());
             ++m_renderCount;
@@ -248,7 +248,7 @@ QImage CPdfViewer::MakePicture(int page) const
     return picture;
 }
 
-void CPdfViewer::DrawPage(QPainter& painter, int index, int x, int y)
+void PdfViewer::DrawPage(QPainter& painter, int index, int x, int y)
 {
     if (index != m_cachedPage && index != m_cachedPage + 1) {
         int k = index > m_cachedPage + 1 ? index - 1 : index;

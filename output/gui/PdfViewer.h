@@ -17,7 +17,7 @@ class QScrollBar;
 // window's width (at most the maximum page width) and centred; the two most recently
 // needed neighbouring pages are kept as pictures, so that scrolling only renders a page
 // that comes into view. A file that cannot be shown gets a line saying so.
-class CPdfViewer : public MessageWindow<QWidget>
+class PdfViewer : public MessageWindow<QWidget>
 {
 public:
     static constexpr int kLineStep = 10;
@@ -25,8 +25,8 @@ public:
     static constexpr int kWheelDivisor = -5;
     static constexpr int kLabelText = 29065;
 
-    explicit CPdfViewer(QWidget* parent = nullptr);
-    ~CPdfViewer() override;
+    explicit PdfViewer(QWidget* parent = nullptr);
+    ~PdfViewer() override;
 
     // Shows another file at a scroll position. Every layout clamps it to the scroll range
     // of the size it is made for, until the user scrolls: a layout made before the window

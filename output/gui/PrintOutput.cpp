@@ -3,17 +3,17 @@
 #include "catalogue/CatalogueChanges.h"
 #include "catalogue/Film.h"
 #include "catalogue/Folders.h"
-#include "catalogue/Stammdaten.h"
+#include "catalogue/Settings.h"
 #include "catalogue/ui/StoreWrite.h"
 #include "online/FilmDatabase.h"
 #include "online/OnlineFilm.h"
 #include "output/CoverSheet.h"
 #include "output/PageDocument.h"
 #include "output/PdfWriter.h"
-#include "shell/MainFrame.h"
+#include "shell/MainWindow.h"
 #include "shell/ViewState.h"
 #include "texts/Texts.h"
-#include "toolkit/MessageBox.h"
+#include "toolkit/MessageBoxDialog.h"
 
 #include <algorithm>
 #include <QFileDialog>
@@ -203,13 +203,13 @@ void ShowPrintPreview(QWidget* from, bool landscape)
     state.showLandscape = landscape;
     state.zoom = false;
     // The page that asks is replaced by the preview: switch once its command has ended.
-    if (auto* frame = from ? dynamic_cast<CMainFrame*>(from->window()) : nullptr)
+    if (auto* frame = from ? dynamic_cast<MainWindow*>(from->window()) : nullptr)
         QTimer::singleShot(0, frame, [frame] { frame->ShowPage(kPagePrintPreview); });
 }
 
 void PrintLinesPreview(QWidget* from, const std::vector<std::string>& lines)
 {
-    const PrintMargins m = CStammdaten().GetPrintMargins();
+    const PrintMargins m = Settings().GetPrintMargins();
     ThePortraitDocument().PrintLines(lines, false, m.left, m.top, m.right, m.bottom);
     TheLandscapeDocument().PrintLines(lines, true, m.left, m.top, m.right, m.bottom);
     ShowPrintPreview(from, false);
@@ -217,12 +217,12 @@ void PrintLinesPreview(QWidget* from, const std::vector<std::string>& lines)
 
 bool CoverPrintCommand(QWidget* from, uint32_t filmId)
 {
-    CFilm film;
+    Film film;
     if (filmId == 0 || !LoadFilm(filmId, film))
         return false;
     CoverPrintHooks hooks;
     hooks.askLowQuality = [] { return UniMessageBoxId(kTextLowQuality, MB_YESNOCANCEL | MB_ICONQUESTION); };
-    hooks.downloadBigCover = [](CFilm& f) {
+    hooks.downloadBigCover = [](Film& f) {
         OnlineFilm entry;
         if (!FetchFilm(f.onlineSource, static_cast<uint32_t>(f.onlineId), entry, false))
             return false;

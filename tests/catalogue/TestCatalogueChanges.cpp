@@ -2,16 +2,16 @@
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Film.h"
 #include "catalogue/Folders.h"
-#include "catalogue/Groups.h"
-#include "catalogue/Persons.h"
+#include "catalogue/MasterDataEntry.h"
+#include "catalogue/Person.h"
 #include "online/FilmDatabase.h"
 #include "online/FilmDbServer.h"
 #include "online/FilmReload.h"
 #include "platform/Messages.h"
 #include "platform/WriteFault.h"
 #include "platform/Date.h"
-#include "store/VarBase.h"
-#include "store/VarData.h"
+#include "store/BlockStore.h"
+#include "store/StoredEntity.h"
 #include "support/TempFolder.h"
 #include "texts/Texts.h"
 
@@ -52,24 +52,24 @@ protected:
     }
     uint32_t AddPerson(const std::string& name)
     {
-        CDarsteller person;
+        Person person;
         person.name = name;
         person.role = kRoleActor;
         EXPECT_TRUE(InsertPerson(person, nullptr));
         return person.id;
     }
-    uint32_t AddFilm(const std::string& title, CMyDWordArray persons = {})
+    uint32_t AddFilm(const std::string& title, IdList persons = {})
     {
-        CFilm film;
+        Film film;
         film.number = "1";
         film.title = title;
         film.personIds = std::move(persons);
         EXPECT_TRUE(StoreFilm(film, nullptr));
         return film.id;
     }
-    static CFilm Stored(uint32_t id)
+    static Film Stored(uint32_t id)
     {
-        CFilm film;
+        Film film;
         EXPECT_TRUE(film.Load(id));
         return film;
     }
@@ -88,10 +88,10 @@ TEST_F(CatalogueChangesTest, DeletePersonsTakesThemOutOfTheListAndEveryFilm)
     EXPECT_EQ(deleted, std::vector<uint32_t>{anna});
     EXPECT_EQ(ThePersonList().FindPersonIndex(anna), -1);
     EXPECT_GE(ThePersonList().FindPersonIndex(bert), 0);
-    CDarsteller gone;
+    Person gone;
     EXPECT_FALSE(gone.Load(anna));
-    EXPECT_EQ(Stored(both).personIds, CMyDWordArray{bert});
-    EXPECT_EQ(Stored(onlyBert).personIds, CMyDWordArray{bert});
+    EXPECT_EQ(Stored(both).personIds, IdList{bert});
+    EXPECT_EQ(Stored(onlyBert).personIds, IdList{bert});
     EXPECT_TRUE(shown.empty());
 }
 
@@ -101,22 +101,22 @@ TEST_F(CatalogueChangesTest, FilmsChangedElsewhereAfterTheWalkKeepTheChange)
 {
     const uint32_t anna = AddPerson("Anna"), bert = AddPerson("Bert");
     const uint32_t changed = AddFilm("Alt", {anna, bert}), deleted = AddFilm("Weg", {anna});
-    const CMyDWordArray removed{anna};
+    const IdList removed{anna};
     const std::vector<uint32_t> naming = FilmsNaming(removed);
     ASSERT_EQ(naming.size(), 2u);
     {
-        CFilm elsewhere = Stored(changed);
+        Film elsewhere = Stored(changed);
         elsewhere.title = "Anderswo geändert";
         ASSERT_TRUE(elsewhere.Save());
-        CFilm gone = Stored(deleted);
+        Film gone = Stored(deleted);
         ASSERT_TRUE(gone.DeleteFilm());
     }
     std::string error;
     ASSERT_TRUE(RemoveIdsFromStoredFilms(naming, removed, &error)) << error;
-    const CFilm after = Stored(changed);
+    const Film after = Stored(changed);
     EXPECT_EQ(after.title, "Anderswo geändert");
-    EXPECT_EQ(after.personIds, CMyDWordArray{bert});
-    CFilm none;
+    EXPECT_EQ(after.personIds, IdList{bert});
+    Film none;
     EXPECT_FALSE(none.Load(deleted));
 }
 
@@ -136,30 +136,30 @@ TEST_F(CatalogueChangesTest, AFailingStoreReturnsTheFileErrorInsteadOfShowingIt)
     const Case cases[] = {
         {"new film",
          [](std::string* e) {
-             CFilm f;
+             Film f;
              f.title = "Neu";
              return StoreFilm(f, e);
          }},
         {"edited film",
          [&](std::string* e) {
-             CFilm f = Stored(film);
+             Film f = Stored(film);
              f.title = "X";
              return StoreFilm(f, e);
          }},
         {"rating", [&](std::string* e) { return SetFilmRating(film, 5, e); }},
         {"lending",
          [&](std::string* e) {
-             CFilm f;
+             Film f;
              return LendFilm(film, "Bert", Today(), f, nullptr, e);
          }},
         {"deleted film",
          [&](std::string* e) {
-             CFilm f = Stored(film);
+             Film f = Stored(film);
              return DeleteStoredFilm(f, e);
          }},
         {"new person",
          [](std::string* e) {
-             CDarsteller p;
+             Person p;
              p.name = "Neu";
              return InsertPerson(p, e);
          }},
@@ -179,7 +179,7 @@ TEST_F(CatalogueChangesTest, AFailingStoreReturnsTheFileErrorInsteadOfShowingIt)
     }
     // Outside a change function the store still reports itself (headless tools print it).
     FailWritesFrom(1, 0);
-    CFilm plain = Stored(film);
+    Film plain = Stored(film);
     plain.title = "Y";
     EXPECT_FALSE(plain.Save());
     ClearWriteFault();
@@ -212,7 +212,7 @@ protected:
         ASSERT_GT(server->Port(), 0);
         SetOnlineHostOverride(kSourceGerman, server->Host());
         // The languages of the answer are not stored yet either.
-        for (const GroupEntry& e : std::vector<GroupEntry>(TheGroupList().Entries()))
+        for (const MasterDataItem& e : std::vector<MasterDataItem>(TheGroupList().Entries()))
             if (e.kind == kKindLanguage)
                 ASSERT_TRUE(DeleteGroupEntry(e.id, nullptr));
     }
@@ -221,9 +221,9 @@ protected:
         SetOnlineHostOverride(kSourceGerman, "");
         CatalogueChangesTest::TearDown();
     }
-    CFilm OnlineFilm(int32_t onlineId)
+    Film OnlineFilm(int32_t onlineId)
     {
-        CFilm film;
+        Film film;
         film.number = "1";
         film.title = "Eigener Titel";
         film.rating = 3;
@@ -242,7 +242,7 @@ std::unique_ptr<FilmDbServer> ReloadTest::server;
 
 TEST_F(ReloadTest, WritesNothingUntilTheFilmIsStoredThenCreatesItsEntries)
 {
-    CFilm film = OnlineFilm(11);
+    Film film = OnlineFilm(11);
     const std::string before = StoreBytes();
     const size_t persons = ThePersonList().Size(), groups = TheGroupList().Entries().size();
     ReloadedFilm reloaded;
@@ -258,9 +258,9 @@ TEST_F(ReloadTest, WritesNothingUntilTheFilmIsStoredThenCreatesItsEntries)
     EXPECT_EQ(reloaded.names.directors, std::vector<std::string>{"Neuer Regisseur"});
     ASSERT_FALSE(reloaded.names.languages.empty());
 
-    const CFilm beforeStore = reloaded.film;
+    const Film beforeStore = reloaded.film;
     ASSERT_TRUE(StoreReloadedFilm(reloaded, &error)) << error;
-    const CFilm stored = Stored(film.id);
+    const Film stored = Stored(film.id);
     EXPECT_EQ(stored.title, "Casablanca");
     ASSERT_EQ(stored.personIds.size(), 1u);
     const int director = ThePersonList().FindPersonByName("Neuer Regisseur", kRoleDirector);
@@ -270,12 +270,12 @@ TEST_F(ReloadTest, WritesNothingUntilTheFilmIsStoredThenCreatesItsEntries)
     for (uint32_t id : stored.languageIds)
         EXPECT_EQ(TheGroupList().FindGroup(id).id, id);
     // A second try (after a store that failed) finds the entries the first one created.
-    CFilm again = beforeStore;
+    Film again = beforeStore;
     ASSERT_TRUE(CreateReloadedEntries(again, reloaded.names, &error)) << error;
     EXPECT_EQ(again.personIds, stored.personIds);
     // (The languages now in the list's order.)
     std::sort(again.languageIds.begin(), again.languageIds.end());
-    CMyDWordArray languages = stored.languageIds;
+    IdList languages = stored.languageIds;
     std::sort(languages.begin(), languages.end());
     EXPECT_EQ(again.languageIds, languages);
     EXPECT_TRUE(shown.empty());
@@ -285,13 +285,13 @@ TEST_F(ReloadTest, WritesNothingUntilTheFilmIsStoredThenCreatesItsEntries)
 // fit into the store fail with the text the user is shown, and write nothing.
 TEST_F(ReloadTest, RefusedReloadsFailWithTheirTextAndWriteNothing)
 {
-    CFilm unknown = OnlineFilm(99);
-    CFilm tooLong = OnlineFilm(11);
+    Film unknown = OnlineFilm(99);
+    Film tooLong = OnlineFilm(11);
     tooLong.lentTo.assign(kMaxValueLength, 'x');
     struct Case
     {
         const char* name;
-        const CFilm& film;
+        const Film& film;
         std::string text;
     };
     const Case cases[] = {

@@ -1,6 +1,6 @@
 #include "catalogue/Film.h"
 #include "platform/Messages.h"
-#include "store/VarBase.h"
+#include "store/BlockStore.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ TEST(FilmNumber, NextNumber)
 
 TEST(FilmSearch, MatchesText)
 {
-    CFilm film;
+    Film film;
     film.title = "Die Ärzte im Einsatz";
     film.ean = "4030521234567";
     film.description = "Ein Film über Ärzte.\r\nMit Happy End.";
@@ -50,7 +50,7 @@ TEST(FilmSearch, MatchesText)
 TEST(FilmRecord, NewFilmIsEmptyAndDatedToday)
 {
     SetTodayOverride(Date{15, 12, 2026});
-    CFilm film;
+    Film film;
     EXPECT_TRUE(IsEqual(film.addedDate, Date{15, 12, 2026}));
     EXPECT_EQ(film.id, 0u);
     EXPECT_TRUE(film.title.empty() && film.number.empty() && film.coverFile.empty());
@@ -64,14 +64,14 @@ TEST(FilmRecord, NewFilmIsEmptyAndDatedToday)
 
 TEST(FilmRecord, RemoveIdsFromEveryList)
 {
-    CFilm film;
+    Film film;
     film.genreIds = {1, 7, 2};
     film.languageIds = {41, 42};
     film.personIds = {7, 100};
     EXPECT_TRUE(film.RemoveIds({7, 42}));
-    EXPECT_EQ(film.genreIds, (CMyDWordArray{1, 2}));
-    EXPECT_EQ(film.languageIds, (CMyDWordArray{41}));
-    EXPECT_EQ(film.personIds, (CMyDWordArray{100}));
+    EXPECT_EQ(film.genreIds, (IdList{1, 2}));
+    EXPECT_EQ(film.languageIds, (IdList{41}));
+    EXPECT_EQ(film.personIds, (IdList{100}));
     EXPECT_FALSE(film.RemoveIds({999}));
 }
 
@@ -96,7 +96,7 @@ TEST(FilmRecord, StoredFieldsRoundTripAndDelete)
 {
     TempFolder folder;
     TheStore().SetPath(folder.file("flimo3.vdt"));
-    CFilm film;
+    Film film;
     film.number = "A7";
     film.title = "Metropolis";
     film.description = "Zeile 1\r\nZeile 2";
@@ -119,7 +119,7 @@ TEST(FilmRecord, StoredFieldsRoundTripAndDelete)
     film.lentTo = "Anna";
     ASSERT_TRUE(film.Insert(true));
 
-    CFilm back;
+    Film back;
     ASSERT_TRUE(back.Load(film.id));
     EXPECT_EQ(back.number, film.number);
     EXPECT_EQ(back.title, film.title);
@@ -143,10 +143,10 @@ TEST(FilmRecord, StoredFieldsRoundTripAndDelete)
     EXPECT_TRUE(IsEqual(back.addedDate, film.addedDate));
     EXPECT_EQ(back.lentTo, "Anna");
 
-    CFilm never;
+    Film never;
     EXPECT_FALSE(never.DeleteFilm());
     ASSERT_TRUE(back.DeleteFilm());
-    EXPECT_FALSE(CFilm().Load(film.id));
+    EXPECT_FALSE(Film().Load(film.id));
     TheStore().DeleteStoreFile();
 }
 

@@ -3,9 +3,9 @@
 #include "catalogue/Film.h"
 #include "catalogue/FilmEdit.h"
 #include "catalogue/Folders.h"
-#include "catalogue/Groups.h"
-#include "catalogue/Stammdaten.h"
-#include "store/VarBase.h"
+#include "catalogue/MasterDataEntry.h"
+#include "catalogue/Settings.h"
+#include "store/BlockStore.h"
 #include "support/TempFolder.h"
 
 #include <filesystem>
@@ -33,9 +33,9 @@ protected:
         SetProgramFolder("");
     }
     uint32_t AddFilm(const std::string& number, int32_t onlineId = 0, const std::string& ean = {},
-                     CMyDWordArray genres = {})
+                     IdList genres = {})
     {
-        CFilm film;
+        Film film;
         film.number = number;
         film.title = "Film " + number;
         film.onlineId = onlineId;
@@ -92,20 +92,20 @@ TEST(FilmNumbers, ReadingNumbersFromFields)
 
 TEST_F(FilmEditTest, NewFilmDefaultsFromSettingsElseFirstEntry)
 {
-    CStammdaten settings;
-    CFilm film;
+    Settings settings;
+    Film film;
     ApplyNewFilmDefaults(film, settings);
     EXPECT_EQ(film.ownerId, TheGroupList().FirstOfKind(kKindOwner));
     EXPECT_EQ(film.locationId, TheGroupList().FirstOfKind(kKindLocation));
 
-    ASSERT_TRUE(settings.WriteBesitzerID(4711));
-    ASSERT_TRUE(settings.WriteLagerID(4712));
-    CFilm second;
+    ASSERT_TRUE(settings.WriteOwnerId(4711));
+    ASSERT_TRUE(settings.WriteStorageLocationId(4712));
+    Film second;
     ApplyNewFilmDefaults(second, settings);
     EXPECT_EQ(second.ownerId, 4711u);
     EXPECT_EQ(second.locationId, 4712u);
 
-    CFilm preset;
+    Film preset;
     preset.ownerId = 9;
     ApplyNewFilmDefaults(preset, settings);
     EXPECT_EQ(preset.ownerId, 9u);
@@ -113,7 +113,7 @@ TEST_F(FilmEditTest, NewFilmDefaultsFromSettingsElseFirstEntry)
 
 TEST_F(FilmEditTest, EditValuesRoundTripAndWriteDefaultsBack)
 {
-    CFilm film;
+    Film film;
     film.number = "7";
     film.title = "Titel";
     film.coverFile = "dvd5.jpg";
@@ -129,14 +129,14 @@ TEST_F(FilmEditTest, EditValuesRoundTripAndWriteDefaultsBack)
     v.lent = false;
     v.locationId = 31;
     v.ownerId = 32;
-    CStammdaten settings;
+    Settings settings;
     ApplyEditValues(film, v, settings);
     EXPECT_EQ(film.coverFile, "dvd5.jpg");
     EXPECT_EQ(film.bigCoverFile, "xxl5.jpg");
     EXPECT_EQ(film.lentDate.day, 0);
     EXPECT_EQ(film.lentTo, "Anna");
-    EXPECT_EQ(settings.LagerID(), 31u);
-    EXPECT_EQ(settings.BesitzerID(), 32u);
+    EXPECT_EQ(settings.StorageLocationId(), 31u);
+    EXPECT_EQ(settings.OwnerId(), 32u);
 
     // A picked picture is copied under its name and the large cover is dropped.
     const std::string picked = folder.file("mein cover.jpg");
@@ -152,7 +152,7 @@ TEST_F(FilmEditTest, EditValuesRoundTripAndWriteDefaultsBack)
     const std::string elsewhere = folder.file("tmp/mein cover.jpg");
     TempFolder::write(elsewhere, "other bytes");
     v.coverPath = elsewhere;
-    CFilm second;
+    Film second;
     ApplyEditValues(second, v, settings);
     EXPECT_EQ(second.coverFile, "mein cover2.jpg");
     EXPECT_EQ(TempFolder::read(CoverPath("mein cover.jpg")), "jpeg bytes");
@@ -189,13 +189,13 @@ TEST_F(FilmEditTest, RemovingIdsFromOtherFilms)
     const uint32_t c = AddFilm("3", 0, {}, {72});
     EXPECT_EQ(FilmsNaming({71}, b), std::vector<uint32_t>{a});
     EXPECT_TRUE(RemoveIdsFromFilms({71}, b, nullptr));
-    CFilm film;
+    Film film;
     ASSERT_TRUE(film.Load(a));
-    EXPECT_EQ(film.genreIds, (CMyDWordArray{70}));
+    EXPECT_EQ(film.genreIds, (IdList{70}));
     ASSERT_TRUE(film.Load(b));
-    EXPECT_EQ(film.genreIds, (CMyDWordArray{71}));
+    EXPECT_EQ(film.genreIds, (IdList{71}));
     ASSERT_TRUE(film.Load(c));
-    EXPECT_EQ(film.genreIds, (CMyDWordArray{72}));
+    EXPECT_EQ(film.genreIds, (IdList{72}));
 }
 
 } // namespace

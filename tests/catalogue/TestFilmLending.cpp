@@ -1,15 +1,15 @@
 #include "catalogue/FilmLending.h"
-#include "catalogue/Stammdaten.h"
-#include "store/VarBase.h"
+#include "catalogue/Settings.h"
+#include "store/BlockStore.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-CFilm Lent(const std::string& title, const std::string& to, Date on)
+Film Lent(const std::string& title, const std::string& to, Date on)
 {
-    CFilm film;
+    Film film;
     film.title = title;
     film.coverFile = title + ".jpg";
     film.lentTo = to;
@@ -23,7 +23,7 @@ TEST(LendingValues, CommonBorrowerIgnoresCaseAndSeveralFilmsHaveNoTitle)
     const struct
     {
         const char* name;
-        std::vector<CFilm> films;
+        std::vector<Film> films;
         std::string title, cover, borrower;
     } cases[] = {
         {"one film", {Lent("Alien", "Anna", day)}, "Alien", "Alien.jpg", "Anna"},
@@ -35,7 +35,7 @@ TEST(LendingValues, CommonBorrowerIgnoresCaseAndSeveralFilmsHaveNoTitle)
     };
     for (const auto& c : cases) {
         LendingValues v;
-        for (const CFilm& f : c.films)
+        for (const Film& f : c.films)
             v.AddFilm(f);
         EXPECT_EQ(v.filmCount, static_cast<int>(c.films.size())) << c.name;
         EXPECT_EQ(v.title, c.title) << c.name;
@@ -50,7 +50,7 @@ TEST(Lending, SameDaySameNameChangesNothingOtherwiseDateAndName)
     const struct
     {
         const char* name;
-        CFilm film;
+        Film film;
         std::string borrower;
         bool changed;
     } cases[] = {
@@ -61,7 +61,7 @@ TEST(Lending, SameDaySameNameChangesNothingOtherwiseDateAndName)
         {"today, other name", Lent("A", "Bert", today), "Anna", true},
     };
     for (const auto& c : cases) {
-        CFilm film = c.film;
+        Film film = c.film;
         EXPECT_EQ(ApplyLending(film, c.borrower, today), c.changed) << c.name;
         EXPECT_TRUE(IsEqual(film.lentDate, today)) << c.name;
         EXPECT_EQ(film.lentTo, c.borrower) << c.name;
@@ -70,11 +70,11 @@ TEST(Lending, SameDaySameNameChangesNothingOtherwiseDateAndName)
 
 TEST(Lending, ReturnClearsALendingAndLeavesOtherFilms)
 {
-    CFilm lent = Lent("A", "Anna", Date{1, 12, 2026});
+    Film lent = Lent("A", "Anna", Date{1, 12, 2026});
     EXPECT_TRUE(ApplyReturn(lent));
     EXPECT_FALSE(lent.IsLent());
     EXPECT_EQ(lent.lentTo, "");
-    CFilm notLent = Lent("B", "", Date());
+    Film notLent = Lent("B", "", Date());
     EXPECT_FALSE(ApplyReturn(notLent));
 }
 
@@ -105,7 +105,7 @@ TEST(Overdue, MarksLoansLongerThanTheLimit)
         {3, 2, true},    {2, 2, false},   {29, 0, false}, {29, -5, false}, {365, 365, false},
     };
     for (const auto& c : cases) {
-        const CFilm film = lentDaysAgo(c.daysAgo);
+        const Film film = lentDaysAgo(c.daysAgo);
         EXPECT_EQ(DaysLent(film, today), c.daysAgo) << c.daysAgo;
         EXPECT_EQ(IsOverdue(film, today, c.limit), c.overdue) << c.daysAgo << " days, limit " << c.limit;
     }
@@ -119,7 +119,7 @@ TEST(Overdue, MarksLoansLongerThanTheLimit)
 TEST(MultiEdit, MixedValuesKeepEachFilmsOwn)
 {
     auto film = [](int age, uint32_t location, uint32_t owner, uint32_t medium, int rating) {
-        CFilm f;
+        Film f;
         f.ageRating = age;
         f.locationId = location;
         f.ownerId = owner;
@@ -127,9 +127,9 @@ TEST(MultiEdit, MixedValuesKeepEachFilmsOwn)
         f.rating = rating;
         return f;
     };
-    std::vector<CFilm> films = {film(4, 7, 20, 30, 3), film(4, 7, 20, 31, 3), film(5, 7, 21, 30, 3)};
+    std::vector<Film> films = {film(4, 7, 20, 30, 3), film(4, 7, 20, 31, 3), film(5, 7, 21, 30, 3)};
     MultiEditValues v;
-    for (const CFilm& f : films)
+    for (const Film& f : films)
         v.AddFilm(f);
     EXPECT_EQ(v.filmCount, 3);
     EXPECT_EQ(v.ageRating, MultiEditValues::kMixed);
@@ -139,13 +139,13 @@ TEST(MultiEdit, MixedValuesKeepEachFilmsOwn)
     EXPECT_EQ(v.rating, 3);
 
     // Untouched: nothing changes.
-    for (CFilm f : films)
+    for (Film f : films)
         EXPECT_FALSE(v.ApplyTo(f));
     // "ab 12" for all, rating 0 for all; owners and media stay.
     v.ageRating = 3;
     v.rating = 0;
-    for (const CFilm& before : films) {
-        CFilm f = before;
+    for (const Film& before : films) {
+        Film f = before;
         EXPECT_TRUE(v.ApplyTo(f));
         EXPECT_EQ(f.ageRating, 3);
         EXPECT_EQ(f.rating, 0);
@@ -156,7 +156,7 @@ TEST(MultiEdit, MixedValuesKeepEachFilmsOwn)
     // Only the films that differ change.
     MultiEditValues owner;
     owner.ownerId = 21;
-    CFilm a = films[0], c = films[2];
+    Film a = films[0], c = films[2];
     EXPECT_TRUE(owner.ApplyTo(a));
     EXPECT_EQ(a.ownerId, 21u);
     EXPECT_FALSE(owner.ApplyTo(c));
@@ -171,7 +171,7 @@ protected:
         TheStore().DeleteStoreFile();
     }
     void TearDown() override { TheStore().DeleteStoreFile(); }
-    void Insert(CFilm film) { ASSERT_TRUE(film.Insert(true)); }
+    void Insert(Film film) { ASSERT_TRUE(film.Insert(true)); }
     TempFolder folder;
 };
 
@@ -202,10 +202,10 @@ TEST_F(StoredLoans, CountOverdueFilmsUsesTheLimit)
 
 TEST_F(StoredLoans, OverdueDaysSettingDefaultsTo28)
 {
-    CStammdaten settings(folder.file("data.ini"), "PC");
-    EXPECT_EQ(settings.UeberfaelligTage(), 28);
-    ASSERT_TRUE(settings.WriteUeberfaelligTage(14));
-    EXPECT_EQ(CStammdaten(folder.file("data.ini"), "OTHER").UeberfaelligTage(), 14); // shared by all
+    Settings settings(folder.file("data.ini"), "PC");
+    EXPECT_EQ(settings.OverdueDays(), 28);
+    ASSERT_TRUE(settings.WriteOverdueDays(14));
+    EXPECT_EQ(Settings(folder.file("data.ini"), "OTHER").OverdueDays(), 14); // shared by all
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "catalogue/FilmSearch.h"
-#include "catalogue/Persons.h"
-#include "store/VarBase.h"
+#include "catalogue/Person.h"
+#include "store/BlockStore.h"
 #include "support/TempFolder.h"
 
 #include <algorithm>
@@ -8,9 +8,9 @@
 
 namespace {
 
-CDarsteller Person(uint32_t id, const std::string& name, int32_t role)
+Person MakePerson(uint32_t id, const std::string& name, int32_t role)
 {
-    CDarsteller p;
+    Person p;
     p.id = id;
     p.name = name;
     p.role = role;
@@ -23,10 +23,10 @@ class SearchCriteria : public ::testing::Test
 protected:
     SearchCriteria()
     {
-        persons.AddPerson(Person(10, "Ingmar Bergman", kRoleDirector));
-        persons.AddPerson(Person(11, "Robert Altman", kRoleDirector));
-        persons.AddPerson(Person(12, "Liv Ullmann", kRoleActor));
-        persons.AddPerson(Person(13, "Émile Berling", kRoleActor));
+        persons.AddPerson(MakePerson(10, "Ingmar Bergman", kRoleDirector));
+        persons.AddPerson(MakePerson(11, "Robert Altman", kRoleDirector));
+        persons.AddPerson(MakePerson(12, "Liv Ullmann", kRoleActor));
+        persons.AddPerson(MakePerson(13, "Émile Berling", kRoleActor));
         persons.SortPersons();
         film.title = "Szenen einer Ehe";
         film.ean = "4006680012345";
@@ -36,7 +36,7 @@ protected:
         film.personIds = {10, 12};
     }
     PersonList persons;
-    CFilm film;
+    Film film;
 };
 
 TEST_F(SearchCriteria, PersonsMatchingIgnoresCaseForDirectorsAndActorsAlike)
@@ -44,7 +44,7 @@ TEST_F(SearchCriteria, PersonsMatchingIgnoresCaseForDirectorsAndActorsAlike)
     const struct
     {
         const char* text;
-        CMyDWordArray ids; // in the list's order (sorted by name)
+        IdList ids; // in the list's order (sorted by name)
     } cases[] = {
         {"ber", {13, 10, 11}}, // "Émile Berling", "Ingmar Bergman", "Robert Altman"
         {"MAN", {10, 12, 11}}, // Ingmar BergMAN, Liv UllMANn, Robert AltMAN (list order)
@@ -54,8 +54,8 @@ TEST_F(SearchCriteria, PersonsMatchingIgnoresCaseForDirectorsAndActorsAlike)
         {"", {}},
     };
     for (const auto& c : cases) {
-        CMyDWordArray expected = c.ids;
-        CMyDWordArray got = PersonsMatching(persons, c.text);
+        IdList expected = c.ids;
+        IdList got = PersonsMatching(persons, c.text);
         // The list's order is by name; compare as sets of the expected ids in that order.
         std::sort(expected.begin(), expected.end());
         std::sort(got.begin(), got.end());
@@ -140,7 +140,7 @@ TEST(StoredSearch, SearchFilmsWalksTheStoreInOrder)
     TheStore().DeleteStoreFile();
     std::vector<uint32_t> ids;
     for (const char* title : {"Alien", "Aliens", "Blade Runner", "Alien³"}) {
-        CFilm film;
+        Film film;
         film.title = title;
         ASSERT_TRUE(film.Insert(true));
         ids.push_back(film.id);

@@ -1,8 +1,8 @@
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/FilmStatistics.h"
-#include "catalogue/Groups.h"
+#include "catalogue/MasterDataEntry.h"
 #include "platform/MarkupText.h"
-#include "store/VarBase.h"
+#include "store/BlockStore.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -69,9 +69,9 @@ TEST(CountTable, OrderByKeyLargestFirst)
     EXPECT_EQ(table.Entries(), (Entries{{16, 1}, {4, 1}, {2, 2}, {0, 4}}));
 }
 
-CFilm FilmOf(CMyDWordArray genres, uint32_t medium, uint32_t owner, int age, int rating)
+Film FilmOf(IdList genres, uint32_t medium, uint32_t owner, int age, int rating)
 {
-    CFilm film;
+    Film film;
     film.genreIds = std::move(genres);
     film.mediumId = medium;
     film.ownerId = owner;
@@ -89,7 +89,7 @@ protected:
 
     static void AddGroup(uint32_t id, int32_t kind, const std::string& name)
     {
-        CGruppen group;
+        MasterDataEntry group;
         group.id = id;
         group.kind = kind;
         group.name = name;
@@ -253,7 +253,7 @@ TEST(CountFilms, CountsTheStoredFilms)
     ASSERT_TRUE(PrepareCatalogue().defaultsCreated);
     const uint32_t genre = TheGroupList().FirstOfKind(kKindGenre);
     for (int i = 0; i < 3; ++i) {
-        CFilm film = FilmOf({genre}, 0, 0, i, i);
+        Film film = FilmOf({genre}, 0, 0, i, i);
         film.title = "Film " + std::to_string(i);
         ASSERT_TRUE(film.Insert(true));
     }

@@ -1,10 +1,10 @@
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/FilmTexts.h"
-#include "catalogue/Groups.h"
-#include "catalogue/Persons.h"
+#include "catalogue/MasterDataEntry.h"
+#include "catalogue/Person.h"
 #include "platform/MarkupText.h"
 #include "platform/Messages.h"
-#include "store/VarBase.h"
+#include "store/BlockStore.h"
 #include "support/TempFolder.h"
 #include "texts/Language.h"
 
@@ -49,8 +49,8 @@ protected:
         const uint32_t goneActor = InsertPerson("Gunnar Björnstrand", kRoleActor);
         // Deleted last: a later insert could take their blocks and change the store order,
         // which is the order in which the directors are added to the person list.
-        Delete<CGruppen>(goneGenre);
-        Delete<CDarsteller>(goneActor);
+        Delete<MasterDataEntry>(goneGenre);
+        Delete<Person>(goneActor);
         TheGroupList().LoadGroups();
         ThePersonList().LoadPersons();
 
@@ -84,7 +84,7 @@ protected:
 
     static uint32_t InsertGroup(int32_t kind, const std::string& name)
     {
-        CGruppen group;
+        MasterDataEntry group;
         group.kind = kind;
         group.name = name;
         EXPECT_TRUE(group.Insert(true));
@@ -93,7 +93,7 @@ protected:
 
     static uint32_t InsertPerson(const std::string& name, int32_t role)
     {
-        CDarsteller person;
+        Person person;
         person.name = name;
         person.role = role;
         EXPECT_TRUE(person.Insert(true));
@@ -111,7 +111,7 @@ protected:
     // Id of the master-data entry with that display name.
     static uint32_t IdOf(const std::string& name)
     {
-        for (const GroupEntry& e : TheGroupList().Entries())
+        for (const MasterDataItem& e : TheGroupList().Entries())
             if (e.displayName == name)
                 return e.id;
         ADD_FAILURE() << "no entry " << name;
@@ -120,7 +120,7 @@ protected:
 
     TempFolder folder;
     std::vector<std::string> messages;
-    CFilm film;
+    Film film;
     uint32_t drama = 0;
     uint32_t goneGenre = 0;
     uint32_t andersson = 0;
@@ -133,7 +133,7 @@ struct FieldCase
     std::string card;
 };
 
-void ExpectFieldTexts(const CFilm& film, const FieldCase& c)
+void ExpectFieldTexts(const Film& film, const FieldCase& c)
 {
     SCOPED_TRACE(static_cast<int>(c.kind));
     EXPECT_EQ(FilmFieldText(film, c.kind, TextForm::List), c.list);
@@ -173,56 +173,56 @@ TEST_F(FilmTexts, EdgeValuesInBothForms)
     const struct
     {
         const char* what;
-        std::function<void(CFilm&)> change;
+        std::function<void(Film&)> change;
         FieldCase expected;
     } cases[] = {
-        {"year 0", [](CFilm& f) { f.year = 0; }, {FilmColumn::Year, "-", "-"}},
-        {"short year", [](CFilm& f) { f.year = 7; }, {FilmColumn::Year, "0007", "0007"}},
+        {"year 0", [](Film& f) { f.year = 0; }, {FilmColumn::Year, "-", "-"}},
+        {"short year", [](Film& f) { f.year = 7; }, {FilmColumn::Year, "0007", "0007"}},
         {"running time 0",
-         [](CFilm& f) { f.runningTime = 0; },
+         [](Film& f) { f.runningTime = 0; },
          {FilmColumn::RunningTime, "0 min.", "0 min."}},
-        {"age rating 0", [](CFilm& f) { f.ageRating = 0; }, {FilmColumn::AgeRating, "-", "-"}},
+        {"age rating 0", [](Film& f) { f.ageRating = 0; }, {FilmColumn::AgeRating, "-", "-"}},
         {"US age rating",
-         [](CFilm& f) { f.ageRating = 12; },
+         [](Film& f) { f.ageRating = 12; },
          {FilmColumn::AgeRating, "G", "<icon>13</icon> General Audience"}},
         {"last age rating",
-         [](CFilm& f) { f.ageRating = 29; },
+         [](Film& f) { f.ageRating = 29; },
          {FilmColumn::AgeRating, "18X", "<icon>30</icon> ab 18 Jahren (X)"}},
-        {"age rating out of range", [](CFilm& f) { f.ageRating = 30; }, {FilmColumn::AgeRating, "-", "-"}},
-        {"rating 0", [](CFilm& f) { f.rating = 0; }, {FilmColumn::Rating, "<stars>0", "<icon>0</icon>"}},
-        {"rating 1", [](CFilm& f) { f.rating = 1; }, {FilmColumn::Rating, "<stars>1", "<icon>1</icon>"}},
+        {"age rating out of range", [](Film& f) { f.ageRating = 30; }, {FilmColumn::AgeRating, "-", "-"}},
+        {"rating 0", [](Film& f) { f.rating = 0; }, {FilmColumn::Rating, "<stars>0", "<icon>0</icon>"}},
+        {"rating 1", [](Film& f) { f.rating = 1; }, {FilmColumn::Rating, "<stars>1", "<icon>1</icon>"}},
         {"rating 5",
-         [](CFilm& f) { f.rating = 5; },
+         [](Film& f) { f.rating = 5; },
          {FilmColumn::Rating, "<stars>5", "<icon>1,1,1,1,1</icon>"}},
-        {"not lent, borrower kept", [](CFilm& f) { f.lentDate = Date{}; }, {FilmColumn::Lent, "", ""}},
+        {"not lent, borrower kept", [](Film& f) { f.lentDate = Date{}; }, {FilmColumn::Lent, "", ""}},
         {"only missing genres",
-         [this](CFilm& f) {
+         [this](Film& f) {
              f.genreIds = {goneGenre, 0};
          },
          {FilmColumn::Genre, "", ""}},
         {"missing genre last",
-         [this](CFilm& f) {
+         [this](Film& f) {
              f.genreIds = {drama, goneGenre};
          },
          {FilmColumn::Genre, "Drama", "Drama"}},
         {"no directors",
-         [this](CFilm& f) { f.personIds = {andersson}; },
+         [this](Film& f) { f.personIds = {andersson}; },
          {FilmColumn::TitleAndDirector, "<b>Wilde Erdbeeren\nRegie: ", "Wilde Erdbeeren"}},
-        {"no persons", [](CFilm& f) { f.personIds.clear(); }, {FilmColumn::Actors, "", ""}},
-        {"no owner", [](CFilm& f) { f.ownerId = 0; }, {FilmColumn::Owner, "", "Besitzer: "}},
-        {"unknown location", [](CFilm& f) { f.locationId = 9999; }, {FilmColumn::Location, "", "Lagerort: "}},
-        {"no number", [](CFilm& f) { f.number.clear(); }, {FilmColumn::Number, "", "Nr. "}},
+        {"no persons", [](Film& f) { f.personIds.clear(); }, {FilmColumn::Actors, "", ""}},
+        {"no owner", [](Film& f) { f.ownerId = 0; }, {FilmColumn::Owner, "", "Besitzer: "}},
+        {"unknown location", [](Film& f) { f.locationId = 9999; }, {FilmColumn::Location, "", "Lagerort: "}},
+        {"no number", [](Film& f) { f.number.clear(); }, {FilmColumn::Number, "", "Nr. "}},
         // User texts are values, never formats.
         {"percent in title",
-         [](CFilm& f) { f.title = "100% %s"; },
+         [](Film& f) { f.title = "100% %s"; },
          {FilmColumn::TitleAndDirector, "<b>100% %s\nRegie: Ingmar Bergman, Alf Sjöberg", "100% %s"}},
         {"percent in borrower",
-         [](CFilm& f) { f.lentTo = "%d%%"; },
+         [](Film& f) { f.lentTo = "%d%%"; },
          {FilmColumn::Lent, "03.02.2025\n%d%%", "<red>Verliehen: 03.02.2025 (%d%%)"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        CFilm changed = film;
+        Film changed = film;
         c.change(changed);
         ExpectFieldTexts(changed, c.expected);
     }
@@ -265,7 +265,7 @@ TEST_F(FilmTexts, DetailsLinesInOrderWithTheirIcons)
     EXPECT_EQ(FilmDetailsLines(film), lent);
 
     // Empty values keep their lines; a borrower without a date is no lending.
-    CFilm bare;
+    Film bare;
     bare.lentTo = "Anna Lind";
     const std::vector<DetailsLine> empty = {
         {1, "Filmnummer:\t"},
@@ -414,15 +414,15 @@ TEST_F(FilmTexts, CardLineBoundsHoldWhileNoNameBreaksLines)
     auto lines = [](const std::string& text) {
         return text.empty() ? 0 : 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
     };
-    CFilm bare; // no title, number, names or lending
-    CFilm broken = film;
+    Film bare; // no title, number, names or lending
+    Film broken = film;
     broken.number = "A\n7";
     broken.title = "Wilde\nErd\nbeeren";
     broken.lentTo = "Anna\nLind";
-    CFilm returned = film;
+    Film returned = film;
     returned.lentDate = Date();
     ASSERT_FALSE(CardTextsMayBreakLines());
-    for (const CFilm* f : {&film, &bare, &broken, &returned}) {
+    for (const Film* f : {&film, &bare, &broken, &returned}) {
         for (int kind = -1; kind <= kFilmColumnCount; ++kind) {
             const int actual = lines(FilmFieldText(*f, kind, TextForm::Card));
             EXPECT_GE(CardFieldLineBound(*f, kind), actual) << f->title << ", kind " << kind;

@@ -1,6 +1,6 @@
 #include "catalogue/Film.h"
-#include "catalogue/Groups.h"
-#include "catalogue/Persons.h"
+#include "catalogue/MasterDataEntry.h"
+#include "catalogue/Person.h"
 #include "catalogue/PersonStatistics.h"
 
 #include <gtest/gtest.h>
@@ -9,36 +9,36 @@
 
 namespace {
 
-CGruppen Group(uint32_t id, int32_t kind, const std::string& name)
+MasterDataEntry Group(uint32_t id, int32_t kind, const std::string& name)
 {
-    CGruppen group;
+    MasterDataEntry group;
     group.id = id;
     group.kind = kind;
     group.name = name;
     return group;
 }
 
-CDarsteller Person(uint32_t id, const std::string& name)
+Person Person(uint32_t id, const std::string& name)
 {
-    CDarsteller person;
+    Person person;
     person.id = id;
     person.name = name;
     return person;
 }
 
-CFilm Film(int rating, CMyDWordArray persons, CMyDWordArray genres)
+Film Film(int rating, IdList persons, IdList genres)
 {
-    CFilm film;
+    Film film;
     film.rating = rating;
     film.personIds = std::move(persons);
     film.genreIds = std::move(genres);
     return film;
 }
 
-void Compute(PersonList& persons, const GroupList& groups, const std::vector<CFilm>& films)
+void Compute(PersonList& persons, const MasterDataList& groups, const std::vector<Film>& films)
 {
     size_t next = 0;
-    ComputePersonStatistics(persons, groups, [&](CFilm& film) {
+    ComputePersonStatistics(persons, groups, [&](Film& film) {
         if (next == films.size())
             return false;
         film = films[next++];
@@ -48,7 +48,7 @@ void Compute(PersonList& persons, const GroupList& groups, const std::vector<CFi
 
 TEST(PersonStatistics, CountsEveryOccurrenceSumsRatingsAndGathersGenresInListOrder)
 {
-    GroupList groups;
+    MasterDataList groups;
     groups.AddGroupEntry(Group(1, kKindGenre, "Action"));
     groups.AddGroupEntry(Group(2, kKindOwner, "Paul")); // not a genre
     groups.AddGroupEntry(Group(3, kKindGenre, "Drama"));
@@ -56,7 +56,7 @@ TEST(PersonStatistics, CountsEveryOccurrenceSumsRatingsAndGathersGenresInListOrd
     persons.AddPerson(Person(10, "Viel"));
     persons.AddPerson(Person(11, "Einmal"));
     persons.AddPerson(Person(12, "Ohne"));
-    const std::vector<CFilm> films = {
+    const std::vector<Film> films = {
         Film(5, {10, 11}, {3, 1}), Film(4, {10, 99}, {3, 2}), // 99: nobody
         Film(0, {10, 10}, {7}),                               // named twice, genre 7 unknown
     };
@@ -66,8 +66,8 @@ TEST(PersonStatistics, CountsEveryOccurrenceSumsRatingsAndGathersGenresInListOrd
         const PersonEntry& viel = persons.FindPerson(10);
         EXPECT_EQ(viel.filmCount, 4);
         EXPECT_EQ(viel.ratingSum, 9);
-        EXPECT_EQ(viel.genreIds, (CMyDWordArray{1, 3}));
-        EXPECT_EQ(persons.FindPerson(11).genreIds, (CMyDWordArray{1, 3}));
+        EXPECT_EQ(viel.genreIds, (IdList{1, 3}));
+        EXPECT_EQ(persons.FindPerson(11).genreIds, (IdList{1, 3}));
         EXPECT_EQ(persons.FindPerson(12).filmCount, 0);
         EXPECT_TRUE(persons.FindPerson(12).genreIds.empty());
     }
@@ -75,7 +75,7 @@ TEST(PersonStatistics, CountsEveryOccurrenceSumsRatingsAndGathersGenresInListOrd
 
 TEST(PersonStatistics, LeavesOutGenresFromTenThousandAndOnePersons)
 {
-    GroupList groups;
+    MasterDataList groups;
     groups.AddGroupEntry(Group(1, kKindGenre, "Action"));
     PersonList persons;
     for (uint32_t id = 1; id <= kNoGenresFrom; ++id)

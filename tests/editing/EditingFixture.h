@@ -3,16 +3,16 @@
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Film.h"
 #include "catalogue/Folders.h"
-#include "catalogue/Groups.h"
-#include "catalogue/Persons.h"
-#include "catalogue/Stammdaten.h"
+#include "catalogue/MasterDataEntry.h"
+#include "catalogue/Person.h"
+#include "catalogue/Settings.h"
 #include "platform/gui/WindowMessage.h"
-#include "store/VarBase.h"
+#include "store/BlockStore.h"
 #include "support/TempFolder.h"
 #include "texts/Language.h"
 #include "texts/Texts.h"
-#include "toolkit/MessageBox.h"
-#include "toolkit/NewDialog.h"
+#include "toolkit/MessageBoxDialog.h"
+#include "toolkit/TemplateDialog.h"
 #include "toolkit/Palette.h"
 
 #include <deque>
@@ -52,7 +52,7 @@ template <class D> void OnModal(std::function<void(D*)> fn)
 }
 
 // A click on a dialog's control as the control reports it.
-inline void Click(CNewDialog* dialog, int id, unsigned code = BN_CLICKED)
+inline void Click(TemplateDialog* dialog, int id, unsigned code = BN_CLICKED)
 {
     SendMessage(dialog, WM_COMMAND, MakeWParam(static_cast<unsigned>(id), code),
                 reinterpret_cast<LPARAM>(dialog->Item(id)));
@@ -94,7 +94,7 @@ protected:
     }
     uint32_t IdOf(const std::string& name) const
     {
-        for (const GroupEntry& e : TheGroupList().Entries())
+        for (const MasterDataItem& e : TheGroupList().Entries())
             if (e.displayName == name)
                 return e.id;
         return 0;

@@ -3,9 +3,9 @@
 #include "EditingFixture.h"
 #include "texts/Language.h"
 #include "toolkit/ImageControls.h"
-#include "toolkit/ListCtrl3.h"
+#include "toolkit/MarkupList.h"
 #include "toolkit/SmallControls.h"
-#include "toolkit/TabCtrl.h"
+#include "toolkit/TabBar.h"
 
 #include <QLineEdit>
 
@@ -15,12 +15,12 @@ using MasterDataTest = EditingTest;
 
 TEST_F(MasterDataTest, EntryDialogKeepsBuiltInNamesAndNeedsAName)
 {
-    CGruppen action;
+    MasterDataEntry action;
     ASSERT_TRUE(action.Load(IdOf("Action")));
     ASSERT_TRUE(action.name.empty());
-    OnModal<CGruppeEditDlg>([](CGruppeEditDlg* d) {
+    OnModal<MasterDataEntryDialog>([](MasterDataEntryDialog* d) {
         EXPECT_EQ(d->ItemText(1010), "<h1><b>Genre bearbeiten");
-        EXPECT_EQ(d->ItemText(CGruppeEditDlg::kName), "Action");
+        EXPECT_EQ(d->ItemText(MasterDataEntryDialog::kName), "Action");
         EXPECT_TRUE(d->Picture()->HasPicture());
         Screenshot(d, "entry-edit-genre");
         QTest::mouseClick(d->Item(1), Qt::LeftButton);
@@ -29,14 +29,14 @@ TEST_F(MasterDataTest, EntryDialogKeepsBuiltInNamesAndNeedsAName)
     EXPECT_TRUE(action.name.empty()); // still follows the interface language
 
     // An empty name is refused with text 159; "Entfernen" drops the symbol.
-    OnModal<CGruppeEditDlg>([this](CGruppeEditDlg* d) {
-        qobject_cast<QLineEdit*>(d->Item(CGruppeEditDlg::kName))->clear();
+    OnModal<MasterDataEntryDialog>([this](MasterDataEntryDialog* d) {
+        qobject_cast<QLineEdit*>(d->Item(MasterDataEntryDialog::kName))->clear();
         QTest::mouseClick(d->Item(1), Qt::LeftButton);
         EXPECT_TRUE(d->isVisible());
         EXPECT_TRUE(BoxShown(159));
-        QTest::keyClicks(d->Item(CGruppeEditDlg::kName), "Krawumm");
-        QTest::mouseClick(d->Item(CGruppeEditDlg::kRemoveSymbol), Qt::LeftButton);
-        EXPECT_FALSE(d->Item(CGruppeEditDlg::kRemoveSymbol)->isEnabled());
+        QTest::keyClicks(d->Item(MasterDataEntryDialog::kName), "Krawumm");
+        QTest::mouseClick(d->Item(MasterDataEntryDialog::kRemoveSymbol), Qt::LeftButton);
+        EXPECT_FALSE(d->Item(MasterDataEntryDialog::kRemoveSymbol)->isEnabled());
         EXPECT_FALSE(d->Picture()->HasPicture());
         QTest::mouseClick(d->Item(1), Qt::LeftButton);
     });
@@ -48,12 +48,12 @@ TEST_F(MasterDataTest, EntryDialogKeepsBuiltInNamesAndNeedsAName)
     const std::pair<int, const char*> headings[] = {{kKindOwner, "Neue Person hinzufügen"},
                                                     {kKindMedium, "Medium bearbeiten"}};
     for (const auto& [kind, heading] : headings) {
-        CGruppen entry;
+        MasterDataEntry entry;
         entry.kind = kind;
         if (kind == kKindMedium)
             entry.id = IdOf("DVD");
         std::string shown;
-        OnModal<CGruppeEditDlg>([&](CGruppeEditDlg* d) {
+        OnModal<MasterDataEntryDialog>([&](MasterDataEntryDialog* d) {
             shown = d->ItemText(1010);
             QTest::mouseClick(d->Item(2), Qt::LeftButton);
         });
@@ -64,7 +64,7 @@ TEST_F(MasterDataTest, EntryDialogKeepsBuiltInNamesAndNeedsAName)
 
 TEST_F(MasterDataTest, SymbolChoice)
 {
-    CUniSymbolWaehlenDlg d(LoadPicture("148"), 3);
+    ChooseSymbolDialog d(LoadPicture("148"), 3);
     ASSERT_TRUE(d.Create());
     d.show();
     ASSERT_EQ(d.List()->ItemCount(), 51);
@@ -83,25 +83,25 @@ TEST_F(MasterDataTest, SymbolChoice)
 
 TEST_F(MasterDataTest, PersonDialog)
 {
-    CDarsteller existing;
+    Person existing;
     existing.name = "Fritz Lang";
     existing.role = kRoleDirector;
     ASSERT_TRUE(existing.Insert(true));
     ThePersonList().LoadPersons();
 
-    CDarsteller person;
+    Person person;
     person.role = kRoleDirector;
-    OnModal<CDarstellerEditDlg>([this](CDarstellerEditDlg* d) {
+    OnModal<PersonDialog>([this](PersonDialog* d) {
         EXPECT_EQ(d->NameBox()->count(), 1); // a new person may pick an existing name
-        EXPECT_EQ(d->PictureSymbol(), CDarstellerEditDlg::kSymbolDirector);
+        EXPECT_EQ(d->PictureSymbol(), PersonDialog::kSymbolDirector);
         d->RoleBox()->SetCurSel(1);
-        Click(d, CDarstellerEditDlg::kRole, ComboNotify::SelChange);
-        EXPECT_EQ(d->PictureSymbol(), CDarstellerEditDlg::kSymbolActor);
+        Click(d, PersonDialog::kRole, ComboNotify::SelChange);
+        EXPECT_EQ(d->PictureSymbol(), PersonDialog::kSymbolActor);
         QTest::mouseClick(d->Item(1), Qt::LeftButton); // empty name: stays, no message
         EXPECT_TRUE(d->isVisible());
         EXPECT_TRUE(boxes.empty());
         d->NameBox()->setEditText("Brigitte Helm");
-        QTest::mouseClick(d->Item(CDarstellerEditDlg::kFavourite), Qt::LeftButton, {}, QPoint(5, 6));
+        QTest::mouseClick(d->Item(PersonDialog::kFavourite), Qt::LeftButton, {}, QPoint(5, 6));
         QTest::mouseClick(d->Item(1), Qt::LeftButton);
     });
     ASSERT_TRUE(EditPerson(person, nullptr));
@@ -109,7 +109,7 @@ TEST_F(MasterDataTest, PersonDialog)
     EXPECT_EQ(person.role, kRoleActor);
     EXPECT_TRUE(person.favourite);
 
-    OnModal<CDarstellerEditDlg>([](CDarstellerEditDlg* d) {
+    OnModal<PersonDialog>([](PersonDialog* d) {
         EXPECT_EQ(d->NameBox()->count(), 0); // an existing person gets no list
         EXPECT_EQ(d->NameBox()->Text(), "Fritz Lang");
         QTest::mouseClick(d->Item(2), Qt::LeftButton);
@@ -119,47 +119,47 @@ TEST_F(MasterDataTest, PersonDialog)
 
 TEST_F(MasterDataTest, MasterDataDialogStoresEveryChangeAtOnce)
 {
-    CGruppenDlg::RememberedKind() = kKindMedium;
-    CFilm film;
+    MasterDataDialog::RememberedKind() = kKindMedium;
+    Film film;
     film.title = "Mit Medium";
     film.mediumId = IdOf("DVD");
     ASSERT_TRUE(film.Insert(true));
 
-    CGruppenDlg d;
+    MasterDataDialog d;
     ASSERT_TRUE(d.Create());
     d.show();
     QApplication::processEvents();
-    EXPECT_EQ(d.ItemText(CGruppenDlg::kHeading), "<h1><b>Medien");
-    CNewListCtrl3* list = d.List();
+    EXPECT_EQ(d.ItemText(MasterDataDialog::kHeading), "<h1><b>Medien");
+    MarkupList* list = d.List();
     EXPECT_EQ(list->ItemCount(), 5);
-    EXPECT_FALSE(d.Item(CGruppenDlg::kEdit)->isEnabled());
+    EXPECT_FALSE(d.Item(MasterDataDialog::kEdit)->isEnabled());
     Screenshot(&d, "masterdata-media");
 
     // Add: stored with a new id, appended as the last row and selected.
-    OnModal<CGruppeEditDlg>([](CGruppeEditDlg* g) {
+    OnModal<MasterDataEntryDialog>([](MasterDataEntryDialog* g) {
         EXPECT_EQ(g->ItemText(1010), "<h1><b>Neues Medium hinzufügen");
-        QTest::keyClicks(g->Item(CGruppeEditDlg::kName), "Abspielband");
+        QTest::keyClicks(g->Item(MasterDataEntryDialog::kName), "Abspielband");
         QTest::mouseClick(g->Item(1), Qt::LeftButton);
     });
-    QTest::mouseClick(d.Item(CGruppenDlg::kAdd), Qt::LeftButton);
+    QTest::mouseClick(d.Item(MasterDataDialog::kAdd), Qt::LeftButton);
     ASSERT_EQ(list->ItemCount(), 6);
     EXPECT_EQ(list->ItemText(5, 0), "Abspielband");
     EXPECT_EQ(list->FirstSelected(), 5);
     const uint32_t added = list->ItemData(5);
-    CGruppen stored;
+    MasterDataEntry stored;
     ASSERT_TRUE(stored.Load(added));
     EXPECT_EQ(stored.kind, kKindMedium);
     EXPECT_EQ(TheGroupList().FindGroup(added).displayName, "Abspielband");
 
     // Edit: saved and the row rebuilt in place.
     QApplication::processEvents();
-    EXPECT_TRUE(d.Item(CGruppenDlg::kEdit)->isEnabled());
-    OnModal<CGruppeEditDlg>([](CGruppeEditDlg* g) {
-        auto* name = qobject_cast<QLineEdit*>(g->Item(CGruppeEditDlg::kName));
+    EXPECT_TRUE(d.Item(MasterDataDialog::kEdit)->isEnabled());
+    OnModal<MasterDataEntryDialog>([](MasterDataEntryDialog* g) {
+        auto* name = qobject_cast<QLineEdit*>(g->Item(MasterDataEntryDialog::kName));
         name->setText("Band <alt>");
         QTest::mouseClick(g->Item(1), Qt::LeftButton);
     });
-    QTest::mouseClick(d.Item(CGruppenDlg::kEdit), Qt::LeftButton);
+    QTest::mouseClick(d.Item(MasterDataDialog::kEdit), Qt::LeftButton);
     ASSERT_TRUE(stored.Load(added));
     EXPECT_EQ(stored.name, "Band <alt>");
     EXPECT_EQ(TheGroupList().FindGroup(added).displayName, "Band <alt>");
@@ -169,21 +169,21 @@ TEST_F(MasterDataTest, MasterDataDialogStoresEveryChangeAtOnce)
     list->SelectOnly(5);
     list->SetSelected(list->FindItemByData(IdOf("DVD")), true);
     const uint32_t dvd = IdOf("DVD");
-    QTest::mouseClick(d.Item(CGruppenDlg::kDelete), Qt::LeftButton);
+    QTest::mouseClick(d.Item(MasterDataDialog::kDelete), Qt::LeftButton);
     EXPECT_TRUE(BoxShown(160));
     EXPECT_EQ(list->ItemCount(), 4);
     EXPECT_FALSE(stored.Load(added));
     EXPECT_EQ(TheGroupList().FindGroup(dvd).id, 0u);
-    CFilm again;
+    Film again;
     ASSERT_TRUE(again.Load(film.id));
     EXPECT_EQ(again.mediumId, dvd);
 
     // Tabs: the kind is remembered for the next opening.
-    auto* tabs = dynamic_cast<CMyTabCtrl*>(d.Item(CGruppenDlg::kTabs));
+    auto* tabs = dynamic_cast<TabBar*>(d.Item(MasterDataDialog::kTabs));
     tabs->SetCurSel(kKindLanguage);
-    Click(&d, CGruppenDlg::kTabs);
-    EXPECT_EQ(d.ItemText(CGruppenDlg::kHeading), "<h1><b>Sprachen");
-    EXPECT_EQ(CGruppenDlg::RememberedKind(), kKindLanguage);
+    Click(&d, MasterDataDialog::kTabs);
+    EXPECT_EQ(d.ItemText(MasterDataDialog::kHeading), "<h1><b>Sprachen");
+    EXPECT_EQ(MasterDataDialog::RememberedKind(), kKindLanguage);
     Screenshot(&d, "masterdata-languages");
     d.SelectKind(kKindGenre);
     Screenshot(&d, "masterdata-genres");

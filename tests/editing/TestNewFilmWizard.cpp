@@ -1,7 +1,7 @@
 #include "catalogue/FilmEdit.h"
-#include "editing/FilmEditDlg.h"
+#include "editing/FilmEditDialog.h"
 #include "editing/FilmEditing.h"
-#include "editing/NeuDlg.h"
+#include "editing/NewFilmWizard.h"
 #include "options/YouthProtection.h"
 #include "editing/OnlineWorker.h"
 #include "editing/WizardTexts.h"
@@ -10,7 +10,7 @@
 #include "online/FilmDbServer.h"
 #include "online/RawServer.h"
 #include "toolkit/ImageControls.h"
-#include "toolkit/ListCtrl3.h"
+#include "toolkit/MarkupList.h"
 #include "toolkit/SmallControls.h"
 
 #include <chrono>
@@ -54,7 +54,7 @@ protected:
         ASSERT_GT(server->Port(), 0);
         SetOnlineHostOverride(kSourceGerman, server->Host());
         SetOnlineHostOverride(kSourceFrench, server->Host());
-        CNeuDlg::releaseYouthProtection = nullptr;
+        NewFilmWizard::releaseYouthProtection = nullptr;
         ForgetIndexRelease();
     }
     void TearDown() override
@@ -62,17 +62,17 @@ protected:
         WaitForWorkers(5000);
         SetOnlineHostOverride(kSourceGerman, "");
         SetOnlineHostOverride(kSourceFrench, "");
-        CNeuDlg::releaseYouthProtection = nullptr;
+        NewFilmWizard::releaseYouthProtection = nullptr;
         ForgetIndexRelease();
         EditingTest::TearDown();
     }
-    static void Search(CNeuDlg* d, const std::string& text)
+    static void Search(NewFilmWizard* d, const std::string& text)
     {
-        auto* edit = qobject_cast<QLineEdit*>(d->Item(CNeuDlg::kSearchText));
+        auto* edit = qobject_cast<QLineEdit*>(d->Item(NewFilmWizard::kSearchText));
         edit->setText(QString::fromStdString(text));
-        QTest::mouseClick(d->Item(CNeuDlg::kSearch), Qt::LeftButton);
+        QTest::mouseClick(d->Item(NewFilmWizard::kSearch), Qt::LeftButton);
     }
-    static bool WaitIdle(CNeuDlg* d)
+    static bool WaitIdle(NewFilmWizard* d)
     {
         QElapsedTimer t;
         t.start();
@@ -80,16 +80,16 @@ protected:
             QTest::qWait(10);
         return !d->Busy();
     }
-    std::unique_ptr<CNeuDlg> Open()
+    std::unique_ptr<NewFilmWizard> Open()
     {
-        auto d = std::make_unique<CNeuDlg>();
+        auto d = std::make_unique<NewFilmWizard>();
         EXPECT_TRUE(d->Create());
         d->show();
         return d;
     }
     uint32_t AddFilm(const std::string& number, int32_t onlineId = 0)
     {
-        CFilm film;
+        Film film;
         film.number = number;
         film.title = "Vorhanden " + number;
         film.onlineId = onlineId;
@@ -106,45 +106,45 @@ std::unique_ptr<FilmDbServer> WizardTest::server;
 TEST_F(WizardTest, SearchListPreviewAndBack)
 {
     auto d = Open();
-    EXPECT_EQ(d->State(), CNeuDlg::kInput);
-    EXPECT_FALSE(d->Item(CNeuDlg::kNext)->isVisible());
-    EXPECT_EQ(d->ItemText(CNeuDlg::kNumber), "1");
-    auto* edit = qobject_cast<QLineEdit*>(d->Item(CNeuDlg::kSearchText));
+    EXPECT_EQ(d->State(), NewFilmWizard::kInput);
+    EXPECT_FALSE(d->Item(NewFilmWizard::kNext)->isVisible());
+    EXPECT_EQ(d->ItemText(NewFilmWizard::kNumber), "1");
+    auto* edit = qobject_cast<QLineEdit*>(d->Item(NewFilmWizard::kSearchText));
     QTest::keyClicks(edit, "M");
-    EXPECT_FALSE(d->Item(CNeuDlg::kSearch)->isEnabled());
+    EXPECT_FALSE(d->Item(NewFilmWizard::kSearch)->isEnabled());
     QTest::keyClicks(edit, "etro");
-    EXPECT_TRUE(d->Item(CNeuDlg::kSearch)->isEnabled());
+    EXPECT_TRUE(d->Item(NewFilmWizard::kSearch)->isEnabled());
     Screenshot(d.get(), "wizard-0-input");
-    QTest::mouseClick(d->Item(CNeuDlg::kSearch), Qt::LeftButton);
+    QTest::mouseClick(d->Item(NewFilmWizard::kSearch), Qt::LeftButton);
     ASSERT_TRUE(WaitIdle(d.get()));
-    EXPECT_FALSE(d->Item(CNeuDlg::kWaiting)->isVisible());
-    ASSERT_EQ(d->State(), CNeuDlg::kList);
-    CNewListCtrl3* list = d->Results();
+    EXPECT_FALSE(d->Item(NewFilmWizard::kWaiting)->isVisible());
+    ASSERT_EQ(d->State(), NewFilmWizard::kList);
+    MarkupList* list = d->Results();
     ASSERT_EQ(list->ItemCount(), 2);
     EXPECT_EQ(list->ColumnTitle(2), "Laufzeit");
     EXPECT_EQ(list->ItemText(0, 0), "Metropolis");
     EXPECT_EQ(list->ItemText(0, 2), "153 Min.");
     EXPECT_EQ(list->FirstSelected(), 0);
-    EXPECT_TRUE(d->Item(CNeuDlg::kNext)->isEnabled());
-    EXPECT_EQ(d->ItemText(CNeuDlg::kNext), "<b>Weiter");
+    EXPECT_TRUE(d->Item(NewFilmWizard::kNext)->isEnabled());
+    EXPECT_EQ(d->ItemText(NewFilmWizard::kNext), "<b>Weiter");
     Screenshot(d.get(), "wizard-1-list");
 
     list->SelectOnly(1);
-    QTest::mouseClick(d->Item(CNeuDlg::kNext), Qt::LeftButton);
+    QTest::mouseClick(d->Item(NewFilmWizard::kNext), Qt::LeftButton);
     ASSERT_TRUE(WaitIdle(d.get()));
-    ASSERT_EQ(d->State(), CNeuDlg::kPreviewState);
+    ASSERT_EQ(d->State(), NewFilmWizard::kPreviewState);
     EXPECT_EQ(d->Chosen().title, "Metropolis Reloaded");
-    EXPECT_NE(d->ItemText(CNeuDlg::kPreview).find("<b>Metropolis Reloaded"), std::string::npos);
-    EXPECT_EQ(d->ItemText(CNeuDlg::kNext), "<b>Eintragen");
-    EXPECT_FALSE(d->Item(CNeuDlg::kLocation)->isVisible()); // only one storage location
-    EXPECT_TRUE(dynamic_cast<CImageControl*>(d->Item(CNeuDlg::kCover))->HasPicture());
+    EXPECT_NE(d->ItemText(NewFilmWizard::kPreview).find("<b>Metropolis Reloaded"), std::string::npos);
+    EXPECT_EQ(d->ItemText(NewFilmWizard::kNext), "<b>Eintragen");
+    EXPECT_FALSE(d->Item(NewFilmWizard::kLocation)->isVisible()); // only one storage location
+    EXPECT_TRUE(dynamic_cast<ImageView*>(d->Item(NewFilmWizard::kCover))->HasPicture());
     Screenshot(d.get(), "wizard-2-preview");
 
-    QTest::mouseClick(d->Item(CNeuDlg::kBack), Qt::LeftButton);
-    EXPECT_EQ(d->State(), CNeuDlg::kList);
+    QTest::mouseClick(d->Item(NewFilmWizard::kBack), Qt::LeftButton);
+    EXPECT_EQ(d->State(), NewFilmWizard::kList);
     EXPECT_EQ(d->Results()->ItemCount(), 2);
-    QTest::mouseClick(d->Item(CNeuDlg::kBack), Qt::LeftButton);
-    EXPECT_EQ(d->State(), CNeuDlg::kInput);
+    QTest::mouseClick(d->Item(NewFilmWizard::kBack), Qt::LeftButton);
+    EXPECT_EQ(d->State(), NewFilmWizard::kInput);
     EXPECT_EQ(d->Results()->ItemCount(), 0);
 }
 
@@ -153,9 +153,9 @@ TEST_F(WizardTest, OneHitSkipsTheListAndBackShowsIt)
     auto d = Open();
     Search(d.get(), "Casablanca");
     ASSERT_TRUE(WaitIdle(d.get()));
-    ASSERT_EQ(d->State(), CNeuDlg::kPreviewState);
-    QTest::mouseClick(d->Item(CNeuDlg::kBack), Qt::LeftButton);
-    EXPECT_EQ(d->State(), CNeuDlg::kList);
+    ASSERT_EQ(d->State(), NewFilmWizard::kPreviewState);
+    QTest::mouseClick(d->Item(NewFilmWizard::kBack), Qt::LeftButton);
+    EXPECT_EQ(d->State(), NewFilmWizard::kList);
     ASSERT_EQ(d->Results()->ItemCount(), 1);
     EXPECT_EQ(d->Results()->ItemText(0, 0), "Casablanca");
 }
@@ -165,23 +165,23 @@ TEST_F(WizardTest, NothingFoundAndServerErrorKeepTheInput)
     auto d = Open();
     Search(d.get(), "Zzyzx");
     ASSERT_TRUE(WaitIdle(d.get()));
-    EXPECT_EQ(d->State(), CNeuDlg::kInput);
+    EXPECT_EQ(d->State(), NewFilmWizard::kInput);
     EXPECT_TRUE(BoxShown(185));
 
     SetOnlineHostOverride(kSourceGerman, "http://127.0.0.1:1");
     Search(d.get(), "Casablanca");
     ASSERT_TRUE(WaitIdle(d.get()));
-    EXPECT_EQ(d->State(), CNeuDlg::kInput);
+    EXPECT_EQ(d->State(), NewFilmWizard::kInput);
     EXPECT_TRUE(BoxShown(181));
 }
 
 TEST_F(WizardTest, FrenchDatabaseShowsTheYearColumn)
 {
-    ASSERT_TRUE(CStammdaten().WriteDvdArchiv(1));
+    ASSERT_TRUE(Settings().WriteOnlineDatabase(1));
     auto d = Open();
     Search(d.get(), "Metropolis");
     ASSERT_TRUE(WaitIdle(d.get()));
-    ASSERT_EQ(d->State(), CNeuDlg::kList);
+    ASSERT_EQ(d->State(), NewFilmWizard::kList);
     EXPECT_EQ(d->Results()->ColumnTitle(2), "Jahrgang");
     EXPECT_EQ(d->Results()->ItemText(0, 2), "1927");
 }
@@ -214,26 +214,26 @@ TEST_F(WizardTest, NumberCheckWithItsThreeAnswers)
     };
     const Case cases[] = {{IDYES, true, "3", "4"}, {IDNO, true, "1", "2"}, {IDCANCEL, false, "", ""}};
     for (const Case& c : cases) {
-        ASSERT_TRUE(CStammdaten().WriteNummer("1"));
+        ASSERT_TRUE(Settings().WriteNummer("1"));
         boxes.clear();
         answers = {c.answer};
         bool stayed = false;
-        OnModal<CNeuDlg>([&](CNeuDlg* d) {
+        OnModal<NewFilmWizard>([&](NewFilmWizard* d) {
             Search(d, "Casablanca");
             ASSERT_TRUE(WaitIdle(d));
-            EXPECT_EQ(d->State(), CNeuDlg::kPreviewState);
-            QTest::mouseClick(d->Item(CNeuDlg::kNext), Qt::LeftButton);
+            EXPECT_EQ(d->State(), NewFilmWizard::kPreviewState);
+            QTest::mouseClick(d->Item(NewFilmWizard::kNext), Qt::LeftButton);
             if (d->isVisible()) {
                 stayed = true;
                 QTest::mouseClick(d->Item(2), Qt::LeftButton);
             }
         });
-        CFilm film;
+        Film film;
         const bool entered = NewFilm(film, nullptr);
         EXPECT_EQ(entered, c.entered) << c.answer;
         EXPECT_TRUE(BoxShown(193)) << c.answer;
         if (c.entered) {
-            CFilm stored;
+            Film stored;
             ASSERT_TRUE(stored.Load(film.id));
             EXPECT_EQ(stored.number, c.number);
             EXPECT_EQ(stored.title, "Casablanca");
@@ -241,8 +241,8 @@ TEST_F(WizardTest, NumberCheckWithItsThreeAnswers)
             EXPECT_EQ(stored.year, 1942);
             EXPECT_EQ(stored.locationId, TheGroupList().FirstOfKind(kKindLocation));
             EXPECT_EQ(stored.ownerId, TheGroupList().FirstOfKind(kKindOwner));
-            EXPECT_EQ(CStammdaten().Nummer(), c.proposal);
-            EXPECT_EQ(CStammdaten().LagerID(), stored.locationId);
+            EXPECT_EQ(Settings().Nummer(), c.proposal);
+            EXPECT_EQ(Settings().StorageLocationId(), stored.locationId);
             // Each run enters Casablanca again: the double check asks next time.
             stored.onlineId = 0;
             stored.ean.clear();
@@ -259,18 +259,18 @@ TEST_F(WizardTest, DoubleCheckAsksBeforeASecondCopy)
     for (int answer : {IDCANCEL, IDOK}) {
         boxes.clear();
         answers = {answer};
-        OnModal<CNeuDlg>([&](CNeuDlg* d) {
+        OnModal<NewFilmWizard>([&](NewFilmWizard* d) {
             Search(d, "Metropolis");
             ASSERT_TRUE(WaitIdle(d));
-            QTest::mouseClick(d->Item(CNeuDlg::kNext), Qt::LeftButton);
+            QTest::mouseClick(d->Item(NewFilmWizard::kNext), Qt::LeftButton);
             ASSERT_TRUE(WaitIdle(d));
-            QTest::mouseClick(d->Item(CNeuDlg::kNext), Qt::LeftButton);
+            QTest::mouseClick(d->Item(NewFilmWizard::kNext), Qt::LeftButton);
             if (d->isVisible()) {
-                EXPECT_EQ(d->State(), CNeuDlg::kPreviewState);
+                EXPECT_EQ(d->State(), NewFilmWizard::kPreviewState);
                 QTest::mouseClick(d->Item(2), Qt::LeftButton);
             }
         });
-        CFilm film;
+        Film film;
         EXPECT_EQ(NewFilm(film, nullptr), answer == IDOK);
         EXPECT_TRUE(BoxShown(194));
     }
@@ -283,63 +283,63 @@ TEST_F(WizardTest, IndexedFilmNeedsTheYouthProtectionRelease)
     ASSERT_TRUE(WaitIdle(d.get()));
     // No release: the state does not change (the single hit stays in the list).
     EXPECT_TRUE(BoxShown(255));
-    EXPECT_EQ(d->State(), CNeuDlg::kList);
+    EXPECT_EQ(d->State(), NewFilmWizard::kList);
     // The release dialog left with OK but the box cleared: still no release.
-    CNeuDlg::releaseYouthProtection = [](QWidget*) {
+    NewFilmWizard::releaseYouthProtection = [](QWidget*) {
         SetIndexReleased(false);
         return true;
     };
     boxes.clear();
-    QTest::mouseClick(d->Item(CNeuDlg::kNext), Qt::LeftButton);
+    QTest::mouseClick(d->Item(NewFilmWizard::kNext), Qt::LeftButton);
     ASSERT_TRUE(WaitIdle(d.get()));
     EXPECT_TRUE(BoxShown(255));
-    EXPECT_EQ(d->State(), CNeuDlg::kList);
-    CNeuDlg::releaseYouthProtection = [](QWidget*) {
+    EXPECT_EQ(d->State(), NewFilmWizard::kList);
+    NewFilmWizard::releaseYouthProtection = [](QWidget*) {
         SetIndexReleased(true);
         return true;
     };
     boxes.clear();
-    QTest::mouseClick(d->Item(CNeuDlg::kNext), Qt::LeftButton);
+    QTest::mouseClick(d->Item(NewFilmWizard::kNext), Qt::LeftButton);
     ASSERT_TRUE(WaitIdle(d.get()));
     EXPECT_TRUE(BoxShown(255));
-    EXPECT_EQ(d->State(), CNeuDlg::kPreviewState);
-    EXPECT_NE(d->ItemText(CNeuDlg::kPreview).find("indiziert"), std::string::npos);
+    EXPECT_EQ(d->State(), NewFilmWizard::kPreviewState);
+    EXPECT_NE(d->ItemText(NewFilmWizard::kPreview).find("indiziert"), std::string::npos);
 }
 
 TEST_F(WizardTest, LocationComboOnlyWithTwoLocations)
 {
-    CGruppen cellar;
+    MasterDataEntry cellar;
     cellar.kind = kKindLocation;
     cellar.name = "Keller";
     ASSERT_TRUE(cellar.Insert(true));
     TheGroupList().LoadGroups();
-    ASSERT_TRUE(CStammdaten().WriteLagerID(cellar.id));
+    ASSERT_TRUE(Settings().WriteStorageLocationId(cellar.id));
     auto d = Open();
     EXPECT_EQ(d->LocationCombo()->ItemData(d->LocationCombo()->GetCurSel()), cellar.id);
     Search(d.get(), "Casablanca");
     ASSERT_TRUE(WaitIdle(d.get()));
-    EXPECT_TRUE(d->Item(CNeuDlg::kLocation)->isVisible());
-    EXPECT_TRUE(d->Item(CNeuDlg::kLocationLabel)->isVisible());
+    EXPECT_TRUE(d->Item(NewFilmWizard::kLocation)->isVisible());
+    EXPECT_TRUE(d->Item(NewFilmWizard::kLocationLabel)->isVisible());
     Screenshot(d.get(), "wizard-2-preview-locations");
 }
 
 TEST_F(WizardTest, ManualEntryContinuesWithTheEditDialog)
 {
-    CFilmEditDlg::RememberedTab() = 2;
-    OnModal<CNeuDlg>([&](CNeuDlg* d) {
-        OnModal<CFilmEditDlg>([](CFilmEditDlg* e) {
+    FilmEditDialog::RememberedTab() = 2;
+    OnModal<NewFilmWizard>([&](NewFilmWizard* d) {
+        OnModal<FilmEditDialog>([](FilmEditDialog* e) {
             EXPECT_EQ(e->windowTitle().toStdString(), "Neuer Film");
             EXPECT_EQ(e->Tab(), 2);
             Screenshot(e, "wizard-manual-edit");
             e->SelectTab(0);
-            QTest::keyClicks(e->Item(CFilmEditDlg::kTitle), "Von Hand");
+            QTest::keyClicks(e->Item(FilmEditDialog::kTitle), "Von Hand");
             QTest::mouseClick(e->Item(1), Qt::LeftButton);
         });
-        Click(d, CNeuDlg::kManualLink);
+        Click(d, NewFilmWizard::kManualLink);
     });
-    CFilm film;
+    Film film;
     ASSERT_TRUE(NewFilm(film, nullptr));
-    CFilm stored;
+    Film stored;
     ASSERT_TRUE(stored.Load(film.id));
     EXPECT_EQ(stored.title, "Von Hand");
     EXPECT_EQ(stored.ownerId, TheGroupList().FirstOfKind(kKindOwner));
@@ -361,10 +361,10 @@ TEST_F(WizardTest, SlowSearchKeepsTheWindowReactingAndCloseDropsTheAnswer)
     // The search runs elsewhere: the window keeps painting and taking input meanwhile.
     QTest::qWait(200);
     EXPECT_TRUE(d->Busy());
-    EXPECT_TRUE(d->Item(CNeuDlg::kWaiting)->isVisible());
-    EXPECT_FALSE(d->Item(CNeuDlg::kSearch)->isEnabled());
-    QTest::keyClicks(d->Item(CNeuDlg::kSearchText), "X");
-    EXPECT_EQ(d->ItemText(CNeuDlg::kSearchText), "CasablancaX");
+    EXPECT_TRUE(d->Item(NewFilmWizard::kWaiting)->isVisible());
+    EXPECT_FALSE(d->Item(NewFilmWizard::kSearch)->isEnabled());
+    QTest::keyClicks(d->Item(NewFilmWizard::kSearchText), "X");
+    EXPECT_EQ(d->ItemText(NewFilmWizard::kSearchText), "CasablancaX");
     Screenshot(d.get(), "wizard-0-waiting");
     // Closing does not wait for the answer: the server has not sent it yet.
     QTest::mouseClick(d->Item(2), Qt::LeftButton);
@@ -376,7 +376,7 @@ TEST_F(WizardTest, SlowSearchKeepsTheWindowReactingAndCloseDropsTheAnswer)
     QApplication::processEvents();
     EXPECT_EQ(answered.load(), 1);
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(d->State(), CNeuDlg::kInput);
+    EXPECT_EQ(d->State(), NewFilmWizard::kInput);
     // A closed and destroyed wizard is no receiver either.
     auto second = Open();
     Search(second.get(), "Casablanca");
@@ -388,7 +388,7 @@ TEST_F(WizardTest, SlowSearchKeepsTheWindowReactingAndCloseDropsTheAnswer)
 
 TEST_F(WizardTest, ReloadingFilmDataKeepsNumberLocationOwnerRatingAndLending)
 {
-    CFilm film;
+    Film film;
     film.number = "A7";
     film.title = "Alter Titel";
     film.onlineId = 12;
@@ -399,20 +399,20 @@ TEST_F(WizardTest, ReloadingFilmDataKeepsNumberLocationOwnerRatingAndLending)
     film.ownerId = TheGroupList().FirstOfKind(kKindOwner);
     ASSERT_TRUE(film.Insert(true));
     answers = {IDCANCEL, IDOK};
-    OnModal<CFilmEditDlg>([this](CFilmEditDlg* d) {
-        EXPECT_TRUE(d->Item(CFilmEditDlg::kReload)->isVisible());
-        Click(d, CFilmEditDlg::kReload); // Cancel: nothing happens
-        EXPECT_EQ(d->ItemText(CFilmEditDlg::kTitle), "Alter Titel");
-        Click(d, CFilmEditDlg::kReload);
+    OnModal<FilmEditDialog>([this](FilmEditDialog* d) {
+        EXPECT_TRUE(d->Item(FilmEditDialog::kReload)->isVisible());
+        Click(d, FilmEditDialog::kReload); // Cancel: nothing happens
+        EXPECT_EQ(d->ItemText(FilmEditDialog::kTitle), "Alter Titel");
+        Click(d, FilmEditDialog::kReload);
         EXPECT_TRUE(BoxShown(236));
-        EXPECT_EQ(d->ItemText(CFilmEditDlg::kTitle), "Metropolis");
-        EXPECT_EQ(d->ItemText(CFilmEditDlg::kNumber), "A7");
+        EXPECT_EQ(d->ItemText(FilmEditDialog::kTitle), "Metropolis");
+        EXPECT_EQ(d->ItemText(FilmEditDialog::kNumber), "A7");
         EXPECT_TRUE(d->CoverPicture()->HasPicture());
         Screenshot(d, "edit-reloaded");
         QTest::mouseClick(d->Item(1), Qt::LeftButton);
     });
     ASSERT_TRUE(EditFilm(film, nullptr, 0));
-    CFilm stored;
+    Film stored;
     ASSERT_TRUE(stored.Load(film.id));
     EXPECT_EQ(stored.title, "Metropolis");
     EXPECT_EQ(stored.year, 1927);

@@ -1,5 +1,5 @@
 #include "catalogue/Folders.h"
-#include "catalogue/Stammdaten.h"
+#include "catalogue/Settings.h"
 #include "online/FilmDatabase.h"
 #include "online/FilmDbServer.h"
 #include "online/HttpClient.h"
@@ -194,14 +194,14 @@ TEST_F(FilmDatabaseTest, UnknownFilmsAndFailedRequests)
 TEST_F(FilmDatabaseTest, SourceFollowsTheSetting)
 {
     SetOnlineHostOverride(kSourceGerman, "http://127.0.0.1:1");
-    CUniStammdaten settings;
+    Settings settings;
     auto results = std::make_unique<OnlineResultList>();
-    ASSERT_TRUE(settings.WriteDvdArchiv(kSourceFrench));
+    ASSERT_TRUE(settings.WriteOnlineDatabase(kSourceFrench));
     EXPECT_TRUE(Search("amelie", *results));
     OnlineFilm e;
     EXPECT_TRUE(FetchFilm(-1, 5, e, false));
     EXPECT_EQ(e.source, kSourceFrench);
-    ASSERT_TRUE(settings.WriteDvdArchiv(kSourceGerman));
+    ASSERT_TRUE(settings.WriteOnlineDatabase(kSourceGerman));
     EXPECT_FALSE(Search("amelie", *results));
     SetOnlineHostOverride(kSourceGerman, "");
 }
@@ -239,7 +239,7 @@ TEST_F(FilmDatabaseTest, ToolSearchesAndTakesFilmsOver)
     r = Tool(folder, "online search --source 1 --host " + server->Host() + " tom");
     EXPECT_EQ(r.out, "id\ttitle\tyear\trunningTime\tmediaType\n3\tTom & Jerry <The Movie>\t1992\t0\t1\n");
 
-    ASSERT_TRUE(CUniStammdaten().WriteNummer("A12"));
+    ASSERT_TRUE(Settings().WriteNummer("A12"));
     r = Tool(folder, "online add 1 5");
     ASSERT_EQ(r.status, 0) << r.err;
     std::istringstream ids(r.out);
@@ -248,7 +248,7 @@ TEST_F(FilmDatabaseTest, ToolSearchesAndTakesFilmsOver)
     ids >> first >> second;
     EXPECT_GT(first, 0u);
     EXPECT_GT(second, first);
-    EXPECT_EQ(CUniStammdaten().Nummer(), "A14");
+    EXPECT_EQ(Settings().Nummer(), "A14");
     int width = 0;
     int height = 0;
     EXPECT_TRUE(JpegSize(TempFolder::read(CoverPath("dvd5.jpg")), width, height));
@@ -263,7 +263,7 @@ TEST_F(FilmDatabaseTest, ToolSearchesAndTakesFilmsOver)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(Tool(folder, "list").out.find("\tB9\tL'homme qui aimait les femmes\t1977\t"),
               std::string::npos);
-    EXPECT_EQ(CUniStammdaten().Nummer(), "B10");
+    EXPECT_EQ(Settings().Nummer(), "B10");
 }
 
 TEST_F(FilmDatabaseTest, ToolWritesTheHosts)
@@ -305,7 +305,7 @@ TEST_F(FilmDatabaseTest, ToolRefusesWhatItCannotTakeOver)
     EXPECT_TRUE(TempFolder::read(CoverPath("dvd4.jpg")).empty());
 
     // With the youth-protection release the indexed film is taken over with age rating 6.
-    ASSERT_TRUE(CUniStammdaten().WriteIndexFrei(1));
+    ASSERT_TRUE(Settings().WriteYouthProtectionRelease(1));
     const ToolResult r = Tool(folder, "online add 4");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(Tool(folder, "list").out.find("\tGefährlicher Film\t1980\t90\t6\t"), std::string::npos);

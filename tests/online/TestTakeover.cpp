@@ -1,7 +1,7 @@
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Film.h"
-#include "catalogue/Groups.h"
-#include "catalogue/Persons.h"
+#include "catalogue/MasterDataEntry.h"
+#include "catalogue/Person.h"
 #include "online/Takeover.h"
 #include "platform/Messages.h"
 #include "support/TempFolder.h"
@@ -32,23 +32,23 @@ protected:
     }
     uint32_t IdOf(int32_t kind, const std::string& name) const
     {
-        for (const GroupEntry& g : TheGroupList().Entries())
+        for (const MasterDataItem& g : TheGroupList().Entries())
             if (g.kind == kind && g.displayName == name)
                 return g.id;
         return 0;
     }
-    std::vector<std::string> Names(const CMyDWordArray& ids) const
+    std::vector<std::string> Names(const IdList& ids) const
     {
         std::vector<std::string> names;
         for (uint32_t id : ids) {
-            const GroupEntry& g = TheGroupList().FindGroup(id);
+            const MasterDataItem& g = TheGroupList().FindGroup(id);
             names.push_back(g.id ? g.displayName : ThePersonList().FindPerson(id).name);
         }
         return names;
     }
     static uint32_t StorePerson(const std::string& name, int32_t role)
     {
-        CDarsteller p;
+        Person p;
         p.name = name;
         p.role = role;
         EXPECT_TRUE(p.Insert(true));
@@ -74,7 +74,7 @@ TEST_F(TakeoverTest, FieldsOfTheFilm)
     e.coverLink = "http://h/c.jpg";
     e.mediaType = kMediaTypeBluRay;
 
-    CFilm film;
+    Film film;
     film.number = "A7";
     film.rating = 4;
     film.ownerId = 34;
@@ -113,7 +113,7 @@ TEST_F(TakeoverTest, GenresAreMatchedAndLanguagesCreated)
     OnlineFilm e;
     e.genres = {"science-fiction", "Gibt es nicht", "DRAMA"};
     e.languages = {"Deutsch", "Klingonisch", "englisch"};
-    CFilm film;
+    Film film;
     ApplyOnlineFilm(film, e);
     // Genres in master-data order, unknown ones dropped.
     EXPECT_EQ(Names(film.genreIds), (std::vector<std::string>{"Drama", "Science Fiction"}));
@@ -121,7 +121,7 @@ TEST_F(TakeoverTest, GenresAreMatchedAndLanguagesCreated)
     EXPECT_EQ(TheGroupList().Size(), groupsBefore + 1);
     const uint32_t klingon = IdOf(kKindLanguage, "Klingonisch");
     ASSERT_NE(klingon, 0u);
-    CGruppen stored;
+    MasterDataEntry stored;
     ASSERT_TRUE(stored.Load(klingon));
     EXPECT_EQ(stored.kind, kKindLanguage);
 
@@ -140,7 +140,7 @@ TEST_F(TakeoverTest, PersonsMatchByKeyAndMissingOnesAreCreated)
     OnlineFilm e;
     e.directors = {"jean luc godard", "Neue Regie", longName + "b"};
     e.actors = {"Neuer Darsteller", "JEAN-LUC GODARD"};
-    CFilm film;
+    Film film;
     ApplyOnlineFilm(film, e);
     ASSERT_EQ(film.personIds.size(), 5u);
     // Directors found in person-list order, then the new director; then the actors.
@@ -154,7 +154,7 @@ TEST_F(TakeoverTest, PersonsMatchByKeyAndMissingOnesAreCreated)
     const PersonEntry& newActor = ThePersonList().FindPerson(film.personIds[4]);
     EXPECT_EQ(newActor.name, "Neuer Darsteller");
     EXPECT_EQ(newActor.role, kRoleActor);
-    CDarsteller stored;
+    Person stored;
     EXPECT_TRUE(stored.Load(film.personIds[4]));
     EXPECT_EQ(ThePersonList().Size(), 4u);
 }

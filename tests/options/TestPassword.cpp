@@ -1,5 +1,5 @@
 #include "catalogue/Folders.h"
-#include "catalogue/Stammdaten.h"
+#include "catalogue/Settings.h"
 #include "options/Password.h"
 #include "options/YouthProtection.h"
 #include "platform/TextCodec.h"
@@ -110,7 +110,7 @@ TEST_F(PasswordTest, CheckPasswordCases)
         {"older, wrong", ScramblePassword("geheim", 7), "geheimer", false},
     };
     for (const auto& c : cases) {
-        CStammdaten().WriteEingabe(c.stored);
+        Settings().WriteStoredPassword(c.stored);
         EXPECT_EQ(CheckPassword(c.stored, c.entered), c.accepted) << c.what;
         const std::string after = ReadPassword();
         const bool olderReplaced = c.accepted && c.stored.rfind(kHashMarker, 0) != 0;
@@ -198,13 +198,13 @@ TEST_F(PasswordTest, ReleaseIsReadOnceAndOnlyOneCounts)
         bool released;
     } cases[] = {{"1", true}, {"0", false}, {"2", false}, {"-1", false}, {"", false}, {"1x", true}, {"ja", false}};
     for (const auto& c : cases) {
-        CStammdaten().WriteIndexFrei(0);
-        CStammdaten().WriteLocalString("IndexFrei", c.stored);
+        Settings().WriteYouthProtectionRelease(0);
+        Settings().WriteLocalString("IndexFrei", c.stored);
         ForgetIndexRelease();
         EXPECT_EQ(IsIndexReleased(), c.released) << c.stored;
     }
     // The cache holds for the run; the dialog's OK sets it.
-    CStammdaten().WriteIndexFrei(1);
+    Settings().WriteYouthProtectionRelease(1);
     EXPECT_FALSE(IsIndexReleased());
     SetIndexReleased(true);
     EXPECT_TRUE(IsIndexReleased());

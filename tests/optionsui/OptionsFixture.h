@@ -1,14 +1,14 @@
 #pragma once
 
 #include "catalogue/Folders.h"
-#include "catalogue/Stammdaten.h"
+#include "catalogue/Settings.h"
 #include "options/YouthProtection.h"
 #include "platform/gui/WindowMessage.h"
 #include "support/TempFolder.h"
 #include "texts/Language.h"
 #include "texts/Texts.h"
-#include "toolkit/MessageBox.h"
-#include "toolkit/NewDialog.h"
+#include "toolkit/MessageBoxDialog.h"
+#include "toolkit/TemplateDialog.h"
 
 #include <filesystem>
 #include <functional>
@@ -46,7 +46,7 @@ template <class D> void OnModal(std::function<void(D*)> fn)
 }
 
 // A click on a dialog's control as the control reports it.
-inline void Click(CNewDialog* dialog, int id)
+inline void Click(TemplateDialog* dialog, int id)
 {
     SendMessage(dialog, WM_COMMAND, MakeWParam(static_cast<unsigned>(id), BN_CLICKED),
                 reinterpret_cast<LPARAM>(dialog->Item(id)));

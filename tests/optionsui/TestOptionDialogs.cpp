@@ -1,6 +1,6 @@
 #include "options/LanguageOptions.h"
 #include "options/Password.h"
-#include "options/ui/OptionLandDlg.h"
+#include "options/ui/LanguageOptionsDialog.h"
 #include "options/ui/PasswordDialog.h"
 #include "options/ui/YouthProtectionDialog.h"
 #include "optionsui/OptionsFixture.h"
@@ -16,7 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-QLineEdit* Edit(CNewDialog* d, int id)
+QLineEdit* Edit(TemplateDialog* d, int id)
 {
     return dynamic_cast<QLineEdit*>(d->Item(id));
 }
@@ -58,27 +58,27 @@ TEST_F(ReleaseDialogTest, Cases)
         SCOPED_TRACE(c.what);
         shown.clear();
         ForgetIndexRelease();
-        CStammdaten settings;
-        settings.WriteFreiAnfordern(c.box);
-        settings.WriteIndexFrei(c.release);
-        settings.WriteEingabe(c.password);
+        Settings settings;
+        settings.WriteReleaseRequest(c.box);
+        settings.WriteYouthProtectionRelease(c.release);
+        settings.WriteStoredPassword(c.password);
         const bool cacheBefore = IsIndexReleased();
         bool stayedOpen = false;
-        OnModal<COptionIndexDlg>([&](COptionIndexDlg* d) {
+        OnModal<YouthProtectionDialog>([&](YouthProtectionDialog* d) {
             EXPECT_EQ(d->StatusShown(), c.box == 1);
             if (c.click)
-                dynamic_cast<CNewCheckBox*>(d->Item(COptionIndexDlg::kBox))->click();
+                dynamic_cast<CheckBox*>(d->Item(YouthProtectionDialog::kBox))->click();
             if (c.typed)
-                Edit(d, COptionIndexDlg::kPassword)->setText(QString::fromUtf8(c.typed));
+                Edit(d, YouthProtectionDialog::kPassword)->setText(QString::fromUtf8(c.typed));
             if (c.repeat)
-                Edit(d, COptionIndexDlg::kRepetition)->setText(QString::fromUtf8(c.repeat));
+                Edit(d, YouthProtectionDialog::kRepetition)->setText(QString::fromUtf8(c.repeat));
             Click(d, c.button);
             if (c.differ) {
                 // Text 254, the dialog stays open with the focus in the password field.
                 stayedOpen = d->isVisible() && d->result() == 0;
-                EXPECT_EQ(d->focusWidget(), d->Item(COptionIndexDlg::kPassword));
-                Edit(d, COptionIndexDlg::kPassword)->setText("");
-                Edit(d, COptionIndexDlg::kRepetition)->setText("");
+                EXPECT_EQ(d->focusWidget(), d->Item(YouthProtectionDialog::kPassword));
+                Edit(d, YouthProtectionDialog::kPassword)->setText("");
+                Edit(d, YouthProtectionDialog::kRepetition)->setText("");
                 Click(d, IDCANCEL);
             }
         });
@@ -86,52 +86,52 @@ TEST_F(ReleaseDialogTest, Cases)
         EXPECT_EQ(returned, c.returned && !c.differ);
         EXPECT_EQ(Shown(254), c.differ);
         EXPECT_EQ(stayedOpen, c.differ);
-        const CStammdaten after;
-        EXPECT_EQ(after.FreiAnfordern(), c.boxAfter);
-        EXPECT_EQ(after.IndexFrei(), c.releaseAfter);
+        const Settings after;
+        EXPECT_EQ(after.ReleaseRequest(), c.boxAfter);
+        EXPECT_EQ(after.YouthProtectionRelease(), c.releaseAfter);
         EXPECT_EQ(IsIndexReleased(), returned ? c.releaseAfter == 1 : cacheBefore);
         if (!c.accepts || c.differ) {
-            EXPECT_EQ(after.Eingabe(), c.password);
+            EXPECT_EQ(after.StoredPassword(), c.password);
         } else if (std::string(c.accepts).empty()) {
-            EXPECT_EQ(after.Eingabe(), "");
+            EXPECT_EQ(after.StoredPassword(), "");
         } else {
-            EXPECT_EQ(after.Eingabe().rfind(kHashMarker, 0), 0u);
-            EXPECT_TRUE(CheckPassword(after.Eingabe(), c.accepts));
+            EXPECT_EQ(after.StoredPassword().rfind(kHashMarker, 0), 0u);
+            EXPECT_TRUE(CheckPassword(after.StoredPassword(), c.accepts));
         }
     }
 }
 
 TEST_F(ReleaseDialogTest, StatusLineFollowsTheBox)
 {
-    COptionIndexDlg dialog;
+    YouthProtectionDialog dialog;
     ASSERT_TRUE(dialog.Create());
     dialog.show();
     EXPECT_FALSE(dialog.StatusShown());
-    auto* box = dynamic_cast<CNewCheckBox*>(dialog.Item(COptionIndexDlg::kBox));
+    auto* box = dynamic_cast<CheckBox*>(dialog.Item(YouthProtectionDialog::kBox));
     box->click();
     EXPECT_TRUE(dialog.StatusShown());
     EXPECT_EQ(dialog.Release(), 1);
-    EXPECT_EQ(dialog.ItemText(COptionIndexDlg::kStatus), LoadText(261));
+    EXPECT_EQ(dialog.ItemText(YouthProtectionDialog::kStatus), LoadText(261));
     Screenshot(&dialog, "dialog-188-de");
     box->click();
     EXPECT_FALSE(dialog.StatusShown());
     EXPECT_EQ(dialog.Release(), 0);
     // Settings written elsewhere: box on without the release.
-    CStammdaten().WriteFreiAnfordern(1);
-    COptionIndexDlg odd;
+    Settings().WriteReleaseRequest(1);
+    YouthProtectionDialog odd;
     ASSERT_TRUE(odd.Create());
     odd.show();
     EXPECT_TRUE(odd.StatusShown());
-    EXPECT_EQ(odd.ItemText(COptionIndexDlg::kStatus), LoadText(61200));
+    EXPECT_EQ(odd.ItemText(YouthProtectionDialog::kStatus), LoadText(61200));
 }
 
 // With a password set, the user types a new one into the fields as they are (a click puts
 // the cursor behind the placeholder): the new password is what was typed, and it is accepted.
 TEST_F(ReleaseDialogTest, TypingIntoThePlaceholderReplacesIt)
 {
-    CStammdaten().WriteEingabe(HashPassword("alt"));
-    OnModal<COptionIndexDlg>([&](COptionIndexDlg* d) {
-        for (int id : {COptionIndexDlg::kPassword, COptionIndexDlg::kRepetition}) {
+    Settings().WriteStoredPassword(HashPassword("alt"));
+    OnModal<YouthProtectionDialog>([&](YouthProtectionDialog* d) {
+        for (int id : {YouthProtectionDialog::kPassword, YouthProtectionDialog::kRepetition}) {
             QLineEdit* edit = Edit(d, id);
             edit->setFocus();
             edit->end(false);
@@ -140,7 +140,7 @@ TEST_F(ReleaseDialogTest, TypingIntoThePlaceholderReplacesIt)
         Click(d, IDOK);
     });
     ASSERT_TRUE(EditYouthProtection(nullptr));
-    const std::string stored = CStammdaten().Eingabe();
+    const std::string stored = Settings().StoredPassword();
     EXPECT_TRUE(CheckPassword(stored, "neu"));
     EXPECT_FALSE(CheckPassword(stored, "alt"));
 }
@@ -151,12 +151,12 @@ protected:
     void SetUp() override
     {
         OptionsTest::SetUp();
-        savedWait = CKennwortDlg::Wait();
-        CKennwortDlg::Wait() = 300ms;
+        savedWait = PasswordDialog::Wait();
+        PasswordDialog::Wait() = 300ms;
     }
     void TearDown() override
     {
-        CKennwortDlg::Wait() = savedWait;
+        PasswordDialog::Wait() = savedWait;
         OptionsTest::TearDown();
     }
     PasswordTries::Clock::duration savedWait;
@@ -165,10 +165,10 @@ protected:
 TEST_F(PasswordDialogTest, WrongEntriesKeepItOpenAndTheSixthWaits)
 {
     const std::string stored = HashPassword("Kino");
-    CKennwortDlg dialog(stored);
+    PasswordDialog dialog(stored);
     ASSERT_TRUE(dialog.Create());
     dialog.show();
-    QLineEdit* edit = Edit(&dialog, CKennwortDlg::kEntry);
+    QLineEdit* edit = Edit(&dialog, PasswordDialog::kEntry);
     ASSERT_TRUE(edit);
     EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
     for (int i = 0; i < 5; ++i) {
@@ -205,22 +205,22 @@ TEST_F(LanguageDialogTest, SettingsRoundTrip)
     const LanguageOptions before = ReadLanguageOptions();
     EXPECT_EQ(before, (LanguageOptions{kGerman, 0, 0, 0}));
     const LanguageOptions chosen{kFrench, 5, 1, 3};
-    OnModal<COptionLandDlg>([&](COptionLandDlg* d) {
+    OnModal<LanguageOptionsDialog>([&](LanguageOptionsDialog* d) {
         const struct
         {
             int id;
             int value;
-        } picks[] = {{COptionLandDlg::kLanguage, chosen.language},
-                     {COptionLandDlg::kDateFormat, chosen.dateFormat},
-                     {COptionLandDlg::kDatabase, chosen.database},
-                     {COptionLandDlg::kRatingSystem, chosen.ratingSystem}};
-        EXPECT_FALSE(d->Item(COptionLandDlg::kRestartHint)->isVisible());
+        } picks[] = {{LanguageOptionsDialog::kLanguage, chosen.language},
+                     {LanguageOptionsDialog::kDateFormat, chosen.dateFormat},
+                     {LanguageOptionsDialog::kDatabase, chosen.database},
+                     {LanguageOptionsDialog::kRatingSystem, chosen.ratingSystem}};
+        EXPECT_FALSE(d->Item(LanguageOptionsDialog::kRestartHint)->isVisible());
         for (const auto& p : picks) {
             QComboBox* combo = d->Combo(p.id);
             ASSERT_TRUE(combo);
             combo->setCurrentIndex(combo->findData(p.value));
         }
-        EXPECT_TRUE(d->Item(COptionLandDlg::kRestartHint)->isVisible());
+        EXPECT_TRUE(d->Item(LanguageOptionsDialog::kRestartHint)->isVisible());
         Click(d, IDOK);
     });
     ASSERT_TRUE(EditLanguageOptions(nullptr));
@@ -230,26 +230,26 @@ TEST_F(LanguageDialogTest, SettingsRoundTrip)
     EXPECT_EQ(GetProfileInt(kProfileSection, kProfileLanguage, -1), kFrench);
     EXPECT_EQ(GetProfileInt(kProfileSection, kProfileDateFormat, -1), 5);
     EXPECT_EQ(GetDateFormat(), 5);
-    EXPECT_EQ(CStammdaten().DvdArchiv(kGerman), 1);
-    EXPECT_EQ(CStammdaten().Fsk(kGerman), 3);
+    EXPECT_EQ(Settings().OnlineDatabase(kGerman), 1);
+    EXPECT_EQ(Settings().AgeRatingSystem(kGerman), 3);
     EXPECT_EQ(ReadLanguageOptions(), chosen);
 
     // Opened again, the dialog shows what was stored; Cancel changes nothing.
     shown.clear();
-    OnModal<COptionLandDlg>([&](COptionLandDlg* d) {
-        EXPECT_EQ(d->Combo(COptionLandDlg::kLanguage)->currentData().toInt(), kFrench);
-        EXPECT_EQ(d->Combo(COptionLandDlg::kDateFormat)->currentData().toInt(), 5);
-        EXPECT_EQ(d->Combo(COptionLandDlg::kDatabase)->currentData().toInt(), 1);
-        EXPECT_EQ(d->Combo(COptionLandDlg::kRatingSystem)->currentData().toInt(), 3);
-        d->Combo(COptionLandDlg::kDateFormat)->setCurrentIndex(0);
+    OnModal<LanguageOptionsDialog>([&](LanguageOptionsDialog* d) {
+        EXPECT_EQ(d->Combo(LanguageOptionsDialog::kLanguage)->currentData().toInt(), kFrench);
+        EXPECT_EQ(d->Combo(LanguageOptionsDialog::kDateFormat)->currentData().toInt(), 5);
+        EXPECT_EQ(d->Combo(LanguageOptionsDialog::kDatabase)->currentData().toInt(), 1);
+        EXPECT_EQ(d->Combo(LanguageOptionsDialog::kRatingSystem)->currentData().toInt(), 3);
+        d->Combo(LanguageOptionsDialog::kDateFormat)->setCurrentIndex(0);
         Click(d, IDCANCEL);
     });
     EXPECT_FALSE(EditLanguageOptions(nullptr));
     EXPECT_EQ(ReadLanguageOptions(), chosen);
     EXPECT_TRUE(shown.empty());
     // Back to German: no restart message, since German is what runs.
-    OnModal<COptionLandDlg>([&](COptionLandDlg* d) {
-        d->Combo(COptionLandDlg::kLanguage)->setCurrentIndex(0);
+    OnModal<LanguageOptionsDialog>([&](LanguageOptionsDialog* d) {
+        d->Combo(LanguageOptionsDialog::kLanguage)->setCurrentIndex(0);
         Click(d, IDOK);
     });
     EXPECT_TRUE(EditLanguageOptions(nullptr));
@@ -292,42 +292,42 @@ TEST_F(LanguageDialogTest, OffersTheLanguagesOfTheFile)
 
 TEST_F(LanguageDialogTest, GarbageSettingsArePreselectedAsDefaults)
 {
-    CStammdaten().WriteGlobalString("Fsk", "99");
-    CStammdaten().WriteGlobalString("DvdArchiv", "x7");
+    Settings().WriteGlobalString("Fsk", "99");
+    Settings().WriteGlobalString("DvdArchiv", "x7");
     WriteProfileInt(kProfileSection, kProfileLanguage, 42);
     const LanguageOptions options = ReadLanguageOptions();
     EXPECT_EQ(options, (LanguageOptions{kGerman, GetDateFormat(), 0, 0}));
     // With the French interface and no stored database, the French database is preselected.
-    CStammdaten().WriteGlobalString("DvdArchiv", "");
+    Settings().WriteGlobalString("DvdArchiv", "");
     SetCurrentLanguage(kFrench);
     EXPECT_EQ(ReadLanguageOptions().database, 1);
     SetCurrentLanguage(kGerman);
-    COptionLandDlg dialog(options, {kGerman, kFrench});
+    LanguageOptionsDialog dialog(options, {kGerman, kFrench});
     ASSERT_TRUE(dialog.Create());
-    EXPECT_EQ(dialog.Combo(COptionLandDlg::kRatingSystem)->currentData().toInt(), 0);
-    EXPECT_EQ(dialog.Combo(COptionLandDlg::kLanguage)->count(), 2);
+    EXPECT_EQ(dialog.Combo(LanguageOptionsDialog::kRatingSystem)->currentData().toInt(), 0);
+    EXPECT_EQ(dialog.Combo(LanguageOptionsDialog::kLanguage)->count(), 2);
 }
 
 // Pictures of the dialogs in both languages.
 TEST_F(OptionsTest, Screenshots)
 {
-    CStammdaten().WriteEingabe(HashPassword("x"));
+    Settings().WriteStoredPassword(HashPassword("x"));
     for (const char* language : {"de", "fr"}) {
         if (std::string(language) == "fr")
             French();
-        COptionIndexDlg release;
+        YouthProtectionDialog release;
         ASSERT_TRUE(release.Create());
         release.show();
-        dynamic_cast<CNewCheckBox*>(release.Item(COptionIndexDlg::kBox))->click();
+        dynamic_cast<CheckBox*>(release.Item(YouthProtectionDialog::kBox))->click();
         Screenshot(&release, QString("dialog-188-%1").arg(language));
-        CKennwortDlg password("");
+        PasswordDialog password("");
         ASSERT_TRUE(password.Create());
         password.show();
         Screenshot(&password, QString("dialog-191-%1").arg(language));
-        COptionLandDlg options(LanguageOptions{kGerman, 0, 0, 0}, {kGerman, kFrench});
+        LanguageOptionsDialog options(LanguageOptions{kGerman, 0, 0, 0}, {kGerman, kFrench});
         ASSERT_TRUE(options.Create());
         options.show();
-        options.Combo(COptionLandDlg::kLanguage)->setCurrentIndex(1);
+        options.Combo(LanguageOptionsDialog::kLanguage)->setCurrentIndex(1);
         Screenshot(&options, QString("dialog-192-%1").arg(language));
         // Every caption of the dialogs is translated.
         if (std::string(language) == "fr") {

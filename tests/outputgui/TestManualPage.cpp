@@ -1,25 +1,25 @@
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Folders.h"
-#include "catalogue/Groups.h"
-#include "catalogue/Persons.h"
-#include "catalogue/Stammdaten.h"
-#include "output/gui/HandbuchDlg.h"
+#include "catalogue/MasterDataEntry.h"
+#include "catalogue/Person.h"
+#include "catalogue/Settings.h"
+#include "output/gui/ManualPage.h"
 #include "output/gui/PdfViewer.h"
 #include "output/gui/PrintOutput.h"
-#include "output/gui/ReportCtrl.h"
+#include "output/gui/ReportView.h"
 #include "output/PageDocument.h"
 #include "output/PdfWriter.h"
 #include "pages/RegisterPages.h"
 #include "platform/gui/WindowMessage.h"
 #include "platform/Messages.h"
 #include "shell/Commands.h"
-#include "shell/MainFrame.h"
+#include "shell/MainWindow.h"
 #include "shell/ViewState.h"
-#include "store/VarBase.h"
+#include "store/BlockStore.h"
 #include "support/TempFolder.h"
 #include "texts/Language.h"
-#include "toolkit/MessageBox.h"
-#include "toolkit/TabCtrl.h"
+#include "toolkit/MessageBoxDialog.h"
+#include "toolkit/TabBar.h"
 
 #include <fstream>
 #include <functional>
@@ -61,9 +61,9 @@ void WriteFile(const std::string& path, const std::string& bytes)
 }
 
 // A viewer of the given client size (the scroll bar comes on top) showing the file.
-std::unique_ptr<CPdfViewer> Viewer(const std::string& path, int clientWidth, int height, int position = 0)
+std::unique_ptr<PdfViewer> Viewer(const std::string& path, int clientWidth, int height, int position = 0)
 {
-    auto viewer = std::make_unique<CPdfViewer>();
+    auto viewer = std::make_unique<PdfViewer>();
     viewer->resize(clientWidth, height);
     viewer->resize(clientWidth + (clientWidth - viewer->ClientWidth()), height);
     viewer->SetFile(path, position);
@@ -71,7 +71,7 @@ std::unique_ptr<CPdfViewer> Viewer(const std::string& path, int clientWidth, int
     return viewer;
 }
 
-void Paint(CPdfViewer& viewer)
+void Paint(PdfViewer& viewer)
 {
     QImage target(viewer.size(), QImage::Format_RGB32);
     QPainter painter(&target);
@@ -248,7 +248,7 @@ TEST(PdfViewer, AFileThatCannotBeShownGetsALine)
             for (int x = 0; x < viewer->ClientWidth() && !text; ++x)
                 text = qGray(shot.pixel(x, y)) < 160;
         EXPECT_TRUE(text);
-        CPdfFile file(folder.path() + name);
+        PdfFile file(folder.path() + name);
         EXPECT_FALSE(file.OpenPdf());
         EXPECT_FALSE(file.PrintPdf(nullptr));
     }
@@ -302,7 +302,7 @@ protected:
         InstallMessageBox();
         SetMessageBoxHook([](const std::string&, unsigned) -> std::optional<int> { return IDOK; });
         opened.clear();
-        CHandbuchDlg::openAddress = [this](const std::string& address) { opened.push_back(address); };
+        ManualPage::openAddress = [this](const std::string& address) { opened.push_back(address); };
     }
 
     void TearDown() override
@@ -316,16 +316,16 @@ protected:
         SetProgramFolder("");
     }
 
-    CHandbuchDlg* Show()
+    ManualPage* Show()
     {
         if (!frame) {
-            frame = std::make_unique<CMainFrame>();
+            frame = std::make_unique<MainWindow>();
             frame->resize(1100, 720);
             frame->show();
         }
         EXPECT_TRUE(frame->ShowPage(kPageManual));
         QApplication::processEvents();
-        return dynamic_cast<CHandbuchDlg*>(frame->Page());
+        return dynamic_cast<ManualPage*>(frame->Page());
     }
 
     void Leave()
@@ -335,13 +335,13 @@ protected:
     }
 
     TempFolder folder;
-    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<MainWindow> frame;
     std::vector<std::string> opened;
 };
 
 TEST_F(ManualPageTest, TabsAndTheKeptPosition)
 {
-    CHandbuchDlg* page = Show();
+    ManualPage* page = Show();
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->Viewer()->isVisible());
     EXPECT_FALSE(page->Report()->isVisible());
@@ -382,14 +382,14 @@ TEST_F(ManualPageTest, TheUpdateLinkNeedsAWebAddress)
                           Case{"http://updates.example.org/", true}, Case{"file:///etc/passwd", false},
                           Case{"javascript:alert(1)", false}, Case{"www.example.org", false}}) {
         SCOPED_TRACE(c.value);
-        ASSERT_TRUE(CStammdaten().WriteGlobalString(CHandbuchDlg::kUpdateKey, c.value));
+        ASSERT_TRUE(Settings().WriteGlobalString(ManualPage::kUpdateKey, c.value));
         TheManualState().tab = 1;
-        CHandbuchDlg* page = Show();
-        QWidget* link = page->Item(CHandbuchDlg::kUpdateLink);
+        ManualPage* page = Show();
+        QWidget* link = page->Item(ManualPage::kUpdateLink);
         ASSERT_NE(link, nullptr);
         EXPECT_EQ(link->isVisible(), c.shown);
         opened.clear();
-        SendMessage(page, WM_COMMAND, CHandbuchDlg::kUpdateLink, 0);
+        SendMessage(page, WM_COMMAND, ManualPage::kUpdateLink, 0);
         EXPECT_EQ(opened.size(), c.shown ? 1u : 0u);
         if (c.shown) {
             EXPECT_EQ(opened[0], c.value);
@@ -413,7 +413,7 @@ TEST_F(ManualPageTest, PrintingTheManualAndTheNotes)
         printer.setFromTo(2, 3);
         return true;
     };
-    CHandbuchDlg* page = Show();
+    ManualPage* page = Show();
     EXPECT_TRUE(frame->CommandEnabled(cmd::kPrint));
     frame->RunCommand(cmd::kPrint);
     EXPECT_EQ(offered, 5);
@@ -449,7 +449,7 @@ TEST_F(ManualPageTest, PrintingTheManualAndTheNotes)
 TEST_F(ManualPageTest, AMissingManualSaysSo)
 {
     QFile::remove(QString::fromStdString(ProgramPath("manual/manual_de.pdf")));
-    CHandbuchDlg* page = Show();
+    ManualPage* page = Show();
     EXPECT_EQ(page->Viewer()->PageCount(), 0);
     EXPECT_NE(page->Viewer()->missingText.find("manual/manual_de.pdf"), std::string::npos);
     EXPECT_FALSE(frame->CommandEnabled(cmd::kPrint));
@@ -463,7 +463,7 @@ TEST_F(ManualPageTest, AMissingManualSaysSo)
 // end of the manual must not be clamped by that first, smaller range.
 TEST_F(ManualPageTest, ThePositionAtTheEndIsKept)
 {
-    CHandbuchDlg* page = Show();
+    ManualPage* page = Show();
     const int end = page->Viewer()->ScrollRange();
     ASSERT_GT(end, 0);
     page->Viewer()->SetScrollPos(end);

@@ -2,11 +2,11 @@
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Film.h"
 #include "catalogue/Folders.h"
-#include "catalogue/Groups.h"
-#include "catalogue/Persons.h"
+#include "catalogue/MasterDataEntry.h"
+#include "catalogue/Person.h"
 #include "output/CoverSheet.h"
-#include "output/gui/DruckenDlg.h"
-#include "output/gui/PreviewCtrl.h"
+#include "output/gui/PrintPreviewPage.h"
+#include "output/gui/PagePreview.h"
 #include "output/gui/PrintOutput.h"
 #include "output/ListPrint.h"
 #include "output/PageDocument.h"
@@ -14,11 +14,11 @@
 #include "pages/RegisterPages.h"
 #include "platform/Messages.h"
 #include "shell/Commands.h"
-#include "shell/MainFrame.h"
+#include "shell/MainWindow.h"
 #include "shell/ViewState.h"
-#include "store/VarBase.h"
+#include "store/BlockStore.h"
 #include "support/TempFolder.h"
-#include "toolkit/MessageBox.h"
+#include "toolkit/MessageBoxDialog.h"
 #include "toolkit/SmallControls.h"
 
 #include <gtest/gtest.h>
@@ -84,7 +84,7 @@ protected:
 
     uint32_t AddFilm(const std::string& title, const std::string& cover, const std::string& description)
     {
-        CFilm film;
+        Film film;
         film.title = title;
         film.year = 1999;
         film.coverFile = cover;
@@ -93,15 +93,15 @@ protected:
         return film.id;
     }
 
-    CDruckenDlg* ShowPreview()
+    PrintPreviewPage* ShowPreview()
     {
         if (!frame) {
-            frame = std::make_unique<CMainFrame>();
+            frame = std::make_unique<MainWindow>();
             frame->resize(1000, 700);
             frame->show();
         }
         EXPECT_TRUE(frame->ShowPage(kPagePrintPreview));
-        return dynamic_cast<CDruckenDlg*>(frame->Page());
+        return dynamic_cast<PrintPreviewPage*>(frame->Page());
     }
 
     // A list of n rows in both documents, as a print command fills them.
@@ -118,7 +118,7 @@ protected:
     }
 
     TempFolder folder;
-    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<MainWindow> frame;
     std::vector<std::string> boxes;
     int answer = IDOK;
     uint32_t matrix = 0;
@@ -128,7 +128,7 @@ protected:
 
 TEST_F(PreviewTest, PagingStopsAtTheEnds)
 {
-    CDruckenDlg* page = ShowPreview();
+    PrintPreviewPage* page = ShowPreview();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->PageDisplayText(), "Seite 1 von 1"); // an empty document
     page->Step(-1);
@@ -146,9 +146,9 @@ TEST_F(PreviewTest, PagingStopsAtTheEnds)
     EXPECT_EQ(page->Shown()->CurrentPage(), pages - 1);
     EXPECT_EQ(page->PageDisplayText(), "Seite " + std::to_string(pages) + " von " + std::to_string(pages));
     // The spin control pages too.
-    auto* spin = dynamic_cast<CNewSpinCtrl*>(page->Item(CDruckenDlg::kSpin));
+    auto* spin = dynamic_cast<SpinButtons*>(page->Item(PrintPreviewPage::kSpin));
     ASSERT_NE(spin, nullptr);
-    SendMessage(page, CNewSpinCtrl::kMsgScroll, MakeWParam(CNewSpinCtrl::kThumbPosition, 1),
+    SendMessage(page, SpinButtons::kMsgScroll, MakeWParam(SpinButtons::kThumbPosition, 1),
                 reinterpret_cast<LPARAM>(spin));
     EXPECT_EQ(page->Shown()->CurrentPage(), 1);
 }
@@ -156,7 +156,7 @@ TEST_F(PreviewTest, PagingStopsAtTheEnds)
 TEST_F(PreviewTest, ZoomAndLandscape)
 {
     FillList(60);
-    CDruckenDlg* page = ShowPreview();
+    PrintPreviewPage* page = ShowPreview();
     EXPECT_TRUE(frame->CommandEnabled(cmd::kZoom));
     EXPECT_TRUE(frame->CommandEnabled(cmd::kLandscape));
     EXPECT_TRUE(frame->CommandEnabled(cmd::kPdfSave));
@@ -186,7 +186,7 @@ TEST_F(PreviewTest, ZoomAndLandscape)
 
 TEST_F(PreviewTest, FilmPagePrintShowsTheListedFilms)
 {
-    frame = std::make_unique<CMainFrame>();
+    frame = std::make_unique<MainWindow>();
     frame->resize(1000, 700);
     frame->show();
     ASSERT_TRUE(frame->ShowPage(kPageFilmList));
@@ -289,7 +289,7 @@ TEST_F(PreviewTest, SaveAndMailPdf)
 
 TEST_F(PreviewTest, CoverPrintOpensTheLandscapePreview)
 {
-    frame = std::make_unique<CMainFrame>();
+    frame = std::make_unique<MainWindow>();
     frame->resize(1000, 700);
     frame->show();
     ASSERT_TRUE(frame->ShowPage(kPageFilmList));
@@ -306,7 +306,7 @@ TEST_F(PreviewTest, CoverPrintOpensTheLandscapePreview)
     EXPECT_NE(PdfText(path).find("Matrix"), std::string::npos);
 
     // A film without cover: text 210 and no preview.
-    CFilm film;
+    Film film;
     film.title = "Ohne";
     ASSERT_TRUE(film.Insert(true));
     EXPECT_FALSE(CoverPrintCommand(frame->Page(), film.id));
@@ -319,7 +319,7 @@ TEST_F(PreviewTest, SmallCoverAsksAndWithoutOnlineIdReports212)
     QImage small(150, 210, QImage::Format_RGB32);
     small.fill(Qt::darkGreen);
     ASSERT_TRUE(small.save(QString::fromStdString(CoverPath("klein.png"))));
-    CFilm film;
+    Film film;
     film.title = "Klein";
     film.coverFile = "klein.png";
     ASSERT_TRUE(film.Insert(true));
@@ -340,7 +340,7 @@ TEST_F(PreviewTest, SmallCoverAsksAndWithoutOnlineIdReports212)
 
 TEST_F(PreviewTest, PrintedLinesOpenTheUprightPreview)
 {
-    frame = std::make_unique<CMainFrame>();
+    frame = std::make_unique<MainWindow>();
     frame->resize(1000, 700);
     frame->show();
     ASSERT_TRUE(frame->ShowPage(kPageFilmList));
@@ -357,19 +357,19 @@ TEST_F(PreviewTest, PrintedLinesOpenTheUprightPreview)
 // they are typed, never the private escape character.
 TEST_F(PreviewTest, PrintedTextsShowDataLessThanSigns)
 {
-    CGruppen genre;
+    MasterDataEntry genre;
     genre.kind = kKindGenre;
     genre.name = "<Kult>";
     ASSERT_TRUE(genre.Insert(true));
     TheGroupList().LoadGroups();
-    CFilm film;
+    Film film;
     ASSERT_TRUE(film.Load(matrix));
     film.title = "A < B";
     film.genreIds = {genre.id};
     ASSERT_TRUE(film.Save());
     TheViewState().genreFilter = genre.id;
 
-    frame = std::make_unique<CMainFrame>();
+    frame = std::make_unique<MainWindow>();
     frame->resize(1000, 700);
     frame->show();
     const auto texts = [](const PageDocument& document) {

@@ -1,4 +1,4 @@
-#include "output/gui/ReportCtrl.h"
+#include "output/gui/ReportView.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -34,7 +34,7 @@ TEST(ReportCtrl, RowsSelectionAndKeys)
 {
     CommandSink window;
     window.resize(500, 400);
-    auto* report = new CReportCtrl(&window);
+    auto* report = new ReportView(&window);
     report->setGeometry(0, 0, 500, 400);
     report->defaultCommand = 32799;
     report->AddRow("<h1><b>Matrix", 0);
@@ -52,7 +52,7 @@ TEST(ReportCtrl, RowsSelectionAndKeys)
     Screenshot(&window, "report-control");
 
     // Clicks select rows with a code only.
-    int y = CReportCtrl::kMarginY;
+    int y = ReportView::kMarginY;
     std::vector<int> tops;
     for (int h : report->Model().rowHeights) {
         tops.push_back(y);
@@ -80,7 +80,7 @@ TEST(ReportCtrl, RowsSelectionAndKeys)
 
 TEST(ReportCtrl, PrintsIntoThePageDocument)
 {
-    CReportCtrl report;
+    ReportView report;
     report.resize(400, 300);
     report.AddRow("Titel:\t<b>Matrix", 1);
     PageDocument d;

@@ -3,15 +3,15 @@
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Film.h"
 #include "catalogue/Folders.h"
-#include "catalogue/Groups.h"
-#include "catalogue/Persons.h"
+#include "catalogue/MasterDataEntry.h"
+#include "catalogue/Person.h"
 #include "pages/RegisterPages.h"
 #include "platform/Messages.h"
-#include "shell/MainFrame.h"
+#include "shell/MainWindow.h"
 #include "shell/ViewState.h"
-#include "store/VarBase.h"
+#include "store/BlockStore.h"
 #include "support/TempFolder.h"
-#include "toolkit/MessageBox.h"
+#include "toolkit/MessageBoxDialog.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -56,7 +56,7 @@ protected:
 
     static uint32_t IdOf(const std::string& name)
     {
-        for (const GroupEntry& e : TheGroupList().Entries())
+        for (const MasterDataItem& e : TheGroupList().Entries())
             if (e.displayName == name)
                 return e.id;
         ADD_FAILURE() << "no entry " << name;
@@ -65,7 +65,7 @@ protected:
 
     uint32_t AddPerson(const std::string& name, int32_t role, bool favourite = false)
     {
-        CDarsteller person;
+        Person person;
         person.name = name;
         person.role = role;
         person.favourite = favourite;
@@ -73,10 +73,10 @@ protected:
         return person.id;
     }
 
-    uint32_t AddFilm(const std::string& title, int rating, CMyDWordArray persons = {},
-                     CMyDWordArray genres = {})
+    uint32_t AddFilm(const std::string& title, int rating, IdList persons = {},
+                     IdList genres = {})
     {
-        CFilm film;
+        Film film;
         film.number = std::to_string(++m_number);
         film.title = title;
         film.rating = rating;
@@ -90,7 +90,7 @@ protected:
     template <typename Page> Page* Open(int index)
     {
         if (!frame) {
-            frame = std::make_unique<CMainFrame>();
+            frame = std::make_unique<MainWindow>();
             frame->resize(1000, 640);
             frame->show();
         }
@@ -116,7 +116,7 @@ protected:
     }
 
     TempFolder folder;
-    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<MainWindow> frame;
     std::vector<std::pair<std::string, unsigned>> boxes;
     std::optional<int> answer = IDOK;
 

@@ -2,7 +2,7 @@
 #include "online/FilmDatabase.h"
 #include "online/FilmDbServer.h"
 #include "output/gui/PrintOutput.h"
-#include "output/gui/ReportCtrl.h"
+#include "output/gui/ReportView.h"
 #include "output/PageDocument.h"
 #include "pages/DetailsPage.h"
 #include "pages/FilmPage.h"
@@ -11,10 +11,10 @@
 #include "platform/MarkupText.h"
 #include "shell/Commands.h"
 #include "texts/Texts.h"
-#include "toolkit/MessageBox.h"
-#include "toolkit/AdressCtrl.h"
+#include "toolkit/MessageBoxDialog.h"
+#include "toolkit/CardView.h"
 #include "toolkit/ImageControls.h"
-#include "toolkit/JpgListCtrl.h"
+#include "toolkit/CoverList.h"
 
 #include <algorithm>
 #include <QImage>
@@ -36,25 +36,25 @@ protected:
     void SetUp() override
     {
         PagesTest::SetUp();
-        originalEdit = CDetailsDlg::editFilm;
-        CDetailsDlg::editFilm = nullptr;
+        originalEdit = DetailsPage::editFilm;
+        DetailsPage::editFilm = nullptr;
     }
     void TearDown() override
     {
-        CDetailsDlg::editFilm = originalEdit;
+        DetailsPage::editFilm = originalEdit;
         PagesTest::TearDown();
     }
 
-    std::function<bool(CFilm&, QWidget*, int)> originalEdit;
+    std::function<bool(Film&, QWidget*, int)> originalEdit;
 
-    CDetailsDlg* OpenDetails(uint32_t film)
+    DetailsPage* OpenDetails(uint32_t film)
     {
         TheViewState().detailsFilm = film;
-        return Open<CDetailsDlg>(kPageDetails);
+        return Open<DetailsPage>(kPageDetails);
     }
 
     // The report's rows up to the description, with their codes (the lines' icons).
-    static std::vector<int> ShownIcons(CDetailsDlg& page)
+    static std::vector<int> ShownIcons(DetailsPage& page)
     {
         const ReportModel& model = page.Report()->Model();
         std::vector<int> icons;
@@ -64,7 +64,7 @@ protected:
         return icons;
     }
 
-    static std::string ReportText(CDetailsDlg& page)
+    static std::string ReportText(DetailsPage& page)
     {
         std::string text;
         for (const std::string& row : page.Report()->Model().rows)
@@ -82,7 +82,7 @@ protected:
         const uint32_t director = AddPerson("Fritz <Lang>", kRoleDirector);
         const uint32_t actor = AddPerson("Brigitte Helm", kRoleActor);
         ThePersonList().LoadPersons();
-        CFilm film;
+        Film film;
         film.number = "7";
         film.title = "Metropolis <b>1927</b>";
         film.year = 1927;
@@ -110,36 +110,36 @@ TEST_F(DetailsPageTest, ShowsEveryLineOfAFullAndOfABareFilm)
     const uint32_t bare = AddFilm("Nur Titel", 0);
     for (const uint32_t id : {full, bare}) {
         SCOPED_TRACE(id == full ? "full" : "bare");
-        CDetailsDlg* page = OpenDetails(id);
+        DetailsPage* page = OpenDetails(id);
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(page->FilmShown());
-        CFilm film;
+        Film film;
         ASSERT_TRUE(film.Load(id));
         // Every line in its order, the lending only for the lent film.
         EXPECT_EQ(ShownIcons(*page), Icons(FilmDetailsLines(film)));
-        EXPECT_EQ(page->ItemText(CDetailsDlg::kHeading), FilmDetailsHeading(&film));
+        EXPECT_EQ(page->ItemText(DetailsPage::kHeading), FilmDetailsHeading(&film));
         EXPECT_EQ(page->Cover()->Picture().isNull(), id == bare);
         EXPECT_TRUE(page->CommandEnabled(cmd::kEditFilm).value_or(false));
         EXPECT_TRUE(page->CommandEnabled(cmd::kReloadOnline).value_or(false));
         Screenshot(frame.get(), id == full ? "details-full" : "details-bare");
     }
     // Data text stays text: the title's tags, the borrower's "<" and the description's.
-    CDetailsDlg* page = OpenDetails(full);
+    DetailsPage* page = OpenDetails(full);
     const std::string text = ReportText(*page);
     EXPECT_EQ(text.find("<Lang>"), std::string::npos);
     EXPECT_EQ(text.find("<Nachbarin>"), std::string::npos);
     EXPECT_EQ(text.find("<i>"), std::string::npos);
     EXPECT_NE(text.find("Eine Stadt der Zukunft"), std::string::npos);
     EXPECT_NE(text.find("Anna " + std::string(kLiteralLessThan) + "Nachbarin>"), std::string::npos);
-    EXPECT_NE(page->ItemText(CDetailsDlg::kHeading).find(std::string(kLiteralLessThan) + "b>1927"),
+    EXPECT_NE(page->ItemText(DetailsPage::kHeading).find(std::string(kLiteralLessThan) + "b>1927"),
               std::string::npos);
 }
 
 TEST_F(DetailsPageTest, WithoutFilmShowsTheEmptyHeadingAndDisablesTheFilmCommands)
 {
-    CDetailsDlg* page = OpenDetails(0);
+    DetailsPage* page = OpenDetails(0);
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->ItemText(CDetailsDlg::kHeading), LoadText(196));
+    EXPECT_EQ(page->ItemText(DetailsPage::kHeading), LoadText(196));
     EXPECT_TRUE(page->Report()->Model().rows.empty());
     for (int command : {cmd::kEditFilm, cmd::kDeleteFilm, cmd::kReloadOnline, cmd::kCoverPrint, cmd::kPrint,
                         cmd::kPreviousFilm, cmd::kNextFilm})
@@ -152,16 +152,16 @@ TEST_F(DetailsPageTest, StepsThroughTheFilmPagesOrderAndStopsAtBothEnds)
 {
     const uint32_t c = AddFilm("Cäsar", 1), a = AddFilm("Anton", 2), b = AddFilm("Berta", 3);
     TheViewState().filmListMode = true;
-    auto* films = Open<CGalerieDlg>(kPageFilmList);
+    auto* films = Open<FilmPage>(kPageFilmList);
     ASSERT_NE(films, nullptr);
     // Sorted by title: Anton, Berta, Cäsar; the details open on Berta.
     films->List()->SelectOnly(films->List()->FindItemByData(b));
     Command(films, cmd::kShowDetails);
     QApplication::processEvents();
-    auto* page = dynamic_cast<CDetailsDlg*>(frame->Page());
+    auto* page = dynamic_cast<DetailsPage*>(frame->Page());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(TheViewState().detailsOrder, (std::vector<uint32_t>{a, b, c}));
-    EXPECT_EQ(page->Film().id, b);
+    EXPECT_EQ(page->CurrentFilm().id, b);
 
     struct Step
     {
@@ -177,7 +177,7 @@ TEST_F(DetailsPageTest, StepsThroughTheFilmPagesOrderAndStopsAtBothEnds)
     for (const Step& step : steps) {
         frame->RunCommand(step.command);
         QApplication::processEvents();
-        EXPECT_EQ(page->Film().id, step.expected);
+        EXPECT_EQ(page->CurrentFilm().id, step.expected);
         EXPECT_EQ(TheViewState().detailsFilm, step.expected);
         EXPECT_EQ(frame->CommandEnabled(cmd::kPreviousFilm), step.previousEnabled);
         EXPECT_EQ(frame->CommandEnabled(cmd::kNextFilm), step.nextEnabled);
@@ -187,7 +187,7 @@ TEST_F(DetailsPageTest, StepsThroughTheFilmPagesOrderAndStopsAtBothEnds)
     // Back on the film page the film shown last is selected.
     frame->RunCommand(cmd::kBack);
     QApplication::processEvents();
-    films = dynamic_cast<CGalerieDlg*>(frame->Page());
+    films = dynamic_cast<FilmPage*>(frame->Page());
     ASSERT_NE(films, nullptr);
     EXPECT_EQ(films->SelectedFilms(), std::vector<uint32_t>{a});
 }
@@ -196,14 +196,14 @@ TEST_F(DetailsPageTest, DoubleClickInTheGalleryOpensTheDetailsInTheCardsOrder)
 {
     const uint32_t a = AddFilm("Anton", 2), b = AddFilm("Berta", 3);
     TheViewState().filmListMode = false;
-    auto* films = Open<CGalerieDlg>(kPageGallery);
+    auto* films = Open<FilmPage>(kPageGallery);
     ASSERT_NE(films, nullptr);
     films->Grid()->SetCurrent(films->Grid()->FindCard(b));
-    Command(films, CGalerieDlg::kCardGrid, CAdressCtrl::kNotifyDoubleClick);
+    Command(films, FilmPage::kCardGrid, CardView::kNotifyDoubleClick);
     QApplication::processEvents();
-    auto* page = dynamic_cast<CDetailsDlg*>(frame->Page());
+    auto* page = dynamic_cast<DetailsPage*>(frame->Page());
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->Film().id, b);
+    EXPECT_EQ(page->CurrentFilm().id, b);
     EXPECT_EQ(TheViewState().detailsOrder.size(), 2u);
     EXPECT_NE(std::find(TheViewState().detailsOrder.begin(), TheViewState().detailsOrder.end(), a),
               TheViewState().detailsOrder.end());
@@ -213,32 +213,32 @@ TEST_F(DetailsPageTest, EditAndRatingSaveAndRebuild)
 {
     const uint32_t id = AddFilm("Alt", 2);
     int tabAsked = -2;
-    CDetailsDlg::editFilm = [&](CFilm& film, QWidget*, int tab) {
+    DetailsPage::editFilm = [&](Film& film, QWidget*, int tab) {
         tabAsked = tab;
         film.title = "Neu";
         return film.Save();
     };
-    CDetailsDlg* page = OpenDetails(id);
+    DetailsPage* page = OpenDetails(id);
     Command(page, cmd::kEditFilm);
     EXPECT_EQ(tabAsked, 0);
-    EXPECT_EQ(page->ItemText(CDetailsDlg::kHeading), "<h1><b>Neu");
+    EXPECT_EQ(page->ItemText(DetailsPage::kHeading), "<h1><b>Neu");
 
     Command(page, cmd::kRate0 + 5);
-    CFilm film;
+    Film film;
     ASSERT_TRUE(film.Load(id));
     EXPECT_EQ(film.rating, 5);
     EXPECT_EQ(WindowText(page->RatingBadge()), "<r>" + FormatText(136, 5));
 
     // The badges' menus: a new age rating is saved; the rating menu offers the current one.
-    const auto originalAge = CDetailsDlg::ageMenu;
-    const auto originalRating = CDetailsDlg::ratingMenu;
+    const auto originalAge = DetailsPage::ageMenu;
+    const auto originalRating = DetailsPage::ratingMenu;
     int offered = -1;
-    CDetailsDlg::ageMenu = [](QWidget*, const QPoint&, int) { return 4; };
-    CDetailsDlg::ratingMenu = [&](QWidget*, const QPoint&, int current) { return offered = current; };
-    Command(page, CDetailsDlg::kAgeBadge);
-    Command(page, CDetailsDlg::kRatingBadge);
-    CDetailsDlg::ageMenu = originalAge;
-    CDetailsDlg::ratingMenu = originalRating;
+    DetailsPage::ageMenu = [](QWidget*, const QPoint&, int) { return 4; };
+    DetailsPage::ratingMenu = [&](QWidget*, const QPoint&, int current) { return offered = current; };
+    Command(page, DetailsPage::kAgeBadge);
+    Command(page, DetailsPage::kRatingBadge);
+    DetailsPage::ageMenu = originalAge;
+    DetailsPage::ratingMenu = originalRating;
     ASSERT_TRUE(film.Load(id));
     EXPECT_EQ(film.ageRating, 4);
     EXPECT_EQ(film.rating, 5);
@@ -248,7 +248,7 @@ TEST_F(DetailsPageTest, EditAndRatingSaveAndRebuild)
 
 TEST_F(DetailsPageTest, PrintOpensThePreviewWithTheFilm)
 {
-    CDetailsDlg* page = OpenDetails(AddFilm("Zum Drucken", 3));
+    DetailsPage* page = OpenDetails(AddFilm("Zum Drucken", 3));
     Command(page, cmd::kPrint);
     QApplication::processEvents();
     EXPECT_EQ(TheViewState().currentPage, kPagePrintPreview);
@@ -259,17 +259,17 @@ TEST_F(DetailsPageTest, PrintOpensThePreviewWithTheFilm)
 TEST_F(DetailsPageTest, DeleteAsksAndReturnsToTheFilmPage)
 {
     const uint32_t id = AddFilm("Weg damit", 2);
-    CDetailsDlg* page = OpenDetails(id);
+    DetailsPage* page = OpenDetails(id);
     answer = IDCANCEL;
     Command(page, cmd::kDeleteFilm);
-    CFilm film;
+    Film film;
     EXPECT_TRUE(film.Load(id));
     answer = IDOK;
     Command(page, cmd::kDeleteFilm);
     QApplication::processEvents();
     EXPECT_FALSE(film.Load(id));
     EXPECT_EQ(TheViewState().detailsFilm, 0u);
-    EXPECT_NE(dynamic_cast<CGalerieDlg*>(frame->Page()), nullptr);
+    EXPECT_NE(dynamic_cast<FilmPage*>(frame->Page()), nullptr);
 }
 
 // Reload against the stand-in film database: a film entered by hand is refused with text 206;
@@ -305,7 +305,7 @@ protected:
     }
     uint32_t Film(int32_t onlineId)
     {
-        CFilm film;
+        Film film;
         film.number = "1";
         film.title = "Eigener Titel";
         film.rating = 3;
@@ -339,17 +339,17 @@ TEST_F(DetailsReloadTest, ReloadsOnlyFilmsFromTheOnlineDatabaseAndOnlyWhenConfir
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const uint32_t id = Film(c.onlineId);
-        CDetailsDlg* page = OpenDetails(id);
+        DetailsPage* page = OpenDetails(id);
         boxes.clear();
         answer = c.answer;
         Command(page, cmd::kReloadOnline);
         ASSERT_FALSE(boxes.empty());
         EXPECT_EQ(boxes[0].first, LoadText(c.text));
-        CFilm film;
+        Film film;
         ASSERT_TRUE(film.Load(id));
         EXPECT_EQ(film.title, c.title);
         EXPECT_EQ(film.rating, 3); // the user's own data stay
-        EXPECT_EQ(page->Film().title, c.title);
+        EXPECT_EQ(page->CurrentFilm().title, c.title);
         if (std::string(c.name) == "confirmed") {
             EXPECT_EQ(film.year, 1942);
             EXPECT_EQ(boxes.size(), 1u); // no message confirms the success
@@ -370,14 +370,14 @@ TEST_F(DetailsReloadTest, CoverPrintKeepsChangesMadeMeanwhile)
     ASSERT_TRUE(small.save(QString::fromStdString(CoverPath("klein.png"))));
     const uint32_t id = Film(11);
     {
-        CFilm film;
+        Film film;
         ASSERT_TRUE(film.Load(id));
         film.coverFile = "klein.png";
         ASSERT_TRUE(film.Save());
     }
     SetMessageBoxHook([&](const std::string& text, unsigned style) -> std::optional<int> {
         boxes.push_back({text, style});
-        CFilm elsewhere;
+        Film elsewhere;
         EXPECT_TRUE(elsewhere.Load(id));
         elsewhere.title = "Anderswo geändert";
         EXPECT_TRUE(elsewhere.Save());
@@ -385,7 +385,7 @@ TEST_F(DetailsReloadTest, CoverPrintKeepsChangesMadeMeanwhile)
     });
     EXPECT_TRUE(CoverPrintCommand(nullptr, id));
     ASSERT_EQ(boxes.size(), 1u);
-    CFilm stored;
+    Film stored;
     ASSERT_TRUE(stored.Load(id));
     EXPECT_EQ(stored.bigCoverFile, "xxl11.jpg");
     EXPECT_EQ(stored.title, "Anderswo geändert");

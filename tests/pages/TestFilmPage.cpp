@@ -3,9 +3,9 @@
 #include "catalogue/FilmLending.h"
 #include "catalogue/FilmTexts.h"
 #include "catalogue/Folders.h"
-#include "catalogue/Groups.h"
-#include "catalogue/Persons.h"
-#include "catalogue/Stammdaten.h"
+#include "catalogue/MasterDataEntry.h"
+#include "catalogue/Person.h"
+#include "catalogue/Settings.h"
 #include "catalogue/FilmFilter.h"
 #include "catalogue/ui/StoreWrite.h"
 #include "pages/FilmPage.h"
@@ -14,19 +14,19 @@
 #include "platform/MarkupText.h"
 #include "platform/Messages.h"
 #include "platform/SharedFile.h"
-#include "shell/MainFrame.h"
+#include "shell/MainWindow.h"
 #include "shell/MenuBuilder.h"
 #include "shell/ViewState.h"
-#include "store/VarBase.h"
+#include "store/BlockStore.h"
 #include "support/TempFolder.h"
 #include "texts/Language.h"
 #include "texts/Texts.h"
-#include "toolkit/AdressCtrl.h"
-#include "toolkit/JpgListCtrl.h"
+#include "toolkit/CardView.h"
+#include "toolkit/CoverList.h"
 #include "toolkit/Markup.h"
-#include "toolkit/MessageBox.h"
+#include "toolkit/MessageBoxDialog.h"
 #include "toolkit/SmallControls.h"
-#include "toolkit/TabCtrl.h"
+#include "toolkit/TabBar.h"
 
 #include <algorithm>
 #include <functional>
@@ -69,11 +69,11 @@ protected:
         TheStore().DeleteStoreFile();
         SetDateFormat(0);
         ASSERT_TRUE(PrepareCatalogue().defaultsCreated);
-        CGruppen paul;
+        MasterDataEntry paul;
         paul.kind = kKindOwner;
         paul.name = "Paul";
         ASSERT_TRUE(paul.Insert(true));
-        CDarsteller curtiz;
+        Person curtiz;
         curtiz.name = "Michael Curtiz";
         curtiz.role = kRoleDirector;
         ASSERT_TRUE(curtiz.Insert(true));
@@ -104,24 +104,24 @@ protected:
             boxes.push_back({text, style});
             return answer;
         });
-        CGalerieDlg::searchDialog = nullptr;
+        FilmPage::searchDialog = nullptr;
     }
 
     void TearDown() override
     {
         frame.reset();
         SetMessageBoxHook(nullptr);
-        CGalerieDlg::searchDialog = nullptr;
+        FilmPage::searchDialog = nullptr;
         TheGroupList().Clear();
         ThePersonList().Clear();
         TheStore().DeleteStoreFile();
         SetProgramFolder("");
     }
 
-    uint32_t AddFilm(const std::string& number, const std::string& title, CMyDWordArray genres, uint32_t medium,
+    uint32_t AddFilm(const std::string& number, const std::string& title, IdList genres, uint32_t medium,
                      uint32_t owner, int age, int rating, int year, bool lent, const std::string& cover = {})
     {
-        CFilm film;
+        Film film;
         film.number = number;
         film.title = title;
         film.genreIds = std::move(genres);
@@ -143,29 +143,29 @@ protected:
 
     static uint32_t IdOf(const std::string& name)
     {
-        for (const GroupEntry& e : TheGroupList().Entries())
+        for (const MasterDataItem& e : TheGroupList().Entries())
             if (e.displayName == name)
                 return e.id;
         ADD_FAILURE() << "no entry " << name;
         return 0;
     }
 
-    CGalerieDlg* Open(int page)
+    FilmPage* Open(int page)
     {
         if (!frame) {
-            frame = std::make_unique<CMainFrame>();
+            frame = std::make_unique<MainWindow>();
             frame->resize(1000, 640);
             frame->show();
         }
         EXPECT_TRUE(frame->ShowPage(page));
-        auto* dlg = dynamic_cast<CGalerieDlg*>(frame->Page());
+        auto* dlg = dynamic_cast<FilmPage*>(frame->Page());
         EXPECT_NE(dlg, nullptr);
         QApplication::processEvents();
         return dlg;
     }
 
     // The films of the list's rows or of the grid's cards, in their order.
-    static std::vector<uint32_t> Shown(const CGalerieDlg& page)
+    static std::vector<uint32_t> Shown(const FilmPage& page)
     {
         std::vector<uint32_t> ids;
         if (page.ListMode()) {
@@ -178,27 +178,27 @@ protected:
         return ids;
     }
 
-    static std::set<uint32_t> ShownSet(const CGalerieDlg& page)
+    static std::set<uint32_t> ShownSet(const FilmPage& page)
     {
         const std::vector<uint32_t> ids = Shown(page);
         return {ids.begin(), ids.end()};
     }
 
-    void SelectRows(CGalerieDlg& page, const std::vector<uint32_t>& ids)
+    void SelectRows(FilmPage& page, const std::vector<uint32_t>& ids)
     {
         page.List()->ClearSelection();
         for (uint32_t id : ids)
             page.List()->SetSelected(page.List()->FindItemByData(id), true);
     }
 
-    void Command(CGalerieDlg& page, int command)
+    void Command(FilmPage& page, int command)
     {
         SendMessage(&page, WM_COMMAND, MakeWParam(static_cast<unsigned>(command), 0), 0);
         QApplication::processEvents();
     }
 
     TempFolder folder;
-    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<MainWindow> frame;
     std::vector<std::pair<std::string, unsigned>> boxes;
     std::optional<int> answer = IDOK;
     uint32_t drama = 0, comedy = 0, dvd = 0, bluRay = 0, ich = 0, paul = 0, director = 0;
@@ -277,7 +277,7 @@ TEST_F(FilmPageTest, EveryTabShowsTheFilmsThatPass)
         SCOPED_TRACE(c.name);
         TheViewState() = ViewState();
         c.set(TheViewState(), ids);
-        CGalerieDlg* page = Open(1);
+        FilmPage* page = Open(1);
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(ShownSet(*page), c.expected(ids));
         // The filter box shows on the tabs with a filter only.
@@ -291,8 +291,8 @@ TEST_F(FilmPageTest, FilterComboEntriesAndChoosingOne)
 {
     TheViewState().filmTab = 3;
     TheViewState().ageCategory = 8;
-    CGalerieDlg* page = Open(1);
-    CBitmapCombo* combo = page->FilterCombo();
+    FilmPage* page = Open(1);
+    ImageComboBox* combo = page->FilterCombo();
     std::vector<std::string> expected = {"Alle Altersfreigaben"};
     for (int v = 1; v <= 10; ++v)
         expected.push_back(LoadText(kAgeCategoryTextBase + v));
@@ -301,7 +301,7 @@ TEST_F(FilmPageTest, FilterComboEntriesAndChoosingOne)
 
     // Choosing "Filme ohne Angabe" sets the field and refills.
     combo->SetCurSel(10);
-    SendMessage(page, WM_COMMAND, MakeWParam(CGalerieDlg::kFilterCombo, ComboNotify::SelChange), 0);
+    SendMessage(page, WM_COMMAND, MakeWParam(FilmPage::kFilterCombo, ComboNotify::SelChange), 0);
     EXPECT_EQ(TheViewState().ageCategory, 10);
     EXPECT_EQ(Shown(*page), std::vector<uint32_t>{dumbo});
 
@@ -311,12 +311,12 @@ TEST_F(FilmPageTest, FilterComboEntriesAndChoosingOne)
                                                         "3 Sterne", "4 Sterne", "5 Sterne"}));
     EXPECT_EQ(combo->GetCurSel(), 0);
     combo->SetCurSel(1);
-    SendMessage(page, WM_COMMAND, MakeWParam(CGalerieDlg::kFilterCombo, ComboNotify::SelChange), 0);
+    SendMessage(page, WM_COMMAND, MakeWParam(FilmPage::kFilterCombo, ComboNotify::SelChange), 0);
     EXPECT_EQ(TheViewState().ratingFilter, 0);
     EXPECT_EQ(ShownSet(*page), (std::set{aepfel, dumbo}));
 
     // The Dutch rating system offers its own categories, then "Filme ohne Angabe".
-    CStammdaten().WriteFsk(1);
+    Settings().WriteAgeRatingSystem(1);
     page->SelectTab(3);
     expected = {"Alle Altersfreigaben"};
     for (int v : {11, 12, 13, 14, 15, 16, 17, 18, 10})
@@ -331,50 +331,50 @@ TEST_F(FilmPageTest, FilterComboEntriesAndChoosingOne)
 
 TEST_F(FilmPageTest, HeadingFollowsTabGenreAndSearch)
 {
-    CGalerieDlg* page = Open(1);
-    EXPECT_EQ(page->ItemText(CGalerieDlg::kHeading), "<h1><b>Alle Filme");
+    FilmPage* page = Open(1);
+    EXPECT_EQ(page->ItemText(FilmPage::kHeading), "<h1><b>Alle Filme");
     TheViewState().genreFilter = drama;
     page->SelectTab(-1);
-    EXPECT_EQ(page->ItemText(CGalerieDlg::kHeading), "<h1><b>Drama");
+    EXPECT_EQ(page->ItemText(FilmPage::kHeading), "<h1><b>Drama");
     page->SelectTab(5);
-    EXPECT_EQ(page->ItemText(CGalerieDlg::kHeading), "<h1><b>Verliehene Filme");
+    EXPECT_EQ(page->ItemText(FilmPage::kHeading), "<h1><b>Verliehene Filme");
 
     FilmSearch& search = TheViewState().search;
     search.titleText = "casa";
     page->SelectTab(6);
-    EXPECT_EQ(page->ItemText(CGalerieDlg::kHeading), "<h1><b>Suchen nach 'casa'    <link>Neue Suche...</link>");
+    EXPECT_EQ(page->ItemText(FilmPage::kHeading), "<h1><b>Suchen nach 'casa'    <link>Neue Suche...</link>");
     search.genreSet = {drama, comedy, drama, comedy, drama};
     page->SelectTab(-1);
-    EXPECT_EQ(page->ItemText(CGalerieDlg::kHeading), "<h1><b>Genre: Drama, Komödie, Drama, Komödie...");
+    EXPECT_EQ(page->ItemText(FilmPage::kHeading), "<h1><b>Genre: Drama, Komödie, Drama, Komödie...");
     search.ageRatingCode = 4;
     page->SelectTab(-1);
-    EXPECT_EQ(page->ItemText(CGalerieDlg::kHeading), "<h1><b>Altersfreigabe: " + AgeRatingText(4));
+    EXPECT_EQ(page->ItemText(FilmPage::kHeading), "<h1><b>Altersfreigabe: " + AgeRatingText(4));
 }
 
 TEST_F(FilmPageTest, SearchTabWithoutTextAsksAndStaysWhenCancelled)
 {
-    CGalerieDlg* page = Open(1);
+    FilmPage* page = Open(1);
     int asked = 0;
-    CGalerieDlg::searchDialog = [&](QWidget*) {
+    FilmPage::searchDialog = [&](QWidget*) {
         ++asked;
         return false;
     };
     page->Tabs()->SetCurSel(6);
-    SendMessage(page, WM_COMMAND, MakeWParam(CMainChildDlg::kTabRow, 0), 0);
+    SendMessage(page, WM_COMMAND, MakeWParam(MainPage::kTabRow, 0), 0);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(TheViewState().filmTab, 0);
     EXPECT_EQ(page->Tabs()->GetCurSel(), 0);
     EXPECT_EQ(Shown(*page).size(), 5u);
 
-    CGalerieDlg::searchDialog = [&](QWidget*) {
+    FilmPage::searchDialog = [&](QWidget*) {
         ++asked;
         TheViewState().search.titleText = "eis";
         return true;
     };
-    SendMessage(page, WM_COMMAND, MakeWParam(CMainChildDlg::kTabRow, 0), 0); // still tab 0: nothing
+    SendMessage(page, WM_COMMAND, MakeWParam(MainPage::kTabRow, 0), 0); // still tab 0: nothing
     EXPECT_EQ(asked, 1);
     page->Tabs()->SetCurSel(6);
-    SendMessage(page, WM_COMMAND, MakeWParam(CMainChildDlg::kTabRow, 0), 0);
+    SendMessage(page, WM_COMMAND, MakeWParam(MainPage::kTabRow, 0), 0);
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(TheViewState().filmTab, 6);
     EXPECT_EQ(Shown(*page), std::vector<uint32_t>{eis});
@@ -395,8 +395,8 @@ TEST_F(FilmPageTest, ListColumnsFromTheSettings)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fields);
-        CStammdaten().WriteLocalString("ListField0", c.fields);
-        CGalerieDlg* page = Open(1);
+        Settings().WriteLocalString("ListField0", c.fields);
+        FilmPage* page = Open(1);
         EXPECT_EQ(page->ShownKinds(), c.kinds);
         ASSERT_EQ(page->List()->ColumnCount(), static_cast<int>(c.kinds.size()));
         for (size_t i = 0; i < c.kinds.size(); ++i)
@@ -408,12 +408,12 @@ TEST_F(FilmPageTest, ListColumnsFromTheSettings)
         EXPECT_EQ(page->List()->SortColumn(), title);
     }
     // Every row is 40 pixels high.
-    EXPECT_EQ(dynamic_cast<CGalerieDlg*>(frame->Page())->List()->RowHeight(), 40);
+    EXPECT_EQ(dynamic_cast<FilmPage*>(frame->Page())->List()->RowHeight(), 40);
 }
 
 TEST_F(FilmPageTest, RowsSortedByTitleThenByTheClickedColumn)
 {
-    CGalerieDlg* page = Open(1);
+    FilmPage* page = Open(1);
     // Sorted by "Titel & Regie" when the page opens; texts compare byte-wise.
     EXPECT_EQ(Shown(*page), (std::vector<uint32_t>{apfel, casablanca, dumbo, eis, aepfel}));
     EXPECT_EQ(page->List()->ItemText(1, 0), "<b>Casablanca\nRegie: Michael Curtiz");
@@ -424,7 +424,7 @@ TEST_F(FilmPageTest, RowsSortedByTitleThenByTheClickedColumn)
     EXPECT_EQ(Shown(*page), (std::vector<uint32_t>{casablanca, aepfel}));
 
     // "Nummer": trailing number, then text.
-    CStammdaten().WriteLocalString("ListField0", "1");
+    Settings().WriteLocalString("ListField0", "1");
     page = Open(1);
     page->SelectTab(0);
     page->List()->SortByColumn(0);
@@ -433,16 +433,16 @@ TEST_F(FilmPageTest, RowsSortedByTitleThenByTheClickedColumn)
 
 TEST_F(FilmPageTest, CountLine)
 {
-    CGalerieDlg* page = Open(1);
-    EXPECT_EQ(page->ItemText(CGalerieDlg::kCountLine), "<b>5 Filme");
+    FilmPage* page = Open(1);
+    EXPECT_EQ(page->ItemText(FilmPage::kCountLine), "<b>5 Filme");
     TheViewState().ownerFilter = paul;
     page->SelectTab(2);
-    EXPECT_EQ(page->ItemText(CGalerieDlg::kCountLine), "<b>1 Filme");
+    EXPECT_EQ(page->ItemText(FilmPage::kCountLine), "<b>1 Filme");
 }
 
 TEST_F(FilmPageTest, DeleteAsksOnceForSeveralRows)
 {
-    CGalerieDlg* page = Open(1);
+    FilmPage* page = Open(1);
     EXPECT_FALSE(frame->CommandEnabled(32801));
     SelectRows(*page, {apfel, dumbo, eis});
     EXPECT_TRUE(frame->CommandEnabled(32801));
@@ -458,8 +458,8 @@ TEST_F(FilmPageTest, DeleteAsksOnceForSeveralRows)
     Command(*page, 32801);
     EXPECT_EQ(boxes.size(), 2u);
     EXPECT_EQ(Shown(*page), (std::vector<uint32_t>{casablanca, aepfel}));
-    EXPECT_EQ(page->ItemText(CGalerieDlg::kCountLine), "<b>2 Filme");
-    CFilm film;
+    EXPECT_EQ(page->ItemText(FilmPage::kCountLine), "<b>2 Filme");
+    Film film;
     EXPECT_FALSE(film.Load(apfel));
     EXPECT_FALSE(film.Load(eis));
     EXPECT_TRUE(film.Load(casablanca));
@@ -474,7 +474,7 @@ TEST_F(FilmPageTest, DeleteAsksOnceForSeveralRows)
 
 TEST_F(FilmPageTest, DeleteTheCurrentCard)
 {
-    CGalerieDlg* page = Open(2);
+    FilmPage* page = Open(2);
     page->Grid()->SetCurrent(page->Grid()->FindCard(dumbo));
     Command(*page, 32801);
     ASSERT_EQ(boxes.size(), 1u);
@@ -485,8 +485,8 @@ TEST_F(FilmPageTest, DeleteTheCurrentCard)
 
 TEST_F(FilmPageTest, ReturnRefreshesOrRemovesTheRows)
 {
-    CStammdaten().WriteLocalString("ListField0", "0,1,0,0,0,0,0,0,0,0,1");
-    CGalerieDlg* page = Open(1);
+    Settings().WriteLocalString("ListField0", "0,1,0,0,0,0,0,0,0,0,1");
+    FilmPage* page = Open(1);
     ASSERT_EQ(page->ShownKinds(), (std::vector<int>{1, 10}));
     const int row = page->List()->FindItemByData(casablanca);
     EXPECT_EQ(page->List()->ItemText(row, 1), "12.03.2025\nAnna");
@@ -501,7 +501,7 @@ TEST_F(FilmPageTest, ReturnRefreshesOrRemovesTheRows)
     Command(*page, 32879);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].first, LoadText(248));
-    CFilm film;
+    Film film;
     ASSERT_TRUE(film.Load(casablanca));
     EXPECT_TRUE(film.IsLent());
 
@@ -519,17 +519,17 @@ TEST_F(FilmPageTest, ReturnRefreshesOrRemovesTheRows)
     SelectRows(*page, {aepfel});
     Command(*page, 32879);
     EXPECT_TRUE(Shown(*page).empty());
-    EXPECT_EQ(page->ItemText(CGalerieDlg::kCountLine), "<b>0 Filme");
+    EXPECT_EQ(page->ItemText(FilmPage::kCountLine), "<b>0 Filme");
 }
 
 TEST_F(FilmPageTest, CsvExportWritesTheShownColumnsAndRows)
 {
-    CFilm film;
+    Film film;
     ASSERT_TRUE(film.Load(dumbo));
     film.title = "Dumbo \"der fliegende Elefant\"";
     ASSERT_TRUE(film.Save());
-    CStammdaten().WriteLocalString("ListField0", "1,1,0,0,1,0,0,0,0,0,0,0,0,0,1");
-    CGalerieDlg* page = Open(1);
+    Settings().WriteLocalString("ListField0", "1,1,0,0,1,0,0,0,0,0,0,0,0,0,1");
+    FilmPage* page = Open(1);
     ASSERT_EQ(page->ShownKinds(), (std::vector<int>{0, 1, 4, 14}));
     TheViewState().ratingFilter = 0;
     page->SelectTab(4);
@@ -537,7 +537,7 @@ TEST_F(FilmPageTest, CsvExportWritesTheShownColumnsAndRows)
 
     const std::string path = folder.file("export.csv");
     std::vector<std::string> asked;
-    CGalerieDlg::saveFileDialog = [&](QWidget*, const std::string& name, const std::string& filter) {
+    FilmPage::saveFileDialog = [&](QWidget*, const std::string& name, const std::string& filter) {
         asked = {name, filter};
         return path;
     };
@@ -555,7 +555,7 @@ TEST_F(FilmPageTest, CsvExportWritesTheShownColumnsAndRows)
     // A file that cannot be written: the file error, not the success message.
     InstallMessageBox();
     const std::string unwritable = folder.file("missing/export.csv");
-    CGalerieDlg::saveFileDialog = [&](QWidget*, const std::string&, const std::string&) {
+    FilmPage::saveFileDialog = [&](QWidget*, const std::string&, const std::string&) {
         return unwritable;
     };
     Command(*page, 32885);
@@ -566,7 +566,7 @@ TEST_F(FilmPageTest, CsvExportWritesTheShownColumnsAndRows)
     SetMessageSink(nullptr);
 
     // Cancelled dialog: nothing written, nothing shown.
-    CGalerieDlg::saveFileDialog = [](QWidget*, const std::string&, const std::string&) { return std::string(); };
+    FilmPage::saveFileDialog = [](QWidget*, const std::string&, const std::string&) { return std::string(); };
     Command(*page, 32885);
     EXPECT_EQ(boxes.size(), 1u);
 
@@ -577,8 +577,8 @@ TEST_F(FilmPageTest, CsvExportWritesTheShownColumnsAndRows)
 
 TEST_F(FilmPageTest, GalleryCardsAndTheirOrder)
 {
-    CGalerieDlg* page = Open(2);
-    CAdressCtrl* grid = page->Grid();
+    FilmPage* page = Open(2);
+    CardView* grid = page->Grid();
     EXPECT_TRUE(grid->isVisibleTo(page));
     EXPECT_FALSE(page->List()->isVisibleTo(page));
     EXPECT_EQ(grid->VisibleColumns(), 3);
@@ -606,7 +606,7 @@ TEST_F(FilmPageTest, GalleryBuildsTheCardsItDraws)
     // Enough films for many columns; some with line feeds in number, title or borrower,
     // which make their cards longer than six lines.
     for (int i = 0; i < 120; ++i) {
-        CFilm film;
+        Film film;
         film.number = i % 7 == 3 ? "N\n" + std::to_string(i) : std::to_string(100 + i);
         film.title = "Film " + std::to_string(100 + i) + (i % 5 == 1 ? "\nzweite\ndritte Zeile" : "");
         film.personIds = {director};
@@ -617,22 +617,22 @@ TEST_F(FilmPageTest, GalleryBuildsTheCardsItDraws)
         }
         ASSERT_TRUE(film.Insert(true));
     }
-    CStammdaten().WriteLocalString("ListField1", "1,0,0,1,1,1,1,0,0,0,0,0,0,0,1");
+    Settings().WriteLocalString("ListField1", "1,0,0,1,1,1,1,0,0,0,0,0,0,0,1");
     for (const int tab : {0, 5}) {
-        CGalerieDlg* page = Open(2);
+        FilmPage* page = Open(2);
         page->SelectTab(tab);
-        CAdressCtrl* grid = page->Grid();
+        CardView* grid = page->Grid();
         grid->viewport()->repaint();
         ASSERT_GT(grid->ColumnCount(), grid->VisibleColumns() * 2) << tab;
         const std::vector<int> visible = grid->VisibleCards();
-        const std::vector<int> flags = CStammdaten().ListField(1, DefaultListFields(1));
+        const std::vector<int> flags = Settings().ListField(1, DefaultListFields(1));
         // Laid out with the lines each card has, and only the cards in view built; reading
         // a card builds its lines as the page shows them.
         for (int pos = 0; pos < grid->CardCount(); ++pos) {
             const bool inView = std::find(visible.begin(), visible.end(), pos) != visible.end();
             EXPECT_EQ(grid->LinesBuilt(pos), inView) << pos;
             const int lineTotal = grid->Card(pos).lineTotal;
-            CFilm film;
+            Film film;
             ASSERT_TRUE(film.Load(grid->Card(pos).id));
             // Every lending here is overdue: on the lent tab its card has one line more.
             const int overdueDays = tab == 5 && film.IsLent() ? DaysLent(film, Today()) : -1;
@@ -650,11 +650,11 @@ TEST_F(FilmPageTest, GallerySettings)
 {
     const std::pair<std::string, int> spalten[] = {{"1", 2}, {"12", 9}, {"5", 5}};
     for (const auto& [value, columns] : spalten) {
-        CStammdaten().WriteLocalString("Spalten", value);
+        Settings().WriteLocalString("Spalten", value);
         EXPECT_EQ(Open(2)->Grid()->VisibleColumns(), columns) << value;
     }
-    CStammdaten().WriteLocalString("ListField1", "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0");
-    CGalerieDlg* page = Open(2);
+    Settings().WriteLocalString("ListField1", "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0");
+    FilmPage* page = Open(2);
     const AdressCard& card = page->Grid()->Card(page->Grid()->FindCard(eis));
     EXPECT_EQ(card.lines, (std::vector<std::string>{"Eis", "", "", "", "", ""}));
 }
@@ -664,7 +664,7 @@ TEST_F(FilmPageTest, FilmToSelectIsSelectedAndStoredOnClose)
     for (int mode : {1, 2}) {
         SCOPED_TRACE(mode);
         TheViewState().filmToSelect = eis;
-        CGalerieDlg* page = Open(mode);
+        FilmPage* page = Open(mode);
         QApplication::processEvents();
         EXPECT_EQ(TheViewState().filmToSelect, 0u);
         EXPECT_EQ(page->SelectedFilms(), std::vector<uint32_t>{eis});
@@ -681,7 +681,7 @@ TEST_F(FilmPageTest, FilmToSelectIsSelectedAndStoredOnClose)
     TheViewState().filmToSelect = aepfel;
     TheViewState().ownerFilter = paul;
     TheViewState().filmTab = 2;
-    CGalerieDlg* page = Open(1);
+    FilmPage* page = Open(1);
     QApplication::processEvents();
     EXPECT_EQ(TheViewState().filmToSelect, 0u);
     EXPECT_TRUE(page->SelectedFilms().empty());
@@ -689,7 +689,7 @@ TEST_F(FilmPageTest, FilmToSelectIsSelectedAndStoredOnClose)
 
 TEST_F(FilmPageTest, DetailsShowsTheFirstSelectedFilm)
 {
-    CGalerieDlg* page = Open(1);
+    FilmPage* page = Open(1);
     SelectRows(*page, {eis, dumbo});
     Command(*page, 32823); // the details page replaces the film page
     EXPECT_EQ(TheViewState().detailsFilm, dumbo); // first in list order
@@ -698,7 +698,7 @@ TEST_F(FilmPageTest, DetailsShowsTheFirstSelectedFilm)
     // A double-click on a card does the same for the current card.
     page = Open(2);
     page->Grid()->SetCurrent(page->Grid()->FindCard(eis));
-    SendMessage(page, WM_COMMAND, MakeWParam(CGalerieDlg::kCardGrid, CAdressCtrl::kNotifyDoubleClick), 0);
+    SendMessage(page, WM_COMMAND, MakeWParam(FilmPage::kCardGrid, CardView::kNotifyDoubleClick), 0);
     QApplication::processEvents();
     EXPECT_EQ(TheViewState().detailsFilm, eis);
     EXPECT_EQ(TheViewState().currentPage, kPageDetails);
@@ -706,19 +706,19 @@ TEST_F(FilmPageTest, DetailsShowsTheFirstSelectedFilm)
 
 TEST_F(FilmPageTest, ChangedColumnWidthsAreStoredOnClose)
 {
-    CGalerieDlg* page = Open(1);
+    FilmPage* page = Open(1);
     ASSERT_EQ(page->ShownKinds(), (std::vector<int>{1, 4, 5, 6, 7}));
     // Not resized by the user: nothing stored.
     frame->ShowPage(kPageOptions);
-    EXPECT_EQ(CStammdaten().GetLocalString("ListWidth0"), "");
+    EXPECT_EQ(Settings().GetLocalString("ListWidth0"), "");
 
     page = Open(1);
-    CJpgListCtrl2* list = page->List();
+    CoverList* list = page->List();
     const int unit = QFontMetrics(list->ListFont().ToQFont(), list).horizontalAdvance("0000") / 4;
     list->SetColumnWidth(1, 12 * unit + 14); // "Jahrgang"
     list->SetUserResized(true);
     frame->ShowPage(kPageOptions);
-    const std::vector<int> widths = CStammdaten().ListWidth(0, DefaultListWidths());
+    const std::vector<int> widths = Settings().ListWidth(0, DefaultListWidths());
     ASSERT_EQ(widths.size(), 15u);
     EXPECT_EQ(widths[4], 12);
     EXPECT_EQ(widths[0], 6); // kinds not shown keep theirs
@@ -727,7 +727,7 @@ TEST_F(FilmPageTest, ChangedColumnWidthsAreStoredOnClose)
 
 TEST_F(FilmPageTest, CommandsEnabledBySelectionAndMode)
 {
-    CGalerieDlg* page = Open(1);
+    FilmPage* page = Open(1);
     for (int command : {32799, 32801, 32877, 32879, 32823})
         EXPECT_FALSE(frame->CommandEnabled(command)) << command;
     // The search is the main window's, always there; the view options in both modes, with
@@ -766,7 +766,7 @@ TEST_F(FilmPageTest, CommandsEnabledBySelectionAndMode)
 
 TEST_F(FilmPageTest, Screenshots)
 {
-    CGalerieDlg* page = Open(1);
+    FilmPage* page = Open(1);
     page->List()->decodeInBackground = false;
     page->SelectTab(-1);
     SelectRows(*page, {casablanca});
@@ -786,7 +786,7 @@ namespace {
 
 TEST_F(FilmPageTest, DeleteKeyOnTheRowsAndOnTheCards)
 {
-    CGalerieDlg* page = Open(1);
+    FilmPage* page = Open(1);
     SelectRows(*page, {eis});
     answer = IDCANCEL;
     QTest::keyClick(page->List(), Qt::Key_Delete);
@@ -806,15 +806,15 @@ TEST_F(FilmPageTest, DeleteKeyOnTheRowsAndOnTheCards)
 
 TEST_F(FilmPageTest, SidePanelChangeSelectsTheTabAgain)
 {
-    CGalerieDlg* page = Open(2);
+    FilmPage* page = Open(2);
     EXPECT_EQ(Shown(*page).size(), 5u);
     TheViewState().genreFilter = comedy;
-    EXPECT_EQ(SendMessage(page, CGalerieDlg::kMsgSelectTab, 0), 1);
+    EXPECT_EQ(SendMessage(page, FilmPage::kMsgSelectTab, 0), 1);
     EXPECT_EQ(Shown(*page), std::vector<uint32_t>{aepfel});
-    EXPECT_EQ(page->ItemText(CGalerieDlg::kHeading), "<h1><b>Komödie");
+    EXPECT_EQ(page->ItemText(FilmPage::kHeading), "<h1><b>Komödie");
 
     TheViewState().search.titleText = "dumbo";
-    EXPECT_EQ(SendMessage(page, CGalerieDlg::kMsgSelectTab, 6), 1);
+    EXPECT_EQ(SendMessage(page, FilmPage::kMsgSelectTab, 6), 1);
     EXPECT_EQ(TheViewState().filmTab, 6);
     EXPECT_EQ(page->Tabs()->GetCurSel(), 6);
     EXPECT_EQ(Shown(*page), std::vector<uint32_t>{dumbo});
@@ -822,7 +822,7 @@ TEST_F(FilmPageTest, SidePanelChangeSelectsTheTabAgain)
 
 TEST_F(FilmPageTest, ContextMenuCommandsReachThePageThroughTheMainWindow)
 {
-    CGalerieDlg* page = Open(1);
+    FilmPage* page = Open(1);
     SelectRows(*page, {dumbo});
     answer = IDCANCEL;
     // A context menu command arrives at the main window, which hands it to the page.
@@ -844,15 +844,15 @@ TEST_F(FilmPageTest, UserTextIsShownLiterally)
     std::vector<uint32_t> ids;
     for (size_t i = 0; i < titles.size(); ++i)
         ids.push_back(AddFilm("<" + std::to_string(i), titles[i], {drama}, dvd, ich, 0, 1, 2000, false));
-    CDarsteller odd;
+    Person odd;
     odd.name = "<red>Regie";
     odd.role = kRoleDirector;
     ASSERT_TRUE(odd.Insert(true));
-    CGruppen disc;
+    MasterDataEntry disc;
     disc.kind = kKindMedium;
     disc.name = "<line>Disk";
     ASSERT_TRUE(disc.Insert(true));
-    CFilm lent;
+    Film lent;
     ASSERT_TRUE(lent.Load(ids[1]));
     lent.personIds = {odd.id};
     lent.lentDate = Date{1, 2, 2025};
@@ -862,10 +862,10 @@ TEST_F(FilmPageTest, UserTextIsShownLiterally)
     ThePersonList().LoadPersons();
 
     // List: number, "Titel & Regie", "Filmtitel" and "Verliehen" columns.
-    CStammdaten().WriteLocalString("ListField0", "1,1,1,0,0,0,0,0,0,0,1");
-    CGalerieDlg* page = Open(1);
+    Settings().WriteLocalString("ListField0", "1,1,1,0,0,0,0,0,0,0,1");
+    FilmPage* page = Open(1);
     ASSERT_EQ(page->ShownKinds(), (std::vector<int>{0, 1, 2, 10}));
-    CJpgListCtrl2* list = page->List();
+    CoverList* list = page->List();
     for (size_t i = 0; i < titles.size(); ++i) {
         SCOPED_TRACE(titles[i]);
         const int row = list->FindItemByData(ids[i]);
@@ -915,7 +915,7 @@ TEST_F(FilmPageTest, UserTextIsShownLiterally)
 
     // Filter box: a medium's name is not read as the separator tag.
     page->SelectTab(1);
-    CBitmapCombo* combo = page->FilterCombo();
+    ImageComboBox* combo = page->FilterCombo();
     const int item = combo->FindItemData(disc.id);
     ASSERT_GE(item, 0);
     EXPECT_FALSE(ReadComboItemMarkup(combo->ItemText(item)).line);
@@ -925,7 +925,7 @@ TEST_F(FilmPageTest, UserTextIsShownLiterally)
     TheViewState().search.titleText = "</link><link>x";
     page->SelectTab(6);
     int links = 0;
-    for (const MarkupToken& token : TokenizeHtmlText(page->ItemText(CGalerieDlg::kHeading)))
+    for (const MarkupToken& token : TokenizeHtmlText(page->ItemText(FilmPage::kHeading)))
         links += token.kind == HtmlTextTag::Link || token.kind == HtmlTextTag::LinkEnd;
     EXPECT_EQ(links, 2);
 
@@ -978,7 +978,7 @@ TEST_F(FilmPageTest, FailedWritesAreReportedAndTheRowsStay)
         SCOPED_TRACE(c.name);
         boxes.clear();
         TheViewState().filmTab = c.tab;
-        CGalerieDlg* page = Open(1);
+        FilmPage* page = Open(1);
         const std::vector<uint32_t> before = Shown(*page);
         const std::vector<std::string> cells = {
             page->List()->ItemText(page->List()->FindItemByData(casablanca), 0)};
@@ -999,7 +999,7 @@ TEST_F(FilmPageTest, FailedWritesAreReportedAndTheRowsStay)
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         ASSERT_TRUE(other.UnlockRange(0, int64_t(1) << 40));
         for (uint32_t id : c.films) {
-            CFilm film;
+            Film film;
             ASSERT_TRUE(film.Load(id));
             EXPECT_TRUE(film.IsLent() || c.command == 32801);
         }
@@ -1017,7 +1017,7 @@ namespace {
 // stores it after the new one was created), and the keys reach the list or the grid.
 TEST_F(FilmPageTest, SelectionAndFocusKeptAcrossViews)
 {
-    CGalerieDlg* page = Open(1);
+    FilmPage* page = Open(1);
     frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
     SelectRows(*page, {eis});
@@ -1074,8 +1074,8 @@ TEST_F(FilmPageTest, FilterBoxIconsAndFirstEntriesInGermanAndFrench)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
         SetCurrentLanguage(c.language);
-        CGalerieDlg* page = Open(1);
-        CBitmapCombo* combo = page->FilterCombo();
+        FilmPage* page = Open(1);
+        ImageComboBox* combo = page->FilterCombo();
         for (int tab = 1; tab <= 4; ++tab) {
             page->SelectTab(tab);
             ASSERT_GT(combo->count(), 0);
@@ -1120,8 +1120,8 @@ TEST_F(FilmPageTest, LongTitleCutInTheDeleteQuestionAndNumberColumnWidth)
     for (int i = 0; i < 200; ++i)
         title += "Langer Titel ";
     const uint32_t id = AddFilm("Teil 2", title, {}, dvd, ich, 0, 0, 2000, false);
-    CStammdaten().WriteLocalString("ListField0", "1,1");
-    CGalerieDlg* page = Open(1);
+    Settings().WriteLocalString("ListField0", "1,1");
+    FilmPage* page = Open(1);
     ASSERT_EQ(page->ShownKinds().front(), 0);
     SelectRows(*page, {id});
     answer = IDCANCEL;
@@ -1132,7 +1132,7 @@ TEST_F(FilmPageTest, LongTitleCutInTheDeleteQuestionAndNumberColumnWidth)
 
     // The number column at its design width (6 digits) holds "Teil 2" on one line beside
     // the thumbnail: 40 px for the picture, 4 px padding at either side.
-    CJpgListCtrl2* list = page->List();
+    CoverList* list = page->List();
     const QFontMetrics metrics(list->ListFont().ToQFont(), list);
     EXPECT_GE(list->DesignWidth(0) - 40 - 8, metrics.horizontalAdvance("Teil 2"));
 }

@@ -1,25 +1,25 @@
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Film.h"
 #include "catalogue/Folders.h"
-#include "catalogue/Groups.h"
-#include "catalogue/Persons.h"
+#include "catalogue/MasterDataEntry.h"
+#include "catalogue/Person.h"
 #include "catalogue/ui/StoreWrite.h"
-#include "editing/FilmEditDlg.h"
+#include "editing/FilmEditDialog.h"
 #include "editing/GroupDialogs.h"
-#include "editing/NeuDlg.h"
+#include "editing/NewFilmWizard.h"
 #include "pages/FilmPage.h"
 #include "pages/RegisterPages.h"
 #include "platform/gui/StandardControls.h"
 #include "platform/Messages.h"
 #include "platform/SharedFile.h"
 #include "shell/Commands.h"
-#include "shell/MainFrame.h"
+#include "shell/MainWindow.h"
 #include "shell/ViewState.h"
-#include "store/VarBase.h"
+#include "store/BlockStore.h"
 #include "support/TempFolder.h"
 #include "texts/Texts.h"
-#include "toolkit/JpgListCtrl.h"
-#include "toolkit/MessageBox.h"
+#include "toolkit/CoverList.h"
+#include "toolkit/MessageBoxDialog.h"
 #include "toolkit/Palette.h"
 
 #include <functional>
@@ -60,7 +60,7 @@ protected:
         ASSERT_TRUE(PrepareCatalogue().defaultsCreated);
         TheGroupList().LoadGroups();
         ThePersonList().LoadPersons();
-        CFilm film;
+        Film film;
         film.number = "1";
         film.title = "Apfel";
         ASSERT_TRUE(film.Insert(true));
@@ -68,7 +68,7 @@ protected:
         TheViewState() = ViewState();
         RegisterCataloguePages();
         SetMessageBoxHook([](const std::string&, unsigned) -> std::optional<int> { return IDOK; });
-        frame = std::make_unique<CMainFrame>();
+        frame = std::make_unique<MainWindow>();
         frame->resize(1000, 640);
         frame->show();
     }
@@ -81,37 +81,37 @@ protected:
         TheStore().DeleteStoreFile();
         SetProgramFolder("");
     }
-    CGalerieDlg* Open(int page)
+    FilmPage* Open(int page)
     {
         EXPECT_TRUE(frame->ShowPage(page));
         QApplication::processEvents();
-        return dynamic_cast<CGalerieDlg*>(frame->Page());
+        return dynamic_cast<FilmPage*>(frame->Page());
     }
 
     TempFolder folder;
-    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<MainWindow> frame;
     uint32_t apfel = 0;
 };
 
 TEST_F(FilmPageEditingTest, NewFilmByHandIsAddedAndSelectedAndTheWizardComesAgain)
 {
-    CGalerieDlg* page = Open(kPageFilmList);
+    FilmPage* page = Open(kPageFilmList);
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(frame->CommandEnabled(cmd::kNewFilm));
     int wizards = 0;
-    OnModal<CNeuDlg>([&](CNeuDlg* wizard) {
+    OnModal<NewFilmWizard>([&](NewFilmWizard* wizard) {
         ++wizards;
-        OnModal<CFilmEditDlg>([&](CFilmEditDlg* edit) {
+        OnModal<FilmEditDialog>([&](FilmEditDialog* edit) {
             edit->SelectTab(0);
-            QTest::keyClicks(edit->Item(CFilmEditDlg::kTitle), "Birne");
+            QTest::keyClicks(edit->Item(FilmEditDialog::kTitle), "Birne");
             // The wizard opens again for the next film: close it then.
-            OnModal<CNeuDlg>([&](CNeuDlg* again) {
+            OnModal<NewFilmWizard>([&](NewFilmWizard* again) {
                 ++wizards;
                 QTest::mouseClick(again->Item(2), Qt::LeftButton);
             });
             QTest::mouseClick(edit->Item(1), Qt::LeftButton);
         });
-        SendMessage(wizard, WM_COMMAND, MakeWParam(CNeuDlg::kManualLink, BN_CLICKED), 0);
+        SendMessage(wizard, WM_COMMAND, MakeWParam(NewFilmWizard::kManualLink, BN_CLICKED), 0);
     });
     frame->RunCommand(cmd::kNewFilm);
     QApplication::processEvents();
@@ -119,27 +119,27 @@ TEST_F(FilmPageEditingTest, NewFilmByHandIsAddedAndSelectedAndTheWizardComesAgai
     ASSERT_EQ(page->List()->ItemCount(), 2);
     const std::vector<uint32_t> selected = page->SelectedFilms();
     ASSERT_EQ(selected.size(), 1u);
-    CFilm film;
+    Film film;
     ASSERT_TRUE(film.Load(selected[0]));
     EXPECT_EQ(film.title, "Birne");
 }
 
 TEST_F(FilmPageEditingTest, EditRefreshesTheRowAndCancelStoresNothing)
 {
-    CGalerieDlg* page = Open(kPageFilmList);
+    FilmPage* page = Open(kPageFilmList);
     ASSERT_NE(page, nullptr);
     page->List()->SelectOnly(page->List()->FindItemByData(apfel));
     QApplication::processEvents();
     ASSERT_TRUE(frame->CommandEnabled(cmd::kEditFilm));
     for (bool ok : {false, true}) {
-        OnModal<CFilmEditDlg>([ok](CFilmEditDlg* edit) {
+        OnModal<FilmEditDialog>([ok](FilmEditDialog* edit) {
             edit->SelectTab(0);
-            SetWindowText(edit->Item(CFilmEditDlg::kTitle), "Apfelkuchen");
+            SetWindowText(edit->Item(FilmEditDialog::kTitle), "Apfelkuchen");
             QTest::mouseClick(edit->Item(ok ? 1 : 2), Qt::LeftButton);
         });
         frame->RunCommand(cmd::kEditFilm);
         QApplication::processEvents();
-        CFilm film;
+        Film film;
         ASSERT_TRUE(film.Load(apfel));
         EXPECT_EQ(film.title, ok ? "Apfelkuchen" : "Apfel");
     }
@@ -165,20 +165,20 @@ TEST_F(FilmPageEditingTest, LockedCatalogueIsReportedAndTheDialogStays)
     });
     SharedFile other;
     ASSERT_TRUE(other.Open(DataPath("flimo3.vdt")));
-    CGalerieDlg* page = Open(kPageFilmList);
+    FilmPage* page = Open(kPageFilmList);
     ASSERT_NE(page, nullptr);
     for (bool edit : {true, false}) {
         SCOPED_TRACE(edit ? "edit" : "new by hand");
         boxes.clear();
         bool stayed = false, reported = false;
-        OnModal<CFilmEditDlg>([&](CFilmEditDlg* d) {
+        OnModal<FilmEditDialog>([&](FilmEditDialog* d) {
             if (!edit) // the wizard comes again after the film: close it then
-                OnModal<CNeuDlg>([](CNeuDlg* again) { QTest::mouseClick(again->Item(2), Qt::LeftButton); });
+                OnModal<NewFilmWizard>([](NewFilmWizard* again) { QTest::mouseClick(again->Item(2), Qt::LeftButton); });
             d->SelectTab(0);
-            SetWindowText(d->Item(CFilmEditDlg::kTitle), "Gesperrt");
+            SetWindowText(d->Item(FilmEditDialog::kTitle), "Gesperrt");
             ASSERT_TRUE(other.LockRange(0, 256));
             QTest::mouseClick(d->Item(1), Qt::LeftButton);
-            stayed = d->isVisible() && d->ItemText(CFilmEditDlg::kTitle) == "Gesperrt";
+            stayed = d->isVisible() && d->ItemText(FilmEditDialog::kTitle) == "Gesperrt";
             for (const std::string& b : boxes)
                 reported = reported || b.find(LoadText(290)) != std::string::npos;
             ASSERT_TRUE(other.UnlockRange(0, 256));
@@ -189,8 +189,8 @@ TEST_F(FilmPageEditingTest, LockedCatalogueIsReportedAndTheDialogStays)
             QApplication::processEvents();
             frame->RunCommand(cmd::kEditFilm);
         } else {
-            OnModal<CNeuDlg>([](CNeuDlg* wizard) {
-                SendMessage(wizard, WM_COMMAND, MakeWParam(CNeuDlg::kManualLink, BN_CLICKED), 0);
+            OnModal<NewFilmWizard>([](NewFilmWizard* wizard) {
+                SendMessage(wizard, WM_COMMAND, MakeWParam(NewFilmWizard::kManualLink, BN_CLICKED), 0);
             });
             frame->RunCommand(cmd::kNewFilm);
         }
@@ -199,7 +199,7 @@ TEST_F(FilmPageEditingTest, LockedCatalogueIsReportedAndTheDialogStays)
         EXPECT_TRUE(reported);
         const std::vector<uint32_t> selected = page->SelectedFilms();
         ASSERT_EQ(selected.size(), 1u);
-        CFilm film;
+        Film film;
         ASSERT_TRUE(film.Load(selected[0]));
         EXPECT_EQ(film.title, "Gesperrt");
         EXPECT_EQ(selected[0] == apfel, edit);
@@ -223,21 +223,21 @@ TEST_F(FilmPageEditingTest, LockedCatalogueIsReportedForAGenreAddedInTheEditDial
     });
     SharedFile other;
     ASSERT_TRUE(other.Open(DataPath("flimo3.vdt")));
-    CGalerieDlg* page = Open(kPageFilmList);
+    FilmPage* page = Open(kPageFilmList);
     ASSERT_NE(page, nullptr);
     page->List()->SelectOnly(page->List()->FindItemByData(apfel));
     QApplication::processEvents();
     int rowsBefore = -1, rowsAfter = -1;
-    OnModal<CFilmEditDlg>([&](CFilmEditDlg* d) {
+    OnModal<FilmEditDialog>([&](FilmEditDialog* d) {
         d->SelectTab(1);
-        rowsBefore = d->List(CFilmEditDlg::kGenres)->ItemCount();
-        OnModal<CGruppeEditDlg>([&](CGruppeEditDlg* entry) {
-            SetWindowText(entry->Item(CGruppeEditDlg::kName), "Gesperrt");
+        rowsBefore = d->List(FilmEditDialog::kGenres)->ItemCount();
+        OnModal<MasterDataEntryDialog>([&](MasterDataEntryDialog* entry) {
+            SetWindowText(entry->Item(MasterDataEntryDialog::kName), "Gesperrt");
             ASSERT_TRUE(other.LockRange(0, 256));
             QTest::mouseClick(entry->Item(1), Qt::LeftButton);
         });
-        SendMessage(d, WM_COMMAND, MakeWParam(CFilmEditDlg::kAdd, BN_CLICKED), 0);
-        rowsAfter = d->List(CFilmEditDlg::kGenres)->ItemCount();
+        SendMessage(d, WM_COMMAND, MakeWParam(FilmEditDialog::kAdd, BN_CLICKED), 0);
+        rowsAfter = d->List(FilmEditDialog::kGenres)->ItemCount();
         ASSERT_TRUE(other.UnlockRange(0, 256));
         QTest::mouseClick(d->Item(2), Qt::LeftButton);
     });

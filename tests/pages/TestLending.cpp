@@ -1,9 +1,9 @@
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Film.h"
 #include "catalogue/Folders.h"
-#include "catalogue/Groups.h"
-#include "catalogue/Persons.h"
-#include "catalogue/Stammdaten.h"
+#include "catalogue/MasterDataEntry.h"
+#include "catalogue/Person.h"
+#include "catalogue/Settings.h"
 #include "catalogue/ui/StoreWrite.h"
 #include "editing/LendingDialogs.h"
 #include "editing/SearchDialogs.h"
@@ -12,16 +12,16 @@
 #include "platform/gui/StandardControls.h"
 #include "platform/Messages.h"
 #include "platform/SharedFile.h"
-#include "shell/MainFrame.h"
+#include "shell/MainWindow.h"
 #include "shell/SidePanel.h"
 #include "shell/ViewState.h"
-#include "store/VarBase.h"
+#include "store/BlockStore.h"
 #include "support/TempFolder.h"
 #include "texts/Language.h"
 #include "texts/Texts.h"
-#include "toolkit/AdressCtrl.h"
-#include "toolkit/JpgListCtrl.h"
-#include "toolkit/MessageBox.h"
+#include "toolkit/CardView.h"
+#include "toolkit/CoverList.h"
+#include "toolkit/MessageBoxDialog.h"
 #include "toolkit/SmallControls.h"
 
 #include <functional>
@@ -62,7 +62,7 @@ void Screenshot(QWidget* w, const QString& name)
     w->grab().save(QString::fromLocal8Bit(folder) + "/" + name + ".png");
 }
 
-void Click(CNewDialog* d, int id)
+void Click(TemplateDialog* d, int id)
 {
     QTest::mouseClick(d->Item(id), Qt::LeftButton);
 }
@@ -83,13 +83,13 @@ protected:
         SetDateFormat(0);
         SetTodayOverride(kToday);
         ASSERT_TRUE(PrepareCatalogue().defaultsCreated);
-        CGruppen paul;
+        MasterDataEntry paul;
         paul.kind = kKindOwner;
         paul.name = "Paul";
         ASSERT_TRUE(paul.Insert(true));
         for (auto [name, role] : {std::pair{"Michael Curtiz", kRoleDirector}, std::pair{"Ingrid Bergman", kRoleActor},
                                   std::pair{"Ben Sharpsteen", kRoleDirector}}) {
-            CDarsteller p;
+            Person p;
             p.name = name;
             p.role = role;
             ASSERT_TRUE(p.Insert(true));
@@ -107,14 +107,14 @@ protected:
         TheViewState() = ViewState();
         TheViewState().filmListMode = true;
         RegisterCataloguePages();
-        CGalerieDlg::searchDialog = CMainFrame::searchDialog;
+        FilmPage::searchDialog = MainWindow::searchDialog;
         SetMessageBoxHook([this](const std::string& text, unsigned) -> std::optional<int> {
             boxes.push_back(text);
             return IDOK;
         });
-        frame = std::make_unique<CMainFrame>();
+        frame = std::make_unique<MainWindow>();
         frame->resize(1000, 640);
-        panel = new CMyDlgBar(frame.get());
+        panel = new SidePanel(frame.get());
         ASSERT_TRUE(panel->Attach(0));
         frame->show();
     }
@@ -130,9 +130,9 @@ protected:
     }
 
     uint32_t AddFilm(const std::string& title, uint32_t owner, const std::string& lentTo, Date lentOn,
-                     CMyDWordArray people)
+                     IdList people)
     {
-        CFilm film;
+        Film film;
         film.number = title.substr(0, 1);
         film.title = title;
         film.ownerId = owner;
@@ -146,31 +146,31 @@ protected:
     }
     static uint32_t IdOf(const std::string& name)
     {
-        for (const GroupEntry& e : TheGroupList().Entries())
+        for (const MasterDataItem& e : TheGroupList().Entries())
             if (e.displayName == name)
                 return e.id;
         return 0;
     }
-    static CFilm Load(uint32_t id)
+    static Film Load(uint32_t id)
     {
-        CFilm film;
+        Film film;
         EXPECT_TRUE(film.Load(id));
         return film;
     }
-    CGalerieDlg* Open(int page, int tab = 0)
+    FilmPage* Open(int page, int tab = 0)
     {
         TheViewState().filmTab = tab;
         EXPECT_TRUE(frame->ShowPage(page));
         QApplication::processEvents();
-        return dynamic_cast<CGalerieDlg*>(frame->Page());
+        return dynamic_cast<FilmPage*>(frame->Page());
     }
-    void Select(CGalerieDlg& page, const std::vector<uint32_t>& ids)
+    void Select(FilmPage& page, const std::vector<uint32_t>& ids)
     {
         page.List()->ClearSelection();
         for (uint32_t id : ids)
             page.List()->SetSelected(page.List()->FindItemByData(id), true);
     }
-    std::string Cell(CGalerieDlg& page, uint32_t id, int kind)
+    std::string Cell(FilmPage& page, uint32_t id, int kind)
     {
         const std::vector<int>& kinds = page.ShownKinds();
         const auto column = std::find(kinds.begin(), kinds.end(), kind) - kinds.begin();
@@ -178,8 +178,8 @@ protected:
     }
 
     TempFolder folder;
-    std::unique_ptr<CMainFrame> frame;
-    CMyDlgBar* panel = nullptr;
+    std::unique_ptr<MainWindow> frame;
+    SidePanel* panel = nullptr;
     std::vector<std::string> boxes;
     std::vector<uint32_t> persons;
     uint32_t ich = 0, paul = 0, apfel = 0, birne = 0, casablanca = 0, dumbo = 0, eis = 0;
@@ -187,15 +187,15 @@ protected:
 
 TEST_F(LendingTest, LendSeveralFilmsWithBorrowerCompletion)
 {
-    CGalerieDlg* page = Open(kPageFilmList);
+    FilmPage* page = Open(kPageFilmList);
     Select(*page, {apfel, birne, casablanca});
     bool checked = false;
-    OnModal<CVerleihenDlg>([&](CVerleihenDlg* d) {
+    OnModal<LendDialog>([&](LendDialog* d) {
         checked = true;
-        EXPECT_EQ(d->ItemText(CVerleihenDlg::kHeading), "<h1><b>3 Filme verleihen");
-        EXPECT_EQ(d->ItemText(CVerleihenDlg::kDate), "Verliehen am 15.12.2026");
+        EXPECT_EQ(d->ItemText(LendDialog::kHeading), "<h1><b>3 Filme verleihen");
+        EXPECT_EQ(d->ItemText(LendDialog::kDate), "Verliehen am 15.12.2026");
         EXPECT_FALSE(d->Cover()->isVisible());
-        CAutoComboBox* box = d->BorrowerBox();
+        CompletingComboBox* box = d->BorrowerBox();
         // Earlier borrowers, each once; the films have no common borrower.
         std::vector<std::string> entries;
         for (int i = 0; i < box->count(); ++i)
@@ -219,7 +219,7 @@ TEST_F(LendingTest, LendSeveralFilmsWithBorrowerCompletion)
     QApplication::processEvents();
     ASSERT_TRUE(checked);
     for (uint32_t id : {apfel, birne, casablanca}) {
-        const CFilm film = Load(id);
+        const Film film = Load(id);
         EXPECT_EQ(film.lentTo, "Carl");
         EXPECT_TRUE(IsEqual(film.lentDate, kToday));
     }
@@ -231,11 +231,11 @@ TEST_F(LendingTest, LendSeveralFilmsWithBorrowerCompletion)
 
 TEST_F(LendingTest, OneFilmShowsItsTitleAndCommonBorrower)
 {
-    CGalerieDlg* page = Open(kPageFilmList);
+    FilmPage* page = Open(kPageFilmList);
     // Casablanca and Eis are lent to "Anna" and "anna": a common borrower.
     Select(*page, {casablanca, eis});
     std::string borrower;
-    OnModal<CVerleihenDlg>([&](CVerleihenDlg* d) {
+    OnModal<LendDialog>([&](LendDialog* d) {
         borrower = d->BorrowerBox()->Text();
         Click(d, IDCANCEL);
     });
@@ -247,13 +247,13 @@ TEST_F(LendingTest, OneFilmShowsItsTitleAndCommonBorrower)
     QImage picture(120, 170, QImage::Format_RGB32);
     picture.fill(QColor(90, 40, 40));
     ASSERT_TRUE(picture.save(QString::fromStdString(CoverPath("birne.jpg"))));
-    CFilm withCover = Load(birne);
+    Film withCover = Load(birne);
     withCover.coverFile = "birne.jpg";
     ASSERT_TRUE(withCover.Save());
     Select(*page, {birne});
     std::string heading;
-    OnModal<CVerleihenDlg>([&](CVerleihenDlg* d) {
-        heading = d->ItemText(CVerleihenDlg::kHeading);
+    OnModal<LendDialog>([&](LendDialog* d) {
+        heading = d->ItemText(LendDialog::kHeading);
         EXPECT_TRUE(d->Cover()->isVisible());
         Screenshot(d, "lend_dialog_one");
         Click(d, IDCANCEL);
@@ -270,11 +270,11 @@ TEST_F(LendingTest, AFilmThatCannotBeStoredIsNamedAndTheOthersAreKept)
     SharedFile::SetLockTiming(2, 30);
     SharedFile other;
     ASSERT_TRUE(other.Open(DataPath("flimo3.vdt")));
-    const CFilm locked = Load(dumbo);
-    CGalerieDlg* page = Open(kPageFilmList);
+    const Film locked = Load(dumbo);
+    FilmPage* page = Open(kPageFilmList);
     Select(*page, {apfel, dumbo, eis});
     const std::string dumboRow = Cell(*page, dumbo, 1);
-    OnModal<CVerleihenDlg>([&](CVerleihenDlg* d) {
+    OnModal<LendDialog>([&](LendDialog* d) {
         d->BorrowerBox()->setEditText("Carl");
         ASSERT_TRUE(other.LockRange(int64_t(locked.firstBlock) * 256, int64_t(locked.blockCount) * 256));
         Click(d, IDOK);
@@ -303,11 +303,11 @@ TEST_F(LendingTest, ASelectedFilmThatCannotBeReadIsReportedAndNothingIsLent)
     SharedFile::SetLockTiming(2, 30);
     SharedFile other;
     ASSERT_TRUE(other.Open(DataPath("flimo3.vdt")));
-    const CFilm locked = Load(dumbo);
-    CGalerieDlg* page = Open(kPageFilmList);
+    const Film locked = Load(dumbo);
+    FilmPage* page = Open(kPageFilmList);
     Select(*page, {apfel, dumbo, eis});
     bool opened = false;
-    OnModal<CVerleihenDlg>([&](CVerleihenDlg* d) {
+    OnModal<LendDialog>([&](LendDialog* d) {
         opened = true;
         d->BorrowerBox()->setEditText("Carl");
         Click(d, IDOK);
@@ -325,9 +325,9 @@ TEST_F(LendingTest, ASelectedFilmThatCannotBeReadIsReportedAndNothingIsLent)
 
     // Deleted meanwhile: the others are lent without a message.
     boxes.clear();
-    CFilm gone = Load(dumbo);
+    Film gone = Load(dumbo);
     ASSERT_TRUE(gone.DeleteFilm());
-    OnModal<CVerleihenDlg>([&](CVerleihenDlg* d) {
+    OnModal<LendDialog>([&](LendDialog* d) {
         d->BorrowerBox()->setEditText("Carl");
         Click(d, IDOK);
     });
@@ -340,12 +340,12 @@ TEST_F(LendingTest, ASelectedFilmThatCannotBeReadIsReportedAndNothingIsLent)
 TEST_F(LendingTest, ReturnTakesBackOnlyTheLentFilms)
 {
     // On the lent tab the returned films' rows go; a selection without a lent film asks nothing.
-    CGalerieDlg* page = Open(kPageFilmList);
+    FilmPage* page = Open(kPageFilmList);
     Select(*page, {apfel});
     frame->RunCommand(32879);
     EXPECT_TRUE(boxes.empty());
 
-    const CFilm apfelBefore = Load(apfel);
+    const Film apfelBefore = Load(apfel);
     Select(*page, {apfel, casablanca, dumbo});
     frame->RunCommand(32879);
     ASSERT_EQ(boxes.size(), 1u);
@@ -353,7 +353,7 @@ TEST_F(LendingTest, ReturnTakesBackOnlyTheLentFilms)
     EXPECT_FALSE(Load(casablanca).IsLent());
     EXPECT_EQ(Load(dumbo).lentTo, "");
     // The film that was not lent was not stored again.
-    const CFilm apfelAfter = Load(apfel);
+    const Film apfelAfter = Load(apfel);
     EXPECT_EQ(apfelAfter.firstBlock, apfelBefore.firstBlock);
     EXPECT_FALSE(apfelAfter.IsLent());
 
@@ -367,19 +367,19 @@ TEST_F(LendingTest, ReturnTakesBackOnlyTheLentFilms)
 
 TEST_F(LendingTest, MultiEditKeepsMixedValuesAndSetsChosenOnes)
 {
-    CGalerieDlg* page = Open(kPageFilmList);
+    FilmPage* page = Open(kPageFilmList);
     Select(*page, {apfel, birne, casablanca}); // owners Ich, Ich, Paul
     bool shown = false;
-    OnModal<CMultiEditDlg>([&](CMultiEditDlg* d) {
+    OnModal<MultiEditDialog>([&](MultiEditDialog* d) {
         shown = true;
-        EXPECT_EQ(d->ItemText(CMultiEditDlg::kHeading), "<h1><red>3 Filme ausgewählt.");
-        EXPECT_EQ(d->Combo(CMultiEditDlg::kOwner)->GetCurSel(), -1);
-        EXPECT_EQ(d->Combo(CMultiEditDlg::kRating)->ItemText(d->Combo(CMultiEditDlg::kRating)->GetCurSel()),
+        EXPECT_EQ(d->ItemText(MultiEditDialog::kHeading), "<h1><red>3 Filme ausgewählt.");
+        EXPECT_EQ(d->Combo(MultiEditDialog::kOwner)->GetCurSel(), -1);
+        EXPECT_EQ(d->Combo(MultiEditDialog::kRating)->ItemText(d->Combo(MultiEditDialog::kRating)->GetCurSel()),
                   "3 Sterne");
-        EXPECT_EQ(d->Combo(CMultiEditDlg::kAgeRating)->ItemData(d->Combo(CMultiEditDlg::kAgeRating)->GetCurSel()),
+        EXPECT_EQ(d->Combo(MultiEditDialog::kAgeRating)->ItemData(d->Combo(MultiEditDialog::kAgeRating)->GetCurSel()),
                   4u);
         Screenshot(d, "multi_edit_dialog");
-        CBitmapCombo* rating = d->Combo(CMultiEditDlg::kRating);
+        ImageComboBox* rating = d->Combo(MultiEditDialog::kRating);
         rating->SetCurSel(rating->FindItemData(0)); // "0 Sterne"
         Click(d, IDOK);
     });
@@ -400,7 +400,7 @@ TEST_F(LendingTest, MultiEditKeepsMixedValuesAndSetsChosenOnes)
 TEST_F(LendingTest, OverdueLoansAroundTheLimit)
 {
     EXPECT_EQ(panel->OverdueCount(), 1);
-    CGalerieDlg* page = Open(kPageFilmList, 5);
+    FilmPage* page = Open(kPageFilmList, 5);
     EXPECT_EQ(Cell(*page, casablanca, 10), "<red>16.11.2026\nAnna");
     EXPECT_EQ(Cell(*page, dumbo, 10), "17.11.2026\nBert");
     EXPECT_EQ(Cell(*page, eis, 10), "18.11.2026\nanna");
@@ -417,59 +417,59 @@ TEST_F(LendingTest, OverdueLoansAroundTheLimit)
               0);
     Screenshot(frame.get(), "overdue_gallery");
 
-    ASSERT_TRUE(CStammdaten().WriteUeberfaelligTage(26));
+    ASSERT_TRUE(Settings().WriteOverdueDays(26));
     panel->RefreshOverdue();
     EXPECT_EQ(panel->OverdueCount(), 3);
-    EXPECT_EQ(panel->ItemText(CMyDlgBar::kOverdueLabel), "<link>3 Filme überfällig</link>");
+    EXPECT_EQ(panel->ItemText(SidePanel::kOverdueLabel), "<link>3 Filme überfällig</link>");
     // A click on the count shows the lent tab.
     Open(kPageFilmList, 0);
-    SendMessage(panel, WM_COMMAND, MakeWParam(CMyDlgBar::kOverdueLabel, BN_CLICKED), 0);
+    SendMessage(panel, WM_COMMAND, MakeWParam(SidePanel::kOverdueLabel, BN_CLICKED), 0);
     QApplication::processEvents();
     EXPECT_EQ(TheViewState().filmTab, 5);
     Screenshot(frame.get(), "overdue_panel");
     // Lending again today ends the overdue state.
-    ASSERT_TRUE(CStammdaten().WriteUeberfaelligTage(28));
-    page = dynamic_cast<CGalerieDlg*>(frame->Page());
+    ASSERT_TRUE(Settings().WriteOverdueDays(28));
+    page = dynamic_cast<FilmPage*>(frame->Page());
     Select(*page, {casablanca});
-    OnModal<CVerleihenDlg>([&](CVerleihenDlg* d) { Click(d, IDOK); });
+    OnModal<LendDialog>([&](LendDialog* d) { Click(d, IDOK); });
     frame->RunCommand(32877);
     EXPECT_EQ(panel->OverdueCount(), 0);
-    EXPECT_FALSE(panel->Item(CMyDlgBar::kOverdueLabel)->isVisible());
+    EXPECT_FALSE(panel->Item(SidePanel::kOverdueLabel)->isVisible());
 }
 
 TEST_F(LendingTest, SearchDialogByTitleAndByPerson)
 {
-    CGalerieDlg* page = Open(kPageFilmList);
+    FilmPage* page = Open(kPageFilmList);
     // Title search from the main window's command: tab 6 shows the matches.
-    OnModal<CSuchenDlg>([&](CSuchenDlg* d) {
+    OnModal<FilmSearchDialog>([&](FilmSearchDialog* d) {
         EXPECT_FALSE(d->PersonSideActive());
         Screenshot(d, "search_dialog");
         // "Film suchen" without a title asks for one, also when a person is typed.
         d->PersonBox()->setEditText("curtiz");
-        Click(d, CSuchenDlg::kFindFilm);
+        Click(d, FilmSearchDialog::kFindFilm);
         EXPECT_TRUE(d->isVisible());
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0], LoadText(169));
-        QTest::keyClicks(d->Item(CSuchenDlg::kTitle), "BIRNE <");
-        QTest::keyClick(d->Item(CSuchenDlg::kTitle), Qt::Key_Return);
+        QTest::keyClicks(d->Item(FilmSearchDialog::kTitle), "BIRNE <");
+        QTest::keyClick(d->Item(FilmSearchDialog::kTitle), Qt::Key_Return);
     });
     frame->RunCommand(32778);
     QApplication::processEvents();
-    page = dynamic_cast<CGalerieDlg*>(frame->Page());
+    page = dynamic_cast<FilmPage*>(frame->Page());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(TheViewState().filmTab, 6);
     EXPECT_EQ(page->List()->ItemCount(), 1);
     EXPECT_EQ(page->List()->ItemData(0), birne);
     // The search text is data: escaped in the heading.
-    EXPECT_EQ(page->ItemText(CGalerieDlg::kHeading),
+    EXPECT_EQ(page->ItemText(FilmPage::kHeading),
               "<h1><b>Suchen nach 'BIRNE \xEE\x80\xBC'    <link>Neue Suche...</link>");
     Screenshot(frame.get(), "search_result");
 
     // "Neue Suche..." offers the last criteria; Enter in the person box searches persons,
     // directors and actors alike, without regard to case.
     std::string offered;
-    OnModal<CSuchenDlg>([&](CSuchenDlg* d) {
-        offered = d->ItemText(CSuchenDlg::kTitle);
+    OnModal<FilmSearchDialog>([&](FilmSearchDialog* d) {
+        offered = d->ItemText(FilmSearchDialog::kTitle);
         EXPECT_EQ(d->PersonBox()->Text(), "curtiz");
         d->PersonBox()->setFocus();
         QApplication::processEvents();
@@ -477,10 +477,10 @@ TEST_F(LendingTest, SearchDialogByTitleAndByPerson)
         d->PersonBox()->setEditText("MAN");
         QTest::keyClick(d->PersonBox()->lineEdit(), Qt::Key_Return);
     });
-    SendMessage(page, WM_COMMAND, MakeWParam(CGalerieDlg::kHeading, BN_CLICKED), 0);
+    SendMessage(page, WM_COMMAND, MakeWParam(FilmPage::kHeading, BN_CLICKED), 0);
     QApplication::processEvents();
     EXPECT_EQ(offered, "BIRNE <");
-    page = dynamic_cast<CGalerieDlg*>(frame->Page());
+    page = dynamic_cast<FilmPage*>(frame->Page());
     // "Ingrid Bergman" (actor) and "Ben Sharpsteen"? no: "man" is in Bergman only.
     std::set<uint32_t> shown;
     for (int row = 0; row < page->List()->ItemCount(); ++row)
@@ -489,15 +489,15 @@ TEST_F(LendingTest, SearchDialogByTitleAndByPerson)
     EXPECT_FALSE(TheViewState().search.byText);
 
     // A person text that matches nobody: no films, the heading names it.
-    OnModal<CSuchenDlg>([&](CSuchenDlg* d) {
+    OnModal<FilmSearchDialog>([&](FilmSearchDialog* d) {
         d->PersonBox()->setEditText("niemand");
-        Click(d, CSuchenDlg::kFindPerson);
+        Click(d, FilmSearchDialog::kFindPerson);
     });
     frame->RunCommand(32778);
     QApplication::processEvents();
-    page = dynamic_cast<CGalerieDlg*>(frame->Page());
+    page = dynamic_cast<FilmPage*>(frame->Page());
     EXPECT_EQ(page->List()->ItemCount(), 0);
-    EXPECT_NE(page->ItemText(CGalerieDlg::kHeading).find("'niemand'"), std::string::npos);
+    EXPECT_NE(page->ItemText(FilmPage::kHeading).find("'niemand'"), std::string::npos);
 }
 
 // The default button shows its caption in bold; in German and in French the bold caption
@@ -508,13 +508,13 @@ TEST_F(LendingTest, SearchButtonsHoldTheirBoldCaptions)
     Open(kPageFilmList);
     for (const int language : {kGerman, kFrench}) {
         SetCurrentLanguage(language);
-        OnModal<CSuchenDlg>([&](CSuchenDlg* d) {
-            for (const int id : {CSuchenDlg::kFindFilm, CSuchenDlg::kFindPerson}) {
+        OnModal<FilmSearchDialog>([&](FilmSearchDialog* d) {
+            for (const int id : {FilmSearchDialog::kFindFilm, FilmSearchDialog::kFindPerson}) {
                 QWidget* button = d->Item(id);
                 ASSERT_NE(button, nullptr);
                 QFont bold = button->font();
                 bold.setBold(true);
-                const std::string caption = LoadText(id == CSuchenDlg::kFindFilm ? 208 : 209);
+                const std::string caption = LoadText(id == FilmSearchDialog::kFindFilm ? 208 : 209);
                 // The face leaves 4 pixels on either side of its caption.
                 EXPECT_LE(QFontMetrics(bold).horizontalAdvance(QString::fromStdString(caption)),
                           button->width() - 8)
@@ -535,8 +535,8 @@ TEST_F(LendingTest, CancelledSearchDialogStillClearsTheOtherCriteria)
     search.genreSet = {5, 6};
     search.ageRatingCode = 3;
     search.titleText = "Alien";
-    OnModal<CSuchenDlg>([&](CSuchenDlg* d) { Click(d, IDCANCEL); });
-    CGalerieDlg* page = Open(kPageFilmList, 0);
+    OnModal<FilmSearchDialog>([&](FilmSearchDialog* d) { Click(d, IDCANCEL); });
+    FilmPage* page = Open(kPageFilmList, 0);
     frame->RunCommand(32778);
     EXPECT_EQ(search.genreId, 0u);
     EXPECT_TRUE(search.genreSet.empty());
@@ -550,9 +550,9 @@ TEST_F(LendingTest, PersonSearchDialogKeepsWhatWasTyped)
 {
     std::string text;
     bool okEnabled = true;
-    OnModal<CDarstellerSuchenDlg>([&](CDarstellerSuchenDlg* d) {
+    OnModal<PersonSearchDialog>([&](PersonSearchDialog* d) {
         okEnabled = d->Item(IDOK)->isEnabled();
-        QTest::keyClicks(d->Item(CDarstellerSuchenDlg::kText), "berg");
+        QTest::keyClicks(d->Item(PersonSearchDialog::kText), "berg");
         EXPECT_TRUE(d->Item(IDOK)->isEnabled());
         Screenshot(d, "person_search_dialog");
         Click(d, IDCANCEL);

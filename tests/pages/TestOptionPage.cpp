@@ -1,19 +1,19 @@
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Folders.h"
-#include "catalogue/Stammdaten.h"
-#include "pages/OptionPage.h"
+#include "catalogue/Settings.h"
+#include "pages/OptionsPage.h"
 #include "pages/RegisterPages.h"
 #include "shell/ColourSets.h"
 #include "shell/Commands.h"
-#include "shell/MainFrame.h"
+#include "shell/MainWindow.h"
 #include "shell/UpdateAddress.h"
 #include "shell/ViewState.h"
-#include "store/VarBase.h"
+#include "store/BlockStore.h"
 #include "support/TempFolder.h"
 #include "texts/Language.h"
 #include "texts/Texts.h"
-#include "toolkit/MessageBox.h"
-#include "toolkit/OptionCtrl.h"
+#include "toolkit/MessageBoxDialog.h"
+#include "toolkit/OptionPanel.h"
 #include "toolkit/Palette.h"
 
 #include <algorithm>
@@ -75,7 +75,7 @@ TEST(UpdateAddressSetting, OnlyWebAddresses)
         {"\x01\xff garbage", ""},
     };
     for (const auto& c : cases) {
-        CStammdaten().WriteGlobalString("UpdateAdresse", c.stored);
+        Settings().WriteGlobalString("UpdateAdresse", c.stored);
         EXPECT_EQ(UpdateAddress(), c.address) << c.stored;
     }
     SetProgramFolder("");
@@ -93,7 +93,7 @@ protected:
         TheViewState() = ViewState();
         RegisterCataloguePages();
         // Every action records that it ran instead of opening its dialog.
-        COptionDlg::Actions& a = COptionDlg::TheActions();
+        OptionsPage::Actions& a = OptionsPage::TheActions();
         saved = a;
         a.masterData = [this](QWidget*) { ran.push_back(kMasterData); };
         a.backup = [this](QWidget*) {
@@ -122,7 +122,7 @@ protected:
             return true;
         };
         a.printNotFound = [this](QWidget*, const std::vector<std::string>& titles) { printed = titles; };
-        CMainFrame::colourDialog = [this](QWidget*) {
+        MainWindow::colourDialog = [this](QWidget*) {
             ran.push_back(kColourChoice);
             return -1;
         };
@@ -130,28 +130,28 @@ protected:
             boxes.push_back(text);
             return IDYES;
         });
-        frame = std::make_unique<CMainFrame>();
+        frame = std::make_unique<MainWindow>();
         frame->resize(1000, 700);
     }
     void TearDown() override
     {
         frame.reset();
-        COptionDlg::TheActions() = saved;
-        CMainFrame::colourDialog = nullptr;
+        OptionsPage::TheActions() = saved;
+        MainWindow::colourDialog = nullptr;
         SetMessageBoxHook(nullptr);
         SetCurrentLanguage(kGerman);
         TheLanguageTable().Clear();
         SetProgramFolder("");
     }
-    COptionDlg* Open()
+    OptionsPage* Open()
     {
         EXPECT_TRUE(frame->ShowPage(kPageOptions));
-        return dynamic_cast<COptionDlg*>(frame->Page());
+        return dynamic_cast<OptionsPage*>(frame->Page());
     }
     // A click on the panel entry of the command, as the user makes it.
-    void ClickItem(COptionDlg* page, int command)
+    void ClickItem(OptionsPage* page, int command)
     {
-        COptionCtrl* panel = page->Panel();
+        OptionPanel* panel = page->Panel();
         for (int i = 0; i < panel->EntryCount(); ++i) {
             if (panel->Entry(i).command == command) {
                 panel->SetScrollPosition(0);
@@ -167,8 +167,8 @@ protected:
     }
 
     TempFolder folder;
-    std::unique_ptr<CMainFrame> frame;
-    COptionDlg::Actions saved;
+    std::unique_ptr<MainWindow> frame;
+    OptionsPage::Actions saved;
     std::vector<int> ran;
     std::vector<std::string> boxes;
     std::vector<std::string> notFound;
@@ -180,10 +180,10 @@ protected:
 
 TEST_F(OptionPageTest, EveryItemRunsItsCommand)
 {
-    CStammdaten().WriteGlobalString("UpdateAdresse", "https://flimo.example/update");
-    COptionDlg* page = Open();
+    Settings().WriteGlobalString("UpdateAdresse", "https://flimo.example/update");
+    OptionsPage* page = Open();
     ASSERT_TRUE(page && page->Panel());
-    COptionCtrl* panel = page->Panel();
+    OptionPanel* panel = page->Panel();
     // The items as shown: text, icon and command of each.
     const std::vector<OptionItem> items = OptionItems(panel->EntryCount() == 8, true);
     ASSERT_EQ(panel->EntryCount(), static_cast<int>(items.size()));
@@ -223,7 +223,7 @@ TEST_F(OptionPageTest, EveryItemRunsItsCommand)
 
 TEST_F(OptionPageTest, ImportOffersTheListOfTitlesNotFound)
 {
-    COptionDlg* page = Open();
+    OptionsPage* page = Open();
     notFound = {"Unbekannt", "Auch <unbekannt>"};
     frame->RunCommand(kImport);
     ASSERT_EQ(boxes.size(), 1u);
@@ -241,7 +241,7 @@ TEST_F(OptionPageTest, RestoreAndTakeoverEndTheProgram)
     } cases[] = {{kBackup, false}, {kBackup, true}, {kTransfer, false}, {kTransfer, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
-        frame = std::make_unique<CMainFrame>();
+        frame = std::make_unique<MainWindow>();
         Open();
         restored = transferEnds = c.ends;
         frame->RunCommand(c.command);
@@ -255,8 +255,8 @@ TEST_F(OptionPageTest, LanguageOptionsRebuildThePage)
 {
     // German and French are offered: the item is there.
     SetLanguageAvailable(kFrench, true);
-    COptionDlg* page = Open();
-    const COptionCtrl* panel = page->Panel();
+    OptionsPage* page = Open();
+    const OptionPanel* panel = page->Panel();
     ASSERT_EQ(panel->Entry(panel->EntryCount() - 1).command, kLanguageOptions);
     frame->RunCommand(kLanguageOptions);
     QApplication::processEvents();
@@ -268,15 +268,15 @@ TEST_F(OptionPageTest, LanguageOptionsRebuildThePage)
 TEST_F(OptionPageTest, UpdateAndColourItemsNeedWhatTheyOpen)
 {
     for (const char* address : {"", "file:///etc/passwd"}) {
-        CStammdaten().WriteGlobalString("UpdateAdresse", address);
-        COptionDlg* page = Open();
+        Settings().WriteGlobalString("UpdateAdresse", address);
+        OptionsPage* page = Open();
         for (int i = 0; i < page->Panel()->EntryCount(); ++i)
             EXPECT_NE(page->Panel()->Entry(i).command, kInternetUpdate) << address;
         EXPECT_FALSE(frame->CommandEnabled(kInternetUpdate)) << address;
         frame->RunCommand(kInternetUpdate);
         EXPECT_TRUE(ran.empty());
     }
-    CMainFrame::colourDialog = nullptr;
+    MainWindow::colourDialog = nullptr;
     EXPECT_FALSE(frame->CommandEnabled(kColours));
 }
 
@@ -285,10 +285,10 @@ TEST_F(OptionPageTest, GarbageSettingsOpenEveryPage)
 {
     TempFolder::write(DataPath("data.ini"),
                       "[GLOBAL]\nFsk=77\nDvdArchiv=9\nDruckenRand=a,b\nUpdateAdresse=\x01\xff\n[" +
-                          CStammdaten::ComputerSectionName(CStammdaten::ComputerName()) +
+                          Settings::ComputerSectionName(Settings::ComputerName()) +
                           "]\nColorSet=12\nFontSize=-70000\nSpalten=-3\nListWidth0=2147483647,-2147483648,x"
                           "\nListField0=5,-1,999999999999\nListField1=,,,\nLagerID=-1\nLastChild=abc\n");
-    const CStammdaten settings;
+    const Settings settings;
     EXPECT_TRUE(ApplyColourSet(settings.ColorSet()));
     for (int page : {kPageFilmList, kPageGallery, kPageOptions, kPageFilmList}) {
         ASSERT_TRUE(frame->ShowPage(page)) << page;
@@ -310,7 +310,7 @@ TEST_F(OptionPageTest, Screenshots)
     ApplyColourSet(1);
     ASSERT_TRUE(LoadLanguageFile(std::string(FLIMO_SOURCE_DIR) + "/resources/lang_flm3.ini", ""));
     SetCurrentLanguage(kFrench);
-    COptionDlg* page = Open();
+    OptionsPage* page = Open();
     QApplication::processEvents();
     Screenshot(frame.get(), "options-page-fr");
     EXPECT_EQ(page->Panel()->Entry(0).text.rfind("Genre, emplacements, langues...|", 0), 0u);

@@ -5,10 +5,10 @@
 #include "PagesFixture.h"
 #include "shell/Commands.h"
 #include "texts/Texts.h"
-#include "toolkit/ColumnWnd.h"
-#include "toolkit/JpgListCtrl.h"
-#include "toolkit/ListCtrl3.h"
-#include "toolkit/TabCtrl.h"
+#include "toolkit/ColumnBar.h"
+#include "toolkit/CoverList.h"
+#include "toolkit/MarkupList.h"
+#include "toolkit/TabBar.h"
 
 #include <algorithm>
 #include <utility>
@@ -27,8 +27,8 @@ protected:
     void SetUp() override
     {
         PagesTest::SetUp();
-        originalEdit = CListenDlg::editPerson;
-        CListenDlg::editPerson = nullptr;
+        originalEdit = PersonsPage::editPerson;
+        PersonsPage::editPerson = nullptr;
         drama = IdOf("Drama");
         action = IdOf("Action");
         lang = AddPerson("Fritz Lang", kRoleDirector, true);
@@ -44,23 +44,23 @@ protected:
     }
     void TearDown() override
     {
-        CListenDlg::editPerson = originalEdit;
+        PersonsPage::editPerson = originalEdit;
         PagesTest::TearDown();
     }
 
-    CListenDlg* OpenPersons(int tab)
+    PersonsPage* OpenPersons(int tab)
     {
         TheViewState().personTab = tab;
-        return Open<CListenDlg>(kPagePersons);
+        return Open<PersonsPage>(kPagePersons);
     }
 
-    static int RowOf(CListenDlg& page, uint32_t id) { return page.List()->FindItemByData(id); }
-    static std::string Cell(CListenDlg& page, uint32_t id, int column)
+    static int RowOf(PersonsPage& page, uint32_t id) { return page.List()->FindItemByData(id); }
+    static std::string Cell(PersonsPage& page, uint32_t id, int column)
     {
         const int row = RowOf(page, id);
         return row < 0 ? "(no row)" : page.List()->ItemText(row, column);
     }
-    void Select(CListenDlg& page, std::vector<uint32_t> ids)
+    void Select(PersonsPage& page, std::vector<uint32_t> ids)
     {
         page.List()->ClearSelection();
         for (uint32_t id : ids)
@@ -68,7 +68,7 @@ protected:
         QApplication::processEvents();
     }
 
-    std::function<bool(CDarsteller&, QWidget*)> originalEdit;
+    std::function<bool(Person&, QWidget*)> originalEdit;
     uint32_t drama = 0, action = 0, lang = 0, helm = 0, ohne = 0, ruehmann = 0, langActor = 0;
     uint32_t metropolis = 0, m = 0, nibelungen = 0, bowle = 0;
 };
@@ -90,7 +90,7 @@ TEST_F(PersonsPageTest, EveryTabShowsItsPersonsWithFilmCountsRatingsAndGenres)
     };
     // Opened twice: the statistics are computed anew, not added up.
     for (int visit = 0; visit < 2; ++visit) {
-        CListenDlg* page = OpenPersons(CListenDlg::kTabSearch);
+        PersonsPage* page = OpenPersons(PersonsPage::kTabSearch);
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->List()->ItemCount(), 5); // empty search text: everybody
         for (const Row& row : rows) {
@@ -109,13 +109,13 @@ TEST_F(PersonsPageTest, EveryTabShowsItsPersonsWithFilmCountsRatingsAndGenres)
         std::string count;
     };
     const TabCase tabs[] = {
-        {CListenDlg::kTabFavourites, {lang}, "Fritz Lang", FormatText(232, 1)},
-        {CListenDlg::kTabDirectors, {lang}, "<b><red>Fritz Lang", FormatText(231, 1)},
-        {CListenDlg::kTabActors, {helm, ohne, ruehmann, langActor}, "(no row)", FormatText(232, 4)},
+        {PersonsPage::kTabFavourites, {lang}, "Fritz Lang", FormatText(232, 1)},
+        {PersonsPage::kTabDirectors, {lang}, "<b><red>Fritz Lang", FormatText(231, 1)},
+        {PersonsPage::kTabActors, {helm, ohne, ruehmann, langActor}, "(no row)", FormatText(232, 4)},
     };
     for (const TabCase& c : tabs) {
         SCOPED_TRACE(c.tab);
-        CListenDlg* page = OpenPersons(c.tab);
+        PersonsPage* page = OpenPersons(c.tab);
         ASSERT_NE(page, nullptr);
         std::vector<uint32_t> shown;
         for (int row = 0; row < page->List()->ItemCount(); ++row)
@@ -126,7 +126,7 @@ TEST_F(PersonsPageTest, EveryTabShowsItsPersonsWithFilmCountsRatingsAndGenres)
         EXPECT_EQ(shown, expected);
         EXPECT_EQ(Cell(*page, lang, 0), c.langName);
         EXPECT_EQ(page->CountBar()->ColumnText(0), "<b>" + c.count);
-        EXPECT_EQ(page->ItemText(CListenDlg::kHeading), "<h1><b>" + LoadText(5136 + c.tab));
+        EXPECT_EQ(page->ItemText(PersonsPage::kHeading), "<h1><b>" + LoadText(5136 + c.tab));
         Screenshot(frame.get(), QStringLiteral("persons-tab%1").arg(c.tab));
     }
 }
@@ -134,33 +134,33 @@ TEST_F(PersonsPageTest, EveryTabShowsItsPersonsWithFilmCountsRatingsAndGenres)
 TEST_F(PersonsPageTest, SearchTabFiltersByNameAndEscapesTheSearchText)
 {
     TheViewState().personSearchText = "HELM>";
-    CListenDlg* page = OpenPersons(CListenDlg::kTabSearch);
+    PersonsPage* page = OpenPersons(PersonsPage::kTabSearch);
     ASSERT_EQ(page->List()->ItemCount(), 1);
     EXPECT_EQ(page->List()->ItemData(0), helm);
     // The name is data: its "<" does not start a tag, neither in the cell nor in the heading.
     EXPECT_EQ(page->List()->ItemText(0, 0).find('<'), std::string::npos);
     TheViewState().personSearchText = "<b>";
-    page->SelectTab(CListenDlg::kTabSearch);
-    EXPECT_EQ(page->ItemText(CListenDlg::kHeading).find("'<b>'"), std::string::npos);
+    page->SelectTab(PersonsPage::kTabSearch);
+    EXPECT_EQ(page->ItemText(PersonsPage::kHeading).find("'<b>'"), std::string::npos);
     Screenshot(frame.get(), "persons-search");
 }
 
 TEST_F(PersonsPageTest, DeleteAsksTwiceOnFavouritesAndRemovesThePersonFromItsFilms)
 {
     // Favourites tab, Yes: only the favourite flag goes.
-    CListenDlg* page = OpenPersons(CListenDlg::kTabFavourites);
+    PersonsPage* page = OpenPersons(PersonsPage::kTabFavourites);
     Select(*page, {lang});
     EXPECT_EQ(page->SelectedPerson(), lang);
     answer = IDYES;
     Command(page, cmd::kDeletePerson);
     QApplication::processEvents();
-    CDarsteller person;
+    Person person;
     ASSERT_TRUE(person.Load(lang));
     EXPECT_FALSE(person.favourite);
     EXPECT_EQ(page->List()->ItemCount(), 0);
 
     // Directors tab, Cancel on the question: nothing changes.
-    page = OpenPersons(CListenDlg::kTabDirectors);
+    page = OpenPersons(PersonsPage::kTabDirectors);
     Select(*page, {lang});
     boxes.clear();
     answer = IDCANCEL;
@@ -177,14 +177,14 @@ TEST_F(PersonsPageTest, DeleteAsksTwiceOnFavouritesAndRemovesThePersonFromItsFil
     EXPECT_EQ(RowOf(*page, lang), -1);
     EXPECT_EQ(page->CountBar()->ColumnText(0), "<b>" + FormatText(231, 0));
     for (uint32_t id : {metropolis, m, nibelungen}) {
-        CFilm film;
+        Film film;
         ASSERT_TRUE(film.Load(id));
         EXPECT_EQ(std::count(film.personIds.begin(), film.personIds.end(), lang), 0) << film.title;
         EXPECT_EQ(FilmDirectors(film), "");
     }
-    CFilm film;
+    Film film;
     ASSERT_TRUE(film.Load(metropolis));
-    EXPECT_EQ(film.personIds, CMyDWordArray{helm});
+    EXPECT_EQ(film.personIds, IdList{helm});
 }
 
 TEST_F(PersonsPageTest, DeletingTenOrMoreRebuildsTheList)
@@ -194,7 +194,7 @@ TEST_F(PersonsPageTest, DeletingTenOrMoreRebuildsTheList)
         many.push_back(AddPerson("Statist " + std::to_string(i), kRoleActor));
     AddFilm("Massenszene", 2, {many[0], many[9], helm});
     ThePersonList().LoadPersons();
-    CListenDlg* page = OpenPersons(CListenDlg::kTabActors);
+    PersonsPage* page = OpenPersons(PersonsPage::kTabActors);
     ASSERT_EQ(page->List()->ItemCount(), 14);
     Select(*page, many);
     answer = IDOK;
@@ -202,30 +202,30 @@ TEST_F(PersonsPageTest, DeletingTenOrMoreRebuildsTheList)
     EXPECT_EQ(page->List()->ItemCount(), 4);
     EXPECT_EQ(ThePersonList().Size(), 5u);
     EXPECT_EQ(Cell(*page, helm, 1), "2"); // statistics computed again
-    CDarsteller person;
+    Person person;
     for (uint32_t id : many)
         EXPECT_FALSE(person.Load(id));
 }
 
 TEST_F(PersonsPageTest, NewPersonWithAnExistingNameAndRoleSelectsTheExistingRow)
 {
-    CListenDlg::editPerson = [](CDarsteller& person, QWidget*) {
+    PersonsPage::editPerson = [](Person& person, QWidget*) {
         person.name = "fritz lang";
         return true;
     };
     // On the directors tab the new person is a director: the existing one is selected.
-    CListenDlg* page = OpenPersons(CListenDlg::kTabDirectors);
+    PersonsPage* page = OpenPersons(PersonsPage::kTabDirectors);
     const size_t before = ThePersonList().Size();
     Command(page, cmd::kNewPerson);
     EXPECT_EQ(ThePersonList().Size(), before);
     EXPECT_EQ(page->SelectedPerson(), lang);
     // On the actors tab a person of that name exists as an actor too.
-    page = OpenPersons(CListenDlg::kTabActors);
+    page = OpenPersons(PersonsPage::kTabActors);
     Command(page, cmd::kNewPerson);
     EXPECT_EQ(ThePersonList().Size(), before);
     EXPECT_EQ(page->SelectedPerson(), langActor);
     // A new name is stored, appended and selected, with no films.
-    CListenDlg::editPerson = [](CDarsteller& person, QWidget*) {
+    PersonsPage::editPerson = [](Person& person, QWidget*) {
         person.name = "Lil Dagover";
         return true;
     };
@@ -240,12 +240,12 @@ TEST_F(PersonsPageTest, NewPersonWithAnExistingNameAndRoleSelectsTheExistingRow)
 
 TEST_F(PersonsPageTest, EditAndFavouritesKeepTheStatistics)
 {
-    CListenDlg::editPerson = [](CDarsteller& person, QWidget*) {
+    PersonsPage::editPerson = [](Person& person, QWidget*) {
         person.name = "Brigitte Helm";
         person.favourite = true;
         return true;
     };
-    CListenDlg* page = OpenPersons(CListenDlg::kTabActors);
+    PersonsPage* page = OpenPersons(PersonsPage::kTabActors);
     Select(*page, {helm});
     Command(page, cmd::kEditPerson);
     EXPECT_EQ(Cell(*page, helm, 0), "<b><red>Brigitte Helm");
@@ -256,11 +256,11 @@ TEST_F(PersonsPageTest, EditAndFavouritesKeepTheStatistics)
     EXPECT_TRUE(page->CommandEnabled(cmd::kAddFavourite).value_or(false));
     Command(page, cmd::kAddFavourite);
     for (uint32_t id : {ohne, ruehmann}) {
-        CDarsteller person;
+        Person person;
         ASSERT_TRUE(person.Load(id));
         EXPECT_TRUE(person.favourite);
     }
-    page = OpenPersons(CListenDlg::kTabFavourites);
+    page = OpenPersons(PersonsPage::kTabFavourites);
     EXPECT_EQ(page->List()->ItemCount(), 4);
     Select(*page, {ohne});
     Command(page, cmd::kRemoveFavourite);
@@ -271,11 +271,11 @@ TEST_F(PersonsPageTest, EditAndFavouritesKeepTheStatistics)
 TEST_F(PersonsPageTest, ShowFilmsListsThePersonsFilmsOnTheFilmPage)
 {
     TheViewState().filmListMode = true;
-    CListenDlg* page = OpenPersons(CListenDlg::kTabDirectors);
+    PersonsPage* page = OpenPersons(PersonsPage::kTabDirectors);
     Select(*page, {lang});
     Command(page, cmd::kShowFilms);
     QApplication::processEvents();
-    auto* films = dynamic_cast<CGalerieDlg*>(frame->Page());
+    auto* films = dynamic_cast<FilmPage*>(frame->Page());
     ASSERT_NE(films, nullptr);
     EXPECT_EQ(TheViewState().filmTab, 6);
     std::vector<uint32_t> shown;
@@ -288,7 +288,7 @@ TEST_F(PersonsPageTest, ShowFilmsListsThePersonsFilmsOnTheFilmPage)
 
 TEST_F(PersonsPageTest, PrintOpensThePreviewWithTheList)
 {
-    CListenDlg* page = OpenPersons(CListenDlg::kTabActors);
+    PersonsPage* page = OpenPersons(PersonsPage::kTabActors);
     ThePortraitDocument().Clear();
     Command(page, cmd::kPrint);
     QApplication::processEvents();
@@ -300,23 +300,23 @@ TEST_F(PersonsPageTest, PrintOpensThePreviewWithTheList)
 TEST_F(PersonsPageTest, SearchTabWithoutSearchTextNeedsTheSearchDialog)
 {
     // The program registers the person search dialog; this test works without it first.
-    const auto registered = std::exchange(CListenDlg::searchDialog, nullptr);
-    CListenDlg* page = OpenPersons(CListenDlg::kTabActors);
+    const auto registered = std::exchange(PersonsPage::searchDialog, nullptr);
+    PersonsPage* page = OpenPersons(PersonsPage::kTabActors);
     EXPECT_FALSE(page->CommandEnabled(cmd::kPersonSearch).value_or(true));
     // A click on the search tab without a dialog leaves the tab as it was.
-    page->Tabs()->SetCurSel(CListenDlg::kTabSearch);
-    Command(page, CMainChildDlg::kTabRow);
-    EXPECT_EQ(page->Tabs()->GetCurSel(), CListenDlg::kTabActors);
+    page->Tabs()->SetCurSel(PersonsPage::kTabSearch);
+    Command(page, MainPage::kTabRow);
+    EXPECT_EQ(page->Tabs()->GetCurSel(), PersonsPage::kTabActors);
     EXPECT_EQ(page->List()->ItemCount(), 4);
     // With a dialog that sets a text the search tab shows its result.
-    CListenDlg::searchDialog = [](QWidget*) {
+    PersonsPage::searchDialog = [](QWidget*) {
         TheViewState().personSearchText = "rüh";
         return true;
     };
-    page->Tabs()->SetCurSel(CListenDlg::kTabSearch);
-    Command(page, CMainChildDlg::kTabRow);
-    CListenDlg::searchDialog = registered;
-    EXPECT_EQ(TheViewState().personTab, CListenDlg::kTabSearch);
+    page->Tabs()->SetCurSel(PersonsPage::kTabSearch);
+    Command(page, MainPage::kTabRow);
+    PersonsPage::searchDialog = registered;
+    EXPECT_EQ(TheViewState().personTab, PersonsPage::kTabSearch);
     ASSERT_EQ(page->List()->ItemCount(), 1);
     EXPECT_EQ(page->List()->ItemData(0), ruehmann);
 }

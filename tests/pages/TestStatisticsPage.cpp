@@ -1,8 +1,8 @@
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Film.h"
 #include "catalogue/Folders.h"
-#include "catalogue/Groups.h"
-#include "catalogue/Stammdaten.h"
+#include "catalogue/MasterDataEntry.h"
+#include "catalogue/Settings.h"
 #include "output/gui/PrintOutput.h"
 #include "output/PageDocument.h"
 #include "output/PdfCheck.h"
@@ -13,16 +13,16 @@
 #include "platform/MarkupText.h"
 #include "shell/ColourSets.h"
 #include "shell/Commands.h"
-#include "shell/MainFrame.h"
+#include "shell/MainWindow.h"
 #include "shell/ViewState.h"
-#include "statistics/StatChart.h"
-#include "store/VarBase.h"
+#include "statistics/PieChart.h"
+#include "store/BlockStore.h"
 #include "support/TempFolder.h"
 #include "texts/Language.h"
-#include "toolkit/ColorListCtrl.h"
-#include "toolkit/JpgListCtrl.h"
-#include "toolkit/MessageBox.h"
-#include "toolkit/TabCtrl.h"
+#include "toolkit/LegendList.h"
+#include "toolkit/CoverList.h"
+#include "toolkit/MessageBoxDialog.h"
+#include "toolkit/TabBar.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -89,7 +89,7 @@ protected:
         SetMessageBoxHook(nullptr);
         OutputHooks::printDialog = nullptr;
         OutputHooks::saveDialog = nullptr;
-        CStammdaten().WriteColorSet(0);
+        Settings().WriteColorSet(0);
         ApplyColourSet(0);
         TheGroupList().Clear();
         TheStore().DeleteStoreFile();
@@ -98,7 +98,7 @@ protected:
 
     static uint32_t InsertGroup(int32_t kind, const std::string& name)
     {
-        CGruppen group;
+        MasterDataEntry group;
         group.kind = kind;
         group.name = name;
         EXPECT_TRUE(group.Insert(true));
@@ -107,17 +107,17 @@ protected:
 
     static uint32_t IdOf(const std::string& name)
     {
-        for (const GroupEntry& entry : TheGroupList().Entries())
+        for (const MasterDataItem& entry : TheGroupList().Entries())
             if (entry.displayName == name)
                 return entry.id;
         ADD_FAILURE() << "no entry " << name;
         return 0;
     }
 
-    static uint32_t AddFilm(const std::string& title, CMyDWordArray genres, uint32_t medium, uint32_t owner,
+    static uint32_t AddFilm(const std::string& title, IdList genres, uint32_t medium, uint32_t owner,
                             int age, int rating)
     {
-        CFilm film;
+        Film film;
         film.number = title;
         film.title = title;
         film.genreIds = std::move(genres);
@@ -129,27 +129,27 @@ protected:
         return film.id;
     }
 
-    CStatistikDlg* Open()
+    StatisticsPage* Open()
     {
         if (!frame) {
-            frame = std::make_unique<CMainFrame>();
+            frame = std::make_unique<MainWindow>();
             frame->resize(1000, 640);
             frame->show();
         }
         EXPECT_TRUE(frame->ShowPage(kPageStatistics));
         QApplication::processEvents();
-        auto* page = dynamic_cast<CStatistikDlg*>(frame->Page());
+        auto* page = dynamic_cast<StatisticsPage*>(frame->Page());
         EXPECT_NE(page, nullptr);
         return page;
     }
 
-    static void ClickTab(CStatistikDlg& page, int tab)
+    static void ClickTab(StatisticsPage& page, int tab)
     {
         QTest::mouseClick(page.Tabs(), Qt::LeftButton, {}, page.Tabs()->TabRect(tab).center());
         QApplication::processEvents();
     }
 
-    static std::vector<std::string> Column(const CStatistikDlg& page, int column)
+    static std::vector<std::string> Column(const StatisticsPage& page, int column)
     {
         std::vector<std::string> cells;
         for (int row = 0; row < page.List()->ItemCount(); ++row)
@@ -160,7 +160,7 @@ protected:
     std::set<uint32_t> FilmsShown()
     {
         std::set<uint32_t> ids;
-        auto* films = dynamic_cast<CGalerieDlg*>(frame->Page());
+        auto* films = dynamic_cast<FilmPage*>(frame->Page());
         EXPECT_NE(films, nullptr);
         if (films)
             for (int row = 0; row < films->List()->ItemCount(); ++row)
@@ -169,7 +169,7 @@ protected:
     }
 
     TempFolder folder;
-    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<MainWindow> frame;
     std::vector<std::string> boxes;
     uint32_t drama = 0, comedy = 0, art = 0, dvd = 0, bluRay = 0, ich = 0, paul = 0;
     uint32_t a = 0, b = 0, c = 0, d = 0, e = 0;
@@ -177,7 +177,7 @@ protected:
 
 TEST_F(StatisticsPageTest, TabsShowTheirRowsAndChart)
 {
-    CStatistikDlg* page = Open();
+    StatisticsPage* page = Open();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->Tab(), kStatGenre);
     EXPECT_EQ(Column(*page, 0), (std::vector<std::string>{"Drama", "Komödie", EscapeMarkup("<i>Kunst")}));
@@ -241,19 +241,19 @@ TEST_F(StatisticsPageTest, TabsShowTheirRowsAndChart)
 TEST_F(StatisticsPageTest, EmptyCollectionShowsTheNotice)
 {
     for (uint32_t id : {a, b, c, d, e}) {
-        CFilm film;
+        Film film;
         ASSERT_TRUE(film.Load(id));
         ASSERT_TRUE(film.DeleteFilm());
     }
-    CStatistikDlg* page = Open();
+    StatisticsPage* page = Open();
     ASSERT_NE(page, nullptr);
-    EXPECT_TRUE(page->Item(CStatistikDlg::kNotice)->isVisible());
-    EXPECT_FALSE(page->Item(CStatistikDlg::kChartHeader)->isVisible());
+    EXPECT_TRUE(page->Item(StatisticsPage::kNotice)->isVisible());
+    EXPECT_FALSE(page->Item(StatisticsPage::kChartHeader)->isVisible());
     EXPECT_EQ(page->List()->ItemCount(), 0);
     EXPECT_EQ(page->Chart()->Count(), 3);
     Screenshot(frame.get(), "statistik-leer");
     ClickTab(*page, kStatAgeRating);
-    EXPECT_FALSE(page->Item(CStatistikDlg::kNotice)->isVisible());
+    EXPECT_FALSE(page->Item(StatisticsPage::kNotice)->isVisible());
     EXPECT_EQ(page->Chart()->Count(), 7);
 }
 
@@ -279,7 +279,7 @@ TEST_F(StatisticsPageTest, ShowFilmsOfEachTable)
         TheViewState().genreFilter = comedy;
         TheViewState().search.titleText = "Apfel";
         TheViewState().statisticsTab = t.tab;
-        CStatistikDlg* page = Open();
+        StatisticsPage* page = Open();
         ASSERT_NE(page, nullptr);
         EXPECT_FALSE(frame->CommandEnabled(cmd::kShowFilms));
         page->List()->SelectOnly(t.row);
@@ -293,7 +293,7 @@ TEST_F(StatisticsPageTest, ShowFilmsOfEachTable)
     }
     // The rule and the total lead to no films.
     TheViewState().statisticsTab = kStatMedium;
-    CStatistikDlg* page = Open();
+    StatisticsPage* page = Open();
     for (int row : {2, 3}) {
         page->List()->SelectOnly(row);
         EXPECT_FALSE(frame->CommandEnabled(cmd::kShowFilms)) << row;
@@ -322,7 +322,7 @@ TEST_F(StatisticsPageTest, OthersRowShowsTheRemainingGenres)
             AddFilm("N", {genre}, dvd, ich, 0, 0);
     }
     TheGroupList().LoadGroups();
-    CStatistikDlg* page = Open();
+    StatisticsPage* page = Open();
     ASSERT_EQ(page->List()->ItemCount(), 15);
     EXPECT_EQ(page->List()->ItemText(14, 0), "Sonstige");
     EXPECT_EQ(page->List()->ItemText(14, 1), "6");
@@ -342,7 +342,7 @@ TEST_F(StatisticsPageTest, OthersRowShowsTheRemainingGenres)
 TEST_F(StatisticsPageTest, PrintsChartAndListDirectly)
 {
     TheViewState().statisticsTab = kStatGenre;
-    CStatistikDlg* page = Open();
+    StatisticsPage* page = Open();
     const std::string printed = folder.path() + "gedruckt.pdf";
     int dialogs = 0;
     OutputHooks::printDialog = [&](QWidget*, QPrinter& printer, int pageCount) {
@@ -388,10 +388,10 @@ TEST_F(StatisticsPageTest, PrintsChartAndListDirectly)
 TEST_F(StatisticsPageTest, Screenshots)
 {
     for (int set : {0, 1}) {
-        CStammdaten().WriteColorSet(set);
+        Settings().WriteColorSet(set);
         ApplyColourSet(set);
         frame.reset();
-        CStatistikDlg* page = Open();
+        StatisticsPage* page = Open();
         ASSERT_NE(page, nullptr);
         for (int tab = 0; tab < kStatisticsTabCount; ++tab) {
             ClickTab(*page, tab);

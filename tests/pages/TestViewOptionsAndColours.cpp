@@ -2,31 +2,31 @@
 #include "catalogue/Film.h"
 #include "catalogue/FilmTexts.h"
 #include "catalogue/Folders.h"
-#include "catalogue/Groups.h"
-#include "catalogue/Persons.h"
-#include "catalogue/Stammdaten.h"
+#include "catalogue/MasterDataEntry.h"
+#include "catalogue/Person.h"
+#include "catalogue/Settings.h"
 #include "catalogue/FilmFilter.h"
 #include "pages/FilmPage.h"
-#include "pages/OptionAnsichtDlg.h"
+#include "pages/ViewOptionsDialog.h"
 #include "pages/RegisterPages.h"
 #include "platform/gui/StandardControls.h"
 #include "platform/Messages.h"
 #include "shell/ColourDialog.h"
 #include "shell/ColourSets.h"
 #include "shell/Commands.h"
-#include "shell/MainFrame.h"
+#include "shell/MainWindow.h"
 #include "shell/SidePanel.h"
 #include "shell/StartupQuestions.h"
 #include "shell/ViewState.h"
-#include "store/VarBase.h"
+#include "store/BlockStore.h"
 #include "support/TempFolder.h"
 #include "texts/Language.h"
 #include "texts/Texts.h"
-#include "toolkit/AdressCtrl.h"
+#include "toolkit/CardView.h"
 #include "toolkit/ImageControls.h"
-#include "toolkit/JpgListCtrl.h"
-#include "toolkit/ListCtrl3.h"
-#include "toolkit/MessageBox.h"
+#include "toolkit/CoverList.h"
+#include "toolkit/MarkupList.h"
+#include "toolkit/MessageBoxDialog.h"
 #include "toolkit/Palette.h"
 
 #include <functional>
@@ -107,7 +107,7 @@ protected:
 
     void AddFilm(const std::string& number, const std::string& title, int year, int rating)
     {
-        CFilm film;
+        Film film;
         film.number = number;
         film.title = title;
         film.year = year;
@@ -116,28 +116,28 @@ protected:
         EXPECT_TRUE(film.Insert(true));
     }
 
-    CMainFrame& Frame()
+    MainWindow& Frame()
     {
         if (!frame) {
-            frame = std::make_unique<CMainFrame>();
-            auto* panel = new CMyDlgBar(frame.get());
-            EXPECT_TRUE(panel->Attach(CStammdaten().ColorSet()));
+            frame = std::make_unique<MainWindow>();
+            auto* panel = new SidePanel(frame.get());
+            EXPECT_TRUE(panel->Attach(Settings().ColorSet()));
             frame->resize(1000, 640);
             frame->show();
         }
         return *frame;
     }
 
-    CGalerieDlg* Open(int page)
+    FilmPage* Open(int page)
     {
         EXPECT_TRUE(Frame().ShowPage(page));
         QApplication::processEvents();
-        return dynamic_cast<CGalerieDlg*>(frame->Page());
+        return dynamic_cast<FilmPage*>(frame->Page());
     }
 
-    CGalerieDlg* FilmPage() const { return dynamic_cast<CGalerieDlg*>(frame->Page()); }
+    FilmPage* ShownFilmPage() const { return dynamic_cast<FilmPage*>(frame->Page()); }
 
-    static int RowOfKind(const COptionAnsichtDlg& dialog, int kind)
+    static int RowOfKind(const ViewOptionsDialog& dialog, int kind)
     {
         for (int row = 0; row < dialog.Fields()->ItemCount(); ++row)
             if (dialog.KindOfRow(row) == kind)
@@ -145,7 +145,7 @@ protected:
         return -1;
     }
 
-    static std::vector<int> RowKinds(const COptionAnsichtDlg& dialog)
+    static std::vector<int> RowKinds(const ViewOptionsDialog& dialog)
     {
         std::vector<int> kinds;
         for (int row = 0; row < dialog.Fields()->ItemCount(); ++row)
@@ -161,7 +161,7 @@ protected:
     }
 
     TempFolder folder;
-    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<MainWindow> frame;
 };
 
 // ---- column order and widths as read from the settings ----
@@ -214,7 +214,7 @@ TEST_F(ViewAndColourTest, ListModeOffersEveryFieldInColumnOrderWithWidths)
     FilmViewOptions options = ReadFilmViewOptions(true);
     options.order = {7, 4};
     options.widths[7] = 33;
-    COptionAnsichtDlg dialog(true, options);
+    ViewOptionsDialog dialog(true, options);
     ASSERT_TRUE(dialog.Create());
     ASSERT_NE(dialog.Fields(), nullptr);
     const std::vector<int> kinds = RowKinds(dialog);
@@ -229,19 +229,19 @@ TEST_F(ViewAndColourTest, ListModeOffersEveryFieldInColumnOrderWithWidths)
     EXPECT_EQ(dialog.Fields()->ItemText(0, 1), "33");
     // No column count in list mode; the field list took the place of the drop-down and
     // the label its text.
-    EXPECT_FALSE(dialog.Item(COptionAnsichtDlg::kColumns)->isVisibleTo(&dialog));
-    EXPECT_FALSE(dialog.Item(COptionAnsichtDlg::kColumnsLabel)->isVisibleTo(&dialog));
-    EXPECT_EQ(WindowText(dialog.Item(COptionAnsichtDlg::kFieldsLabel)), "Spalten:");
-    EXPECT_EQ(dialog.Item(COptionAnsichtDlg::kFieldsLabel)->y(),
-              dialog.Item(COptionAnsichtDlg::kColumnsLabel)->y());
-    EXPECT_TRUE(dialog.Item(COptionAnsichtDlg::kUp)->isVisibleTo(&dialog));
+    EXPECT_FALSE(dialog.Item(ViewOptionsDialog::kColumns)->isVisibleTo(&dialog));
+    EXPECT_FALSE(dialog.Item(ViewOptionsDialog::kColumnsLabel)->isVisibleTo(&dialog));
+    EXPECT_EQ(WindowText(dialog.Item(ViewOptionsDialog::kFieldsLabel)), "Spalten:");
+    EXPECT_EQ(dialog.Item(ViewOptionsDialog::kFieldsLabel)->y(),
+              dialog.Item(ViewOptionsDialog::kColumnsLabel)->y());
+    EXPECT_TRUE(dialog.Item(ViewOptionsDialog::kUp)->isVisibleTo(&dialog));
     EXPECT_EQ(dialog.WidthField()->text(), "33"); // the first row is selected
 }
 
 TEST_F(ViewAndColourTest, GalleryModeOffersFourteenFieldsAndTheColumnCount)
 {
-    CStammdaten().WriteSpalten(5);
-    COptionAnsichtDlg dialog(false, ReadFilmViewOptions(false));
+    Settings().WriteGalleryColumnCount(5);
+    ViewOptionsDialog dialog(false, ReadFilmViewOptions(false));
     ASSERT_TRUE(dialog.Create());
     const std::vector<int> kinds = RowKinds(dialog);
     EXPECT_EQ(kinds, (std::vector<int>{0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
@@ -251,7 +251,7 @@ TEST_F(ViewAndColourTest, GalleryModeOffersFourteenFieldsAndTheColumnCount)
     EXPECT_EQ(box->itemText(0).toStdString(), "2 Spalten");
     EXPECT_EQ(box->itemData(6).toInt(), 8 * 256 + 255);
     EXPECT_EQ(box->currentText().toStdString(), "5 Spalten");
-    for (int id : {COptionAnsichtDlg::kUp, COptionAnsichtDlg::kDown, COptionAnsichtDlg::kWidth})
+    for (int id : {ViewOptionsDialog::kUp, ViewOptionsDialog::kDown, ViewOptionsDialog::kWidth})
         EXPECT_FALSE(dialog.Item(id)->isVisibleTo(&dialog)) << id;
     // The title always heads a card: its row cannot be unchecked.
     const int title = RowOfKind(dialog, 2);
@@ -262,11 +262,11 @@ TEST_F(ViewAndColourTest, GalleryModeOffersFourteenFieldsAndTheColumnCount)
 
 TEST_F(ViewAndColourTest, ListChangesReachTheFilmPageAndTheSettings)
 {
-    CGalerieDlg* page = Open(kPageFilmList);
+    FilmPage* page = Open(kPageFilmList);
     ASSERT_EQ(page->ShownKinds(), (std::vector<int>{1, 4, 5, 6, 7}));
     EXPECT_TRUE(Frame().CommandEnabled(cmd::kViewOptions));
-    WithModal<COptionAnsichtDlg>(
-        [&](COptionAnsichtDlg& d) {
+    WithModal<ViewOptionsDialog>(
+        [&](ViewOptionsDialog& d) {
             // "Genre" off, "Nummer" on and moved to the front, "Jahrgang" 12 digits wide.
             d.Fields()->SetCheck(RowOfKind(d, 7), false);
             d.Fields()->SetCheck(RowOfKind(d, 0), true);
@@ -283,7 +283,7 @@ TEST_F(ViewAndColourTest, ListChangesReachTheFilmPageAndTheSettings)
         },
         [&] { Frame().RunCommand(cmd::kViewOptions); });
     QApplication::processEvents(); // 32852 builds the page anew
-    page = FilmPage();
+    page = ShownFilmPage();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->ShownKinds(), (std::vector<int>{1, 0, 4, 5, 6}));
     const int unit =
@@ -301,25 +301,25 @@ TEST_F(ViewAndColourTest, ListChangesReachTheFilmPageAndTheSettings)
     EXPECT_EQ(stored.order[14], 13);
     EXPECT_EQ(stored.widths[4], 12);
     EXPECT_EQ(stored.flags[7], 0);
-    EXPECT_EQ(CStammdaten().GetLocalString("ListField0"), "1,1,0,0,1,1,1,0,0,0,0,0,0,0,0");
+    EXPECT_EQ(Settings().GetLocalString("ListField0"), "1,1,0,0,1,1,1,0,0,0,0,0,0,0,0");
 
     // Cancel changes nothing and keeps the page.
-    WithModal<COptionAnsichtDlg>([](COptionAnsichtDlg& d) { d.Fields()->SetCheck(0, false); },
+    WithModal<ViewOptionsDialog>([](ViewOptionsDialog& d) { d.Fields()->SetCheck(0, false); },
                                  [&] { Frame().RunCommand(cmd::kViewOptions); });
     QApplication::processEvents();
-    EXPECT_EQ(FilmPage(), page);
-    EXPECT_EQ(CStammdaten().GetLocalString("ListField0"), "1,1,0,0,1,1,1,0,0,0,0,0,0,0,0");
+    EXPECT_EQ(ShownFilmPage(), page);
+    EXPECT_EQ(Settings().GetLocalString("ListField0"), "1,1,0,0,1,1,1,0,0,0,0,0,0,0,0");
 }
 
 TEST_F(ViewAndColourTest, DraggedWidthsAreTheDialogsStartAndSurviveIt)
 {
-    CGalerieDlg* page = Open(kPageFilmList);
-    CJpgListCtrl2* list = page->List();
+    FilmPage* page = Open(kPageFilmList);
+    CoverList* list = page->List();
     const int unit = QFontMetrics(list->ListFont().ToQFont(), list).horizontalAdvance("0000") / 4;
     list->SetColumnWidth(1, 30 * unit + 14); // "Jahrgang"
     list->SetUserResized(true);
-    WithModal<COptionAnsichtDlg>(
-        [&](COptionAnsichtDlg& d) {
+    WithModal<ViewOptionsDialog>(
+        [&](ViewOptionsDialog& d) {
             EXPECT_EQ(d.Fields()->ItemText(RowOfKind(d, 4), 1), "30");
             d.Fields()->SelectOnly(RowOfKind(d, 5));
             d.WidthField()->setText("9");
@@ -335,10 +335,10 @@ TEST_F(ViewAndColourTest, DraggedWidthsAreTheDialogsStartAndSurviveIt)
 
 TEST_F(ViewAndColourTest, GalleryChangesReachTheCards)
 {
-    CGalerieDlg* page = Open(kPageGallery);
+    FilmPage* page = Open(kPageGallery);
     EXPECT_EQ(page->Grid()->VisibleColumns(), 3);
-    WithModal<COptionAnsichtDlg>(
-        [&](COptionAnsichtDlg& d) {
+    WithModal<ViewOptionsDialog>(
+        [&](ViewOptionsDialog& d) {
             for (int row = 0; row < d.Fields()->ItemCount(); ++row)
                 d.Fields()->SetCheck(row, false);
             d.Fields()->SetCheck(RowOfKind(d, 4), true); // "Jahrgang"
@@ -347,16 +347,16 @@ TEST_F(ViewAndColourTest, GalleryChangesReachTheCards)
         },
         [&] { Frame().RunCommand(cmd::kViewOptions); });
     QApplication::processEvents();
-    page = FilmPage();
+    page = ShownFilmPage();
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(page->ListMode());
     EXPECT_EQ(page->Grid()->VisibleColumns(), 6);
-    EXPECT_EQ(CStammdaten().Spalten(), 6);
+    EXPECT_EQ(Settings().GalleryColumnCount(), 6);
     const AdressCard& card = page->Grid()->Card(0);
     EXPECT_EQ(card.lines[0], "Apfel");
     EXPECT_EQ(card.lines[1], "1999");
     EXPECT_EQ(card.lines[2], "");
-    EXPECT_EQ(CStammdaten().GetLocalString("ListField1"), "0,0,1,0,1,0,0,0,0,0,0,0,0,0,0");
+    EXPECT_EQ(Settings().GetLocalString("ListField1"), "0,0,1,0,1,0,0,0,0,0,0,0,0,0,0");
 }
 
 TEST_F(ViewAndColourTest, ViewOptionsFromAnotherPageUseTheLastMode)
@@ -365,8 +365,8 @@ TEST_F(ViewAndColourTest, ViewOptionsFromAnotherPageUseTheLastMode)
     Frame().ShowPage(kPageOptions);
     ASSERT_TRUE(Frame().CommandEnabled(cmd::kViewOptions));
     bool gallery = false;
-    WithModal<COptionAnsichtDlg>(
-        [&](COptionAnsichtDlg& d) {
+    WithModal<ViewOptionsDialog>(
+        [&](ViewOptionsDialog& d) {
             gallery = d.ColumnsBox()->isVisibleTo(&d);
             d.ColumnsBox()->setCurrentIndex(0);
             Click(d.Item(IDOK));
@@ -374,7 +374,7 @@ TEST_F(ViewAndColourTest, ViewOptionsFromAnotherPageUseTheLastMode)
         [&] { Frame().RunCommand(cmd::kViewOptions); });
     QApplication::processEvents();
     EXPECT_TRUE(gallery);
-    EXPECT_EQ(CStammdaten().Spalten(), 2);
+    EXPECT_EQ(Settings().GalleryColumnCount(), 2);
     EXPECT_EQ(TheViewState().currentPage, kPageOptions); // the page stays
 }
 
@@ -397,8 +397,8 @@ TEST_F(ViewAndColourTest, EachColourSetPaintsThePageAndTheSidePanel)
         SCOPED_TRACE(set);
         ApplyColourSet(set);
         frame.reset();
-        CStammdaten().WriteColorSet(set);
-        CGalerieDlg* page = Open(kPageFilmList);
+        Settings().WriteColorSet(set);
+        FilmPage* page = Open(kPageFilmList);
         ASSERT_NE(page, nullptr);
         const SetColours& want = kSetColours[set];
         EXPECT_EQ(Palette().headerColour, want.header);
@@ -409,7 +409,7 @@ TEST_F(ViewAndColourTest, EachColourSetPaintsThePageAndTheSidePanel)
         const QPoint band = page->mapTo(frame.get(), QPoint(page->width() - 20, 4));
         EXPECT_EQ(QColor(shot.pixel(band)), want.header);
         // Side panel: low in the panel, below the links.
-        QWidget* panel = frame->findChild<CMyDlgBar*>();
+        QWidget* panel = frame->findChild<SidePanel*>();
         ASSERT_NE(panel, nullptr);
         const QPoint side = panel->mapTo(frame.get(), QPoint(4, panel->height() - 4));
         EXPECT_EQ(QColor(shot.pixel(side)), want.sidePanel);
@@ -428,17 +428,17 @@ TEST_F(ViewAndColourTest, ColourDialogChoosesBySetLinkOrPicture)
         int chosen;
     };
     const Case cases[] = {
-        {"link Weiss", CFarbenDlg::kLinks[1], 1},
-        {"link Blau", CFarbenDlg::kLinks[2], 2},
-        {"picture Kinofarben", CFarbenDlg::kPictures[0], 0},
-        {"picture Blau", CFarbenDlg::kPictures[2], 2},
+        {"link Weiss", ColourDialog::kLinks[1], 1},
+        {"link Blau", ColourDialog::kLinks[2], 2},
+        {"picture Kinofarben", ColourDialog::kPictures[0], 0},
+        {"picture Blau", ColourDialog::kPictures[2], 2},
         {"cancelled", 0, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         int chosen = -3;
-        WithModal<CFarbenDlg>(
-            [&](CFarbenDlg& d) {
+        WithModal<ColourDialog>(
+            [&](ColourDialog& d) {
                 if (c.control)
                     Click(d.Item(c.control));
             },
@@ -446,10 +446,10 @@ TEST_F(ViewAndColourTest, ColourDialogChoosesBySetLinkOrPicture)
         EXPECT_EQ(chosen, c.chosen);
     }
     // Each picture shows its set's header band; the set in use says so.
-    CFarbenDlg dialog(1);
+    ColourDialog dialog(1);
     ASSERT_TRUE(dialog.Create());
     for (int set = 0; set < kColourSetCount; ++set) {
-        CImageResizeCtrl* picture = dialog.Picture(set);
+        LabelledImage* picture = dialog.Picture(set);
         ASSERT_NE(picture, nullptr);
         const QImage& image = picture->Picture();
         ASSERT_FALSE(image.isNull());
@@ -462,10 +462,10 @@ TEST_F(ViewAndColourTest, ColourDialogChoosesBySetLinkOrPicture)
 
 TEST_F(ViewAndColourTest, ColourChoiceAppliesAtOnceAndOnlyWhenChanged)
 {
-    CGalerieDlg* page = Open(kPageFilmList);
+    FilmPage* page = Open(kPageFilmList);
     auto choose = [&](int control) {
-        WithModal<CFarbenDlg>(
-            [&](CFarbenDlg& d) {
+        WithModal<ColourDialog>(
+            [&](ColourDialog& d) {
                 if (control)
                     Click(d.Item(control));
             },
@@ -474,54 +474,54 @@ TEST_F(ViewAndColourTest, ColourChoiceAppliesAtOnceAndOnlyWhenChanged)
     };
     ASSERT_TRUE(Frame().CommandEnabled(cmd::kColourChoice));
     // Another set: stored, applied, the page and the side panel rebuilt in its colours.
-    choose(CFarbenDlg::kLinks[2]);
-    EXPECT_EQ(CStammdaten().ColorSet(), 2);
-    EXPECT_EQ(CStammdaten().FarbeFragen(), 0);
+    choose(ColourDialog::kLinks[2]);
+    EXPECT_EQ(Settings().ColorSet(), 2);
+    EXPECT_EQ(Settings().AskColourSet(), 0);
     EXPECT_EQ(Palette().headerColour, kSetColours[2].header);
-    EXPECT_NE(FilmPage(), page);
-    page = FilmPage();
+    EXPECT_NE(ShownFilmPage(), page);
+    page = ShownFilmPage();
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(frame->findChild<CMyDlgBar*>()->barBackground, kSetColours[2].sidePanel);
+    EXPECT_EQ(frame->findChild<SidePanel*>()->barBackground, kSetColours[2].sidePanel);
     const QImage shot = frame->grab().toImage();
     EXPECT_EQ(QColor(shot.pixel(page->mapTo(frame.get(), QPoint(page->width() - 20, 4)))),
               kSetColours[2].header);
     // The same set again, or cancelling: nothing changes, the page stays.
-    choose(CFarbenDlg::kPictures[2]);
-    EXPECT_EQ(FilmPage(), page);
+    choose(ColourDialog::kPictures[2]);
+    EXPECT_EQ(ShownFilmPage(), page);
     choose(0);
-    EXPECT_EQ(FilmPage(), page);
-    EXPECT_EQ(CStammdaten().ColorSet(), 2);
+    EXPECT_EQ(ShownFilmPage(), page);
+    EXPECT_EQ(Settings().ColorSet(), 2);
 }
 
 // The colour question of the first start is asked at the first start and not again.
 TEST_F(ViewAndColourTest, FirstStartColourQuestionShownOnce)
 {
     int shown = 0;
-    const auto saved = CMainFrame::colourDialog;
-    CMainFrame::colourDialog = [&](QWidget*) {
+    const auto saved = MainWindow::colourDialog;
+    MainWindow::colourDialog = [&](QWidget*) {
         ++shown;
         return -1;
     };
     for (int start = 0; start < 3; ++start) {
-        CMainFrame startFrame;
+        MainWindow startFrame;
         startFrame.ShowPage(kPageFilmList);
         AskColourSetWhenPending(startFrame);
         QApplication::processEvents();
     }
     EXPECT_EQ(shown, 1);
-    CMainFrame::colourDialog = saved;
+    MainWindow::colourDialog = saved;
 }
 
 TEST_F(ViewAndColourTest, ColourSetOutOfRangeStartsWithTheDefaultSet)
 {
-    CStammdaten().WriteLocalString("ColorSet", "7");
+    Settings().WriteLocalString("ColorSet", "7");
     ApplyColourSet(2);
     EXPECT_FALSE(ApplyColourSet(7)); // changes nothing
     EXPECT_EQ(Palette().headerColour, kSetColours[2].header);
-    ApplyColourSet(CStammdaten().ColorSet());
+    ApplyColourSet(Settings().ColorSet());
     EXPECT_EQ(Palette().headerColour, kSetColours[0].header);
     Open(kPageGallery); // the side panel and the page are built without trouble
-    EXPECT_EQ(frame->findChild<CMyDlgBar*>()->barBackground, kSetColours[0].sidePanel);
+    EXPECT_EQ(frame->findChild<SidePanel*>()->barBackground, kSetColours[0].sidePanel);
 }
 
 TEST_F(ViewAndColourTest, Screenshots)
@@ -533,13 +533,13 @@ TEST_F(ViewAndColourTest, Screenshots)
         SetCurrentLanguage(language);
         const QString suffix = language == kFrench ? "fr" : "de";
         for (bool listMode : {true, false}) {
-            COptionAnsichtDlg dialog(listMode, ReadFilmViewOptions(listMode));
+            ViewOptionsDialog dialog(listMode, ReadFilmViewOptions(listMode));
             ASSERT_TRUE(dialog.Create());
             dialog.show();
             QApplication::processEvents();
             Screenshot(&dialog, QString("view_options_%1_%2").arg(listMode ? "list" : "gallery", suffix));
         }
-        CFarbenDlg colours(0);
+        ColourDialog colours(0);
         ASSERT_TRUE(colours.Create());
         colours.show();
         QApplication::processEvents();

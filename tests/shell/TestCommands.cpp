@@ -6,7 +6,7 @@
 #include "shell/Toolbar.h"
 #include "texts/Language.h"
 #include "texts/Texts.h"
-#include "toolkit/MessageBox.h"
+#include "toolkit/MessageBoxDialog.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -659,10 +659,10 @@ TEST_F(TranslatedMenuTest, EveryCommandTextHasAFrenchTranslation)
     }
 }
 
-TEST(CMyMenuTest, TrackReturnsTheChosenCommand)
+TEST(PopupMenuTest, TrackReturnsTheChosenCommand)
 {
     const QImage strip = MakeStrip(16, 4);
-    CMyMenu menu(strip);
+    PopupMenu menu(strip);
     menu.AppendItem(0, "Alle Filme\t12");
     menu.AppendSeparator();
     menu.AppendItem(4711, "Drama\t3", 2);
@@ -707,7 +707,7 @@ TEST(ToolbarTest, ButtonsShowToolbarTextPromptAndImage)
     TheCommandImages().Clear();
     FillCommandImages();
     Target target;
-    CMyToolbar toolbar;
+    Toolbar toolbar;
     toolbar.SetImageStrip(MakeStrip(24, 50));
     ASSERT_TRUE(toolbar.Create(&target, kFilmListToolbar));
     toolbar.resize(1200, 70);
@@ -753,7 +753,7 @@ TEST(ToolbarTest, ButtonsShowToolbarTextPromptAndImage)
 TEST(ToolbarTest, CommandWithoutLineFeedShowsItsWholeTextOnButtonAndTooltip)
 {
     Target target;
-    CMyToolbar toolbar;
+    Toolbar toolbar;
     ASSERT_TRUE(toolbar.Create(&target, {53262, 0, 32857}));
     QToolButton* button = toolbar.Button(32857);
     ASSERT_NE(button, nullptr);
@@ -766,7 +766,7 @@ TEST(ToolbarTest, CommandWithoutImageTakesImageZeroAndPageBitmapGoesInOrder)
     TheCommandImages().Clear();
     FillCommandImages();
     Target target;
-    CMyToolbar fromStrip;
+    Toolbar fromStrip;
     fromStrip.SetImageStrip(MakeStrip(24, 50));
     ASSERT_TRUE(fromStrip.Create(&target, {32822, 0, 32775}));
     EXPECT_EQ(CentreOf(fromStrip.Button(32822)->icon(), {24, 24}), StripColour(0));
@@ -776,7 +776,7 @@ TEST(ToolbarTest, CommandWithoutImageTakesImageZeroAndPageBitmapGoesInOrder)
     bitmap.fill(QColor(255, 0, 255));
     for (int i = 0; i < 3; ++i)
         QPainter(&bitmap).fillRect(i * 22 + 4, 4, 14, 12, QColor(StripColour(i + 5)));
-    CMyToolbar fromBitmap;
+    Toolbar fromBitmap;
     ASSERT_TRUE(fromBitmap.Create(&target, {32775, 0, 32799, 32801}, bitmap));
     EXPECT_EQ(fromBitmap.iconSize(), QSize(22, 20));
     const struct
@@ -794,7 +794,7 @@ TEST(ToolbarTest, CommandWithoutImageTakesImageZeroAndPageBitmapGoesInOrder)
 TEST(ToolbarTest, ClickPostsTheCommandToTheTarget)
 {
     Target target;
-    CMyToolbar toolbar;
+    Toolbar toolbar;
     ASSERT_TRUE(toolbar.Create(&target, kFilmListToolbar));
     toolbar.resize(1200, 70);
     toolbar.show();
@@ -811,14 +811,14 @@ TEST(ToolbarTest, ClickPostsTheCommandToTheTarget)
     ProcessPosted();
     EXPECT_EQ(target.commands, (std::vector<int>{32799}));
 
-    CMyToolbar onlySeparators;
+    Toolbar onlySeparators;
     EXPECT_FALSE(onlySeparators.Create(&target, {0, 0}));
 }
 
 TEST(ToolbarTest, DropDownOf32887OpensMenu187AndPostsTheChoice)
 {
     Target target;
-    CMyToolbar toolbar;
+    Toolbar toolbar;
     ASSERT_TRUE(toolbar.Create(&target, kFilmListToolbar));
     toolbar.SetDropDown(32887, 187);
     toolbar.resize(1200, 70);
@@ -857,7 +857,7 @@ TEST(ToolbarTest, DropDownWithoutMenuResourceSaysSo)
         return IDOK;
     });
     Target target;
-    CMyToolbar toolbar;
+    Toolbar toolbar;
     ASSERT_TRUE(toolbar.Create(&target, kFilmListToolbar));
     toolbar.SetDropDown(32887, 999);
     toolbar.show();

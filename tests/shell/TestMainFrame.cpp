@@ -1,19 +1,19 @@
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Folders.h"
-#include "catalogue/Groups.h"
-#include "catalogue/Stammdaten.h"
+#include "catalogue/MasterDataEntry.h"
+#include "catalogue/Settings.h"
 #include "shell/Application.h"
-#include "shell/MainFrame.h"
+#include "shell/MainWindow.h"
 #include "shell/Pages.h"
 #include "shell/StartupQuestions.h"
 #include "shell/ViewState.h"
 #include "platform/SharedFile.h"
 #include "platform/gui/WindowMessage.h"
-#include "store/VarBase.h"
+#include "store/BlockStore.h"
 #include "support/TempFolder.h"
 #include "texts/Texts.h"
-#include "toolkit/MessageBox.h"
-#include "toolkit/NewDialog.h"
+#include "toolkit/MessageBoxDialog.h"
+#include "toolkit/TemplateDialog.h"
 
 #include <gtest/gtest.h>
 #include <QCloseEvent>
@@ -59,22 +59,22 @@ TEST_F(MainFrameTest, VersionSwitchWritesTheBuildsVersion)
 
 TEST_F(MainFrameTest, HiddenHelpPanelIsStoredForTheNextStart)
 {
-    ASSERT_TRUE(CUniStammdaten().WriteShowHelp(1));
+    ASSERT_TRUE(Settings().WriteShowHelp(1));
     ConnectHelpPanelSetting();
-    EXPECT_TRUE(CNewDialog::HelpShown());
-    CNewDialog dialog(39990);
+    EXPECT_TRUE(TemplateDialog::HelpShown());
+    TemplateDialog dialog(39990);
     ASSERT_TRUE(dialog.Create());
-    SendMessage(&dialog, WM_COMMAND, MakeWParam(CNewDialog::kHelpPanel, BN_CLICKED), 0);
-    EXPECT_EQ(CUniStammdaten().ShowHelp(), 0);
-    SendMessage(&dialog, WM_COMMAND, MakeWParam(CNewDialog::kHelpPanel, BN_CLICKED), 0);
-    EXPECT_EQ(CUniStammdaten().ShowHelp(), 1);
-    CNewDialog::SetHelpShownKeeper(nullptr);
-    CNewDialog::SetHelpShown(true);
+    SendMessage(&dialog, WM_COMMAND, MakeWParam(TemplateDialog::kHelpPanel, BN_CLICKED), 0);
+    EXPECT_EQ(Settings().ShowHelp(), 0);
+    SendMessage(&dialog, WM_COMMAND, MakeWParam(TemplateDialog::kHelpPanel, BN_CLICKED), 0);
+    EXPECT_EQ(Settings().ShowHelp(), 1);
+    TemplateDialog::SetHelpShownKeeper(nullptr);
+    TemplateDialog::SetHelpShown(true);
 }
 
 TEST_F(MainFrameTest, HistoryAndBack)
 {
-    CMainFrame frame;
+    MainWindow frame;
     // The first page has nothing to go back to (not the options page that was never shown).
     ASSERT_TRUE(frame.ShowPage(kPageGallery));
     EXPECT_TRUE(TheViewState().pageHistory.empty());
@@ -83,7 +83,7 @@ TEST_F(MainFrameTest, HistoryAndBack)
     ASSERT_TRUE(frame.ShowPage(kPageGallery));
     EXPECT_EQ(TheViewState().pageHistory, (std::vector<int>{2, 3}));
     // Showing the page already shown re-creates it without a history entry.
-    CMainChildDlg* before = frame.Page();
+    MainPage* before = frame.Page();
     ASSERT_TRUE(frame.ShowPage(kPageGallery));
     EXPECT_NE(frame.Page(), before);
     EXPECT_EQ(TheViewState().pageHistory.size(), 2u);
@@ -100,7 +100,7 @@ TEST_F(MainFrameTest, HistoryAndBack)
 
 TEST_F(MainFrameTest, FilmPageCommandFollowsTheLastMode)
 {
-    CMainFrame frame;
+    MainWindow frame;
     frame.ShowPage(kPageFilmList);
     frame.ShowPage(kPagePersons);
     frame.RunCommand(32852);
@@ -113,7 +113,7 @@ TEST_F(MainFrameTest, FilmPageCommandFollowsTheLastMode)
 
 TEST_F(MainFrameTest, BackIsEnabledOnlyWithHistory)
 {
-    CMainFrame frame;
+    MainWindow frame;
     EXPECT_FALSE(frame.CommandEnabled(53262));
     frame.ShowPage(kPageOptions);
     EXPECT_FALSE(frame.CommandEnabled(53262));
@@ -126,20 +126,20 @@ TEST_F(MainFrameTest, ClosingStoresTheStartPage)
 {
     const std::pair<int, int> cases[] = {{kPageDetails, 2}, {kPagePersons, 6}, {kPageManual, 2}, {kPageOptions, 0}};
     for (const auto& [page, lastChild] : cases) {
-        CMainFrame frame;
+        MainWindow frame;
         frame.ShowPage(page);
         frame.close();
-        EXPECT_EQ(CStammdaten().LastChild(), lastChild) << page;
+        EXPECT_EQ(Settings().LastChild(), lastChild) << page;
     }
 }
 
 TEST_F(MainFrameTest, PagesScaleTheirControls)
 {
-    CMainFrame frame;
+    MainWindow frame;
     frame.resize(1000, 700);
     frame.show(); // hidden widgets get their resize events only when shown
     frame.ShowPage(kPageOptions);
-    CMainChildDlg* page = frame.Page();
+    MainPage* page = frame.Page();
     ASSERT_NE(page, nullptr);
     QWidget* heading = page->Item(1010);
     ASSERT_NE(heading, nullptr);
@@ -167,29 +167,29 @@ TEST_F(MainFrameTest, OneTimeStartQuestionsAreKeptUntilUsed)
         shown.push_back(text);
         return answer;
     });
-    CMainFrame frame;
+    MainWindow frame;
     frame.ShowPage(kPageGallery);
 
     // Colour question: nothing to show yet, so "FarbeFragen" stays on.
     EXPECT_FALSE(frame.CommandEnabled(32892));
     frame.RunCommand(32892);
     SendMessage(&frame, WM_COMMAND, 32892, 0);
-    EXPECT_EQ(CStammdaten().FarbeFragen(), 1);
+    EXPECT_EQ(Settings().AskColourSet(), 1);
     int asked = 0;
-    int result = CMainFrame::kColourDialogNotShown;
-    CMainFrame::colourDialog = [&](QWidget*) {
+    int result = MainWindow::kColourDialogNotShown;
+    MainWindow::colourDialog = [&](QWidget*) {
         ++asked;
         return result;
     };
     // A dialog that could not be built has not asked.
     SendMessage(&frame, WM_COMMAND, 32892, 0);
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(CStammdaten().FarbeFragen(), 1);
+    EXPECT_EQ(Settings().AskColourSet(), 1);
     result = -1; // shown and cancelled: asked
     SendMessage(&frame, WM_COMMAND, 32892, 0);
     EXPECT_EQ(asked, 2);
-    EXPECT_EQ(CStammdaten().FarbeFragen(), 0);
-    CMainFrame::colourDialog = nullptr;
+    EXPECT_EQ(Settings().AskColourSet(), 0);
+    MainWindow::colourDialog = nullptr;
 
     // Takeover: a previous version with a film file.
     SetOldVersionFolder(folder.path() + "alt/");
@@ -222,11 +222,11 @@ TEST_F(MainFrameTest, OneTimeStartQuestionsAreKeptUntilUsed)
         for (int text : step.texts)
             expected.push_back(LoadText(text));
         EXPECT_EQ(shown, expected);
-        EXPECT_EQ(CStammdaten().GetGlobalInt("UebernahmeFragen", 0), step.pending);
+        EXPECT_EQ(Settings().GetGlobalInt("UebernahmeFragen", 0), step.pending);
         EXPECT_EQ(TheViewState().currentPage, step.page);
     }
     // Without the film file nothing is asked, even with an offer pending.
-    CStammdaten().WriteGlobalInt("UebernahmeFragen", 1);
+    Settings().WriteGlobalInt("UebernahmeFragen", 1);
     ResetOldVersionFolder();
     SetOldVersionFolder(folder.path() + "leer/");
     shown.clear();

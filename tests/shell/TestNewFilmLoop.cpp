@@ -1,6 +1,6 @@
 #include "catalogue/Folders.h"
 #include "shell/Commands.h"
-#include "shell/MainFrame.h"
+#include "shell/MainWindow.h"
 #include "shell/ViewState.h"
 #include "support/TempFolder.h"
 
@@ -20,7 +20,7 @@ TEST(NewFilmLoop, MainWindowRepeatsUntilClosed)
     std::vector<uint32_t> films = {41, 42};
     int calls = 0;
     int shownAfter = -1, shownWithout = -1;
-    CMainFrame::newFilm = [&](QWidget*, uint32_t& id) {
+    MainWindow::newFilm = [&](QWidget*, uint32_t& id) {
         ++calls;
         if (films.empty())
             return false;
@@ -29,7 +29,7 @@ TEST(NewFilmLoop, MainWindowRepeatsUntilClosed)
         return true;
     };
     {
-        CMainFrame frame;
+        MainWindow frame;
         ASSERT_TRUE(frame.ShowPage(kPageDetails));
         ASSERT_TRUE(frame.CommandEnabled(cmd::kNewFilm));
         frame.RunCommand(cmd::kNewFilm);
@@ -39,7 +39,7 @@ TEST(NewFilmLoop, MainWindowRepeatsUntilClosed)
         frame.RunCommand(cmd::kNewFilm);
         shownWithout = TheViewState().currentPage;
     }
-    CMainFrame::newFilm = nullptr;
+    MainWindow::newFilm = nullptr;
     SetProgramFolder("");
     EXPECT_EQ(calls, 4);
     EXPECT_EQ(shownAfter, kPageGallery);

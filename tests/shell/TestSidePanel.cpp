@@ -1,16 +1,16 @@
 #include "catalogue/Film.h"
 #include "catalogue/Folders.h"
-#include "catalogue/Groups.h"
-#include "catalogue/Stammdaten.h"
+#include "catalogue/MasterDataEntry.h"
+#include "catalogue/Settings.h"
 #include "platform/gui/StandardControls.h"
 #include "shell/ColourSets.h"
 #include "shell/Commands.h"
-#include "shell/MainFrame.h"
+#include "shell/MainWindow.h"
 #include "shell/MenuBuilder.h"
 #include "shell/Pages.h"
 #include "shell/SidePanel.h"
 #include "shell/ViewState.h"
-#include "store/VarBase.h"
+#include "store/BlockStore.h"
 #include "support/TempFolder.h"
 #include "toolkit/GroupList.h"
 #include "toolkit/ImageControls.h"
@@ -36,11 +36,11 @@ void Screenshot(QWidget* w, const QString& name)
 }
 
 // A film page that takes the panel's changes itself and records them.
-class RecordingFilmPage : public CMainChildDlg
+class RecordingFilmPage : public MainPage
 {
 public:
     explicit RecordingFilmPage(std::vector<int>* tabs)
-        : CMainChildDlg(DescribePage(kPageGallery).templateId, DescribePage(kPageGallery).menuId,
+        : MainPage(DescribePage(kPageGallery).templateId, DescribePage(kPageGallery).menuId,
                         DescribePage(kPageGallery).toolbar),
           m_tabs(tabs)
     {
@@ -48,7 +48,7 @@ public:
     bool OnMessage(unsigned message, WPARAM wParam, LPARAM lParam, LRESULT& result) override
     {
         if (message != kMsgFilmPageTab)
-            return CMainChildDlg::OnMessage(message, wParam, lParam, result);
+            return MainPage::OnMessage(message, wParam, lParam, result);
         m_tabs->push_back(static_cast<int>(wParam));
         result = 1;
         return true;
@@ -96,25 +96,25 @@ protected:
 
     static uint32_t InsertGroup(int32_t kind, const std::string& name, int symbol)
     {
-        CGruppen group;
+        MasterDataEntry group;
         group.kind = kind;
         group.name = name;
         group.symbol = symbol;
         EXPECT_TRUE(group.Insert(true));
         return group.id;
     }
-    static void InsertFilm(const std::string& title, const CMyDWordArray& genres)
+    static void InsertFilm(const std::string& title, const IdList& genres)
     {
-        CFilm film;
+        Film film;
         film.title = title;
         film.genreIds = genres;
         EXPECT_TRUE(film.Insert(true));
     }
 
     // The main window with its side panel.
-    CMyDlgBar* Build(CMainFrame& frame, int colourSet = 0)
+    SidePanel* Build(MainWindow& frame, int colourSet = 0)
     {
-        auto* panel = new CMyDlgBar(&frame);
+        auto* panel = new SidePanel(&frame);
         EXPECT_TRUE(panel->Attach(colourSet));
         frame.resize(1000, 700);
         return panel;
@@ -122,17 +122,17 @@ protected:
 
     // Opens the genre menu through its drop-down part; the hook records the menu's
     // entries and answers with the given command.
-    std::vector<std::string> OpenGenreMenu(CMyDlgBar* panel, int answer = 0, QPoint* shownAt = nullptr)
+    std::vector<std::string> OpenGenreMenu(SidePanel* panel, int answer = 0, QPoint* shownAt = nullptr)
     {
         std::vector<std::string> texts;
-        panel->trackMenu = [&](CMyMenu& menu, const QPoint& at) {
+        panel->trackMenu = [&](PopupMenu& menu, const QPoint& at) {
             for (const QAction* action : menu.Menu()->actions())
                 texts.push_back(action->text().toStdString());
             if (shownAt)
                 *shownAt = at;
             return answer;
         };
-        CImage32Button* button = panel->GenreButton();
+        DropDownImageButton* button = panel->GenreButton();
         QTest::mousePress(button, Qt::LeftButton, {}, button->DropDownRect().center());
         QTest::mouseRelease(button, Qt::LeftButton, {}, button->DropDownRect().center());
         return texts;
@@ -146,13 +146,13 @@ protected:
 TEST_F(SidePanelTest, GenreMenuCountsFilmsPerGenre)
 {
     FillCatalogue();
-    CMainFrame frame;
-    CMyDlgBar* panel = Build(frame);
+    MainWindow frame;
+    SidePanel* panel = Build(frame);
     QPoint shownAt;
     const std::vector<std::string> texts = OpenGenreMenu(panel, 0, &shownAt);
     // Genres in list order; the unused genre without a count; the medium not at all.
     EXPECT_EQ(texts, (std::vector<std::string>{"Alle Filme\t3", "Action\t1", "Drama\t2", "Western"}));
-    CImage32Button* button = panel->GenreButton();
+    DropDownImageButton* button = panel->GenreButton();
     EXPECT_EQ(shownAt, button->mapToGlobal(QPoint(0, button->height() + 2)));
 
     const std::vector<GenreMenuEntry> entries = GenreMenuEntries(TheGroupList(), CountFilmsPerGenre());
@@ -191,8 +191,8 @@ TEST_F(SidePanelTest, GenreMenuWithoutGenresOrFilms)
 TEST_F(SidePanelTest, ChoosingAGenreShowsTheGalleryFromTheDetailsPage)
 {
     FillCatalogue();
-    CMainFrame frame;
-    CMyDlgBar* panel = Build(frame);
+    MainWindow frame;
+    SidePanel* panel = Build(frame);
     frame.ShowPage(kPageFilmList);
     frame.ShowPage(kPageDetails);
     TheViewState().filmTab = 6;
@@ -209,13 +209,13 @@ TEST_F(SidePanelTest, AllFilmsOnTheSearchTabTellsTheFilmPage)
     FillCatalogue();
     std::vector<int> tabs;
     RegisterPage(kPageGallery, [&tabs](int) { return new RecordingFilmPage(&tabs); });
-    CMainFrame frame;
-    CMyDlgBar* panel = Build(frame);
+    MainWindow frame;
+    SidePanel* panel = Build(frame);
     TheViewState().genreFilter = drama;
     frame.ShowPage(kPageGallery);
     EXPECT_EQ(WindowText(panel->GenreButton()), "Drama");
     TheViewState().filmTab = 6;
-    CMainChildDlg* page = frame.Page();
+    MainPage* page = frame.Page();
 
     OpenGenreMenu(panel, 1); // "Alle Filme"
     EXPECT_EQ(TheViewState().genreFilter, 0u);
@@ -230,10 +230,10 @@ TEST_F(SidePanelTest, AllFilmsOnTheSearchTabTellsTheFilmPage)
 TEST_F(SidePanelTest, FilmPageWithoutTheMessageIsBuiltAgain)
 {
     FillCatalogue();
-    CMainFrame frame;
-    CMyDlgBar* panel = Build(frame);
+    MainWindow frame;
+    SidePanel* panel = Build(frame);
     frame.ShowPage(kPageFilmList);
-    CMainChildDlg* before = frame.Page();
+    MainPage* before = frame.Page();
     TheViewState().filmTab = 6;
     OpenGenreMenu(panel, 2); // "Action"
     EXPECT_EQ(TheViewState().currentPage, kPageFilmList);
@@ -245,12 +245,12 @@ TEST_F(SidePanelTest, FilmPageWithoutTheMessageIsBuiltAgain)
 TEST_F(SidePanelTest, GenreButtonShowsTheGalleryEvenAfterTheListMode)
 {
     FillCatalogue();
-    CMainFrame frame;
-    CMyDlgBar* panel = Build(frame);
+    MainWindow frame;
+    SidePanel* panel = Build(frame);
     frame.ShowPage(kPageFilmList);
     frame.ShowPage(kPageDetails);
     TheViewState().filmTab = 6;
-    CImage32Button* button = panel->GenreButton();
+    DropDownImageButton* button = panel->GenreButton();
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, button->height() / 2));
     EXPECT_EQ(TheViewState().currentPage, kPageGallery);
     EXPECT_FALSE(TheViewState().filmListMode);
@@ -260,10 +260,10 @@ TEST_F(SidePanelTest, GenreButtonShowsTheGalleryEvenAfterTheListMode)
 
 TEST_F(SidePanelTest, EmptySearchFieldDisablesLosAndEnter)
 {
-    CMainFrame frame;
-    CMyDlgBar* panel = Build(frame);
+    MainWindow frame;
+    SidePanel* panel = Build(frame);
     frame.ShowPage(kPageOptions);
-    CSearchEdit* field = panel->SearchField();
+    SearchEdit* field = panel->SearchField();
     ASSERT_NE(field, nullptr);
     ASSERT_NE(panel->SearchButton(), nullptr);
     EXPECT_FALSE(panel->SearchButton()->isEnabled());
@@ -289,8 +289,8 @@ TEST_F(SidePanelTest, EmptySearchFieldDisablesLosAndEnter)
 
 TEST_F(SidePanelTest, QuickSearchReplacesAPersonSearch)
 {
-    CMainFrame frame;
-    CMyDlgBar* panel = Build(frame);
+    MainWindow frame;
+    SidePanel* panel = Build(frame);
     frame.ShowPage(kPageFilmList);
     frame.ShowPage(kPagePersons);
     FilmSearch& search = TheViewState().search;
@@ -322,8 +322,8 @@ TEST_F(SidePanelTest, LosOnTheFilmPageSelectsTheSearchTab)
 {
     std::vector<int> tabs;
     RegisterPage(kPageGallery, [&tabs](int) { return new RecordingFilmPage(&tabs); });
-    CMainFrame frame;
-    CMyDlgBar* panel = Build(frame);
+    MainWindow frame;
+    SidePanel* panel = Build(frame);
     frame.ShowPage(kPageGallery);
     QTest::keyClicks(panel->SearchField(), "alien");
     QTest::mouseClick(panel->SearchButton(), Qt::LeftButton);
@@ -334,9 +334,9 @@ TEST_F(SidePanelTest, LosOnTheFilmPageSelectsTheSearchTab)
 
 TEST_F(SidePanelTest, LinksCarryCommandImagesAndTheStyleOfTheColourSet)
 {
-    CMainFrame frame;
-    CMyDlgBar* panel = Build(frame);
-    CNewGroupList* groups = panel->GroupList();
+    MainWindow frame;
+    SidePanel* panel = Build(frame);
+    CollapsiblePanelList* groups = panel->MasterDataList();
     ASSERT_NE(groups, nullptr);
     struct Case
     {
@@ -363,21 +363,21 @@ TEST_F(SidePanelTest, LinksCarryCommandImagesAndTheStyleOfTheColourSet)
 
 TEST_F(SidePanelTest, LinksFillThePanelDownToTheFooter)
 {
-    CMainFrame frame;
-    CMyDlgBar* panel = Build(frame);
+    MainWindow frame;
+    SidePanel* panel = Build(frame);
     frame.show(); // the panel follows the frame's height once shown
-    CNewGroupList* groups = panel->GroupList();
+    CollapsiblePanelList* groups = panel->MasterDataList();
     auto resizeTo = [&](int height) {
         frame.resize(1000, height);
         QApplication::processEvents();
     };
     // Low window: the links end 70 px above the panel's bottom and scroll.
     resizeTo(groups->y() + 250);
-    EXPECT_EQ(groups->geometry().bottom() + 1, panel->height() - CMyDlgBar::kFooterHeight);
+    EXPECT_EQ(groups->geometry().bottom() + 1, panel->height() - SidePanel::kFooterHeight);
     EXPECT_GT(groups->ScrollMaximum(), 0);
     // High window: only as high as the content.
     resizeTo(1400);
-    EXPECT_LT(groups->geometry().bottom() + 1, panel->height() - CMyDlgBar::kFooterHeight);
+    EXPECT_LT(groups->geometry().bottom() + 1, panel->height() - SidePanel::kFooterHeight);
     EXPECT_EQ(groups->height(), groups->ContentHeight() + 10);
     EXPECT_EQ(groups->ScrollMaximum(), 0);
     // Closing and opening a group follows the content.
@@ -397,15 +397,15 @@ TEST_F(SidePanelTest, LinksFillThePanelDownToTheFooter)
 
 TEST_F(SidePanelTest, RefreshAfterAColourChange)
 {
-    CMainFrame frame;
-    CMyDlgBar* panel = Build(frame, 0);
+    MainWindow frame;
+    SidePanel* panel = Build(frame, 0);
     frame.ShowPage(kPageGallery);
-    EXPECT_EQ(panel->GroupList()->Panel(0)->Items()[0].style, 6);
-    CStammdaten().WriteColorSet(2);
+    EXPECT_EQ(panel->MasterDataList()->Panel(0)->Items()[0].style, 6);
+    Settings().WriteColorSet(2);
     ApplyColourSet(2);
     frame.RunCommand(cmd::kRefreshPage);
-    EXPECT_EQ(panel->GroupList()->Panel(0)->Items()[0].style, 0);
-    EXPECT_EQ(panel->GroupList()->background, QColor(151, 174, 208));
+    EXPECT_EQ(panel->MasterDataList()->Panel(0)->Items()[0].style, 0);
+    EXPECT_EQ(panel->MasterDataList()->background, QColor(151, 174, 208));
     EXPECT_EQ(panel->barBackground, QColor(151, 174, 208));
 }
 
@@ -415,8 +415,8 @@ TEST_F(SidePanelTest, Screenshots)
     for (const int set : {0, 1, 2}) {
         ApplyColourSet(set);
         TheViewState().genreFilter = set == 0 ? 0 : drama;
-        CMainFrame frame;
-        CMyDlgBar* panel = Build(frame, set);
+        MainWindow frame;
+        SidePanel* panel = Build(frame, set);
         frame.show();
         frame.ShowPage(kPageGallery);
         QTest::keyClicks(panel->SearchField(), set == 0 ? "" : "Alien");

@@ -1,13 +1,14 @@
 #include "catalogue/Folders.h"
-#include "catalogue/Stammdaten.h"
+#include "catalogue/Settings.h"
 #include "options/Password.h"
-#include "options/ui/ProtectionDlg.h"
-#include "shell/MainFrame.h"
+#include "options/ui/PasswordDialog.h"
+#include "options/ui/YouthProtectionDialog.h"
+#include "shell/MainWindow.h"
 #include "shell/StartupQuestions.h"
 #include "shell/ViewState.h"
 #include "support/TempFolder.h"
 #include "texts/Texts.h"
-#include "toolkit/MessageBox.h"
+#include "toolkit/MessageBoxDialog.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -24,13 +25,13 @@ void AnswerPasswordDialog(std::vector<const char*> entries)
 {
     auto attempt = std::make_shared<std::function<void(int)>>();
     *attempt = [entries, attempt](int left) {
-        if (auto* d = dynamic_cast<CKennwortDlg*>(QApplication::activeModalWidget()); d && d->isVisible()) {
+        if (auto* d = dynamic_cast<PasswordDialog*>(QApplication::activeModalWidget()); d && d->isVisible()) {
             for (const char* entry : entries) {
                 if (!entry) {
                     SendMessage(d, WM_COMMAND, IDCANCEL, 0);
                     return;
                 }
-                dynamic_cast<QLineEdit*>(d->Item(CKennwortDlg::kEntry))->setText(QString::fromUtf8(entry));
+                dynamic_cast<QLineEdit*>(d->Item(PasswordDialog::kEntry))->setText(QString::fromUtf8(entry));
                 SendMessage(d, WM_COMMAND, IDOK, 0);
                 if (!d->isVisible())
                     return;
@@ -90,8 +91,8 @@ TEST_F(StartupPasswordTest, RightWrongAndCancel)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         shown.clear();
-        CStammdaten().WriteEingabe(c.stored);
-        CMainFrame frame;
+        Settings().WriteStoredPassword(c.stored);
+        MainWindow frame;
         // With a password the options page stands behind the dialog, not the start page.
         ASSERT_TRUE(frame.ShowPage(FirstPage(kPageDetails, c.stored)));
         EXPECT_EQ(TheViewState().currentPage, IsPasswordSet(c.stored) ? kPageOptions : kPageDetails);
@@ -105,7 +106,7 @@ TEST_F(StartupPasswordTest, RightWrongAndCancel)
         EXPECT_EQ(TheViewState().currentPage, c.page);
     }
     // The older form was replaced by the hashed one on its first right entry.
-    EXPECT_EQ(CStammdaten().Eingabe().rfind(kHashMarker, 0), 0u);
+    EXPECT_EQ(Settings().StoredPassword().rfind(kHashMarker, 0), 0u);
 }
 
 } // namespace

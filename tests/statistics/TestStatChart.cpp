@@ -1,6 +1,6 @@
 #include "catalogue/FilmStatistics.h"
 #include "statistics/ChartGeometry.h"
-#include "statistics/StatChart.h"
+#include "statistics/PieChart.h"
 #include "statistics/StatisticsPrint.h"
 #include "support/TempFolder.h"
 
@@ -98,7 +98,7 @@ TEST(StatChart, FortyValuesKeepTwenty)
     std::vector<double> values;
     for (int i = 0; i < 40; ++i)
         values.push_back(40 - i);
-    C3DStatCtrl chart;
+    PieChart chart;
     chart.SetValues(values);
     EXPECT_EQ(chart.Count(), 20);
     const ChartLayout layout = chart.Layout(QRect(0, 0, kWidth, kHeight));
@@ -120,8 +120,8 @@ TEST(StatChart, FortyValuesKeepTwenty)
 
 TEST(StatChart, RimIsTheTopColourDarker)
 {
-    EXPECT_EQ(C3DStatCtrl::SideColour(QColor(100, 64, 30)), QColor(36, 0, 0));
-    EXPECT_EQ(C3DStatCtrl::SideColour(QColor(255, 255, 255)), QColor(191, 191, 191));
+    EXPECT_EQ(PieChart::SideColour(QColor(100, 64, 30)), QColor(36, 0, 0));
+    EXPECT_EQ(PieChart::SideColour(QColor(255, 255, 255)), QColor(191, 191, 191));
     EXPECT_EQ(ColourOfRgbValue(0x78E600), QColor(0x00, 0xE6, 0x78));
 }
 
@@ -129,7 +129,7 @@ TEST(StatChart, RimIsTheTopColourDarker)
 // second behind; a slice under one percent keeps the background inside its outline.
 TEST(StatChart, DrawsTopsAndRim)
 {
-    C3DStatCtrl chart;
+    PieChart chart;
     chart.SetColours({0x0000FF, 0x00FF00});
     chart.SetValues({1, 1});
     QImage picture(kWidth, kHeight, QImage::Format_RGB32);
@@ -207,7 +207,7 @@ namespace {
 TEST(StatisticsPrint, ChartPictureCutToThePie)
 {
     TempFolder folder;
-    C3DStatCtrl chart;
+    PieChart chart;
     chart.SetValues({3, 2, 1});
     const PageRect area{100, 200, 1900, 2800};
     const std::string path = folder.file("chart.jpg");

@@ -4,11 +4,11 @@
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Film.h"
 #include "catalogue/Folders.h"
-#include "catalogue/Groups.h"
-#include "catalogue/Persons.h"
+#include "catalogue/MasterDataEntry.h"
+#include "catalogue/Person.h"
 #include "platform/Messages.h"
 #include "platform/WriteFault.h"
-#include "store/VarData.h"
+#include "store/StoredEntity.h"
 #include "support/TempFolder.h"
 #include "tool/StoreCheck.h"
 #include "transfer/Backup.h"
@@ -25,11 +25,11 @@ struct FilmValues
 {
     std::string title;
     std::string description;
-    CMyDWordArray genres;
+    IdList genres;
     bool operator==(const FilmValues&) const = default;
 };
 
-FilmValues ValuesOf(const CFilm& film)
+FilmValues ValuesOf(const Film& film)
 {
     return {film.title, film.description, film.genreIds};
 }
@@ -78,9 +78,9 @@ protected:
     }
 
     // A film of the given size in blocks (roughly).
-    static CFilm MakeFilm(const std::string& title, size_t descriptionBytes)
+    static Film MakeFilm(const std::string& title, size_t descriptionBytes)
     {
-        CFilm film;
+        Film film;
         film.title = title;
         film.description = std::string(descriptionBytes, 'd');
         film.genreIds = {3, 4};
@@ -99,11 +99,11 @@ protected:
         if (!CheckStoreFile(path, result, error))
             return {error};
         std::string bytes = TempFolder::read(path);
-        const size_t whole = bytes.size() / CVarBase::kBlockSize;
-        bytes.resize((bytes.size() + CVarBase::kBlockSize - 1) / CVarBase::kBlockSize * CVarBase::kBlockSize, '\0');
+        const size_t whole = bytes.size() / BlockStore::kBlockSize;
+        bytes.resize((bytes.size() + BlockStore::kBlockSize - 1) / BlockStore::kBlockSize * BlockStore::kBlockSize, '\0');
         auto idAt = [&](size_t block) -> uint32_t {
-            const size_t at = block * CVarBase::kBlockSize;
-            if (at + CVarBase::kHeadSize > bytes.size())
+            const size_t at = block * BlockStore::kBlockSize;
+            if (at + BlockStore::kHeadSize > bytes.size())
                 return 0;
             return BlockHead::From(reinterpret_cast<const uint8_t*>(bytes.data()) + at).id;
         };
@@ -129,20 +129,20 @@ protected:
 struct Change
 {
     const char* what;
-    std::function<bool(std::map<uint32_t, CFilm>& films, uint32_t& concerns)> run;
+    std::function<bool(std::map<uint32_t, Film>& films, uint32_t& concerns)> run;
 };
 
 TEST_F(WriteFaultTest, StoreKeepsEveryFinishedRecordWhenAWriteFailsPartWay)
 {
     // Each change works on the films stored so far (by position in the id order).
-    auto nth = [](std::map<uint32_t, CFilm>& films, size_t k) -> CFilm& {
+    auto nth = [](std::map<uint32_t, Film>& films, size_t k) -> Film& {
         auto it = films.begin();
         std::advance(it, static_cast<long>(k % films.size()));
         return it->second;
     };
     const std::vector<Change> changes = {
         {"insert", [](auto& films, uint32_t& concerns) {
-             CFilm film = MakeFilm("Neu", 10);
+             Film film = MakeFilm("Neu", 10);
              const bool ok = film.Insert(true);
              concerns = film.id;
              if (ok)
@@ -150,19 +150,19 @@ TEST_F(WriteFaultTest, StoreKeepsEveryFinishedRecordWhenAWriteFailsPartWay)
              return ok;
          }},
         {"grow and move", [&](auto& films, uint32_t& concerns) {
-             CFilm& film = nth(films, 0);
+             Film& film = nth(films, 0);
              concerns = film.id;
              film.description = std::string(700, 'g');
              return film.Save();
          }},
         {"save in place", [&](auto& films, uint32_t& concerns) {
-             CFilm& film = nth(films, 1);
+             Film& film = nth(films, 1);
              concerns = film.id;
              film.title = "Anders";
              return film.Save();
          }},
         {"delete", [&](auto& films, uint32_t& concerns) {
-             CFilm& film = nth(films, 2);
+             Film& film = nth(films, 2);
              concerns = film.id;
              const uint32_t id = film.id;
              const bool ok = film.DeleteFilm();
@@ -171,7 +171,7 @@ TEST_F(WriteFaultTest, StoreKeepsEveryFinishedRecordWhenAWriteFailsPartWay)
              return ok;
          }},
         {"insert long", [](auto& films, uint32_t& concerns) {
-             CFilm film = MakeFilm("Lang", 900);
+             Film film = MakeFilm("Lang", 900);
              const bool ok = film.Insert(true);
              concerns = film.id;
              if (ok)
@@ -179,7 +179,7 @@ TEST_F(WriteFaultTest, StoreKeepsEveryFinishedRecordWhenAWriteFailsPartWay)
              return ok;
          }},
         {"shrink", [&](auto& films, uint32_t& concerns) {
-             CFilm& film = nth(films, 0);
+             Film& film = nth(films, 0);
              concerns = film.id;
              film.description = "kurz";
              return film.Save();
@@ -190,9 +190,9 @@ TEST_F(WriteFaultTest, StoreKeepsEveryFinishedRecordWhenAWriteFailsPartWay)
         for (int64_t failing = 1;; ++failing) {
             SCOPED_TRACE("write " + std::to_string(failing) + " writes " + std::to_string(partial) + " bytes");
             TheStore().DeleteStoreFile();
-            std::map<uint32_t, CFilm> films;
+            std::map<uint32_t, Film> films;
             for (const auto& [title, size] : {std::pair{"Alien", 10}, {"Heat", 400}, {"Brazil", 10}}) {
-                CFilm film = MakeFilm(title, static_cast<size_t>(size));
+                Film film = MakeFilm(title, static_cast<size_t>(size));
                 ASSERT_TRUE(film.Insert(true));
                 films[film.id] = film;
             }
@@ -228,13 +228,13 @@ TEST_F(WriteFaultTest, StoreKeepsEveryFinishedRecordWhenAWriteFailsPartWay)
             for (const auto& [id, values] : expected) {
                 if (id == unfinished)
                     continue;
-                CFilm back;
+                Film back;
                 ASSERT_TRUE(back.Load(id)) << "film " << id;
                 EXPECT_EQ(ValuesOf(back), values) << "film " << id;
             }
             // The film list: every finished film once, with its values.
             std::map<uint32_t, int> seen;
-            CFilm listed;
+            Film listed;
             while (listed.FindNext()) {
                 ++seen[listed.id];
                 if (listed.id != unfinished && expected.contains(listed.id))
@@ -249,9 +249,9 @@ TEST_F(WriteFaultTest, StoreKeepsEveryFinishedRecordWhenAWriteFailsPartWay)
             TheGroupList().Clear();
             ThePersonList().Clear();
             PrepareCatalogue();
-            CFilm next = MakeFilm("Danach", 300);
+            Film next = MakeFilm("Danach", 300);
             ASSERT_TRUE(next.Insert(true));
-            CFilm back;
+            Film back;
             ASSERT_TRUE(back.Load(next.id));
             EXPECT_EQ(ValuesOf(back), ValuesOf(next));
             ASSERT_LT(failing, 200) << "the changes never finish";
@@ -261,7 +261,7 @@ TEST_F(WriteFaultTest, StoreKeepsEveryFinishedRecordWhenAWriteFailsPartWay)
 
 TEST_F(WriteFaultTest, BackupAndRestoreFailingPartWayChangeNothing)
 {
-    CFilm film = MakeFilm("Alien", 600);
+    Film film = MakeFilm("Alien", 600);
     ASSERT_TRUE(film.Insert(true));
     TheStore().Close();
     TempFolder::write(DataPath("data.ini"), "[GLOBAL]\r\nNummer=7\r\n");

@@ -3,22 +3,22 @@
 #include "platform/Messages.h"
 #include "texts/Language.h"
 #include "toolkit/ButtonBar.h"
-#include "toolkit/ColumnWnd.h"
-#include "toolkit/GroupButtonCtrl.h"
+#include "toolkit/ColumnBar.h"
+#include "toolkit/GroupFrame.h"
 #include "toolkit/GroupList.h"
-#include "toolkit/HelpCtrl.h"
-#include "toolkit/HtmlTextCtrl.h"
-#include "toolkit/HtmlView.h"
+#include "toolkit/HelpBox.h"
+#include "toolkit/MarkupLabel.h"
+#include "toolkit/MarkupView.h"
 #include "toolkit/ImageControls.h"
-#include "toolkit/ListCtrl5.h"
-#include "toolkit/MessageBox.h"
-#include "toolkit/NewDialog.h"
-#include "toolkit/OptionCtrl.h"
+#include "toolkit/PaletteList.h"
+#include "toolkit/MessageBoxDialog.h"
+#include "toolkit/TemplateDialog.h"
+#include "toolkit/OptionPanel.h"
 #include "toolkit/Palette.h"
 #include "toolkit/SmallControls.h"
-#include "toolkit/TabCtrl.h"
+#include "toolkit/TabBar.h"
 #include "toolkit/TextCtrl.h"
-#include "toolkit/TextWnd.h"
+#include "toolkit/TextBar.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -65,7 +65,7 @@ template <class T> bool Is(QWidget* w)
 
 TEST_F(DialogTest, ConverterChoosesControlByCaptionPrefix)
 {
-    CNewDialog dialog(39990);
+    TemplateDialog dialog(39990);
     ASSERT_TRUE(dialog.Create());
     struct Case
     {
@@ -74,17 +74,17 @@ TEST_F(DialogTest, ConverterChoosesControlByCaptionPrefix)
         const char* text; // nullptr: not checked
     };
     const Case cases[] = {
-        {1001, Is<CHtmlTextCtrl>, "<h1><b>Filme verwalten"},
-        {1002, Is<CLabel>, "Titel:"},
+        {1001, Is<MarkupLabel>, "<h1><b>Filme verwalten"},
+        {1002, Is<Label>, "Titel:"},
         {1003, Is<QLineEdit>, "Metropolis"},
-        {1008, Is<CHtmlTextCtrl>, nullptr},
-        {1009, Is<CLineCtrl>, ""},
-        {1010, Is<CNewTextCtrl>, "Hinweistext"},
-        {1011, Is<CNewTextCtrl>, "<big>Überschrift"},
-        {1012, Is<CTextWnd>, "Blaue Leiste"},
-        {1013, Is<CTextWnd>, "Kopfleiste"},
-        {1014, Is<CNewHtmlCtrl>, nullptr},
-        {1015, Is<CLineCtrl>, "<grayline>"},
+        {1008, Is<MarkupLabel>, nullptr},
+        {1009, Is<HorizontalRule>, ""},
+        {1010, Is<TextBanner>, "Hinweistext"},
+        {1011, Is<TextBanner>, "<big>Überschrift"},
+        {1012, Is<TextBar>, "Blaue Leiste"},
+        {1013, Is<TextBar>, "Kopfleiste"},
+        {1014, Is<MarkupView>, nullptr},
+        {1015, Is<HorizontalRule>, "<grayline>"},
         {1017, Is<QCheckBox>, "Ausgeliehen"},
         {1, Is<QPushButton>, "OK"},
     };
@@ -98,32 +98,32 @@ TEST_F(DialogTest, ConverterChoosesControlByCaptionPrefix)
         }
     }
     // Markers are not controls of their own; the panel marker gives the panel.
-    EXPECT_EQ(dialog.Item(CNewDialog::kPanelMarker), nullptr);
+    EXPECT_EQ(dialog.Item(TemplateDialog::kPanelMarker), nullptr);
     EXPECT_FALSE(dialog.PanelRect().isEmpty());
     EXPECT_TRUE(dialog.HasHelpPanel());
-    EXPECT_TRUE(dynamic_cast<CTextWnd*>(dialog.Item(1013))->bold);
+    EXPECT_TRUE(dynamic_cast<TextBar*>(dialog.Item(1013))->bold);
 }
 
 TEST_F(DialogTest, PageIsAChildWindowOfItsHost)
 {
     QWidget host;
     host.resize(900, 700);
-    auto* page = new CNewDialog(39990);
+    auto* page = new TemplateDialog(39990);
     ASSERT_TRUE(page->Create(&host, true));
     EXPECT_FALSE(page->isWindow());
     EXPECT_EQ(page->parentWidget(), &host);
     EXPECT_NE(page->Item(1003), nullptr);
     // Commands of the page's controls reach the page.
-    EXPECT_EQ(SendMessage(page, WM_COMMAND, MakeWParam(CNewDialog::kHelpPanel, BN_CLICKED), 0), 1);
-    SendMessage(page, WM_COMMAND, MakeWParam(CNewDialog::kHelpPanel, BN_CLICKED), 0);
-    EXPECT_TRUE(CNewDialog::HelpShown());
+    EXPECT_EQ(SendMessage(page, WM_COMMAND, MakeWParam(TemplateDialog::kHelpPanel, BN_CLICKED), 0), 1);
+    SendMessage(page, WM_COMMAND, MakeWParam(TemplateDialog::kHelpPanel, BN_CLICKED), 0);
+    EXPECT_TRUE(TemplateDialog::HelpShown());
 }
 
 TEST_F(DialogTest, ConverterMakesEveryToolkitControl)
 {
     // As at start-up: list views become the toolkit's font-sized lists.
     Palette().ownerDrawnLists = true;
-    CNewDialog dialog(39992);
+    TemplateDialog dialog(39992);
     ASSERT_TRUE(dialog.Create());
     Palette().ownerDrawnLists = false;
     struct Case
@@ -132,11 +132,11 @@ TEST_F(DialogTest, ConverterMakesEveryToolkitControl)
         bool (*is)(QWidget*);
     };
     const Case cases[] = {
-        {1005, Is<CMyTabCtrl>},        {1020, Is<CButtonBar>},       {1021, Is<CColumnWnd>},
-        {1022, Is<CNewListCtrl5>},     {1023, Is<CGroupButtonCtrl>}, {1024, Is<CNewCheckBox>},
-        {1025, Is<CNewCheckBox>},      {1026, Is<CBitmapCombo>},     {1027, Is<CBitmapList>},
-        {1028, Is<CNewGroupList>},     {1029, Is<COptionCtrl>},      {1030, Is<CImagelistButton>},
-        {32775, Is<CImagelistButton>}, {1031, Is<CNewButtonCtrl2>},
+        {1005, Is<TabBar>},        {1020, Is<ButtonBar>},       {1021, Is<ColumnBar>},
+        {1022, Is<PaletteList>},     {1023, Is<GroupFrame>}, {1024, Is<CheckBox>},
+        {1025, Is<CheckBox>},      {1026, Is<ImageComboBox>},     {1027, Is<ImageListBox>},
+        {1028, Is<CollapsiblePanelList>},     {1029, Is<OptionPanel>},      {1030, Is<StripImageButton>},
+        {32775, Is<StripImageButton>}, {1031, Is<PushButton>},
     };
     for (const Case& c : cases) {
         QWidget* w = dialog.Item(c.id);
@@ -145,11 +145,11 @@ TEST_F(DialogTest, ConverterMakesEveryToolkitControl)
     }
     EXPECT_EQ(dialog.ListViewId(), 1022);
     EXPECT_EQ(WindowText(dialog.Item(1005)), "Alle Filme|Medium|Besitzer|FSK|Bewertung|Verliehen|Suchen");
-    auto* list = dynamic_cast<CNewListCtrl5*>(dialog.Item(1022));
+    auto* list = dynamic_cast<PaletteList*>(dialog.Item(1022));
     list->InsertColumn(0, "Titel", kColumnLeft, 150);
     list->InsertColumn(1, "Jahr", kColumnRight, 60);
     list->AddItem("Metropolis", 1);
-    auto* combo = dynamic_cast<CBitmapCombo*>(dialog.Item(1026));
+    auto* combo = dynamic_cast<ImageComboBox*>(dialog.Item(1026));
     combo->AddItem("<b>Alle Filme", -1, 0);
     combo->AddItem("<tab>DVD", 39, 36);
     combo->SetCurSel(0);
@@ -158,10 +158,10 @@ TEST_F(DialogTest, ConverterMakesEveryToolkitControl)
 
 TEST_F(DialogTest, LabelsOutsideThePanelAreTransparent)
 {
-    CNewDialog dialog(39990);
+    TemplateDialog dialog(39990);
     ASSERT_TRUE(dialog.Create());
-    auto* inside = dynamic_cast<CLabel*>(dialog.Item(1002));
-    auto* outside = dynamic_cast<CLabel*>(dialog.Item(1016));
+    auto* inside = dynamic_cast<Label*>(dialog.Item(1002));
+    auto* outside = dynamic_cast<Label*>(dialog.Item(1016));
     ASSERT_TRUE(inside && outside);
     EXPECT_EQ(inside->background, dialog.panelBackground);
     EXPECT_EQ(outside->background, kTransparent);
@@ -170,41 +170,41 @@ TEST_F(DialogTest, LabelsOutsideThePanelAreTransparent)
 
 TEST_F(DialogTest, HelpPanelCollapsesAndExpands)
 {
-    CNewDialog::SetHelpShown(true);
-    CNewDialog dialog(39990);
+    TemplateDialog::SetHelpShown(true);
+    TemplateDialog dialog(39990);
     ASSERT_TRUE(dialog.Create());
     const int fullWidth = dialog.width();
     const int panelWidth = dialog.HelpPanel()->width();
     Screenshot(&dialog, "dialog-help-open");
-    SendMessage(&dialog, WM_COMMAND, MakeWParam(CNewDialog::kHelpPanel, BN_CLICKED), 0);
-    EXPECT_FALSE(CNewDialog::HelpShown());
+    SendMessage(&dialog, WM_COMMAND, MakeWParam(TemplateDialog::kHelpPanel, BN_CLICKED), 0);
+    EXPECT_FALSE(TemplateDialog::HelpShown());
     EXPECT_EQ(dialog.HelpPanel()->width(), 20);
     EXPECT_EQ(dialog.width(), fullWidth - (panelWidth - 20));
     Screenshot(&dialog, "dialog-help-closed");
-    SendMessage(&dialog, WM_COMMAND, MakeWParam(CNewDialog::kHelpPanel, BN_CLICKED), 0);
+    SendMessage(&dialog, WM_COMMAND, MakeWParam(TemplateDialog::kHelpPanel, BN_CLICKED), 0);
     EXPECT_EQ(dialog.width(), fullWidth);
-    CNewDialog::SetHelpShown(true);
+    TemplateDialog::SetHelpShown(true);
 }
 
 TEST_F(DialogTest, HelpPanelTogglesReachTheKeeper)
 {
-    CNewDialog::SetHelpShown(true);
+    TemplateDialog::SetHelpShown(true);
     std::vector<bool> kept;
-    CNewDialog::SetHelpShownKeeper([&kept](bool shown) { kept.push_back(shown); });
-    CNewDialog dialog(39990);
+    TemplateDialog::SetHelpShownKeeper([&kept](bool shown) { kept.push_back(shown); });
+    TemplateDialog dialog(39990);
     ASSERT_TRUE(dialog.Create());
-    SendMessage(&dialog, WM_COMMAND, MakeWParam(CNewDialog::kHelpPanel, BN_CLICKED), 0);
-    SendMessage(&dialog, WM_COMMAND, MakeWParam(CNewDialog::kHelpPanel, BN_CLICKED), 0);
+    SendMessage(&dialog, WM_COMMAND, MakeWParam(TemplateDialog::kHelpPanel, BN_CLICKED), 0);
+    SendMessage(&dialog, WM_COMMAND, MakeWParam(TemplateDialog::kHelpPanel, BN_CLICKED), 0);
     EXPECT_EQ(kept, (std::vector<bool>{false, true}));
-    CNewDialog::SetHelpShownKeeper(nullptr);
-    CNewDialog::SetHelpShown(true);
+    TemplateDialog::SetHelpShownKeeper(nullptr);
+    TemplateDialog::SetHelpShown(true);
 }
 
 // A dialog whose fields explain themselves with a text made from their id.
-class HelpDialog : public CNewDialog
+class HelpDialog : public TemplateDialog
 {
 public:
-    HelpDialog() : CNewDialog(39993) {}
+    HelpDialog() : TemplateDialog(39993) {}
 
 protected:
     std::string HelpTextFor(int id) override { return "Hilfe zu " + std::to_string(id); }
@@ -212,7 +212,7 @@ protected:
 
 TEST_F(DialogTest, HelpPanelFollowsEveryKindOfEntryField)
 {
-    CNewDialog::SetHelpShown(true);
+    TemplateDialog::SetHelpShown(true);
     HelpDialog dialog;
     ASSERT_TRUE(dialog.Create());
     ASSERT_TRUE(dialog.HasHelpPanel());
@@ -237,7 +237,7 @@ TEST_F(DialogTest, HelpPanelFollowsEveryKindOfEntryField)
 
 TEST_F(DialogTest, PanelIsDrawnInsideItsMarker)
 {
-    CNewDialog dialog(39993);
+    TemplateDialog dialog(39993);
     ASSERT_TRUE(dialog.Create());
     const QRect panel = dialog.PanelRect();
     ASSERT_FALSE(panel.isEmpty());
@@ -255,7 +255,7 @@ TEST_F(DialogTest, PanelIsDrawnInsideItsMarker)
 TEST_F(DialogTest, GroupBoxHasFivePixelCorners)
 {
     QWidget host;
-    auto* box = new CGroupButtonCtrl(&host);
+    auto* box = new GroupFrame(&host);
     box->Setup(std::nullopt, QColor(255, 0, 0), QColor(255, 255, 255));
     box->resize(120, 80);
     SetWindowText(box, "<fill>");
@@ -278,7 +278,7 @@ TEST_F(DialogTest, TranslatedCaptionsWidenTheirControls)
 {
     ASSERT_TRUE(TheLanguageTable().LoadFile(FLIMO_SOURCE_DIR "/resources/lang_flm3.ini", ""));
     SetCurrentLanguage(kFrench);
-    CNewDialog dialog(39990);
+    TemplateDialog dialog(39990);
     ASSERT_TRUE(dialog.Create());
     EXPECT_EQ(WindowText(dialog.Item(2)), "Annuler");
     EXPECT_EQ(dialog.windowTitle().toStdString(), "Toolkit");
@@ -300,26 +300,26 @@ TEST_F(DialogTest, MessageBoxText)
         {"Erste<br><strong>zweite</strong>", "Erste<br><strong>zweite</strong>"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CUniBoxDlg::NormaliseText(c.in), c.out);
-    EXPECT_EQ(CUniBoxDlg::ViewText("a<br>b", 0x40), "<img0><tab45>a<br><tab45>b<br>");
-    EXPECT_EQ(CUniBoxDlg::ViewText("x", 0x21), "<img1><tab45>x<br>");
-    EXPECT_EQ(CUniBoxDlg::ViewText("x", 0x10), "<img2><tab45>x<br>");
-    EXPECT_EQ(CUniBoxDlg::ViewText("x", 0x30), "<img3><tab45>x<br>");
-    EXPECT_EQ(CUniBoxDlg::Growth(30, 60), 0);
-    EXPECT_EQ(CUniBoxDlg::Growth(160, 60), 100);
-    EXPECT_EQ(CUniBoxDlg::Growth(310, 60), 300);
+        EXPECT_EQ(MessageBoxDialog::NormaliseText(c.in), c.out);
+    EXPECT_EQ(MessageBoxDialog::ViewText("a<br>b", 0x40), "<img0><tab45>a<br><tab45>b<br>");
+    EXPECT_EQ(MessageBoxDialog::ViewText("x", 0x21), "<img1><tab45>x<br>");
+    EXPECT_EQ(MessageBoxDialog::ViewText("x", 0x10), "<img2><tab45>x<br>");
+    EXPECT_EQ(MessageBoxDialog::ViewText("x", 0x30), "<img3><tab45>x<br>");
+    EXPECT_EQ(MessageBoxDialog::Growth(30, 60), 0);
+    EXPECT_EQ(MessageBoxDialog::Growth(160, 60), 100);
+    EXPECT_EQ(MessageBoxDialog::Growth(310, 60), 300);
 }
 
 // Opens a message box, lets check look at it, then clicks the button with that text
 // (or presses Enter when none is given) and returns the result.
-int RunBox(const std::string& text, unsigned style, const std::function<void(CUniBoxDlg&)>& check,
+int RunBox(const std::string& text, unsigned style, const std::function<void(MessageBoxDialog&)>& check,
            const QString& click, const QString& screenshot = {})
 {
     int result = -1;
     QTimer::singleShot(0, [&] {
-        CUniBoxDlg* box = nullptr;
+        MessageBoxDialog* box = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* b = dynamic_cast<CUniBoxDlg*>(w); b && b->isVisible())
+            if (auto* b = dynamic_cast<MessageBoxDialog*>(w); b && b->isVisible())
                 box = b;
         if (!box)
             return;
@@ -341,7 +341,7 @@ int RunBox(const std::string& text, unsigned style, const std::function<void(CUn
     return result;
 }
 
-std::vector<std::string> VisibleButtons(CUniBoxDlg& box)
+std::vector<std::string> VisibleButtons(MessageBoxDialog& box)
 {
     std::vector<std::pair<int, std::string>> buttons;
     for (QPushButton* b : box.findChildren<QPushButton*>())
@@ -383,7 +383,7 @@ TEST_F(DialogTest, MessageBoxButtonsResultsAndDefault)
         int lastRight = 0, boxWidth = 0;
         const int result = RunBox(
             "<strong>Frage</strong><br>Wollen Sie das wirklich?", c.style,
-            [&](CUniBoxDlg& box) {
+            [&](MessageBoxDialog& box) {
                 shown = VisibleButtons(box);
                 boxWidth = box.width();
                 for (QPushButton* b : box.findChildren<QPushButton*>())
@@ -406,8 +406,8 @@ TEST_F(DialogTest, MessageWithALongPathCanBeReadWhole)
     std::vector<QRect> words;
     RunBox(
         "Die Datei<br>" + path + "<br>konnte nicht gelesen werden.", MB_ICONQUESTION,
-        [&](CUniBoxDlg& box) {
-            auto* view = dynamic_cast<CNewHtmlCtrl*>(box.Item(CUniBoxDlg::kView));
+        [&](MessageBoxDialog& box) {
+            auto* view = dynamic_cast<MarkupView*>(box.Item(MessageBoxDialog::kView));
             ASSERT_NE(view, nullptr);
             view->Render();
             viewRight = view->viewport()->width() - view->Insets().right();
@@ -430,8 +430,8 @@ TEST_F(DialogTest, LongMessageGrowsTheBox)
     for (int i = 0; i < 40; ++i)
         text += "<br>Zeile " + std::to_string(i) + " einer langen Nachricht, die nicht in das Fenster passt.";
     int height = 0, shortHeight = 0;
-    RunBox("Kurz.", 0x40, [&](CUniBoxDlg& box) { shortHeight = box.height(); }, "OK", "messagebox-short");
-    RunBox(text, 0x30, [&](CUniBoxDlg& box) { height = box.height(); }, "OK", "messagebox-long");
+    RunBox("Kurz.", 0x40, [&](MessageBoxDialog& box) { shortHeight = box.height(); }, "OK", "messagebox-short");
+    RunBox(text, 0x30, [&](MessageBoxDialog& box) { height = box.height(); }, "OK", "messagebox-long");
     EXPECT_EQ(height, shortHeight + 300);
 }
 

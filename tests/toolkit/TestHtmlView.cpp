@@ -1,7 +1,7 @@
 #include "platform/gui/StandardControls.h"
 #include "platform/gui/WindowMessage.h"
 #include "platform/MarkupText.h"
-#include "toolkit/HtmlView.h"
+#include "toolkit/MarkupView.h"
 #include "toolkit/Markup.h"
 #include "toolkit/MarkupSoup.h"
 #include "toolkit/Palette.h"
@@ -62,13 +62,13 @@ class HtmlView : public ::testing::Test
 protected:
     void SetUp() override
     {
-        CNewHtmlCtrl::SetUrlOpener([this](const QUrl& url) { opened.push_back(url); });
+        MarkupView::SetUrlOpener([this](const QUrl& url) { opened.push_back(url); });
         host = std::make_unique<Host>();
         host->resize(600, 400);
-        view = new CNewHtmlCtrl(host.get());
+        view = new MarkupView(host.get());
         SetControlId(view, 49158);
     }
-    void TearDown() override { CNewHtmlCtrl::SetUrlOpener({}); }
+    void TearDown() override { MarkupView::SetUrlOpener({}); }
 
     // Shows the view with the text and brings its rendering up to date.
     void Show(const std::string& text, QSize size = QSize(300, 200))
@@ -99,7 +99,7 @@ protected:
     int Top() const { return view->Insets().top(); }
 
     std::unique_ptr<Host> host;
-    CNewHtmlCtrl* view = nullptr;
+    MarkupView* view = nullptr;
     std::vector<QUrl> opened;
 };
 
@@ -225,7 +225,7 @@ TEST_F(HtmlView, LinkUrlOpensOnlyWebAndMailAddresses)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const std::optional<QUrl> url = CNewHtmlCtrl::LinkUrl(c.kind, c.text);
+        const std::optional<QUrl> url = MarkupView::LinkUrl(c.kind, c.text);
         if (c.url.empty()) {
             EXPECT_FALSE(url.has_value());
             continue;
@@ -576,7 +576,7 @@ TEST_F(HtmlView, HugeNumbersKeepThePictureAndTheHeightsBounded)
         EXPECT_EQ(view->Bitmap().size(), view->viewport()->size());
         const int height = view->ContentRect().height();
         EXPECT_GT(height, 0);
-        EXPECT_LE(height, CNewHtmlCtrl::kMaxContentHeight + 2 * kMaxMarkupNumber);
+        EXPECT_LE(height, MarkupView::kMaxContentHeight + 2 * kMaxMarkupNumber);
         EXPECT_GE(view->ScrollMaximum(), 0);
         EXPECT_LE(view->ScrollMaximum(), height);
         EXPECT_EQ(view->verticalScrollBar()->maximum(), view->ScrollMaximum());
@@ -702,9 +702,9 @@ TEST_F(HtmlView, LayoutOfRandomTagSoup)
         ASSERT_EQ(view->Bitmap().size(), view->viewport()->size());
         const int height = view->ContentRect().height();
         ASSERT_GE(height, 0);
-        ASSERT_LE(height, CNewHtmlCtrl::kMaxContentHeight + 2 * kMaxMarkupNumber);
+        ASSERT_LE(height, MarkupView::kMaxContentHeight + 2 * kMaxMarkupNumber);
         ASSERT_LE(view->ScrollMaximum(), height);
-        ASSERT_LE(view->HotAreas().size(), size_t(CNewHtmlCtrl::kMaxHotAreas));
+        ASSERT_LE(view->HotAreas().size(), size_t(MarkupView::kMaxHotAreas));
         ASSERT_LE(view->TextObjects().size(), view->WordRects().size());
         ASSERT_LE(view->WordRects().size(), text.size());
     }

@@ -1,4 +1,4 @@
-#include "toolkit/ListCtrl2.h"
+#include "toolkit/OwnerDrawnList.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -10,7 +10,7 @@ namespace {
 // list's cell source when one of them is first read, once.
 TEST(ListLazyCells, OtherCellsBuiltWhenFirstRead)
 {
-    CNewListCtrl2 list;
+    OwnerDrawnList list;
     for (int c = 0; c < 3; ++c)
         list.InsertColumn(c, "Spalte " + std::to_string(c));
     int built = 0;
@@ -58,7 +58,7 @@ TEST(ListLazyCells, OtherCellsBuiltWhenFirstRead)
 // column when another column is read or set.
 TEST(ListLazyCells, WithoutSourceTheOneCellStays)
 {
-    CNewListCtrl2 list;
+    OwnerDrawnList list;
     for (int c = 0; c < 3; ++c)
         list.InsertColumn(c, "Spalte " + std::to_string(c));
     ListItem inOnlyCell, inCells;

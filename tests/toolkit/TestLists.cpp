@@ -1,10 +1,10 @@
 #include "platform/gui/DialogTemplate.h"
 #include "platform/Date.h"
-#include "toolkit/ColorListCtrl.h"
-#include "toolkit/JpgListCtrl.h"
-#include "toolkit/ListCtrl2.h"
-#include "toolkit/ListCtrl3.h"
-#include "toolkit/ListCtrl5.h"
+#include "toolkit/LegendList.h"
+#include "toolkit/CoverList.h"
+#include "toolkit/OwnerDrawnList.h"
+#include "toolkit/MarkupList.h"
+#include "toolkit/PaletteList.h"
 #include "toolkit/Palette.h"
 
 #include <gtest/gtest.h>
@@ -89,22 +89,22 @@ protected:
         return list;
     }
 
-    static std::vector<int> Widths(const CNewListCtrl2& list)
+    static std::vector<int> Widths(const OwnerDrawnList& list)
     {
         std::vector<int> widths;
         for (int c = 0; c < list.ColumnCount(); ++c)
             widths.push_back(list.ColumnWidth(c));
         return widths;
     }
-    static std::vector<uint32_t> DataOrder(const CNewListCtrl2& list)
+    static std::vector<uint32_t> DataOrder(const OwnerDrawnList& list)
     {
         std::vector<uint32_t> order;
         for (int i = 0; i < list.ItemCount(); ++i)
             order.push_back(list.ItemData(i));
         return order;
     }
-    static QImage Shot(CNewListCtrl2* list) { return list->viewport()->grab().toImage(); }
-    static QRect Cell(CNewListCtrl2* list, int item, int column)
+    static QImage Shot(OwnerDrawnList* list) { return list->viewport()->grab().toImage(); }
+    static QRect Cell(OwnerDrawnList* list, int item, int column)
     {
         const QRect row = list->ItemRect(item);
         return QRect(list->ColumnLeft(column) - list->viewport()->x(), row.top(), list->ColumnWidth(column),
@@ -180,7 +180,7 @@ TEST_F(ListsTest, ColumnFittingByDesignWidths)
         {{0, 0}, -1, 400, {100, 100}}, // no design widths: nothing changes
     };
     for (const Case& c : cases) {
-        auto* list = Make<CNewListCtrl2>(c.width, static_cast<int>(c.design.size()));
+        auto* list = Make<OwnerDrawnList>(c.width, static_cast<int>(c.design.size()));
         ASSERT_EQ(list->viewport()->width(), c.width);
         list->SetDesignWidths(c.design, c.stretch);
         EXPECT_EQ(Widths(*list), c.expected) << "stretch " << c.stretch << ", width " << c.width;
@@ -191,7 +191,7 @@ TEST_F(ListsTest, ColumnFittingByDesignWidths)
 TEST_F(ListsTest, WidthsInCharacters)
 {
     for (bool checkBoxes : {false, true}) {
-        auto* list = Make<CNewListCtrl3>(100, 3);
+        auto* list = Make<MarkupList>(100, 3);
         list->SetCheckBoxes(checkBoxes);
         list->SetWidthsInCharacters(-1, {10, 4, 0});
         const int unit = QFontMetrics(list->ListFont().ToQFont(), list).horizontalAdvance("0000") / 4;
@@ -204,7 +204,7 @@ TEST_F(ListsTest, WidthsInCharacters)
 
 TEST_F(ListsTest, ResizeFitsUntilTheUserDragsADivider)
 {
-    auto* list = Make<CNewListCtrl2>(400, 3);
+    auto* list = Make<OwnerDrawnList>(400, 3);
     list->SetDesignWidths({100, 50, 50});
     ASSERT_EQ(Widths(*list), (std::vector<int>{200, 100, 100}));
 
@@ -235,7 +235,7 @@ TEST_F(ListsTest, ResizeFitsUntilTheUserDragsADivider)
 
 TEST_F(ListsTest, ColumnCountClearsTypesAndWidths)
 {
-    auto* list = Make<CNewListCtrl2>(400, 0);
+    auto* list = Make<OwnerDrawnList>(400, 0);
     list->SetColumnCount(2);
     list->SetColumn(0, "Titel", 7, kColumnLeft);
     list->SetColumn(1, "Jahr", 1, kColumnRight);
@@ -304,7 +304,7 @@ TEST_F(ListsTest, SortTypesAndTheirTies)
         {"no comparison", 11, {{"b", 3}, {"a", 1}, {"c", 2}}, {3, 1, 2}},
     };
     for (const SortCase& c : cases) {
-        auto* list = Make<CNewListCtrl3>(400, 2);
+        auto* list = Make<MarkupList>(400, 2);
         list->typedSorting = true;
         list->SetColumn(1, "Wert", c.type, kColumnLeft);
         for (const auto& [text, data] : c.rows) {
@@ -320,7 +320,7 @@ TEST_F(ListsTest, SortTypesAndTheirTies)
 
 TEST_F(ListsTest, ColouredListSortsAndCopiesTheTextBehindTabAndBold)
 {
-    auto* list = Make<CNewListCtrl5>(400, 1);
+    auto* list = Make<PaletteList>(400, 1);
     const std::pair<std::string, uint32_t> rows[] = {{"<tab><b>Drama", 1},
                                                      {"Action", 2},
                                                      {"<tab>Krimi", 3},
@@ -336,7 +336,7 @@ TEST_F(ListsTest, ColouredListSortsAndCopiesTheTextBehindTabAndBold)
 
 TEST_F(ListsTest, SortWithoutTypesOrTieBreak)
 {
-    auto* list = Make<CNewListCtrl3>(400, 1);
+    auto* list = Make<MarkupList>(400, 1);
     list->SetColumn(0, "Wert", 1, kColumnLeft);
     for (auto [text, data] :
          std::vector<std::pair<std::string, uint32_t>>{{"900", 1}, {"1.200", 2}, {"900", 0}})
@@ -351,7 +351,7 @@ TEST_F(ListsTest, SortWithoutTypesOrTieBreak)
 
 TEST_F(ListsTest, HeaderClickSortsAndKeepsTheSelection)
 {
-    auto* list = Make<CNewListCtrl3>(400, 2);
+    auto* list = Make<MarkupList>(400, 2);
     list->typedSorting = true;
     list->SetColumn(1, "Jahr", 1, kColumnRight);
     const char* years[] = {"1999", "2005", "1980"};
@@ -378,7 +378,7 @@ TEST_F(ListsTest, HeaderClickSortsAndKeepsTheSelection)
 
 TEST_F(ListsTest, ItemsByIndexAndData)
 {
-    auto* list = Make<CNewListCtrl3>(400, 2);
+    auto* list = Make<MarkupList>(400, 2);
     EXPECT_EQ(list->AddItem("a", 10), 0);
     EXPECT_EQ(list->AddItem("c", 30), 1);
     EXPECT_EQ(list->InsertItem(1, "b", 20), 1);
@@ -412,8 +412,8 @@ TEST_F(ListsTest, PlainTextByListKind)
         {"<b><tab><red>Rot", "Rot", "<tab>Rot"},
         {"<big><b>Titel\nRegie", "<big><b>Titel\nRegie", "Titel"},
     };
-    auto* list = Make<CNewListCtrl3>(400, 1);
-    auto* covers = Make<CJpgListCtrl2>(400, 1);
+    auto* list = Make<MarkupList>(400, 1);
+    auto* covers = Make<CoverList>(400, 1);
     for (const Case& c : cases) {
         list->AddItem(c.cell);
         covers->AddItem(c.cell);
@@ -426,7 +426,7 @@ TEST_F(ListsTest, PlainTextByListKind)
 
 TEST_F(ListsTest, SelectionAndStateMessagesReachTheParent)
 {
-    auto* list = Make<CNewListCtrl3>(400, 2);
+    auto* list = Make<MarkupList>(400, 2);
     for (int i = 0; i < 5; ++i)
         list->AddItem("Zeile " + std::to_string(i), i);
     owner.Take();
@@ -456,7 +456,7 @@ TEST_F(ListsTest, SelectionAndStateMessagesReachTheParent)
 
 TEST_F(ListsTest, SelectingAllRowsIsReportedOnce)
 {
-    auto* list = Make<CNewListCtrl3>(400, 1);
+    auto* list = Make<MarkupList>(400, 1);
     for (int i = 0; i < 1000; ++i)
         list->AddItem("Zeile", i);
     list->setFocus();
@@ -472,7 +472,7 @@ TEST_F(ListsTest, SelectingAllRowsIsReportedOnce)
 
 TEST_F(ListsTest, TemplateStyles)
 {
-    auto* list = Make<CNewListCtrl5>(400, 1);
+    auto* list = Make<PaletteList>(400, 1);
     for (int i = 0; i < 3; ++i)
         list->AddItem("Zeile", i);
     list->ApplyListStyle(Style::LVS_REPORT | Style::LVS_SINGLESEL | Style::LVS_NOCOLUMNHEADER);
@@ -488,7 +488,7 @@ TEST_F(ListsTest, TemplateStyles)
 
 TEST_F(ListsTest, KeyAndDoubleClickCommands)
 {
-    auto* list = Make<CNewListCtrl3>(400, 1);
+    auto* list = Make<MarkupList>(400, 1);
     list->AddItem("Film", 7);
     list->SelectOnly(0);
     list->setFocus();
@@ -510,10 +510,10 @@ TEST_F(ListsTest, KeyAndDoubleClickCommands)
     EXPECT_TRUE(owner.Commands().empty());
 }
 
-class MenuList : public CNewListCtrl3
+class MenuList : public MarkupList
 {
 public:
-    using CNewListCtrl3::CNewListCtrl3;
+    using MarkupList::MarkupList;
     QStringList shown;
     int answer = 0;
 
@@ -577,7 +577,7 @@ TEST_F(ListsTest, CheckBoxSquareTogglesWithoutSelecting)
         {"<tab>Film", 6, false}, {"<tab>Film", 26, true}, {"<group>Gruppe", 6, false},
     };
     for (const Case& c : cases) {
-        auto* list = Make<CNewListCtrl3>(400, 2);
+        auto* list = Make<MarkupList>(400, 2);
         list->SetCheckBoxes(true);
         list->AddItem("Erste", 1);
         list->AddItem(c.firstCell, 2);
@@ -595,7 +595,7 @@ TEST_F(ListsTest, CheckBoxSquareTogglesWithoutSelecting)
 
 TEST_F(ListsTest, CheckBoxOfList5IsCentredVertically)
 {
-    auto* list = Make<CNewListCtrl5>(400, 2);
+    auto* list = Make<PaletteList>(400, 2);
     list->SetRowHeight(30);
     list->SetCheckBoxes(true);
     list->AddItem("Film", 1);
@@ -620,7 +620,7 @@ TEST_F(ListsTest, CheckBoxOfList5IsCentredVertically)
 
 TEST_F(ListsTest, RowKindsOfTheMarkupList)
 {
-    auto* list = Make<CNewListCtrl3>(400, 2);
+    auto* list = Make<MarkupList>(400, 2);
     list->SetDesignWidths({200, 200});
     list->AddItem("<group>Gruppe");
     list->AddItem("<line>");
@@ -673,7 +673,7 @@ TEST_F(ListsTest, RowKindsOfTheMarkupList)
 
 TEST_F(ListsTest, RepeatedIconsStayInTheirCellAndHugeBarsFillIt)
 {
-    auto* list = Make<CNewListCtrl3>(400, 3);
+    auto* list = Make<MarkupList>(400, 3);
     list->SetDesignWidths({100, 100, 200});
     const QColor red(255, 0, 0);
     list->SetImageStrip(ColourStrip({QColor(0, 0, 255), red}));
@@ -715,9 +715,9 @@ TEST_F(ListsTest, FirstColumnDrawsInsideItsCell)
 {
     const QColor blue(0, 0, 255);
     for (bool coloured : {false, true}) {
-        CNewListCtrl3* list = coloured ? Make<CNewListCtrl5>(400, 2) : Make<CNewListCtrl3>(400, 2);
+        MarkupList* list = coloured ? Make<PaletteList>(400, 2) : Make<MarkupList>(400, 2);
         if (coloured)
-            static_cast<CNewListCtrl5*>(list)->SetIconStrips(ColourStrip({blue}), QImage());
+            static_cast<PaletteList*>(list)->SetIconStrips(ColourStrip({blue}), QImage());
         else
             list->SetImageStrip(ColourStrip({blue}));
         list->SetCheckBoxes(true);
@@ -740,7 +740,7 @@ TEST_F(ListsTest, FirstColumnDrawsInsideItsCell)
 
 TEST_F(ListsTest, RowColoursAndSelection)
 {
-    auto* list = Make<CNewListCtrl3>(400, 1);
+    auto* list = Make<MarkupList>(400, 1);
     for (int i = 0; i < 4; ++i)
         list->AddItem("Zeile");
     list->rowColours = true;
@@ -765,7 +765,7 @@ TEST_F(ListsTest, RowColoursAndSelection)
 
 TEST_F(ListsTest, DropTargetRowGetsADottedLineOnTop)
 {
-    auto* list = Make<CNewListCtrl3>(400, 2);
+    auto* list = Make<MarkupList>(400, 2);
     for (int i = 0; i < 3; ++i)
         list->AddItem("Zeile");
     list->SetDropHighlight(1);
@@ -786,7 +786,7 @@ TEST_F(ListsTest, IconSizeFollowsTheListFont)
     for (auto [size, icon] : cases)
         EXPECT_EQ(ListIconSize(size), icon) << size;
 
-    auto* list = Make<CNewListCtrl5>(400, 1);
+    auto* list = Make<PaletteList>(400, 1);
     list->SetListFontSize(120);
     EXPECT_EQ(list->IconSize(), 24);
     EXPECT_EQ(list->ListFont().tenthPoints, 120);
@@ -797,7 +797,7 @@ TEST_F(ListsTest, IconSizeFollowsTheListFont)
 
 TEST_F(ListsTest, List5ColumnColoursAndBars)
 {
-    auto* list = Make<CNewListCtrl5>(400, 3);
+    auto* list = Make<PaletteList>(400, 3);
     list->SetDesignWidths({100, 100, 200});
     list->SetColumnColours(1, QColor(0, 0, 255), QColor(255, 255, 200));
     list->AddItem("Film");
@@ -823,7 +823,7 @@ TEST_F(ListsTest, List5ColumnColoursAndBars)
 
 TEST_F(ListsTest, ColourListSquaresAndLines)
 {
-    auto* list = Make<CColorListCtrl>(400, 2);
+    auto* list = Make<LegendList>(400, 2);
     list->colours = {QColor(0, 230, 120), QColor(255, 100, 100)};
     list->AddItem("Action", (5 + 1) * 256 + 1);
     list->SetItemText(0, 1, "12");
@@ -852,11 +852,11 @@ TEST_F(ListsTest, ThumbnailSizes)
         {{48, 64}, {24, 32}}, {{300, 425}, {23, 32}}, {{0, 10}, QSize()},
     };
     for (auto [picture, thumbnail] : sizes)
-        EXPECT_EQ(CJpgListCtrl2::ThumbnailSize(picture), thumbnail)
+        EXPECT_EQ(CoverList::ThumbnailSize(picture), thumbnail)
             << picture.width() << "x" << picture.height();
     const QRect row(0, 80, 500, 40);
-    EXPECT_EQ(CJpgListCtrl2::ThumbnailRect(row, {32, 24}), QRect(4, 88, 32, 24));
-    EXPECT_EQ(CJpgListCtrl2::ThumbnailRect(row, {20, 20}), QRect(10, 90, 20, 20));
+    EXPECT_EQ(CoverList::ThumbnailRect(row, {32, 24}), QRect(4, 88, 32, 24));
+    EXPECT_EQ(CoverList::ThumbnailRect(row, {20, 20}), QRect(10, 90, 20, 20));
 }
 
 TEST_F(ListsTest, CoverThumbnailsAreDrawnInTheirBox)
@@ -868,7 +868,7 @@ TEST_F(ListsTest, CoverThumbnailsAreDrawnInTheirBox)
     ASSERT_TRUE(Solid({20, 20}, QColor(0, 0, 255)).save(small));
     ASSERT_TRUE(Solid({300, 425}, QColor(0, 160, 0)).save(cover, "JPG"));
 
-    auto* list = Make<CJpgListCtrl2>(500, 2);
+    auto* list = Make<CoverList>(500, 2);
     list->evenRow = QColor(255, 255, 255);
     list->oddRow = QColor(250, 240, 230);
     list->AddItem("<b>Breit\nRegie", 1);
@@ -930,7 +930,7 @@ TEST_F(ListsTest, StarsFromTheTwoImageStrip)
     };
     const QColor star(0, 200, 0), none(0, 0, 200);
     for (const Case& c : cases) {
-        auto* list = Make<CJpgListCtrl2>(500, 2);
+        auto* list = Make<CoverList>(500, 2);
         list->SetDesignWidths({200, 300});
         list->starStrip = ColourStrip({star, none});
         list->AddItem("Film");
@@ -954,7 +954,7 @@ TEST_F(ListsTest, StarsStayInANarrowCell)
     const QColor star(0, 200, 0);
     for (const char* text : {"<stars>5", "Titel\n<stars>5"}) {
         SCOPED_TRACE(text);
-        auto* list = Make<CJpgListCtrl2>(500, 3);
+        auto* list = Make<CoverList>(500, 3);
         list->SetDesignWidths({200, 50, 250});
         list->starStrip = ColourStrip({star, QColor(0, 0, 200)});
         list->AddItem("Film");
@@ -970,7 +970,7 @@ TEST_F(ListsTest, StarsStayInANarrowCell)
 
 TEST_F(ListsTest, CaptionColoursAndSelection)
 {
-    auto* list = Make<CJpgListCtrl2>(500, 2);
+    auto* list = Make<CoverList>(500, 2);
     list->AddItem("<red>Rot\n<green>Grün", 1);
     list->SetItemText(0, 1, "<link>Link");
     list->AddItem("<gray>Grau", 2);
@@ -1004,7 +1004,7 @@ TEST_F(ListsTest, ScreenshotsOfEveryKind)
 
     // The program's own pictures where they are built in.
     const QImage icons = LoadPicture("149").isNull() ? IconStrip() : LoadPicture("149");
-    auto fill = [&](CNewListCtrl3* list, const char* barCell) {
+    auto fill = [&](MarkupList* list, const char* barCell) {
         list->SetCheckBoxes(true);
         list->checkBoxStrip = LoadPicture("checkbox");
         list->SetImageStrip(icons);
@@ -1028,18 +1028,18 @@ TEST_F(ListsTest, ScreenshotsOfEveryKind)
         list->SelectOnly(2);
     };
 
-    auto* list3 = Make<CNewListCtrl3>(420, 3, 260);
+    auto* list3 = Make<MarkupList>(420, 3, 260);
     fill(list3, " <proz>");
     Screenshot(list3, "list3");
 
-    auto* list5 = Make<CNewListCtrl5>(420, 3, 260);
+    auto* list5 = Make<PaletteList>(420, 3, 260);
     list5->SetIconStrips(icons, LoadPicture("148"));
     list5->SetColumnColours(1, QColor(0, 51, 153), QColor(245, 245, 235));
     fill(list5, " <proz>");
     list5->move(10, 300);
     Screenshot(list5, "list5");
 
-    auto* colours = Make<CColorListCtrl>(300, 2, 200);
+    auto* colours = Make<LegendList>(300, 2, 200);
     colours->colours = {QColor(0, 230, 120), QColor(255, 100, 100), QColor(0, 120, 240), QColor(224, 0, 224)};
     const char* genres[] = {"Action", "Drama", "Komödie", "Horror"};
     for (int i = 0; i < 4; ++i)
@@ -1050,7 +1050,7 @@ TEST_F(ListsTest, ScreenshotsOfEveryKind)
     Screenshot(colours, "colour-list");
 
     QTemporaryDir dir;
-    auto* covers = Make<CJpgListCtrl2>(560, 3, 300);
+    auto* covers = Make<CoverList>(560, 3, 300);
     covers->starStrip = LoadPicture("stars");
     covers->SetColumn(0, "Titel & Regie", 0, kColumnLeft);
     covers->SetColumn(1, "Jahr", 1, kColumnRight);

@@ -1,11 +1,11 @@
 #include "platform/gui/DialogTemplate.h"
 #include "platform/gui/StandardControls.h"
-#include "toolkit/HelpCtrl.h"
-#include "toolkit/HtmlTextCtrl.h"
-#include "toolkit/NewDialog.h"
+#include "toolkit/HelpBox.h"
+#include "toolkit/MarkupLabel.h"
+#include "toolkit/TemplateDialog.h"
 #include "toolkit/Palette.h"
 #include "toolkit/TextCtrl.h"
-#include "toolkit/TextWnd.h"
+#include "toolkit/TextBar.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -109,19 +109,19 @@ protected:
         owner = std::make_unique<Owner>();
     }
 
-    CHtmlTextCtrl* Text(const std::string& markup, QRect geometry = QRect(0, 0, 400, 100))
+    MarkupLabel* Text(const std::string& markup, QRect geometry = QRect(0, 0, 400, 100))
     {
-        auto* ctrl = new CHtmlTextCtrl(owner.get());
+        auto* ctrl = new MarkupLabel(owner.get());
         SetControlId(ctrl, 4711);
         ctrl->setGeometry(geometry);
         SetWindowText(ctrl, markup);
         return ctrl;
     }
 
-    CNewHelpCtrl* Help(const std::string& markup, QRect geometry = QRect(0, 0, 200, 300))
+    HelpBox* Help(const std::string& markup, QRect geometry = QRect(0, 0, 200, 300))
     {
-        auto* ctrl = new CNewHelpCtrl(owner.get());
-        SetControlId(ctrl, CNewDialog::kHelpPanel);
+        auto* ctrl = new HelpBox(owner.get());
+        SetControlId(ctrl, TemplateDialog::kHelpPanel);
         ctrl->setGeometry(geometry);
         SetWindowText(ctrl, markup);
         return ctrl;
@@ -141,7 +141,7 @@ protected:
 
 TEST_F(MarkupControls, HeightsOfLinesBreaksAndHeadings)
 {
-    CHtmlTextCtrl* ctrl = Text("");
+    MarkupLabel* ctrl = Text("");
     const Measures m(ctrl);
     const int line = m.Height(100); // lines are as high as the 10-point font
     const int heading = m.Height(Palette().headingSize);
@@ -172,13 +172,13 @@ TEST_F(MarkupControls, HeightsOfLinesBreaksAndHeadings)
     for (const Case& c : cases) {
         SetWindowText(ctrl, c.markup);
         EXPECT_EQ(ctrl->MeasureHeight(400), c.height) << c.markup;
-        EXPECT_EQ(ctrl->Layout(CHtmlTextCtrl::MeasureHeightMode, QRect(10, 30, 400, 5)), c.height) << c.markup;
+        EXPECT_EQ(ctrl->Layout(MarkupLabel::MeasureHeightMode, QRect(10, 30, 400, 5)), c.height) << c.markup;
     }
 }
 
 TEST_F(MarkupControls, WordsWrapOnlyWhenTheyFitTheWholeLine)
 {
-    CHtmlTextCtrl* ctrl = Text("");
+    MarkupLabel* ctrl = Text("");
     const Measures m(ctrl);
     const int line = m.Height(100);
     const int width = 120;
@@ -213,7 +213,7 @@ TEST_F(MarkupControls, WordsWrapOnlyWhenTheyFitTheWholeLine)
 
 TEST_F(MarkupControls, WidthOfOneLineText)
 {
-    CHtmlTextCtrl* ctrl = Text("");
+    MarkupLabel* ctrl = Text("");
     const Measures m(ctrl);
     struct Case
     {
@@ -229,16 +229,16 @@ TEST_F(MarkupControls, WidthOfOneLineText)
     };
     for (const Case& c : cases) {
         SetWindowText(ctrl, c.markup);
-        EXPECT_EQ(ctrl->Layout(CHtmlTextCtrl::MeasureWidthMode, QRect(0, 0, 1000, 10)), c.width) << c.markup;
+        EXPECT_EQ(ctrl->Layout(MarkupLabel::MeasureWidthMode, QRect(0, 0, 1000, 10)), c.width) << c.markup;
     }
 }
 
 TEST_F(MarkupControls, LinkAreaOnOneLine)
 {
-    CHtmlTextCtrl* ctrl = Text("Go <link>here</link> now<br><link>two</link>");
+    MarkupLabel* ctrl = Text("Go <link>here</link> now<br><link>two</link>");
     const Measures m(ctrl);
     const int line = m.Height(100);
-    ctrl->Layout(CHtmlTextCtrl::MeasureHeightMode, QRect(0, 0, 400, 100));
+    ctrl->Layout(MarkupLabel::MeasureHeightMode, QRect(0, 0, 400, 100));
     const int start = 4 + m.Width("Go ");
     const std::vector<LinkArea> expected = {
         {start, 0, start + m.Width("here"), line},
@@ -270,7 +270,7 @@ TEST_F(MarkupControls, HitTestOfPlainAndWrappedLinks)
 
 TEST_F(MarkupControls, WrappedLinkIsClickableOnAllItsLines)
 {
-    CHtmlTextCtrl* ctrl = Text("", QRect(0, 0, 200, 120));
+    MarkupLabel* ctrl = Text("", QRect(0, 0, 200, 120));
     const Measures m(ctrl);
     const int line = m.Height(100);
     // The link starts right of the middle of the first line; it gets words until it
@@ -313,8 +313,8 @@ TEST_F(MarkupControls, WrappedLinkIsClickableOnAllItsLines)
 // at the next line's margin, with nothing clickable left on the line before.
 TEST_F(MarkupControls, LinkWhoseFirstWordWrapsStartsWhereItIsDrawn)
 {
-    CHtmlTextCtrl* text = Text("", QRect(0, 0, 200, 120));
-    CNewHelpCtrl* help = Help("", QRect(0, 220, 200, 120));
+    MarkupLabel* text = Text("", QRect(0, 0, 200, 120));
+    HelpBox* help = Help("", QRect(0, 220, 200, 120));
     const Measures m(text);
     struct Case
     {
@@ -337,8 +337,8 @@ TEST_F(MarkupControls, LinkWhoseFirstWordWrapsStartsWhereItIsDrawn)
             lead += "m";
         SetWindowText(c.ctrl, lead + " <link>Verweistext</link> danach");
         c.ctrl->grab();
-        auto* asText = dynamic_cast<CHtmlTextCtrl*>(c.ctrl);
-        auto* asHelp = dynamic_cast<CNewHelpCtrl*>(c.ctrl);
+        auto* asText = dynamic_cast<MarkupLabel*>(c.ctrl);
+        auto* asHelp = dynamic_cast<HelpBox*>(c.ctrl);
         const std::vector<LinkArea>& areas = asText ? asText->LinkAreas() : asHelp->LinkAreas();
         auto linkAt = [&](QPoint p) { return asText ? asText->LinkAt(p) : asHelp->LinkAt(p); };
         ASSERT_EQ(areas.size(), size_t(c.index + 1));
@@ -359,7 +359,7 @@ TEST_F(MarkupControls, LinkWhoseFirstWordWrapsStartsWhereItIsDrawn)
 // still clickable on the rest of its first line.
 TEST_F(MarkupControls, LinkOverTwoLinesEndingRightOfItsStart)
 {
-    CHtmlTextCtrl* ctrl = Text("", QRect(0, 0, 200, 120));
+    MarkupLabel* ctrl = Text("", QRect(0, 0, 200, 120));
     const Measures m(ctrl);
     const int line = m.Height(100);
     std::string words;
@@ -403,14 +403,14 @@ TEST_F(MarkupControls, ClickableAreasMatchTheDrawnLinks)
             QWidget* ctrl;
             std::function<int(QPoint)> linkAt;
             if (help) {
-                CNewHelpCtrl* h = Help(text, QRect(0, 0, 200, 200));
+                HelpBox* h = Help(text, QRect(0, 0, 200, 200));
                 h->linkColour = linkColour;
                 h->textColour = textColour;
                 h->blueColour = textColour;
                 linkAt = [h](QPoint p) { return h->LinkAt(p); };
                 ctrl = h;
             } else {
-                CHtmlTextCtrl* t = Text(text, QRect(0, 0, 200, 200));
+                MarkupLabel* t = Text(text, QRect(0, 0, 200, 200));
                 t->linkColour = linkColour;
                 linkAt = [t](QPoint p) { return t->LinkAt(p); };
                 ctrl = t;
@@ -446,7 +446,7 @@ TEST_F(MarkupControls, ClickableAreasMatchTheDrawnLinks)
 TEST_F(MarkupControls, PaintDrawsOnlyTheLinesInTheControl)
 {
     auto recorded = [&](const std::string& markup) {
-        CHtmlTextCtrl* ctrl = Text(markup, QRect(0, 0, 200, 60));
+        MarkupLabel* ctrl = Text(markup, QRect(0, 0, 200, 60));
         QPicture picture;
         ctrl->render(&picture);
         const size_t links = ctrl->LinkAreas().size();
@@ -491,7 +491,7 @@ TEST_F(MarkupControls, TextPlacementInTheControl)
         {"symbol strip", false, false, false, true, {42, 0, 42 + goWidth, line}},
     };
     for (const Case& c : cases) {
-        CHtmlTextCtrl* ctrl = Text("<link>Go</link>", QRect(0, 0, 400, 100));
+        MarkupLabel* ctrl = Text("<link>Go</link>", QRect(0, 0, 400, 100));
         ctrl->bottomAligned = c.bottom;
         ctrl->centred = c.centred;
         if (c.rightStyle)
@@ -507,8 +507,8 @@ TEST_F(MarkupControls, TextPlacementInTheControl)
 
 TEST_F(MarkupControls, ClicksNotifyOnlyOnLinksOrWithoutLinks)
 {
-    CHtmlTextCtrl* linked = Text("Go <link>here</link> now", QRect(0, 0, 400, 40));
-    CHtmlTextCtrl* plain = Text("Just text", QRect(0, 50, 400, 40));
+    MarkupLabel* linked = Text("Go <link>here</link> now", QRect(0, 0, 400, 40));
+    MarkupLabel* plain = Text("Just text", QRect(0, 50, 400, 40));
     SetControlId(plain, 4712);
     ShowOwner();
     linked->grab();
@@ -534,7 +534,7 @@ TEST_F(MarkupControls, ClicksNotifyOnlyOnLinksOrWithoutLinks)
         owner->clickedIds.clear();
         QTest::mouseClick(c.ctrl, Qt::LeftButton, Qt::NoModifier, c.point);
         EXPECT_EQ(owner->clickedIds, c.notified) << c.name;
-        EXPECT_EQ(static_cast<CHtmlTextCtrl*>(c.ctrl)->ClickedLink(), c.clickedLink) << c.name;
+        EXPECT_EQ(static_cast<MarkupLabel*>(c.ctrl)->ClickedLink(), c.clickedLink) << c.name;
     }
 }
 
@@ -543,7 +543,7 @@ TEST_F(MarkupControls, LinkColourFollowsEnabledState)
     const QColor disabledLink(192, 192, 192);
     const QColor link = Palette().linkColour;
     for (bool enabled : {true, false}) {
-        CHtmlTextCtrl* ctrl = Text("Go <link>here and there</link>", QRect(0, 0, 300, 30));
+        MarkupLabel* ctrl = Text("Go <link>here and there</link>", QRect(0, 0, 300, 30));
         ctrl->setEnabled(enabled);
         const QImage image = Render(ctrl);
         // The underline is drawn solid in the link's colour.
@@ -569,7 +569,7 @@ TEST_F(MarkupControls, BackgroundKinds)
         {"gradient", own, true, own, QColor(255, 255, 255)},
     };
     for (const Case& c : cases) {
-        CHtmlTextCtrl* ctrl = Text("", QRect(10, 10, 50, 40));
+        MarkupLabel* ctrl = Text("", QRect(10, 10, 50, 40));
         ctrl->background = c.background;
         ctrl->gradient = c.gradient;
         const QImage image = Render(ctrl);
@@ -589,7 +589,7 @@ TEST_F(MarkupControls, SymbolFromTheStripWithMaskedCorner)
     };
     // Low controls show the symbol at the top, taller ones centre it.
     for (const Case& c : {Case{30, 0}, Case{80, 24}}) {
-        CHtmlTextCtrl* ctrl = Text("", QRect(0, 0, 200, c.height));
+        MarkupLabel* ctrl = Text("", QRect(0, 0, 200, c.height));
         ctrl->background = background;
         ctrl->SetSymbolStrip(Strip(32, {Qt::red, Qt::green}));
         ctrl->SetSymbol(1);
@@ -606,7 +606,7 @@ TEST_F(MarkupControls, SymbolFromTheStripWithMaskedCorner)
 
 TEST_F(MarkupControls, HelpPanelLineHeights)
 {
-    CNewHelpCtrl* help = Help("");
+    HelpBox* help = Help("");
     const Measures m(help);
     const int line = m.Height(90) + 2;
     const int heading = m.Height(Palette().headingSize);
@@ -634,7 +634,7 @@ TEST_F(MarkupControls, HelpPanelLineHeights)
 
 TEST_F(MarkupControls, HelpPanelCollapseButtonIsLinkZero)
 {
-    CNewHelpCtrl* help = Help("<h1>Help</h1><br>Read <link>more</link>", QRect(0, 0, 200, 300));
+    HelpBox* help = Help("<h1>Help</h1><br>Read <link>more</link>", QRect(0, 0, 200, 300));
     const Measures m(help);
     const int line = m.Height(90) + 2;
     const int heading = m.Height(Palette().headingSize);
@@ -655,10 +655,10 @@ TEST_F(MarkupControls, HelpPanelCollapseButtonIsLinkZero)
         int clickedLink;
     };
     const Case cases[] = {
-        {"button", false, {190, 8}, {CNewDialog::kHelpPanel}, 0},
-        {"text link", false, {start + 2, heading + line / 2}, {CNewDialog::kHelpPanel}, 1},
+        {"button", false, {190, 8}, {TemplateDialog::kHelpPanel}, 0},
+        {"text link", false, {start + 2, heading + line / 2}, {TemplateDialog::kHelpPanel}, 1},
         {"plain text", false, {30, 100}, {}, -1},
-        {"collapsed button", true, {8, 8}, {CNewDialog::kHelpPanel}, 0},
+        {"collapsed button", true, {8, 8}, {TemplateDialog::kHelpPanel}, 0},
         {"collapsed, old button place", true, {190, 8}, {}, -1},
     };
     for (const Case& c : cases) {
@@ -676,7 +676,7 @@ TEST_F(MarkupControls, HelpPanelCollapseButtonIsLinkZero)
 
 TEST_F(MarkupControls, HelpPanelDrawsItsIconsAndLeftBorder)
 {
-    CNewHelpCtrl* help = Help("Text", QRect(0, 0, 200, 100));
+    HelpBox* help = Help("Text", QRect(0, 0, 200, 100));
     help->icons = Strip(16, {Qt::green, Qt::blue});
     const QImage expanded = Render(help);
     EXPECT_EQ(expanded.pixelColor(0, 50).rgb(), Palette().lightRuleColour.rgb());
@@ -696,7 +696,7 @@ TEST_F(MarkupControls, HelpPanelDrawsItsIconsAndLeftBorder)
 
 TEST_F(MarkupControls, TextBarIconBackgroundAndClick)
 {
-    auto* bar = new CTextWnd(owner.get());
+    auto* bar = new TextBar(owner.get());
     SetControlId(bar, 77);
     bar->setGeometry(0, 0, 200, 24);
     bar->background = QColor(192, 220, 255);
@@ -735,25 +735,25 @@ TEST_F(MarkupControls, ScreenshotWhenAsked)
          "<iblue>Blau <igreen>Grün <iyellow>Gelb <ired>Rot <iwhite>Weiß<grayline><br>"
          "<right>rechts",
          QRect(10, 10, 380, 170));
-    CHtmlTextCtrl* transparent =
+    MarkupLabel* transparent =
         Text("<b>Transparent</b> über dem Hintergrund, <link>Link</link>", QRect(10, 190, 380, 22));
     transparent->background = kTransparent;
-    CHtmlTextCtrl* disabled = Text("Gesperrt mit <link>Link</link>", QRect(10, 215, 180, 22));
+    MarkupLabel* disabled = Text("Gesperrt mit <link>Link</link>", QRect(10, 215, 180, 22));
     disabled->setEnabled(false);
-    CHtmlTextCtrl* gradient = Text("<big>Verlauf</big>", QRect(200, 215, 190, 40));
+    MarkupLabel* gradient = Text("<big>Verlauf</big>", QRect(200, 215, 190, 40));
     gradient->background = QColor(191, 214, 248);
     gradient->gradient = true;
     gradient->centred = true;
-    CHtmlTextCtrl* button = Text("<link>Rechts ausgerichtet</link>", QRect(10, 260, 380, 22));
+    MarkupLabel* button = Text("<link>Rechts ausgerichtet</link>", QRect(10, 260, 380, 22));
     SetControlStyle(button, Style::BS_OWNERDRAW | Style::BS_RIGHT);
 
     Help("<h1>Hilfe</h1><br>Geben Sie den <b>Titel</b> des Films ein.<br><br>"
          "Mit <link>diesem Link</link> wird die Hilfe eingeklappt.<line><br><red>Hinweis</red>",
          QRect(400, 10, 180, 250));
-    CNewHelpCtrl* collapsed = Help("Hilfe", QRect(590, 10, 20, 250));
+    HelpBox* collapsed = Help("Hilfe", QRect(590, 10, 20, 250));
     collapsed->SetCollapsed(true);
 
-    auto* bar = new CTextWnd(owner.get());
+    auto* bar = new TextBar(owner.get());
     bar->setGeometry(10, 290, 300, 24);
     bar->background = QColor(192, 220, 255);
     bar->textColour = Qt::black;

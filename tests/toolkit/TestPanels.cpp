@@ -1,12 +1,12 @@
 #include "platform/gui/StandardControls.h"
 #include "toolkit/ButtonBar.h"
-#include "toolkit/ColumnWnd.h"
+#include "toolkit/ColumnBar.h"
 #include "toolkit/DialogBar.h"
-#include "toolkit/GroupButtonCtrl.h"
+#include "toolkit/GroupFrame.h"
 #include "toolkit/GroupList.h"
-#include "toolkit/OptionCtrl.h"
+#include "toolkit/OptionPanel.h"
 #include "toolkit/Palette.h"
-#include "toolkit/TabCtrl.h"
+#include "toolkit/TabBar.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -144,7 +144,7 @@ class PanelsTest : public ::testing::Test
 {
 protected:
     void SetUp() override { owner = std::make_unique<Recorder>(); }
-    void TearDown() override { CButtonBar::SetPopupHook(nullptr); }
+    void TearDown() override { ButtonBar::SetPopupHook(nullptr); }
 
     void Show()
     {
@@ -161,9 +161,9 @@ protected:
 class PanelsTabStrip : public PanelsTest
 {
 protected:
-    CMyTabCtrl* Tabs(const std::string& names, int id = 1005)
+    TabBar* Tabs(const std::string& names, int id = 1005)
     {
-        auto* tabs = new CMyTabCtrl(owner.get());
+        auto* tabs = new TabBar(owner.get());
         SetControlId(tabs, id);
         tabs->setGeometry(10, 10, 700, 30);
         SetWindowText(tabs, names);
@@ -173,7 +173,7 @@ protected:
 
 TEST_F(PanelsTabStrip, SevenTabsFromSixteenPixelsEachAsWideAsItsBoldName)
 {
-    CMyTabCtrl* tabs = Tabs("Alle Filme|Medium|Besitzer|FSK|Bewertung|Verliehen|Suchen");
+    TabBar* tabs = Tabs("Alle Filme|Medium|Besitzer|FSK|Bewertung|Verliehen|Suchen");
     const std::vector<std::string> names = {"Alle Filme", "Medium",    "Besitzer", "FSK",
                                             "Bewertung",  "Verliehen", "Suchen"};
     ASSERT_EQ(tabs->TabNames(), names);
@@ -190,13 +190,13 @@ TEST_F(PanelsTabStrip, SevenTabsFromSixteenPixelsEachAsWideAsItsBoldName)
 
 TEST_F(PanelsTabStrip, NamesAreReadAgainWhenTheTextChangesAndStopAtTwenty)
 {
-    CMyTabCtrl* tabs = Tabs("Film|Genre");
+    TabBar* tabs = Tabs("Film|Genre");
     ASSERT_EQ(tabs->TabCount(), 2);
     std::string many;
     for (int i = 0; i < 25; ++i)
         many += (i ? "|T" : "T") + std::to_string(i);
     SetWindowText(tabs, many);
-    ASSERT_EQ(tabs->TabCount(), CMyTabCtrl::kMaxTabs);
+    ASSERT_EQ(tabs->TabCount(), TabBar::kMaxTabs);
     EXPECT_EQ(tabs->TabNames().back(), "T19");
     SetWindowText(tabs, "Favoriten|Regie|Darsteller|Suchen");
     EXPECT_EQ(tabs->TabCount(), 4);
@@ -204,7 +204,7 @@ TEST_F(PanelsTabStrip, NamesAreReadAgainWhenTheTextChangesAndStopAtTwenty)
 
 TEST_F(PanelsTabStrip, ClickingAnotherTabSelectsItAndNotifiesTheOwnerOnce)
 {
-    CMyTabCtrl* tabs = Tabs("Alle Filme|Medium|Besitzer|FSK");
+    TabBar* tabs = Tabs("Alle Filme|Medium|Besitzer|FSK");
     std::vector<int> selectedWhenNotified;
     owner->onCommand = [&](const Command&) { selectedWhenNotified.push_back(tabs->GetCurSel()); };
     const QRect above(0, 0, 700, tabs->TabRect(0).top());
@@ -238,7 +238,7 @@ TEST_F(PanelsTabStrip, ClickingAnotherTabSelectsItAndNotifiesTheOwnerOnce)
 
 TEST_F(PanelsTabStrip, HandCursorOnlyOverUnselectedTabs)
 {
-    CMyTabCtrl* tabs = Tabs("Film|Genre|Sprachen");
+    TabBar* tabs = Tabs("Film|Genre|Sprachen");
     struct Case
     {
         QPoint point;
@@ -259,7 +259,7 @@ TEST_F(PanelsTabStrip, HandCursorOnlyOverUnselectedTabs)
 TEST_F(PanelsTabStrip, BackgroundsOutlineAndSeparators)
 {
     Show();
-    CMyTabCtrl* tabs = Tabs("Alle Filme|Medium|Besitzer|FSK|Bewertung");
+    TabBar* tabs = Tabs("Alle Filme|Medium|Besitzer|FSK|Bewertung");
     const QColor strip(130, 130, 130), tab(237, 233, 217), outline(200, 200, 210), separator(90, 90, 200);
     tabs->stripBackground = strip;
     tabs->tabBackground = tab;
@@ -313,9 +313,9 @@ TEST_F(PanelsTabStrip, BackgroundsOutlineAndSeparators)
 class PanelsButtonBar : public PanelsTest
 {
 protected:
-    CButtonBar* Bar(QWidget* parent, const std::string& names)
+    ButtonBar* Bar(QWidget* parent, const std::string& names)
     {
-        auto* bar = new CButtonBar(parent);
+        auto* bar = new ButtonBar(parent);
         SetControlId(bar, 1058);
         bar->setGeometry(10, 10, 500, 24);
         SetWindowText(bar, names);
@@ -332,7 +332,7 @@ protected:
 
 TEST_F(PanelsButtonBar, LayoutFromTheTextBoldPrefixMenusAndAlignment)
 {
-    CButtonBar* bar = Bar(owner.get(), "<b>Hinzufügen|Bearbeiten|Löschen");
+    ButtonBar* bar = Bar(owner.get(), "<b>Hinzufügen|Bearbeiten|Löschen");
     ASSERT_EQ(bar->ButtonCount(), 3);
     EXPECT_EQ(WindowText(bar), "");
     EXPECT_EQ(bar->Button(0).name, "Hinzufügen");
@@ -362,14 +362,14 @@ TEST_F(PanelsButtonBar, LayoutFromTheTextBoldPrefixMenusAndAlignment)
     for (int i = 0; i < 22; ++i)
         many += (i ? "|B" : "B") + std::to_string(i);
     SetWindowText(bar, many);
-    EXPECT_EQ(bar->ButtonCount(), CButtonBar::kMaxButtons);
+    EXPECT_EQ(bar->ButtonCount(), ButtonBar::kMaxButtons);
     EXPECT_EQ(bar->Button(19).name, "B19");
     EXPECT_EQ(bar->Button(1).command, 0);
 }
 
 TEST_F(PanelsButtonBar, ReleaseOnThePressedEnabledButtonPostsItsCommand)
 {
-    CButtonBar* bar = Bar(owner.get(), "Hinzufügen|Bearbeiten|Löschen|Ohne");
+    ButtonBar* bar = Bar(owner.get(), "Hinzufügen|Bearbeiten|Löschen|Ohne");
     bar->SetCommand(0, 1059);
     bar->SetCommand(1, 1060);
     bar->SetCommand(2, 1061);
@@ -405,7 +405,7 @@ TEST_F(PanelsButtonBar, ReleaseOnThePressedEnabledButtonPostsItsCommand)
 TEST_F(PanelsButtonBar, MenuModeSendsCommandsToTheFrame)
 {
     auto* page = new Recorder(owner.get());
-    CButtonBar* bar = Bar(page, "Ausgabe|Drucken");
+    ButtonBar* bar = Bar(page, "Ausgabe|Drucken");
     bar->SetCommand(1, 32786);
     bar->SetMenu(0, Popup());
     bar->menuMode = true;
@@ -421,7 +421,7 @@ TEST_F(PanelsButtonBar, MenuModeSendsCommandsToTheFrame)
                 a->setEnabled(false);
     };
     bool printEnabled = true;
-    CButtonBar::SetPopupHook([&](QMenu& menu, const QPoint&) {
+    ButtonBar::SetPopupHook([&](QMenu& menu, const QPoint&) {
         printEnabled = menu.actions().at(0)->isEnabled();
         return 32900;
     });
@@ -433,7 +433,7 @@ TEST_F(PanelsButtonBar, MenuModeSendsCommandsToTheFrame)
 
 TEST_F(PanelsButtonBar, ButtonWithPopupOpensItsMenuBelowOrAbove)
 {
-    CButtonBar* bar = Bar(owner.get(), "Neu|Ausgabe");
+    ButtonBar* bar = Bar(owner.get(), "Neu|Ausgabe");
     bar->SetCommand(1, 4711); // a button with a menu does not post its own command
     bar->SetMenu(1, Popup());
     const QRect button = bar->Button(1).rect;
@@ -448,7 +448,7 @@ TEST_F(PanelsButtonBar, ButtonWithPopupOpensItsMenuBelowOrAbove)
         int height = 0;
     } seen;
     int answer = 0;
-    CButtonBar::SetPopupHook([&](QMenu& menu, const QPoint& at) {
+    ButtonBar::SetPopupHook([&](QMenu& menu, const QPoint& at) {
         seen = {};
         for (QAction* a : menu.actions()) {
             seen.texts << (a->isSeparator() ? QString("-") : a->text());
@@ -491,7 +491,7 @@ TEST_F(PanelsButtonBar, ButtonWithPopupOpensItsMenuBelowOrAbove)
 TEST_F(PanelsButtonBar, HoverPressedAndOpenStates)
 {
     Show();
-    CButtonBar* bar = Bar(owner.get(), "Eins|Zwei|Drei");
+    ButtonBar* bar = Bar(owner.get(), "Eins|Zwei|Drei");
     bar->show();
     bar->EnableButton(2, false);
     const QPoint fill(3, 3); // inside a button, away from the text
@@ -530,9 +530,9 @@ TEST_F(PanelsButtonBar, HoverPressedAndOpenStates)
 class PanelsGroupList : public PanelsTest
 {
 protected:
-    CNewGroupList* List(QSize size = QSize(220, 600))
+    CollapsiblePanelList* List(QSize size = QSize(220, 600))
     {
-        auto* list = new CNewGroupList(owner.get());
+        auto* list = new CollapsiblePanelList(owner.get());
         SetControlId(list, 1004);
         list->setGeometry(QRect(QPoint(10, 10), size));
         list->LoadMenu(Menu());
@@ -575,7 +575,7 @@ protected:
 
 TEST_F(PanelsGroupList, EveryPopupOfTheMenuIsAPanelOfLinks)
 {
-    CNewGroupList* list = List();
+    CollapsiblePanelList* list = List();
     ASSERT_EQ(list->PanelCount(), 3);
     struct Case
     {
@@ -588,7 +588,7 @@ TEST_F(PanelsGroupList, EveryPopupOfTheMenuIsAPanelOfLinks)
         {"Optionen", {{"Einstellungen", 32780}, {"Handbuch", 32782}, {"Beenden", 53256}}},
     };
     for (int p = 0; p < 3; ++p) {
-        const CGroupCtrl2* panel = list->Panel(p);
+        const CollapsiblePanel* panel = list->Panel(p);
         EXPECT_EQ(panel->Index(), p);
         EXPECT_EQ(panel->title, cases[p].title);
         std::vector<std::pair<std::string, int>> items;
@@ -600,7 +600,7 @@ TEST_F(PanelsGroupList, EveryPopupOfTheMenuIsAPanelOfLinks)
 
 TEST_F(PanelsGroupList, PanelsStackWithGapsAndMeasureTheirItems)
 {
-    CNewGroupList* list = List();
+    CollapsiblePanelList* list = List();
     const std::string longText = "Ein sehr langer Eintrag, der in der schmalen Liste umbrechen muss";
     list->Panel(1)->AddItem(longText, 32999);
     list->Relayout();
@@ -625,7 +625,7 @@ TEST_F(PanelsGroupList, PanelsStackWithGapsAndMeasureTheirItems)
 
 TEST_F(PanelsGroupList, ToggleCollapsesToTwentyFourPixelsAndMovesTheRest)
 {
-    CNewGroupList* list = List();
+    CollapsiblePanelList* list = List();
     const int open1 = list->Panel(1)->height();
     const int y2 = list->Panel(2)->y();
 
@@ -637,7 +637,7 @@ TEST_F(PanelsGroupList, ToggleCollapsesToTwentyFourPixelsAndMovesTheRest)
     EXPECT_EQ(list->Panel(1)->ItemAt(QPoint(50, 40)), -1);
 
     // A click on a title toggles through the same message; a click on an item does not.
-    CGroupCtrl2* first = list->Panel(0);
+    CollapsiblePanel* first = list->Panel(0);
     QTest::mouseClick(first, Qt::LeftButton, Qt::NoModifier, QPoint(40, 12));
     EXPECT_TRUE(first->Collapsed());
     EXPECT_EQ(list->Panel(2)->y(), 10 + 24 + 10 + 24 + 10);
@@ -654,7 +654,7 @@ TEST_F(PanelsGroupList, ToggleCollapsesToTwentyFourPixelsAndMovesTheRest)
 
 TEST_F(PanelsGroupList, RunningAnItemPostsItsCommandOrTheListsIdentifier)
 {
-    CNewGroupList* list = List();
+    CollapsiblePanelList* list = List();
     struct Case
     {
         const char* what;
@@ -684,7 +684,7 @@ TEST_F(PanelsGroupList, RunningAnItemPostsItsCommandOrTheListsIdentifier)
 
     // Clicks on items: press and release on the same item.
     list->reportOwnId = false;
-    CGroupCtrl2* panel = list->Panel(1);
+    CollapsiblePanel* panel = list->Panel(1);
     QTest::mouseClick(panel, Qt::LeftButton, Qt::NoModifier, panel->Items()[1].rect.center());
     EXPECT_EQ(owner->Take(), Commands({32813}));
     QTest::mousePress(panel, Qt::LeftButton, Qt::NoModifier, panel->Items()[0].rect.center());
@@ -700,7 +700,7 @@ TEST_F(PanelsGroupList, RunningAnItemPostsItsCommandOrTheListsIdentifier)
 
 TEST_F(PanelsGroupList, ScrollsInTenPixelStepsWithinTheMaximum)
 {
-    CNewGroupList* list = List(QSize(220, 150));
+    CollapsiblePanelList* list = List(QSize(220, 150));
     const int maximum = list->ContentHeight() - 150;
     ASSERT_GT(maximum, 30);
     EXPECT_EQ(list->ScrollMaximum(), maximum);
@@ -744,9 +744,9 @@ TEST_F(PanelsGroupList, ScrollsInTenPixelStepsWithinTheMaximum)
 class PanelsOptionPanel : public PanelsTest
 {
 protected:
-    COptionCtrl* Options(QSize size = QSize(400, 500))
+    OptionPanel* Options(QSize size = QSize(400, 500))
     {
-        auto* options = new COptionCtrl(owner.get());
+        auto* options = new OptionPanel(owner.get());
         SetControlId(options, 1002);
         options->setGeometry(QRect(QPoint(10, 10), size));
         options->SetDisplayFlags(true, true);
@@ -758,7 +758,7 @@ TEST_F(PanelsOptionPanel, PressAndReleaseOnTheSameEntryPostsItsCommand)
 {
     auto* page = new Recorder(owner.get()); // commands pass the page and go to the frame
     page->setGeometry(0, 0, 500, 500);
-    auto* options = new COptionCtrl(page);
+    auto* options = new OptionPanel(page);
     options->setGeometry(10, 10, 400, 400);
     options->AddEntry("Genre, Lagerorte, Sprachen...|Stammdaten bearbeiten|Bearbeiten", 7, 32815);
     options->AddEntry("Programmfarben|Farben wählen|Farben", 32, 32817);
@@ -794,7 +794,7 @@ TEST_F(PanelsOptionPanel, PressAndReleaseOnTheSameEntryPostsItsCommand)
 
 TEST_F(PanelsOptionPanel, ScrollMaximumIsContentMinusClientHeight)
 {
-    COptionCtrl* options = Options(QSize(400, 200));
+    OptionPanel* options = Options(QSize(400, 200));
     for (int i = 0; i < 12; ++i)
         options->AddEntry("Eintrag " + std::to_string(i) + "|Erklärung zum Eintrag|Los", i, 33000 + i);
     ASSERT_GT(options->ScrollMaximum(), 0);
@@ -814,11 +814,11 @@ TEST_F(PanelsOptionPanel, ScrollMaximumIsContentMinusClientHeight)
 
 TEST_F(PanelsOptionPanel, FortyEntriesAtMostAndDisplayFlagsChangeTheHeight)
 {
-    COptionCtrl* options = Options();
-    for (int i = 0; i < COptionCtrl::kMaxEntries; ++i)
+    OptionPanel* options = Options();
+    for (int i = 0; i < OptionPanel::kMaxEntries; ++i)
         ASSERT_EQ(options->AddEntry("E|x|y", 0, 1), i);
     EXPECT_EQ(options->AddEntry("zu viel", 0, 1), -1);
-    EXPECT_EQ(options->EntryCount(), COptionCtrl::kMaxEntries);
+    EXPECT_EQ(options->EntryCount(), OptionPanel::kMaxEntries);
 
     options->Clear();
     options->AddEntry("Titel|Eine Erklärung, die so lang ist, dass sie in der Breite umbrechen muss, "
@@ -839,7 +839,7 @@ TEST_F(PanelsTest, SearchFieldPostsItsCommandOnEnterAndTakesOverAnEntryField)
     SetControlId(edit, 1048);
     edit->setGeometry(20, 30, 150, 22);
     edit->setText("Metropolis");
-    CSearchEdit* search = CSearchEdit::TakeOver(edit, 32811);
+    SearchEdit* search = SearchEdit::TakeOver(edit, 32811);
     ASSERT_NE(search, nullptr);
     EXPECT_EQ(GetDlgItem(owner.get(), 1048), search);
     EXPECT_EQ(owner->findChildren<QLineEdit*>().size(), 1);
@@ -861,7 +861,7 @@ TEST_F(PanelsTest, SearchFieldPostsItsCommandOnEnterAndTakesOverAnEntryField)
     EXPECT_EQ(WindowText(search), "Metropolisab");
 
     // Without a command Enter posts nothing; taking over a search field again keeps it.
-    EXPECT_EQ(CSearchEdit::TakeOver(search, 0), search);
+    EXPECT_EQ(SearchEdit::TakeOver(search, 0), search);
     QTest::keyClick(search, Qt::Key_Return);
     EXPECT_TRUE(owner->Take().empty());
 }
@@ -903,7 +903,7 @@ TEST_F(PanelsColumnBar, FollowsTheWidthsAndScrollingOfItsList)
 {
     Show();
     QTreeWidget* tree = Tree({100, 80, 60});
-    auto* bar = new CColumnWnd(owner.get());
+    auto* bar = new ColumnBar(owner.get());
     bar->resize(50, 22);
     bar->PairWith(tree);
     bar->show();
@@ -932,7 +932,7 @@ TEST_F(PanelsColumnBar, TextsAreAlignedLikeTheirColumnsInTheirColours)
     Show();
     QTreeWidget* tree = Tree({120, 150, 30});
     tree->headerItem()->setTextAlignment(1, Qt::AlignRight);
-    auto* bar = new CColumnWnd(owner.get());
+    auto* bar = new ColumnBar(owner.get());
     bar->resize(10, 22);
     bar->PairWith(tree);
     bar->show();
@@ -957,7 +957,7 @@ TEST_F(PanelsColumnBar, ListThatReportsItsOwnColumnsAndOutlivesNothing)
 {
     auto* list = new OwnColumnsList(owner.get());
     list->setGeometry(20, 20, 200, 100);
-    auto* bar = new CColumnWnd(owner.get());
+    auto* bar = new ColumnBar(owner.get());
     bar->resize(10, 20);
     bar->SetColumnText(0, "Anzahl");
     // Without a list the first text spans the bar.
@@ -982,7 +982,7 @@ TEST_F(PanelsColumnBar, ListThatReportsItsOwnColumnsAndOutlivesNothing)
 
 TEST_F(PanelsTest, GroupBoxCaptionFont)
 {
-    auto* box = new CGroupButtonCtrl(owner.get());
+    auto* box = new GroupFrame(owner.get());
     const FontDesc dialog{"Liberation Sans", 90};
     struct Case
     {
@@ -1019,7 +1019,7 @@ TEST_F(PanelsTest, GroupBoxFrameFillAndCaption)
     };
     const Case cases[] = {{"Ausleihe", false}, {"<fill>Ausleihe", true}, {"<fill>", true}};
     for (const Case& c : cases) {
-        auto* box = new CGroupButtonCtrl(owner.get());
+        auto* box = new GroupFrame(owner.get());
         box->setGeometry(20, 20, 200, 100);
         box->Setup(std::nullopt, frame, fill);
         box->textColour = text;
@@ -1041,11 +1041,11 @@ TEST_F(PanelsTest, GroupBoxFrameFillAndCaption)
 
 TEST_F(PanelsTest, GroupBoxLetsClicksThroughToTheControlsItFrames)
 {
-    auto* bar = new CButtonBar(owner.get()); // created first: below the frame
+    auto* bar = new ButtonBar(owner.get()); // created first: below the frame
     bar->setGeometry(30, 40, 200, 24);
     SetWindowText(bar, "Hinzufügen");
     bar->SetCommand(0, 1059);
-    auto* box = new CGroupButtonCtrl(owner.get());
+    auto* box = new GroupFrame(owner.get());
     box->setGeometry(20, 20, 300, 100);
     SetWindowText(box, "<fill>Gruppe");
     Show();
@@ -1058,18 +1058,18 @@ TEST_F(PanelsTest, GroupBoxLetsClicksThroughToTheControlsItFrames)
 // ---------------------------------------------------------------------------
 // Dialog bar
 
-class SideBar : public CNewDialogBar
+class SideBar : public DialogBar
 {
 public:
-    SideBar() : CNewDialogBar(39991) {}
+    SideBar() : DialogBar(39991) {}
     std::vector<int> commands;
     bool initialisedWithGroups = false;
 
 protected:
     void OnInitDialog() override
     {
-        CNewDialogBar::OnInitDialog();
-        initialisedWithGroups = GroupList() != nullptr;
+        DialogBar::OnInitDialog();
+        initialisedWithGroups = MasterDataList() != nullptr;
     }
     bool OnCommand(int id, unsigned, QWidget*) override
     {
@@ -1099,7 +1099,7 @@ TEST_F(PanelsDialogBar, TakesOverTheGroupButtonAndTheMarkers)
     SideBar* bar = Bar();
     ASSERT_NE(bar, nullptr);
     const DialogUnits& u = bar->Units();
-    CNewGroupList* groups = bar->GroupList();
+    CollapsiblePanelList* groups = bar->MasterDataList();
     ASSERT_NE(groups, nullptr);
     EXPECT_TRUE(bar->initialisedWithGroups);
     EXPECT_EQ(ControlId(groups), 1004);
@@ -1113,7 +1113,7 @@ TEST_F(PanelsDialogBar, TakesOverTheGroupButtonAndTheMarkers)
     EXPECT_EQ(bar->PanelRects()[1], u.Rect(QRect(6, 60, 108, 170)));
     ASSERT_TRUE(bar->MarkedPosition());
     EXPECT_EQ(*bar->MarkedPosition(), u.Y(232));
-    for (int marker : {CNewDialogBar::kSecondPanelMarker, CNewDialogBar::kPositionMarker}) {
+    for (int marker : {DialogBar::kSecondPanelMarker, DialogBar::kPositionMarker}) {
         if (QWidget* w = bar->Item(marker)) {
             EXPECT_TRUE(w->isHidden()) << marker;
         }
@@ -1158,7 +1158,7 @@ TEST_F(PanelsDialogBar, SearchFieldInTheBarPostsToTheBar)
 {
     SideBar* bar = Bar();
     ASSERT_NE(bar, nullptr);
-    CSearchEdit* search = CSearchEdit::TakeOver(bar->Item(1048), 32811);
+    SearchEdit* search = SearchEdit::TakeOver(bar->Item(1048), 32811);
     ASSERT_NE(search, nullptr);
     QTest::keyClicks(search, "Alien");
     QTest::keyClick(search, Qt::Key_Return);
@@ -1179,7 +1179,7 @@ TEST_F(PanelsTest, ScreenshotWhenAsked)
     owner->resize(760, 600);
     owner->setStyleSheet("");
 
-    auto* tabs = new CMyTabCtrl(owner.get());
+    auto* tabs = new TabBar(owner.get());
     tabs->setGeometry(10, 10, 740, 30);
     tabs->stripBackground = QColor(130, 130, 130);
     tabs->outlineColour = tabs->separatorColour = QColor(200, 200, 200);
@@ -1187,27 +1187,27 @@ TEST_F(PanelsTest, ScreenshotWhenAsked)
     tabs->SetCurSel(2);
     tabs->SetTabColour(5, QColor(255, 220, 180));
 
-    auto* tabs2 = new CMyTabCtrl(owner.get());
+    auto* tabs2 = new TabBar(owner.get());
     tabs2->setGeometry(10, 46, 740, 30);
     SetWindowText(tabs2, "Film|Genre|Sprachen|Darsteller|Beschreibung");
     tabs2->SetGradientColour(QColor(200, 222, 255));
     tabs2->SetCurSel(1);
 
-    auto* bar = new CButtonBar(owner.get());
+    auto* bar = new ButtonBar(owner.get());
     bar->setGeometry(10, 86, 500, 24);
     SetWindowText(bar, "<b>Hinzufügen|Bearbeiten|Löschen|Ausgabe");
     bar->SetMenu(3, {{32887, "Drucken", {}, false}});
     bar->EnableButton(2, false);
     bar->SetCommand(0, 1);
 
-    auto* right = new CButtonBar(owner.get());
+    auto* right = new ButtonBar(owner.get());
     right->setGeometry(10, 116, 500, 24);
     SetWindowText(right, "Zurück|Weiter|Menü");
     right->SetRightAligned(true);
     right->SetMenu(2, {{1, "x", {}, false}});
     right->SetOpen(2, true);
 
-    auto* groups = new CNewGroupList(owner.get());
+    auto* groups = new CollapsiblePanelList(owner.get());
     groups->setGeometry(10, 150, 200, 440);
     groups->LoadMenu({
         {0,
@@ -1230,7 +1230,7 @@ TEST_F(PanelsTest, ScreenshotWhenAsked)
             item.style = p + 1;
     SendMessage(groups, kMsgGroupToggle, 1);
 
-    auto* options = new COptionCtrl(owner.get());
+    auto* options = new OptionPanel(owner.get());
     options->setGeometry(220, 150, 290, 260);
     options->SetDisplayFlags(true, true);
     options->AddEntry("Genre, Lagerorte, Sprachen...|Die Stammdaten des Katalogs bearbeiten.|Bearbeiten", 7,
@@ -1238,10 +1238,10 @@ TEST_F(PanelsTest, ScreenshotWhenAsked)
     options->AddEntry("Programmfarben|Andere Farben für das Programm wählen.|Farben wählen", 32, 2);
     options->AddEntry("Filme importieren|Titel aus einer Text- oder CSV-Datei einlesen.|Importieren", 2, 3);
 
-    auto* box = new CGroupButtonCtrl(owner.get());
+    auto* box = new GroupFrame(owner.get());
     box->setGeometry(520, 150, 230, 120);
     SetWindowText(box, "<b>Ausleihe");
-    auto* filled = new CGroupButtonCtrl(owner.get());
+    auto* filled = new GroupFrame(owner.get());
     filled->setGeometry(520, 280, 230, 130);
     SetWindowText(filled, "<fill><h1>Beschreibung");
 
@@ -1252,7 +1252,7 @@ TEST_F(PanelsTest, ScreenshotWhenAsked)
     tree->headerItem()->setTextAlignment(1, Qt::AlignRight);
     tree->header()->resizeSection(0, 200);
     tree->header()->resizeSection(1, 80);
-    auto* columns = new CColumnWnd(owner.get());
+    auto* columns = new ColumnBar(owner.get());
     columns->resize(10, 22);
     columns->PairWith(tree);
     columns->SetColumnText(0, "<b>12 Darsteller");
@@ -1267,8 +1267,8 @@ TEST_F(PanelsTest, ScreenshotWhenAsked)
     side->barBackground = QColor(40, 40, 40);
     side->barText = QColor(220, 220, 220);
     ASSERT_TRUE(side->CreateBar(nullptr));
-    side->GroupList()->background = QColor(40, 40, 40);
-    side->GroupList()->LoadMenu(
+    side->MasterDataList()->background = QColor(40, 40, 40);
+    side->MasterDataList()->LoadMenu(
         {{0, "Flimo", {{32775, "Neu", {}, false}, {32776, "Filme", {}, false}}, false},
          {0, "Optionen", {{32780, "Einstellungen", {}, false}}, false}});
     side->show();

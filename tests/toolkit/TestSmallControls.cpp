@@ -1,5 +1,5 @@
 #include "platform/gui/StandardControls.h"
-#include "toolkit/AdressCtrl.h"
+#include "toolkit/CardView.h"
 #include "toolkit/ImageControls.h"
 #include "toolkit/Palette.h"
 #include "toolkit/SmallControls.h"
@@ -52,13 +52,13 @@ public:
         }
         if (message == WM_COMMAND) {
             auto* control = reinterpret_cast<QWidget*>(lParam);
-            auto* box = dynamic_cast<CNewCheckBox*>(control);
+            auto* box = dynamic_cast<CheckBox*>(control);
             notifications.push_back(
                 {static_cast<int>(LoWord(wParam)), HiWord(wParam), box ? box->GetCheck() : -1});
             return true;
         }
-        if (message == CNewSpinCtrl::kMsgScroll) {
-            EXPECT_EQ(LoWord(wParam), CNewSpinCtrl::kThumbPosition);
+        if (message == SpinButtons::kMsgScroll) {
+            EXPECT_EQ(LoWord(wParam), SpinButtons::kThumbPosition);
             scrollPositions.push_back(static_cast<int16_t>(HiWord(wParam)));
             return true;
         }
@@ -210,7 +210,7 @@ using SmallControlsSpin = SmallControls;
 
 TEST_F(SmallControlsButtons, PushButtonHoldsTheMouseWhilePressed)
 {
-    auto* button = Make<CNewButtonCtrl2>(1001, QRect(10, 10, 100, 26), "<b>Speichern");
+    auto* button = Make<PushButton>(1001, QRect(10, 10, 100, 26), "<b>Speichern");
     Show();
     const QPoint inside(50, 13), outside(200, 100);
 
@@ -247,7 +247,7 @@ TEST_F(SmallControlsButtons, PushButtonHoldsTheMouseWhilePressed)
 
 TEST_F(SmallControlsButtons, PushButtonStates)
 {
-    auto* button = Make<CNewButtonCtrl2>(1001, QRect(10, 10, 100, 26), "OK");
+    auto* button = Make<PushButton>(1001, QRect(10, 10, 100, 26), "OK");
     Show();
     EXPECT_EQ(button->State(), ButtonState::Normal);
     button->setDefault(true);
@@ -294,7 +294,7 @@ TEST_F(SmallControlsButtons, CheckBoxClicksToggleAndCycleThreeStates)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.threeState);
         owner = std::make_unique<Owner>();
-        auto* box = Make<CNewCheckBox>(1124, QRect(10, 10, 200, 20), "Als Favorit markieren");
+        auto* box = Make<CheckBox>(1124, QRect(10, 10, 200, 20), "Als Favorit markieren");
         box->SetThreeState(c.threeState);
         Show();
         std::vector<Notification> expected;
@@ -310,12 +310,12 @@ TEST_F(SmallControlsButtons, CheckBoxClicksToggleAndCycleThreeStates)
 
 TEST_F(SmallControlsButtons, CheckBoxStateSetByTheOwner)
 {
-    auto* two = Make<CNewCheckBox>(1, QRect(10, 10, 200, 20), "zwei");
-    auto* three = Make<CNewCheckBox>(2, QRect(10, 40, 200, 20), "drei");
+    auto* two = Make<CheckBox>(1, QRect(10, 10, 200, 20), "zwei");
+    auto* three = Make<CheckBox>(2, QRect(10, 40, 200, 20), "drei");
     three->SetThreeState(true);
     struct Case
     {
-        CNewCheckBox* box;
+        CheckBox* box;
         int set, read, image;
     };
     const Case cases[] = {
@@ -342,7 +342,7 @@ TEST_F(SmallControlsButtons, CheckBoxStateSetByTheOwner)
 TEST_F(SmallControlsButtons, CheckBoxBoxFromTheStripAndBoldOnlyForLowerCaseTag)
 {
     const QColor unchecked(10, 200, 10), checked(200, 10, 10);
-    auto* box = Make<CNewCheckBox>(1, QRect(0, 0, 200, 20), "<b>Fett");
+    auto* box = Make<CheckBox>(1, QRect(0, 0, 200, 20), "<b>Fett");
     box->boxStrip = Strip(
         13, {unchecked, checked, QColor(1, 2, 3), QColor(4, 5, 6), QColor(7, 8, 9), QColor(10, 11, 12)});
     box->background = Qt::white;
@@ -362,11 +362,11 @@ TEST_F(SmallControlsButtons, CheckBoxBoxFromTheStripAndBoldOnlyForLowerCaseTag)
 
 TEST_F(SmallControlsButtons, PictureButtonsNotifyTheirClicks)
 {
-    auto* list = Make<CImagelistButton>(1062, QRect(10, 10, 40, 40));
+    auto* list = Make<StripImageButton>(1062, QRect(10, 10, 40, 40));
     list->Setup(Strip(32, {kRed, kBlue}), 32, 1, Qt::white);
-    auto* resize = Make<CImageResizeCtrl>(1091, QRect(60, 10, 80, 80));
+    auto* resize = Make<LabelledImage>(1091, QRect(60, 10, 80, 80));
     resize->SetPicture(Filled(40, 40, kRed));
-    auto* genre = Make<CImage32Button>(32795, QRect(150, 10, 180, 40));
+    auto* genre = Make<DropDownImageButton>(32795, QRect(150, 10, 180, 40));
     genre->SetStrip(Strip(32, {kRed}));
     genre->SetContent("Alle Filme", -1);
     Show();
@@ -383,7 +383,7 @@ TEST_F(SmallControlsButtons, PictureButtonsNotifyTheirClicks)
         {list, {16, 16}, BN_CLICKED},
         {resize, {40, 40}, BN_CLICKED},
         {genre, {20, 20}, BN_CLICKED},
-        {genre, {175, 20}, CImage32Button::kDropDownClicked},
+        {genre, {175, 20}, DropDownImageButton::kDropDownClicked},
     };
     for (const Case& c : cases) {
         owner->notifications.clear();
@@ -403,7 +403,7 @@ TEST_F(SmallControlsButtons, PictureButtonsNotifyTheirClicks)
 
 TEST_F(SmallControlsButtons, GenreButtonChangesOnlyWhenTextOrImageDiffer)
 {
-    auto* genre = Make<CImage32Button>(32795, QRect(0, 0, 180, 40));
+    auto* genre = Make<DropDownImageButton>(32795, QRect(0, 0, 180, 40));
     genre->SetStrip(Strip(32, {kRed, kBlue}));
     EXPECT_TRUE(genre->SetContent("Alle Filme", -1));
     EXPECT_FALSE(genre->SetContent("Alle Filme", -1));
@@ -413,7 +413,7 @@ TEST_F(SmallControlsButtons, GenreButtonChangesOnlyWhenTextOrImageDiffer)
     EXPECT_EQ(WindowText(genre), "Action");
     EXPECT_EQ(Extent(Render(genre), kRed), genre->ImageRect());
     EXPECT_EQ(genre->DropDownRect(),
-              QRect(180 - CImage32Button::kDropDownWidth, 0, CImage32Button::kDropDownWidth, 40));
+              QRect(180 - DropDownImageButton::kDropDownWidth, 0, DropDownImageButton::kDropDownWidth, 40));
     genre->SetDropDown(false);
     EXPECT_TRUE(genre->DropDownRect().isEmpty());
 }
@@ -451,7 +451,7 @@ TEST_F(SmallControlsImages, FitPictureScalesDownOnlyAndKeepsProportions)
 
 TEST_F(SmallControlsImages, ResizeControlDrawsSmallPicturesAsTheyAreAndScalesLargeOnes)
 {
-    auto* ctrl = Make<CImageResizeCtrl>(1, QRect(0, 0, 64, 64));
+    auto* ctrl = Make<LabelledImage>(1, QRect(0, 0, 64, 64));
     struct Case
     {
         QSize picture;
@@ -472,7 +472,7 @@ TEST_F(SmallControlsImages, ResizeControlDrawsSmallPicturesAsTheyAreAndScalesLar
 
 TEST_F(SmallControlsImages, ResizeControlLabelBelowOrRightOfThePicture)
 {
-    auto* ctrl = Make<CImageResizeCtrl>(1, QRect(0, 0, 160, 40), "<r>FSK 12");
+    auto* ctrl = Make<LabelledImage>(1, QRect(0, 0, 160, 40), "<r>FSK 12");
     ctrl->SetPicture(Filled(32, 32, kRed));
     const QRect picture = ctrl->PictureRect();
     EXPECT_EQ(picture, QRect(0, 4, 32, 32));
@@ -492,7 +492,7 @@ TEST_F(SmallControlsImages, ResizeControlLabelBelowOrRightOfThePicture)
 
 TEST_F(SmallControlsImages, PictureControlPlacesAndReplacesItsPicture)
 {
-    auto* ctrl = Make<CImageControl>(1, QRect(0, 0, 100, 60));
+    auto* ctrl = Make<ImageView>(1, QRect(0, 0, 100, 60));
     EXPECT_FALSE(ctrl->SetPicture(std::string("/nonexistent/cover.jpg")));
     EXPECT_FALSE(ctrl->HasPicture());
     EXPECT_EQ(Extent(Render(ctrl), Qt::white), QRect(0, 0, 100, 60));
@@ -526,7 +526,7 @@ TEST_F(SmallControlsImages, PictureControlPlacesAndReplacesItsPicture)
 
 TEST_F(SmallControlsImages, PictureHandedOverFromAnotherThreadWhilePainting)
 {
-    auto* ctrl = Make<CImageControl>(1, QRect(0, 0, 80, 80));
+    auto* ctrl = Make<ImageView>(1, QRect(0, 0, 80, 80));
     Show();
     std::atomic<bool> done{false};
     std::thread worker([&] {
@@ -634,7 +634,7 @@ TEST_F(SmallControlsItems, LetterKeyRule)
 
 TEST_F(SmallControlsItems, ComboLetterKeysMoveTheSelectionAndNotify)
 {
-    auto* combo = Make<CBitmapCombo>(1067, QRect(10, 10, 200, 24));
+    auto* combo = Make<ImageComboBox>(1067, QRect(10, 10, 200, 24));
     const std::vector<std::string> texts = {"Regie", "<b>Darsteller", "<line>", "<tab>Drehbuch", "Rolle"};
     for (size_t i = 0; i < texts.size(); ++i)
         EXPECT_EQ(combo->AddItem(texts[i], static_cast<int>(i) + 40, 100 + i), static_cast<int>(i));
@@ -674,7 +674,7 @@ TEST_F(SmallControlsItems, ComboLetterKeysMoveTheSelectionAndNotify)
 
 TEST_F(SmallControlsItems, ComboDropDownListFollowsTheLetterRule)
 {
-    auto* combo = Make<CBitmapCombo>(1, QRect(10, 10, 200, 24));
+    auto* combo = Make<ImageComboBox>(1, QRect(10, 10, 200, 24));
     for (const char* text : {"Regie", "<b>Darsteller", "<tab>Drehbuch"})
         combo->AddItem(text);
     combo->SetCurSel(0);
@@ -688,7 +688,7 @@ TEST_F(SmallControlsItems, ComboDropDownListFollowsTheLetterRule)
 
 TEST_F(SmallControlsItems, ListBoxSelectionNotifiesOnlyForTheUser)
 {
-    auto* list = Make<CBitmapList>(49223, QRect(10, 10, 200, 150));
+    auto* list = Make<ImageListBox>(49223, QRect(10, 10, 200, 150));
     list->SetImageStrip(Strip(16, {kRed, kBlue}));
     for (const char* text : {"Symbol 1", "<b>Symbol 2", "<line>", "Symbol 4"})
         list->AddItem(text, 1, 7);
@@ -726,7 +726,7 @@ TEST_F(SmallControlsItems, ListBoxSelectionNotifiesOnlyForTheUser)
 
 TEST_F(SmallControlsAutoCombo, CompletesWhenTheTextGrows)
 {
-    auto* combo = Make<CAutoComboBox>(1064, QRect(10, 10, 200, 24));
+    auto* combo = Make<CompletingComboBox>(1064, QRect(10, 10, 200, 24));
     for (const char* entry : {"Abenteuer", "Action", "Drama"})
         combo->AddEntry(entry);
     Show();
@@ -772,7 +772,7 @@ TEST_F(SmallControlsAutoCombo, CompletesWhenTheTextGrows)
 
 TEST_F(SmallControlsAutoCombo, TypingActionCompletesAndBackspaceKeepsWhatWasTyped)
 {
-    auto* combo = Make<CAutoComboBox>(1064, QRect(10, 10, 200, 24));
+    auto* combo = Make<CompletingComboBox>(1064, QRect(10, 10, 200, 24));
     combo->AddEntry("Action");
     Show();
     QLineEdit* edit = combo->lineEdit();
@@ -801,9 +801,9 @@ TEST_F(SmallControlsAutoCombo, DuplicatesSkippedByBucket)
         {"9", 35},     {"Ärger", 36}, {"", 36},      {"!", 36},    {"_x", 36},
     };
     for (const Case& c : buckets)
-        EXPECT_EQ(CAutoComboBox::Bucket(c.text), c.bucket) << c.text;
+        EXPECT_EQ(CompletingComboBox::Bucket(c.text), c.bucket) << c.text;
 
-    auto* combo = Make<CAutoComboBox>(1, QRect(0, 0, 100, 24));
+    auto* combo = Make<CompletingComboBox>(1, QRect(0, 0, 100, 24));
     EXPECT_EQ(combo->AddEntry("Meier"), 0);
     EXPECT_EQ(combo->AddEntry("Müller"), 1);
     EXPECT_EQ(combo->AddEntry("Meier"), -1);
@@ -820,7 +820,7 @@ TEST_F(SmallControlsAutoCombo, DuplicatesSkippedByBucket)
 
 TEST_F(SmallControlsSpin, ClicksMoveWithinTheRange)
 {
-    auto* spin = Make<CNewSpinCtrl>(1117, QRect(10, 10, 18, 30));
+    auto* spin = Make<SpinButtons>(1117, QRect(10, 10, 18, 30));
     spin->SetRange(0, 2);
     Show();
     const QPoint up(9, 5), down(9, 25);
@@ -841,9 +841,9 @@ TEST_F(SmallControlsSpin, ClicksMoveWithinTheRange)
     EXPECT_EQ(owner->scrollPositions, expected);
 
     Move(spin, up);
-    EXPECT_EQ(spin->HoverPart(), CNewSpinCtrl::Part::Up);
+    EXPECT_EQ(spin->HoverPart(), SpinButtons::Part::Up);
     Move(spin, down);
-    EXPECT_EQ(spin->HoverPart(), CNewSpinCtrl::Part::Down);
+    EXPECT_EQ(spin->HoverPart(), SpinButtons::Part::Down);
 
     // A reversed range: up moves towards its upper end.
     spin->SetRange(10, 0);
@@ -861,7 +861,7 @@ protected:
     void SetUp() override
     {
         SmallControls::SetUp();
-        grid = Make<CAdressCtrl>(1008, QRect(0, 0, 610, 400));
+        grid = Make<CardView>(1008, QRect(0, 0, 610, 400));
         // Without a scroll bar the client area is the whole control: 20 lines per column.
         grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         grid->enterCommand = 32799;
@@ -893,7 +893,7 @@ protected:
 
     QPoint Inside(int pos) const { return grid->CardRect(pos).center(); }
 
-    CAdressCtrl* grid = nullptr;
+    CardView* grid = nullptr;
 };
 
 TEST_F(SmallControlsCardGrid, CardsFillColumnsTopToBottom)
@@ -954,7 +954,7 @@ TEST_F(SmallControlsCardGrid, SortKeysAndSortingKeepTheCurrentCard)
         {"Straße", "strasse"}, {"MÜNCHEN", "muenchen"}, {"", ""},
     };
     for (const auto& [title, key] : keys)
-        EXPECT_EQ(CAdressCtrl::SortKey(title), key) << title;
+        EXPECT_EQ(CardView::SortKey(title), key) << title;
 
     const std::pair<const char*, uint32_t> cards[] = {
         {"Zorro", 1}, {"Apfel", 2}, {"Äpfel", 3}, {"Mars", 4}, {"apfel", 5}};
@@ -1132,7 +1132,7 @@ TEST_F(SmallControlsCardGrid, MouseAndCommandKeys)
                        InWindow(grid->viewport(), Inside(7)));
     EXPECT_EQ(grid->Current(), 7);
     const std::vector<unsigned> codes = owner->Codes();
-    EXPECT_EQ(std::count(codes.begin(), codes.end(), CAdressCtrl::kNotifyDoubleClick), 1);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), CardView::kNotifyDoubleClick), 1);
 
     grid->setFocus();
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Delete, Qt::Key_Insert})
@@ -1269,17 +1269,17 @@ TEST_F(SmallControls, ScreenshotWhenAsked)
             DrawButtonFace(surface, QRect(i * 110, 2, 100, 26), captions[i], states[i], i == 3,
                            owner->font());
     }
-    auto* face = Make<CImageControl>(2, QRect(10, 10, 560, 30));
+    auto* face = Make<ImageView>(2, QRect(10, 10, 560, 30));
     face->SetPicture(buttons);
     face->alignment = 0;
-    Make<CNewButtonCtrl2>(3, QRect(10, 50, 120, 26), "<left>Links");
-    Make<CNewButtonCtrl2>(4, QRect(140, 50, 120, 26), "<big>Groß");
-    Make<CNewButtonCtrl2>(5, QRect(270, 50, 120, 40), "Ein langer Text auf zwei Zeilen");
+    Make<PushButton>(3, QRect(10, 50, 120, 26), "<left>Links");
+    Make<PushButton>(4, QRect(140, 50, 120, 26), "<big>Groß");
+    Make<PushButton>(5, QRect(270, 50, 120, 40), "Ein langer Text auf zwei Zeilen");
 
     // Check boxes.
     const char* boxes[] = {"Nicht markiert", "<b>Markiert", "Unbestimmt", "Gesperrt"};
     for (int i = 0; i < 4; ++i) {
-        auto* box = Make<CNewCheckBox>(10 + i, QRect(10 + i * 140, 100, 130, 20), boxes[i]);
+        auto* box = Make<CheckBox>(10 + i, QRect(10 + i * 140, 100, 130, 20), boxes[i]);
         box->SetThreeState(true);
         box->SetCheck(i == 3 ? 1 : i);
         box->setEnabled(i != 3);
@@ -1287,35 +1287,35 @@ TEST_F(SmallControls, ScreenshotWhenAsked)
     }
 
     // Picture combo (closed) and list with markup items.
-    auto* combo = Make<CBitmapCombo>(20, QRect(10, 130, 200, 24));
+    auto* combo = Make<ImageComboBox>(20, QRect(10, 130, 200, 24));
     combo->SetImageStrip(icons16);
     combo->AddItem("<b>Regie", 0);
     combo->SetCurSel(0);
-    auto* list = Make<CBitmapList>(21, QRect(10, 165, 200, 150));
+    auto* list = Make<ImageListBox>(21, QRect(10, 165, 200, 150));
     list->SetImageStrip(icons16);
     const char* items[] = {"Alle Filme", "<b>Fett",     "<tab>Eingerückt", "<gray>Grau",
                            "<line>",     "<n>Ohne Tag", "Ohne Bild"};
     for (int i = 0; i < 7; ++i)
         list->AddItem(items[i], i == 6 ? -1 : i % 4);
     list->SetCurSel(1);
-    auto* spin = Make<CNewSpinCtrl>(22, QRect(220, 130, 18, 30));
+    auto* spin = Make<SpinButtons>(22, QRect(220, 130, 18, 30));
     spin->SetRange(0, 5);
 
     // Picture buttons.
-    auto* img = Make<CImagelistButton>(30, QRect(250, 130, 32, 32));
+    auto* img = Make<StripImageButton>(30, QRect(250, 130, 32, 32));
     img->Setup(icons32, 32, 1, Qt::white);
-    auto* missing = Make<CImagelistButton>(31, QRect(290, 130, 32, 32));
+    auto* missing = Make<StripImageButton>(31, QRect(290, 130, 32, 32));
     missing->Setup(QImage(), 32, 3, Qt::white);
-    auto* genre = Make<CImage32Button>(32, QRect(330, 125, 200, 40));
+    auto* genre = Make<DropDownImageButton>(32, QRect(330, 125, 200, 40));
     genre->SetStrip(icons32);
     genre->SetContent("Science-Fiction", 0);
-    auto* badge = Make<CImageResizeCtrl>(33, QRect(250, 175, 150, 34), "<r>FSK 12");
+    auto* badge = Make<LabelledImage>(33, QRect(250, 175, 150, 34), "<r>FSK 12");
     badge->SetPicture(Filled(32, 32, QColor(0, 144, 32)));
-    auto* cover = Make<CImageResizeCtrl>(34, QRect(410, 175, 60, 80), "Cover");
+    auto* cover = Make<LabelledImage>(34, QRect(410, 175, 60, 80), "Cover");
     cover->SetPicture(Filled(100, 140, QColor(36, 112, 174)));
 
     // The card grid.
-    auto* grid = Make<CAdressCtrl>(40, QRect(10, 325, 680, 365));
+    auto* grid = Make<CardView>(40, QRect(10, 325, 680, 365));
     grid->SetIconStrip(icons16);
     grid->pictureLines = 5;
     grid->frameColour = QColor(220, 220, 220);

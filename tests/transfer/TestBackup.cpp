@@ -1,7 +1,7 @@
 #include "catalogue/Film.h"
 #include "catalogue/Folders.h"
 #include "platform/Messages.h"
-#include "store/VarBase.h"
+#include "store/BlockStore.h"
 #include "support/TempFolder.h"
 #include "tool/ToolRunner.h"
 #include "transfer/Backup.h"
@@ -178,7 +178,7 @@ TEST_F(BackupTest, FailedBackupKeepsAnOlderArchiveOfThatName)
 
 TEST_F(BackupTest, RoundTripRestoresStoreSettingsAndCovers)
 {
-    CFilm first;
+    Film first;
     first.title = "Vorher";
     ASSERT_TRUE(first.Insert(true));
     TempFolder::write(DataPath("data.ini"), "[GLOBAL]\r\nNummer=2\r\n");
@@ -189,7 +189,7 @@ TEST_F(BackupTest, RoundTripRestoresStoreSettingsAndCovers)
 
     // Changes after the backup: more films, other settings, a changed and a new cover.
     for (const char* t : {"Nachher 1", "Nachher 2", "Nachher 3"}) {
-        CFilm f;
+        Film f;
         f.title = t;
         f.description = std::string(2000, 'x');
         ASSERT_TRUE(f.Insert(true));
@@ -212,15 +212,15 @@ TEST_F(BackupTest, RoundTripRestoresStoreSettingsAndCovers)
 
     // The running store reads the restored file: one film, and a new film goes into free
     // blocks of the restored file, not where the old map had them.
-    CFilm again;
+    Film again;
     again.title = "Neu";
     ASSERT_TRUE(again.Insert(true));
     std::vector<std::string> titles;
-    CFilm f;
+    Film f;
     while (f.FindNext())
         titles.push_back(f.title);
     EXPECT_EQ(titles, (std::vector<std::string>{"Vorher", "Neu"}));
-    CFilm loaded;
+    Film loaded;
     ASSERT_TRUE(loaded.Load(first.id));
     EXPECT_EQ(loaded.title, "Vorher");
 }
@@ -386,7 +386,7 @@ TEST_F(BackupTest, ToolRestoresIntoAnEmptyProgramFolder)
 TEST_F(BackupTest, ToolBacksUpAndRefusesADamagedArchiveWithOneLine)
 {
     // A real store: the tool reads it again after a restore.
-    CFilm film;
+    Film film;
     film.title = "Gesichert";
     ASSERT_TRUE(film.Insert(true));
     TempFolder::write(DataPath("data.ini"), "[GLOBAL]\r\nNummer=7\r\n");

@@ -1,10 +1,10 @@
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Film.h"
 #include "catalogue/Folders.h"
-#include "catalogue/Groups.h"
-#include "catalogue/Persons.h"
+#include "catalogue/MasterDataEntry.h"
+#include "catalogue/Person.h"
 #include "platform/Messages.h"
-#include "store/VarBase.h"
+#include "store/BlockStore.h"
 #include "support/TempFolder.h"
 #include "tool/ToolRunner.h"
 #include "transfer/Backup.h"
@@ -121,8 +121,8 @@ protected:
 
 TEST_F(OldVersionTest, BlankRecordsHaveTheControlSizes)
 {
-    CFilmBase films(old.file("daten/film.dat"));
-    CDarstellerBase persons(old.file("daten/darsteller.dat"));
+    OldFilmTable films(old.file("daten/film.dat"));
+    OldPersonTable persons(old.file("daten/darsteller.dat"));
     EXPECT_EQ(films.RecordSize(), 3600u);
     EXPECT_EQ(persons.RecordSize(), 64u);
     EXPECT_TRUE(messages.empty());
@@ -138,10 +138,10 @@ TEST_F(OldVersionTest, ScanReadsCutRecordsRepairsInMemoryAndNeverWrites)
     TempFolder::write(path, bytes);
     ::chmod(path.c_str(), 0444);
 
-    CDarstellerBase table(path);
+    OldPersonTable table(path);
     EXPECT_EQ(table.GetCount(), 6u);
     std::vector<std::pair<int32_t, std::string>> read;
-    CDarsteller1 p;
+    OldPersonRecord p;
     while (table.ScanNext(p))
         read.emplace_back(p.nummer, p.Name());
     EXPECT_FALSE(table.Failed());
@@ -162,8 +162,8 @@ TEST_F(OldVersionTest, ScanReadsCutRecordsRepairsInMemoryAndNeverWrites)
 
 TEST_F(OldVersionTest, MissingFileHasNoRecordsAndIsNotCreated)
 {
-    CFilmBase table(old.file("daten/film.dat"));
-    CFilm1 f;
+    OldFilmTable table(old.file("daten/film.dat"));
+    OldFilmRecord f;
     EXPECT_FALSE(table.ScanNext(f));
     EXPECT_FALSE(table.Failed());
     EXPECT_FALSE(std::filesystem::exists(old.file("daten/film.dat")));
@@ -178,8 +178,8 @@ TEST_F(OldVersionTest, WindowBoundariesAndIncludeFree)
     bytes[3600 * 150] = 0; // one free slot
     const std::string path = old.file("daten/film.dat");
     TempFolder::write(path, bytes);
-    CFilmBase table(path);
-    CFilm1 f;
+    OldFilmTable table(path);
+    OldFilmRecord f;
     int n = 0, last = -1;
     while (table.ScanNext(f)) {
         EXPECT_EQ(OldText(f.title, sizeof f.title), "Film " + std::to_string(f.slot));
@@ -301,7 +301,7 @@ protected:
 TEST_F(TransferTest, TakesOverListsPersonsFilmsAndCovers)
 {
     WriteOldInstallation();
-    CTransfer transfer;
+    OldVersionTakeover transfer;
     std::atomic<bool> stop{false};
     const TransferCounts counts = transfer.Run(stop);
     ASSERT_FALSE(counts.failed) << counts.failure;
@@ -313,7 +313,7 @@ TEST_F(TransferTest, TakesOverListsPersonsFilmsAndCovers)
     TheGroupList().LoadGroups();
     ThePersonList().LoadPersons();
     uint32_t action = 0, dutch = 0, german = 0;
-    for (const GroupEntry& g : TheGroupList().Entries()) {
+    for (const MasterDataItem& g : TheGroupList().Entries()) {
         if (g.textId == 4113) {
             action = g.id;
             EXPECT_EQ(g.symbol, 1);
@@ -331,18 +331,18 @@ TEST_F(TransferTest, TakesOverListsPersonsFilmsAndCovers)
     ASSERT_NE(dutch, 0u);
     ASSERT_NE(german, 0u);
 
-    std::vector<CFilm> films;
-    CFilm f;
+    std::vector<Film> films;
+    Film f;
     while (f.FindNext())
         films.push_back(f);
     ASSERT_EQ(films.size(), 2u);
-    const CFilm& alien = films[0];
+    const Film& alien = films[0];
     EXPECT_EQ(alien.title, "Alien");
     EXPECT_EQ(alien.number, "7");
     EXPECT_EQ(alien.year, 1979);
     EXPECT_EQ(alien.description, "Im Weltraum\r\nhört dich niemand");
-    EXPECT_EQ(alien.genreIds, CMyDWordArray{action});
-    EXPECT_EQ(alien.languageIds, (CMyDWordArray{german, dutch}));
+    EXPECT_EQ(alien.genreIds, IdList{action});
+    EXPECT_EQ(alien.languageIds, (IdList{german, dutch}));
     EXPECT_EQ(alien.ageRating, 3);
     EXPECT_EQ(alien.runningTime, 117);
     EXPECT_EQ(alien.rating, 4);
@@ -366,7 +366,7 @@ TEST_F(TransferTest, TakesOverListsPersonsFilmsAndCovers)
     EXPECT_EQ(TempFolder::read(CoverPath("xxl4711.jpg")), "BIG");
 
     // The damaged film: read as far as it goes, its faults reported.
-    const CFilm& damaged = films[1];
+    const Film& damaged = films[1];
     EXPECT_EQ(damaged.number, "");
     EXPECT_EQ(damaged.ageRating, 0);
     EXPECT_EQ(damaged.rating, 0);
@@ -385,14 +385,14 @@ TEST_F(TransferTest, CancelledTakeoverIsUndoneByTheAutomaticBackup)
 {
     WriteOldInstallation();
     PrepareCatalogue();
-    CFilm mine;
+    Film mine;
     mine.title = "Meiner";
     ASSERT_TRUE(mine.Insert(true));
     const std::string storeBefore = TempFolder::read(DataPath("flimo3.vdt"));
     const std::string autoBackup = MakeAutoBackup();
     ASSERT_FALSE(autoBackup.empty());
 
-    CTransfer transfer;
+    OldVersionTakeover transfer;
     std::atomic<bool> stop{true};
     const TransferCounts counts = transfer.Run(stop);
     EXPECT_TRUE(counts.stopped);
@@ -403,7 +403,7 @@ TEST_F(TransferTest, CancelledTakeoverIsUndoneByTheAutomaticBackup)
     ASSERT_TRUE(RestoreArchive(autoBackup, &error)) << error;
     ReloadCatalogue();
     EXPECT_EQ(TempFolder::read(DataPath("flimo3.vdt")), storeBefore);
-    CFilm f;
+    Film f;
     ASSERT_TRUE(f.FindNext());
     EXPECT_EQ(f.title, "Meiner");
     f.EndIteration();

@@ -1,11 +1,11 @@
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Film.h"
 #include "catalogue/Folders.h"
-#include "catalogue/Stammdaten.h"
+#include "catalogue/Settings.h"
 #include "online/FilmDatabase.h"
 #include "online/FilmDbServer.h"
 #include "platform/Messages.h"
-#include "store/VarBase.h"
+#include "store/BlockStore.h"
 #include "support/TempFolder.h"
 #include "tool/ToolRunner.h"
 #include "transfer/TitleImport.h"
@@ -207,17 +207,17 @@ std::unique_ptr<FilmDbServer> TitleImportTest::server;
 
 TEST_F(TitleImportTest, EntersFoundFilmsWithNumbersAndListsTheRest)
 {
-    CFilm existing;
+    Film existing;
     existing.title = "Vertigo";
     ASSERT_TRUE(existing.Insert(true));
-    ASSERT_TRUE(CUniStammdaten().WriteNummer("A12"));
+    ASSERT_TRUE(Settings().WriteNummer("A12"));
 
     std::vector<std::string> titles = {"Alien",         "Aliens (A)",        "Vertigo",
                                        "Gibt es nicht", "Gefährlicher Film", "Matrix",
                                        "Predator",      "Alien 3",           ""};
     const std::vector<std::string> known = ClearKnownTitles(titles);
     EXPECT_TRUE(titles[2].empty());
-    CTitleImport import(titles, known, kSourceGerman);
+    TitleImport import(titles, known, kSourceGerman);
     std::atomic<bool> cancel{false};
     std::vector<int> progress;
     import.Run(cancel, [&progress](int done, int total, int) {
@@ -243,7 +243,7 @@ EXPECT_EQ(byTitle.count("Vertigo"), 0u); // not looked up
 EXPECT_EQ(import.NotFound(), (std::vector<std::string>{"Gibt es nicht", "Gefährlicher Film"}));
 
 std::map<std::string, std::string> numbers;
-CFilm f;
+Film f;
 int films = 0;
 while (f.FindNext()) {
     numbers[f.title] = f.number;
@@ -261,7 +261,7 @@ EXPECT_EQ(numbers["Aliens"], "A13");
 EXPECT_EQ(numbers["Matrix"], "A14");
 EXPECT_EQ(numbers["Predator 2"], "A15");
 EXPECT_EQ(numbers["Alien 3"], "A16");
-EXPECT_EQ(CUniStammdaten().Nummer(), "A17");
+EXPECT_EQ(Settings().Nummer(), "A17");
 
 // The not-found list as a text file.
 ASSERT_TRUE(SaveTitleList(import.NotFound(), folder.file("nicht gefunden.txt")));
@@ -271,32 +271,32 @@ EXPECT_EQ(TempFolder::read(folder.file("nicht gefunden.txt")), "Gibt es nicht\r\
 TEST_F(TitleImportTest, TitlesLeadingToOneFilmEnterItOnceAndCancelStops)
 {
     std::vector<std::string> twice = {"Alien", "ALIEN (A)"};
-    CTitleImport first(twice, ClearKnownTitles(twice), kSourceGerman);
+    TitleImport first(twice, ClearKnownTitles(twice), kSourceGerman);
     std::atomic<bool> notCancelled{false};
     first.Run(notCancelled, nullptr);
     ASSERT_EQ(first.Outcomes().size(), 2u);
     EXPECT_EQ(first.Outcomes()[1].kind, ImportOutcome::AlreadyThere);
 
     std::vector<std::string> titles = {"Matrix", "Aliens", "Alien 3"};
-    CTitleImport import(titles, ClearKnownTitles(titles), kSourceGerman);
+    TitleImport import(titles, ClearKnownTitles(titles), kSourceGerman);
     std::atomic<bool> cancel{false};
     // Cancelled while the second title is looked up: the worker stops after it.
     import.Run(cancel, nullptr, [&cancel](const ImportOutcome&) { cancel = true;
 });
 ASSERT_EQ(import.Outcomes().size(), 1u);
 int films = 0;
-CFilm f;
+Film f;
 while (f.FindNext())
     ++films;
 EXPECT_EQ(films, 2);
-EXPECT_EQ(CUniStammdaten().Nummer(), "3");
+EXPECT_EQ(Settings().Nummer(), "3");
 }
 
 TEST_F(TitleImportTest, ReleasedIndexedFilmIsEntered)
 {
-    ASSERT_TRUE(CUniStammdaten().WriteIndexFrei(1));
+    ASSERT_TRUE(Settings().WriteYouthProtectionRelease(1));
     std::vector<std::string> titles = {"Gefährlicher Film"};
-    CTitleImport import(titles, {}, kSourceGerman);
+    TitleImport import(titles, {}, kSourceGerman);
     std::atomic<bool> cancel{false};
     import.Run(cancel, nullptr);
     ASSERT_EQ(import.Outcomes().size(), 1u);
@@ -348,7 +348,7 @@ TEST_F(TitleImportTest, ADeadServerIsASearchFailureNotANotFoundTitle)
 
     // The title stays on the list to try again.
     SetOnlineHostOverride(kSourceGerman, deadHost);
-    CTitleImport import({"Matrix"}, {}, kSourceGerman);
+    TitleImport import({"Matrix"}, {}, kSourceGerman);
     std::atomic<bool> cancel{false};
     import.Run(cancel, nullptr);
     SetOnlineHostOverride(kSourceGerman, "");

@@ -1,18 +1,18 @@
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Film.h"
 #include "catalogue/Folders.h"
-#include "catalogue/Stammdaten.h"
+#include "catalogue/Settings.h"
 #include "online/FilmDatabase.h"
 #include "online/FilmDbServer.h"
 #include "platform/SharedFile.h"
-#include "store/VarBase.h"
+#include "store/BlockStore.h"
 #include "support/TempFolder.h"
-#include "toolkit/MessageBox.h"
+#include "toolkit/MessageBoxDialog.h"
 #include "transfer/Backup.h"
-#include "transfer/ui/BackupDlg.h"
+#include "transfer/ui/BackupDialog.h"
 #include "transfer/ui/FileChooser.h"
 #include "transfer/ui/FindFilesDialog.h"
-#include "transfer/ui/ImportDlg.h"
+#include "transfer/ui/ImportDialog.h"
 #include "transfer/ui/TakeoverDialog.h"
 
 #include <cstring>
@@ -93,13 +93,13 @@ protected:
 
 TEST_F(DialogsTest, BackupDialogWritesAndRestoresAnArchive)
 {
-    CFilm film;
+    Film film;
     film.title = "Gesichert";
     ASSERT_TRUE(film.Insert(true));
     const std::string before = TempFolder::read(DataPath("flimo3.vdt"));
     const std::string cwd = QDir::currentPath().toStdString();
 
-    CBackupDlg dialog;
+    BackupDialog dialog;
     ASSERT_TRUE(dialog.Create());
     Screenshot(&dialog, "backup-dialog");
     chosenFile = outside.file("Meine Sicherung");
@@ -113,12 +113,12 @@ TEST_F(DialogsTest, BackupDialogWritesAndRestoresAnArchive)
     EXPECT_EQ(dialog.result(), IDCANCEL);
     EXPECT_EQ(QDir::currentPath().toStdString(), cwd);
 
-    CFilm later;
+    Film later;
     later.title = "Später";
     ASSERT_TRUE(later.Insert(true));
 
     // The question answered with Cancel changes nothing.
-    CBackupDlg restore;
+    BackupDialog restore;
     ASSERT_TRUE(restore.Create());
     chosenFile += ".bk3";
     answer = IDCANCEL;
@@ -141,7 +141,7 @@ TEST_F(DialogsTest, BackupDialogWritesAndRestoresAnArchive)
                       "................................................");
     chosenFile = outside.file("kein.bk3");
     messages.clear();
-    CBackupDlg refused;
+    BackupDialog refused;
     ASSERT_TRUE(refused.Create());
     refused.OnRestore();
     EXPECT_TRUE(Said("keine Flimo 3-Sicherungsdatei"));
@@ -190,11 +190,11 @@ TEST_F(ImportDialogTest, ImportsTheChosenColumnInAWorker)
     csv += "31;x;Unbekannter Film;2000\r\n";
     TempFolder::write(outside.file("liste.csv"), csv);
 
-    CImportDlg dialog;
+    ImportDialog dialog;
     ASSERT_TRUE(dialog.Create());
     dialog.show();
     chosenFile = outside.file("liste.csv");
-    NotifyParent(dialog.Item(CImportDlg::kChooseLink));
+    NotifyParent(dialog.Item(ImportDialog::kChooseLink));
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_FALSE(asked[0].save);
     EXPECT_EQ(dialog.Columns(), (std::vector<std::string>{"Nr", "Titel", "Filmname", "Jahr"}));
@@ -214,11 +214,11 @@ TEST_F(ImportDialogTest, ImportsTheChosenColumnInAWorker)
     EXPECT_EQ(dialog.result(), IDOK);
     EXPECT_EQ(dialog.NotFound(), std::vector<std::string>{"Unbekannter Film"});
     int films = 0;
-    CFilm f;
+    Film f;
     while (f.FindNext())
         ++films;
     EXPECT_EQ(films, 30);
-    EXPECT_EQ(CUniStammdaten().Nummer(), "31");
+    EXPECT_EQ(Settings().Nummer(), "31");
 
     // The not-found list: asked with text 244, saved as a text file without a printer.
     chosenFile = outside.file("fehlt.txt");
@@ -232,15 +232,15 @@ TEST_F(ImportDialogTest, ImportsTheChosenColumnInAWorker)
 // would have them imported again. The import does not start.
 TEST_F(ImportDialogTest, DoesNotStartOnAStoreHeldElsewhere)
 {
-    CFilm stored;
+    Film stored;
     stored.title = "Film Nummer 1";
     ASSERT_TRUE(stored.Insert(true));
     TheStore().ReleaseFile();
     TempFolder::write(outside.file("liste.csv"), "Titel\r\nFilm Nummer 1\r\n");
-    CImportDlg dialog;
+    ImportDialog dialog;
     ASSERT_TRUE(dialog.Create());
     chosenFile = outside.file("liste.csv");
-    NotifyParent(dialog.Item(CImportDlg::kChooseLink));
+    NotifyParent(dialog.Item(ImportDialog::kChooseLink));
     SharedFile::SetLockTiming(2, 30);
     SharedFile other;
     ASSERT_TRUE(other.Open(DataPath("flimo3.vdt")));
@@ -251,7 +251,7 @@ TEST_F(ImportDialogTest, DoesNotStartOnAStoreHeldElsewhere)
     ASSERT_TRUE(other.UnlockRange(0, int64_t(1) << 40));
     SharedFile::SetLockTiming(500, 5000);
     int films = 0;
-    CFilm f;
+    Film f;
     while (f.FindNext())
         ++films;
     EXPECT_EQ(films, 1);
@@ -260,7 +260,7 @@ TEST_F(ImportDialogTest, DoesNotStartOnAStoreHeldElsewhere)
 TEST_F(ImportDialogTest, CancelStopsAfterTheCurrentTitleAndEmptyFileIsRefused)
 {
     TempFolder::write(outside.file("leer.txt"), "");
-    CImportDlg dialog;
+    ImportDialog dialog;
     ASSERT_TRUE(dialog.Create());
     EXPECT_FALSE(dialog.ChooseFile(outside.file("leer.txt")));
     EXPECT_TRUE(Said("Die Datei enthält keine Daten"));
@@ -276,11 +276,11 @@ TEST_F(ImportDialogTest, CancelStopsAfterTheCurrentTitleAndEmptyFileIsRefused)
     dialog.OnCancel();
     ASSERT_TRUE(WaitFor([&] { return dialog.Finished(); }));
     int films = 0;
-    CFilm f;
+    Film f;
     while (f.FindNext())
         ++films;
     EXPECT_LT(films, 40);
-    EXPECT_EQ(CUniStammdaten().Nummer(), std::to_string(films + 1));
+    EXPECT_EQ(Settings().Nummer(), std::to_string(films + 1));
 }
 
 // An old installation with one person and a few films.
@@ -311,13 +311,13 @@ TEST_F(DialogsTest, TransferDialogTakesOverAndCancelIsUndone)
 {
     TempFolder old;
     WriteOldInstallation(old, 500);
-    CFilm mine;
+    Film mine;
     mine.title = "Meiner";
     ASSERT_TRUE(mine.Insert(true));
     const std::string before = TempFolder::read(DataPath("flimo3.vdt"));
 
     {
-        CUebernehmenDlg dialog;
+        TakeoverDialog dialog;
         ASSERT_TRUE(dialog.Create());
         dialog.SetFolder(old.path());
         Screenshot(&dialog, "transfer-dialog");
@@ -333,7 +333,7 @@ TEST_F(DialogsTest, TransferDialogTakesOverAndCancelIsUndone)
     }
     EXPECT_EQ(TempFolder::read(DataPath("flimo3.vdt")), before);
 
-    CUebernehmenDlg dialog;
+    TakeoverDialog dialog;
     ASSERT_TRUE(dialog.Create());
     dialog.SetFolder(old.path());
     dialog.OnStart();
@@ -348,7 +348,7 @@ TEST_F(DialogsTest, TransferDoesNotStartWithoutAutomaticBackupOrOldVersion)
 {
     TempFolder old;
     WriteOldInstallation(old, 1);
-    CUebernehmenDlg dialog;
+    TakeoverDialog dialog;
     ASSERT_TRUE(dialog.Create());
 
     // A folder without the old files: text 137, answered No.
@@ -375,7 +375,7 @@ TEST_F(DialogsTest, TransferDoesNotStartOnAStoreHeldElsewhere)
 {
     TempFolder old;
     WriteOldInstallation(old, 1);
-    CFilm mine;
+    Film mine;
     mine.title = "Meiner";
     ASSERT_TRUE(mine.Insert(true));
     TheStore().ReleaseFile();
@@ -385,7 +385,7 @@ TEST_F(DialogsTest, TransferDoesNotStartOnAStoreHeldElsewhere)
     ASSERT_TRUE(other.Open(DataPath("flimo3.vdt")));
     ASSERT_TRUE(other.LockRange(0, int64_t(1) << 40));
 
-    CUebernehmenDlg dialog;
+    TakeoverDialog dialog;
     ASSERT_TRUE(dialog.Create());
     dialog.SetFolder(old.path());
     dialog.OnStart();
@@ -404,10 +404,10 @@ TEST_F(DialogsTest, SearchDialogListsFoldersFound)
     TempFolder::write(disk.file("Programme/Flimo/flm.exe"), "");
     TempFolder::write(disk.file("Programme/Flimo/daten/film.dat"), std::string(4096, '\0'));
 
-    CDateienSuchenDlg dialog;
+    FindFilesDialog dialog;
     dialog.SetRoots({disk.path()});
     ASSERT_TRUE(dialog.Create());
-    auto* drives = qobject_cast<QComboBox*>(dialog.Item(CDateienSuchenDlg::kDrive));
+    auto* drives = qobject_cast<QComboBox*>(dialog.Item(FindFilesDialog::kDrive));
     ASSERT_NE(drives, nullptr);
     ASSERT_EQ(drives->count(), 2);
     EXPECT_EQ(drives->itemText(0).toStdString(), "Alle Festplatten");

@@ -3,9 +3,9 @@
 #include "catalogue/Film.h"
 #include "catalogue/Folders.h"
 #include "platform/MarkupText.h"
-#include "store/VarBase.h"
+#include "store/BlockStore.h"
 #include "texts/Texts.h"
-#include "toolkit/MessageBox.h"
+#include "toolkit/MessageBoxDialog.h"
 #include "transfer/Backup.h"
 #include "transfer/TransferTexts.h"
 #include "transfer/ui/WorkerMessages.h"
@@ -18,19 +18,19 @@
 #include <QProgressBar>
 #include <QTreeWidget>
 
-CDateienSuchenDlg::CDateienSuchenDlg(QWidget* parent) : CNewDialog(kTemplate, parent)
+FindFilesDialog::FindFilesDialog(QWidget* parent) : TemplateDialog(kTemplate, parent)
 {
     convertCombos = false;
 }
 
-CDateienSuchenDlg::~CDateienSuchenDlg()
+FindFilesDialog::~FindFilesDialog()
 {
     m_stop = true;
     if (m_worker.joinable())
         m_worker.join();
 }
 
-void CDateienSuchenDlg::OnInitDialog()
+void FindFilesDialog::OnInitDialog()
 {
     m_drives = qobject_cast<QComboBox*>(Item(kDrive));
     if (m_drives) {
@@ -55,7 +55,7 @@ void CDateienSuchenDlg::OnInitDialog()
         w->setEnabled(false);
 }
 
-bool CDateienSuchenDlg::OnCommand(int id, unsigned code, QWidget* control)
+bool FindFilesDialog::OnCommand(int id, unsigned code, QWidget* control)
 {
     if (code == BN_CLICKED && id == kStart) {
         OnStart();
@@ -65,10 +65,10 @@ bool CDateienSuchenDlg::OnCommand(int id, unsigned code, QWidget* control)
         OnStop();
         return true;
     }
-    return CNewDialog::OnCommand(id, code, control);
+    return TemplateDialog::OnCommand(id, code, control);
 }
 
-void CDateienSuchenDlg::OnStart()
+void FindFilesDialog::OnStart()
 {
     if (m_searching)
         return;
@@ -113,7 +113,7 @@ void CDateienSuchenDlg::OnStart()
     });
 }
 
-void CDateienSuchenDlg::OnFound(const FoundOldVersion& f)
+void FindFilesDialog::OnFound(const FoundOldVersion& f)
 {
     // A folder below the home folder is also found again on its disk.
     if (!m_list || !m_list->findItems(QString::fromStdString(f.folder), Qt::MatchExactly, 0).isEmpty())
@@ -124,7 +124,7 @@ void CDateienSuchenDlg::OnFound(const FoundOldVersion& f)
     m_list->addTopLevelItem(item);
 }
 
-void CDateienSuchenDlg::OnDone(bool stopped)
+void FindFilesDialog::OnDone(bool stopped)
 {
     if (m_worker.joinable())
         m_worker.join();
@@ -141,18 +141,18 @@ void CDateienSuchenDlg::OnDone(bool stopped)
         UniMessageBox(FormatText(kTextSearchDone, FoundCount()), MB_ICONINFORMATION);
 }
 
-int CDateienSuchenDlg::FoundCount() const
+int FindFilesDialog::FoundCount() const
 {
     return m_list ? m_list->topLevelItemCount() : 0;
 }
 
-void CDateienSuchenDlg::SelectRow(int row)
+void FindFilesDialog::SelectRow(int row)
 {
     if (m_list && row >= 0 && row < m_list->topLevelItemCount())
         m_list->setCurrentItem(m_list->topLevelItem(row));
 }
 
-void CDateienSuchenDlg::OnOK()
+void FindFilesDialog::OnOK()
 {
     if (m_searching)
         return;
@@ -161,7 +161,7 @@ void CDateienSuchenDlg::OnOK()
     EndDialog(IDOK);
 }
 
-void CDateienSuchenDlg::reject()
+void FindFilesDialog::reject()
 {
     if (m_searching)
         return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/NewDialog.h"
+#include "toolkit/TemplateDialog.h"
 #include "transfer/OldVersion.h"
 
 #include <atomic>
@@ -14,7 +14,7 @@ class QTreeWidget;
 
 // "Dateien suchen": searches the home folder and local disks for folders of the previous
 // version. Ends with OK and the chosen folder, or with Cancel.
-class CDateienSuchenDlg : public CNewDialog
+class FindFilesDialog : public TemplateDialog
 {
 public:
     static constexpr int kTemplate = 39972;
@@ -24,8 +24,8 @@ public:
     static constexpr int kCurrent = 1004;
     static constexpr int kList = 1005;
 
-    explicit CDateienSuchenDlg(QWidget* parent = nullptr);
-    ~CDateienSuchenDlg() override;
+    explicit FindFilesDialog(QWidget* parent = nullptr);
+    ~FindFilesDialog() override;
 
     // The places offered besides "Alle Festplatten"; set before the dialog is created.
     void SetRoots(std::vector<std::string> roots) { m_roots = std::move(roots); }

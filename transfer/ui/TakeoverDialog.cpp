@@ -3,9 +3,9 @@
 #include "catalogue/Film.h"
 #include "catalogue/Folders.h"
 #include "platform/MarkupText.h"
-#include "store/VarBase.h"
+#include "store/BlockStore.h"
 #include "texts/Texts.h"
-#include "toolkit/MessageBox.h"
+#include "toolkit/MessageBoxDialog.h"
 #include "transfer/Backup.h"
 #include "transfer/TransferTexts.h"
 #include "transfer/ui/FindFilesDialog.h"
@@ -26,16 +26,16 @@ constexpr size_t kShownProblems = 20;
 
 } // namespace
 
-CUebernehmenDlg::CUebernehmenDlg(QWidget* parent) : CNewDialog(kTemplate, parent) {}
+TakeoverDialog::TakeoverDialog(QWidget* parent) : TemplateDialog(kTemplate, parent) {}
 
-CUebernehmenDlg::~CUebernehmenDlg()
+TakeoverDialog::~TakeoverDialog()
 {
     m_stop = true;
     if (m_worker.joinable())
         m_worker.join();
 }
 
-void CUebernehmenDlg::OnInitDialog()
+void TakeoverDialog::OnInitDialog()
 {
     if (auto* edit = qobject_cast<QLineEdit*>(Item(kFolder))) {
         edit->setText(QString::fromStdString(OldVersionFolder()));
@@ -50,25 +50,25 @@ void CUebernehmenDlg::OnInitDialog()
     UpdateStart();
 }
 
-void CUebernehmenDlg::SetFolder(const std::string& folder)
+void TakeoverDialog::SetFolder(const std::string& folder)
 {
     if (auto* edit = qobject_cast<QLineEdit*>(Item(kFolder)))
         edit->setText(QString::fromStdString(folder));
 }
 
-std::string CUebernehmenDlg::Folder() const
+std::string TakeoverDialog::Folder() const
 {
     const auto* edit = qobject_cast<const QLineEdit*>(Item(kFolder));
     return edit ? edit->text().toStdString() : std::string();
 }
 
-void CUebernehmenDlg::UpdateStart()
+void TakeoverDialog::UpdateStart()
 {
     if (QWidget* start = Item(kStart))
         start->setEnabled(!m_running && !Folder().empty());
 }
 
-bool CUebernehmenDlg::OnCommand(int id, unsigned code, QWidget* control)
+bool TakeoverDialog::OnCommand(int id, unsigned code, QWidget* control)
 {
     if (code == BN_CLICKED && id == kStart) {
         OnStart();
@@ -79,18 +79,18 @@ bool CUebernehmenDlg::OnCommand(int id, unsigned code, QWidget* control)
             OnSearch();
         return true;
     }
-    return CNewDialog::OnCommand(id, code, control);
+    return TemplateDialog::OnCommand(id, code, control);
 }
 
-void CUebernehmenDlg::OnSearch()
+void TakeoverDialog::OnSearch()
 {
-    CDateienSuchenDlg search(this);
+    FindFilesDialog search(this);
     search.SetRoots(OldVersionSearchRoots());
     if (search.Create(this) && search.DoModal() == IDOK && !search.Chosen().empty())
         SetFolder(search.Chosen());
 }
 
-void CUebernehmenDlg::OnStart()
+void TakeoverDialog::OnStart()
 {
     if (m_running)
         return;
@@ -100,7 +100,7 @@ void CUebernehmenDlg::OnStart()
             OnSearch();
         return;
     }
-    CFilm film;
+    Film film;
     const bool hasFilms = film.FindNext();
     film.EndIteration();
     // A store held elsewhere would look empty, and the question before replacing its films
@@ -136,7 +136,7 @@ void CUebernehmenDlg::OnStart()
         m_progress->show();
     try {
         m_worker = std::thread([this] {
-            CTransfer transfer;
+            OldVersionTakeover transfer;
             const TransferCounts counts = transfer.Run(m_stop, [this](int position, int range) {
                 QMetaObject::invokeMethod(
                     this,
@@ -159,7 +159,7 @@ void CUebernehmenDlg::OnStart()
     }
 }
 
-void CUebernehmenDlg::OnWorkerDone(const TransferCounts& counts)
+void TakeoverDialog::OnWorkerDone(const TransferCounts& counts)
 {
     if (m_worker.joinable())
         m_worker.join();
@@ -186,7 +186,7 @@ void CUebernehmenDlg::OnWorkerDone(const TransferCounts& counts)
     EndDialog(IDOK);
 }
 
-void CUebernehmenDlg::WaitForWorker()
+void TakeoverDialog::WaitForWorker()
 {
     const auto start = std::chrono::steady_clock::now();
     while (!m_workerDone && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(5000))
@@ -196,7 +196,7 @@ void CUebernehmenDlg::WaitForWorker()
         m_worker.join();
 }
 
-void CUebernehmenDlg::OnCancel()
+void TakeoverDialog::OnCancel()
 {
     if (!m_running) {
         EndDialog(IDCANCEL);
@@ -218,7 +218,7 @@ void CUebernehmenDlg::OnCancel()
 
 bool RunTransferCommand(QWidget* parent)
 {
-    CUebernehmenDlg dialog(parent);
+    TakeoverDialog dialog(parent);
     if (!dialog.Create(parent) || dialog.DoModal() != IDOK)
         return false;
     if (dialog.Cancelled()) {

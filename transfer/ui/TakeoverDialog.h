@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/NewDialog.h"
+#include "toolkit/TemplateDialog.h"
 #include "transfer/OldVersion.h"
 
 #include <atomic>
@@ -15,7 +15,7 @@ class WorkerMessages;
 // "Daten übernehmen": the previous version's folder, then the takeover in a worker thread
 // after an automatic backup. Ends with OK when the takeover finished or was cancelled
 // (Cancelled() tells which), with Cancel when it never started.
-class CUebernehmenDlg : public CNewDialog
+class TakeoverDialog : public TemplateDialog
 {
 public:
     static constexpr int kTemplate = 39971;
@@ -25,8 +25,8 @@ public:
     static constexpr int kRunning = 1004;
     static constexpr int kProgress = 1005;
 
-    explicit CUebernehmenDlg(QWidget* parent = nullptr);
-    ~CUebernehmenDlg() override;
+    explicit TakeoverDialog(QWidget* parent = nullptr);
+    ~TakeoverDialog() override;
 
     void SetFolder(const std::string& folder);
     std::string Folder() const;

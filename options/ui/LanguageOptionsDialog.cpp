@@ -1,0 +1,102 @@
+#include "options/ui/LanguageOptionsDialog.h"
+
+#include "catalogue/Folders.h"
+#include "options/ui/OptionsTexts.h"
+#include "texts/Language.h"
+#include "texts/Texts.h"
+#include "toolkit/MessageBoxDialog.h"
+
+#include <QComboBox>
+
+namespace {
+
+constexpr int kLanguageNames = 29852;
+constexpr int kDateFormatNames = 29500;
+constexpr int kDateFormatCount = 6;
+constexpr int kDatabaseNames = 5152;
+constexpr int kDatabaseCount = 2;
+constexpr int kRatingSystemNames = 5168;
+constexpr int kRatingSystemCount = 5;
+
+void Fill(QComboBox* combo, const std::vector<std::pair<int, int>>& items, int selected)
+{
+    if (!combo)
+        return;
+    combo->clear();
+    for (const auto& [text, value] : items)
+        combo->addItem(QString::fromStdString(LoadText(text)), value);
+    const int index = combo->findData(selected);
+    combo->setCurrentIndex(index >= 0 ? index : 0);
+}
+
+std::vector<std::pair<int, int>> Numbered(int firstText, int count)
+{
+    std::vector<std::pair<int, int>> items;
+    for (int i = 0; i < count; ++i)
+        items.emplace_back(firstText + i, i);
+    return items;
+}
+
+int Selected(const QComboBox* combo, int fallback)
+{
+    return combo && combo->currentIndex() >= 0 ? combo->currentData().toInt() : fallback;
+}
+
+} // namespace
+
+LanguageOptionsDialog::LanguageOptionsDialog(LanguageOptions current, std::vector<int> languages, QWidget* parent)
+    : TemplateDialog(kTemplate, parent), m_current(current), m_chosen(current), m_languages(std::move(languages))
+{
+}
+
+QComboBox* LanguageOptionsDialog::Combo(int id) const
+{
+    return qobject_cast<QComboBox*>(Item(id));
+}
+
+void LanguageOptionsDialog::OnInitDialog()
+{
+    std::vector<std::pair<int, int>> languages;
+    for (int language : m_languages)
+        languages.emplace_back(kLanguageNames + language, language);
+    Fill(Combo(kLanguage), languages, m_current.language);
+    Fill(Combo(kDateFormat), Numbered(kDateFormatNames, kDateFormatCount), m_current.dateFormat);
+    Fill(Combo(kDatabase), Numbered(kDatabaseNames, kDatabaseCount), m_current.database);
+    Fill(Combo(kRatingSystem), Numbered(kRatingSystemNames, kRatingSystemCount), m_current.ratingSystem);
+    if (QComboBox* combo = Combo(kLanguage))
+        connect(combo, &QComboBox::currentIndexChanged, this, [this] { UpdateHint(); });
+    UpdateHint();
+}
+
+void LanguageOptionsDialog::TakeValues()
+{
+    m_chosen.language = Selected(Combo(kLanguage), m_current.language);
+    m_chosen.dateFormat = Selected(Combo(kDateFormat), m_current.dateFormat);
+    m_chosen.database = Selected(Combo(kDatabase), m_current.database);
+    m_chosen.ratingSystem = Selected(Combo(kRatingSystem), m_current.ratingSystem);
+}
+
+void LanguageOptionsDialog::UpdateHint()
+{
+    TakeValues();
+    SetItemText(kRestartHint, LoadText(kTextLanguageHint));
+    if (QWidget* hint = Item(kRestartHint))
+        hint->setVisible(m_chosen.language != CurrentLanguage());
+}
+
+void LanguageOptionsDialog::OnOK()
+{
+    TakeValues();
+    EndDialog(IDOK);
+}
+
+bool EditLanguageOptions(QWidget* parent)
+{
+    LanguageOptionsDialog dialog(ReadLanguageOptions(), OfferedLanguages(kLanguageFileName, ProgramFolder()),
+                          parent);
+    if (!dialog.Create(parent) || dialog.DoModal() != IDOK)
+        return false;
+    if (StoreLanguageOptions(dialog.Chosen()))
+        UniMessageBoxId(kTextLanguageAtNextStart, 0x40);
+    return true;
+}

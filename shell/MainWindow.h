@@ -1,0 +1,104 @@
+#pragma once
+
+#include "platform/gui/WindowMessage.h"
+#include "shell/MainPage.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+
+class QMenu;
+class QToolBar;
+class QTimer;
+
+// Holds the one page shown, sized to fill it.
+class PageHost : public QWidget
+{
+public:
+    explicit PageHost(QWidget* parent);
+
+    // Replaces the page shown; a null page only removes the current one.
+    bool SetPage(MainPage* page, const std::string& title);
+    MainPage* Page() const { return m_page; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QPointer<MainPage> m_page;
+};
+
+// The main window: one page at a time with its menu and toolbar, the side panel at the
+// left and the status bar. Commands go to the page first, then to the main window.
+class MainWindow : public MessageWindow<QMainWindow>
+{
+public:
+    MainWindow();
+    ~MainWindow() override;
+
+    bool ShowPage(int index, bool noHistory = false);
+    void GoBack();
+    MainPage* Page() const { return m_host->Page(); }
+    PageHost* Host() const { return m_host; }
+    QToolBar* ToolBar() const { return m_toolbar; }
+
+    // The left-hand side panel, set by the shell when it builds one, and what refreshes
+    // it when a page is shown.
+    void SetSidePanel(QWidget* panel);
+    std::function<void()> sidePanelRefresh;
+    // Reloads the panel's texts and colours (53260).
+    std::function<void()> sidePanelReload;
+    // The commands the main window runs for the panel (32795, 32811): run, and whether enabled.
+    std::function<bool(int command)> sidePanelCommand;
+    std::function<bool(int command)> sidePanelEnabled;
+    // Called after a page lent, returned, edited or deleted films: the panel counts the
+    // overdue loans again.
+    std::function<void()> loansChanged;
+    // Enters and stores one new film (the wizard); false when the user closed it. Set by
+    // the editing dialogs; the main window repeats it while no page takes 32775. A hook, not
+    // a call, so that tests can stand in for the modal wizard.
+    static std::function<bool(QWidget* parent, uint32_t& filmId)> newFilm;
+
+    // The colour dialog (template 167): the colour set chosen, -1 when cancelled,
+    // kColourDialogNotShown when it could not be shown. Unset until the pages bring it;
+    // until then, and while it cannot be shown, the colour question stays pending.
+    static std::function<int(QWidget* parent)> colourDialog;
+    static constexpr int kColourDialogNotShown = -2;
+    // The view options of the film page in its last mode (32873 sent while another page is
+    // shown, e.g. from the options page); stores what was chosen. Unset: disabled.
+    static std::function<void(QWidget* parent)> viewOptions;
+
+    // The film search dialog (32778) on the view state's search: true on OK. Set by the
+    // editing dialogs.
+    static std::function<bool(QWidget* parent)> searchDialog;
+
+    // Whether a command is enabled now: the page decides first, then the main window.
+    bool CommandEnabled(int command) const;
+    // Runs a command as a click on its menu item or button would.
+    void RunCommand(int command);
+    // Enables the command items of a menu (a context menu) as the commands are now.
+    void UpdateMenu(QMenu& menu) const;
+
+    bool OnMessage(unsigned message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+protected:
+    // Main-window commands; true when handled.
+    virtual bool OnCommand(int command);
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void InstallMenuAndToolbar(MainPage* page);
+    void UpdateCommandStates();
+
+    PageHost* m_host;
+    QWidget* m_central;
+    QWidget* m_sidePanel = nullptr;
+    QToolBar* m_toolbar = nullptr;
+    bool m_toolbarShown = true;
+    QTimer* m_idle;
+};
+
+// The page to start on from the setting "LastChild" (0..7, anything else 7).
+int StartPage(int lastChild);
+// The value "LastChild" gets when the program closes on a page.
+int LastChildFor(int currentPage);

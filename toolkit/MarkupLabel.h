@@ -1,0 +1,131 @@
+#pragma once
+
+#include "platform/gui/DrawSurface.h"
+#include "platform/gui/WindowMessage.h"
+
+#include <QImage>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+// A link's area: from (left, top) where its first word is drawn to (right, bottom) after
+// its last word, right and bottom exclusive. A link over several lines is marked wrapped
+// (its right may then lie either side of its left); its first line ends at firstBottom and
+// its last line starts at lastTop, both 0 for a link on one line.
+struct LinkArea
+{
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool wrapped = false;
+    int firstBottom = 0, lastTop = 0;
+    friend bool operator==(const LinkArea&, const LinkArea&) = default;
+};
+
+// Where the link being laid out starts: at its "<link>" tag, then, once its first word
+// is placed (perhaps on the next line), where that word is drawn.
+class LinkStart
+{
+public:
+    // The tag stands at x on the line from top to bottom.
+    void Open(int x, int top, int bottom);
+    // A word is placed at x on the line from top to bottom; the first one of an open link
+    // fixes its start.
+    void WordAt(int x, int top, int bottom);
+    // The link ends at x on the line from top to bottom.
+    LinkArea Close(int x, int top, int bottom);
+
+private:
+    QPoint m_at;
+    int m_firstBottom = 0;
+    bool m_open = false;
+    bool m_hasWord = false;
+};
+
+// The index of the first link area that contains the point, or -1. A wrapped link is
+// hit on its lines as drawn: the first line from its start to the right edge
+// (clientWidth), middle lines across the whole width, the last line up to its end.
+int HitTestLinks(const std::vector<LinkArea>& areas, const QPoint& point, int clientWidth);
+
+// Image index of a strip of square icons side by side, with the mask colour
+// RGB(128,0,128) made transparent. A null image when the index lies outside the strip.
+QImage IconFromStrip(const QImage& strip, int index, int size);
+
+// A drawing surface on a small image of the widget's resolution, for measuring
+// text outside a paint.
+class MeasuringSurface
+{
+public:
+    explicit MeasuringSurface(const QWidget* like);
+    DrawSurface& Surface() { return m_surface; }
+
+private:
+    QImage m_image;
+    QPainter m_painter;
+    DrawSurface m_surface;
+};
+
+// A markup text with fonts, colours, links, rules and coloured bullets, word-wrapped
+// to the control's width. Used for page titles, headings, labels with links and link
+// buttons. The text is the control's window text (SetWindowText).
+class MarkupLabel : public MessageWindow<QWidget>
+{
+public:
+    explicit MarkupLabel(QWidget* parent = nullptr);
+
+    enum Mode { Draw = 0, MeasureHeightMode = 1, MeasureWidthMode = 2 };
+
+    // Lays the window text out in rect; its bottom does not limit the layout, but mode 0
+    // draws no line that starts below it. Mode 0 draws on the surface, mode 1 returns
+    // the height the text takes, mode 2 the width of a one-line text. Without a surface
+    // it measures on an image of its own. Every mode records the link areas and the
+    // line height.
+    int Layout(int mode, const QRect& rect, DrawSurface* surface = nullptr);
+
+    // The height of the window text at that width; the link areas of the last
+    // drawing are kept.
+    int MeasureHeight(int width);
+
+    const std::vector<LinkArea>& LinkAreas() const { return m_links; }
+    // Index of the link hit by the last left click, -1 for none.
+    int ClickedLink() const { return m_clickedLink; }
+    int LineHeight() const { return m_lineHeight; }
+    // The link under a point in client coordinates, -1 for none.
+    int LinkAt(const QPoint& point) const;
+
+    // Symbol left of the text: an index into the strip of 32-px icons, -1 none.
+    void SetSymbol(int number);
+    void SetSymbolStrip(const QImage& strip);
+    int Symbol() const { return m_symbol; }
+
+    FontDesc baseFont; // no face: 9 point in the default face
+    QColor background{255, 255, 255};    // kTransparent: the parent's background
+    QColor textColour{0, 0, 0};
+    QColor blueColour;
+    QColor greenColour{0, 100, 0};
+    QColor disabledLinkColour{192, 192, 192};
+    QColor linkColour;
+    QColor ruleColour;
+    bool bottomAligned = false;
+    bool centred = false;
+    bool gradient = false; // background from the background colour down to white
+    bool converted = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+
+private:
+    bool BuildSymbols();
+
+    std::vector<LinkArea> m_links;
+    int m_lineHeight = 10;
+    int m_clickedLink = -1;
+    bool m_clickPending = false;
+    int m_cachedHeight = 0;
+    std::string m_cachedText;
+    int m_symbol = -1;
+    QImage m_symbolStrip;
+    std::vector<QImage> m_symbols; // made from the strip on first use
+    bool m_symbolsBuilt = false;
+};
