@@ -293,9 +293,18 @@ bool LoadGroupEntry(uint32_t id, MasterDataEntry& group)
     return group.Load(id);
 }
 
-void ForEachFilm(const std::function<void(const Film& film)>& visit)
+bool ForEachFilm(const std::function<void(const Film& film)>& visit)
 {
     Film film;
     while (film.FindNext())
         visit(film);
+    return !film.IterationFailed();
+}
+
+bool HasStoredFilms(bool& any)
+{
+    Film film;
+    any = film.FindNext();
+    film.EndIteration();
+    return !film.IterationFailed();
 }

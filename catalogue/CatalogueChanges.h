@@ -89,5 +89,9 @@ bool DeleteGroupEntry(uint32_t id, std::string* error);
 bool LoadFilm(uint32_t filmId, Film& film);
 bool LoadPerson(uint32_t id, Person& person);
 bool LoadGroupEntry(uint32_t id, MasterDataEntry& group);
-// Calls visit for every stored film, in store order (the film lists of the pages).
-void ForEachFilm(const std::function<void(const Film& film)>& visit);
+// Calls visit for every stored film, in store order (the film lists of the pages, the
+// tool's list). False when the store could not be read to its end (held by another
+// workstation past the lock wait, or damaged): the films visited are then not all.
+bool ForEachFilm(const std::function<void(const Film& film)>& visit);
+// Whether the store holds at least one film (any); false when it could not be read.
+bool HasStoredFilms(bool& any);

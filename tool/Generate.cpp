@@ -1,8 +1,10 @@
 #include "tool/Generate.h"
 
+#include "catalogue/CatalogueChanges.h"
 #include "catalogue/Film.h"
 #include "catalogue/MasterDataEntry.h"
 #include "catalogue/Person.h"
+#include "platform/Messages.h"
 
 #include <random>
 #include <vector>
@@ -79,8 +81,8 @@ int GenerateFilms(int count, uint32_t seed, std::string& error)
         p.name = std::string(Pick(rng, kFirst)) + " " + Pick(rng, kLast);
         p.role = i % 10 == 0 ? kRoleDirector : kRoleActor;
         p.favourite = rng() % 50 == 0;
-        if (!p.Insert(true)) {
-            error = "a person could not be stored";
+        if (std::string why; !InsertPerson(p, &why)) {
+            error = "a person could not be stored: " + MarkupToPlainLine(why);
             return 0;
         }
         (p.role == kRoleDirector ? directors : actors).push_back(p.id);
@@ -115,8 +117,8 @@ int GenerateFilms(int count, uint32_t seed, std::string& error)
             film.lentDate.SetDate(2026, 1 + static_cast<int>(rng() % 12), 1 + static_cast<int>(rng() % 28));
             film.lentTo = Pick(rng, kFirst);
         }
-        if (!film.Insert(true)) {
-            error = "film " + std::to_string(i + 1) + " could not be stored";
+        if (std::string why; !StoreFilm(film, &why)) {
+            error = "film " + std::to_string(i + 1) + " could not be stored: " + MarkupToPlainLine(why);
             return i;
         }
     }

@@ -1,11 +1,13 @@
 #include "tool/OnlineCommands.h"
 
+#include "catalogue/CatalogueChanges.h"
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Film.h"
 #include "catalogue/Folders.h"
 #include "catalogue/MasterDataEntry.h"
 #include "catalogue/Settings.h"
 #include "online/FilmDatabase.h"
+#include "platform/Messages.h"
 #include "online/Takeover.h"
 #include "store/StoredEntity.h"
 #include "tool/Arguments.h"
@@ -170,9 +172,8 @@ int AddCommand(const OnlineOptions& o, std::ostream& out)
         ApplyOnlineFilm(film, entry);
         film.ownerId = owner;
         film.locationId = location;
-        if (!film.Insert(true))
-            throw ToolFailure{"the film could not be stored: " + TheStore().GetPath() +
-                                " stayed locked by another program for 5 seconds"};
+        if (std::string error; !StoreFilm(film, &error))
+            throw ToolFailure{"the film could not be stored: " + MarkupToPlainLine(error)};
         number = NextNumber(number);
         if (!settings.WriteNummer(number))
             throw ToolFailure{"the next number could not be written to " + settings.FilePath()};

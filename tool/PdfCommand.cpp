@@ -1,5 +1,6 @@
 #include "tool/PdfCommand.h"
 
+#include "catalogue/CatalogueChanges.h"
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Film.h"
 #include "catalogue/FilmTexts.h"
@@ -44,14 +45,14 @@ void LoadCatalogue()
         throw ToolFailure{StoreUnreadMessage()};
 }
 
-Film LoadFilm(const std::string& text)
+Film FilmFromArgument(const std::string& text)
 {
     char* end = nullptr;
     const unsigned long id = std::strtoul(text.c_str(), &end, 10);
     if (text.empty() || *end != 0 || id == 0 || id > 0xFFFFFFFFul)
         throw ToolFailure{"not a film id: " + text};
     Film film;
-    if (!StoreExists() || !film.Load(static_cast<uint32_t>(id)))
+    if (!StoreExists() || !LoadFilm(static_cast<uint32_t>(id), film))
         throw ToolFailure{"no film with the id " + text};
     return film;
 }
@@ -61,10 +62,7 @@ void FillFilmList(PageDocument& document)
 {
     std::vector<Film> films;
     if (StoreExists()) {
-        Film film;
-        while (film.FindNext())
-            films.push_back(film);
-        if (film.IterationFailed())
+        if (!ForEachFilm([&films](const Film& film) { films.push_back(film); }))
             throw ToolFailure{StoreUnreadMessage()};
     }
     std::vector<std::pair<std::string, size_t>> order;
@@ -120,13 +118,13 @@ int RunPdfCommand(const std::vector<std::string>& args, size_t from, std::ostrea
     } else if (what == "details") {
         if (words.size() != 3)
             throw ToolFailure{"usage: pdf details ID OUT.pdf"};
-        const Film film = LoadFilm(words[1]);
+        const Film film = FilmFromArgument(words[1]);
         PrintFilmDetails(film, false, portrait);
         Write(portrait, false, words[2]);
     } else if (what == "cover") {
         if (words.size() != 3)
             throw ToolFailure{"usage: pdf cover ID OUT.pdf"};
-        Film film = LoadFilm(words[1]);
+        Film film = FilmFromArgument(words[1]);
         if (CoverPicturePath(film).empty())
             throw ToolFailure{"the film " + words[1] + " has no cover picture"};
         bool changed = false;

@@ -1,5 +1,6 @@
 #include "tool/ToolCommands.h"
 
+#include "catalogue/CatalogueChanges.h"
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Film.h"
 #include "catalogue/Folders.h"
@@ -32,8 +33,11 @@ constexpr int kOk = 0;
 constexpr int kInconsistent = 1;
 constexpr int kFailed = 2;
 
-// Why a write failed when the store showed no message of its own.
-const char* const kNotStored = " stayed locked by another program for 5 seconds";
+// The failure of a change of the catalogue: what failed and the store's own reason.
+ToolFailure ChangeFailed(const std::string& what, const std::string& error)
+{
+    return ToolFailure{error.empty() ? what : what + ": " + MarkupToPlainLine(error)};
+}
 
 std::string JoinIds(const IdList& ids)
 {
@@ -91,8 +95,7 @@ int List(const std::vector<std::string>& args, size_t from, std::ostream& out)
         << "\tlentDate\tlentTo\taddedDate\tean\tonlineId\tonlineSource\tcoverFile\tbigCoverFile\tdescription\n";
     if (!FileExists(TheStore().GetPath()))
         return kOk;
-    Film film;
-    while (film.FindNext()) {
+    const bool read = ForEachFilm([&](const Film& film) {
         out << film.id << '\t' << EscapeField(film.number) << '\t' << EscapeField(film.title) << '\t' << film.year
             << '\t' << film.runningTime << '\t' << film.ageRating << '\t' << film.rating << '\t';
         if (names) {
@@ -111,8 +114,8 @@ int List(const std::vector<std::string>& args, size_t from, std::ostream& out)
             << film.addedDate.FormatIso() << '\t' << EscapeField(film.ean) << '\t' << film.onlineId << '\t'
             << film.onlineSource << '\t' << EscapeField(film.coverFile) << '\t' << EscapeField(film.bigCoverFile)
             << '\t' << EscapeField(film.description) << '\n';
-    }
-    if (film.IterationFailed())
+    });
+    if (!read)
         throw ToolFailure{StoreUnreadMessage()};
     return kOk;
 }
@@ -170,8 +173,8 @@ int AddPerson(const std::vector<std::string>& args, size_t from, std::ostream& o
     person.role = o.GetInt("--role", 0, 1);
     person.favourite = o.Has("--favourite");
     PrepareStore(true);
-    if (!person.Insert(true))
-        throw ToolFailure{"the person could not be stored: " + TheStore().GetPath() + kNotStored};
+    if (std::string error; !InsertPerson(person, &error))
+        throw ChangeFailed("the person could not be stored", error);
     out << person.id << '\n';
     return kOk;
 }
@@ -258,11 +261,11 @@ uint32_t FilmIdArgument(const std::vector<std::string>& args, size_t from, const
 }
 
 // Loads the film with that id from an existing store.
-Film LoadFilm(uint32_t id)
+Film FilmWithId(uint32_t id)
 {
     PrepareStore(false);
     Film film;
-    if (!FileExists(TheStore().GetPath()) || !film.Load(id))
+    if (!FileExists(TheStore().GetPath()) || !LoadFilm(id, film))
         throw ToolFailure{"no film with id " + std::to_string(id)};
     return film;
 }
@@ -275,8 +278,8 @@ int Add(const std::vector<std::string>& args, size_t from, std::ostream& out)
         throw ToolFailure{"add needs --title"};
     ApplyFilmOptions(o, film);
     PrepareStore(true);
-    if (!film.Insert(true))
-        throw ToolFailure{"the film could not be stored: " + TheStore().GetPath() + kNotStored};
+    if (std::string error; !StoreFilm(film, &error))
+        throw ChangeFailed("the film could not be stored", error);
     out << film.id << '\n';
     return kOk;
 }
@@ -285,10 +288,10 @@ int Edit(const std::vector<std::string>& args, size_t from, std::ostream&)
 {
     const uint32_t id = FilmIdArgument(args, from, "edit");
     const Arguments o(args, from + 1, kFilmOptions);
-    Film film = LoadFilm(id);
+    Film film = FilmWithId(id);
     ApplyFilmOptions(o, film);
-    if (!film.Save())
-        throw ToolFailure{"the film could not be stored: " + TheStore().GetPath() + kNotStored};
+    if (std::string error; !StoreFilm(film, &error))
+        throw ChangeFailed("the film could not be stored", error);
     return kOk;
 }
 
@@ -296,9 +299,9 @@ int Delete(const std::vector<std::string>& args, size_t from, std::ostream&)
 {
     const uint32_t id = FilmIdArgument(args, from, "delete");
     const Arguments o(args, from + 1, {});
-    Film film = LoadFilm(id);
-    if (!film.DeleteFilm())
-        throw ToolFailure{"the film could not be deleted: " + TheStore().GetPath() + kNotStored};
+    Film film = FilmWithId(id);
+    if (std::string error; !DeleteStoredFilm(film, &error))
+        throw ChangeFailed("the film could not be deleted", error);
     return kOk;
 }
 

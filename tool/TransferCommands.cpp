@@ -1,5 +1,6 @@
 #include "tool/TransferCommands.h"
 
+#include "catalogue/CatalogueChanges.h"
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Folders.h"
 #include "online/FilmDatabase.h"
@@ -204,10 +205,8 @@ int Transfer(const Arguments& a, std::ostream& out)
     EnsureFolders();
     TheStore().SetPath(DataPath("flimo3.vdt"));
     {
-        Film film;
-        const bool hasFilms = film.FindNext();
-        film.EndIteration();
-        if (film.IterationFailed())
+        bool hasFilms = false;
+        if (!HasStoredFilms(hasFilms))
             throw ToolFailure{StoreUnreadMessage()};
         if (hasFilms && !a.Has("--replace"))
             throw ToolFailure{
