@@ -64,6 +64,7 @@ public:
     std::function<bool(const OnlineFilm& film, const std::string& number, uint32_t locationId)> onCommit;
 
     // The youth protection release (true when released afterwards); none yet: not released.
+    // A hook, not a call, so that tests can stand in for the modal release dialog.
     static std::function<bool(QWidget* parent)> releaseYouthProtection;
 
 protected:

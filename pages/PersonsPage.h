@@ -49,7 +49,7 @@ public:
     // The list's cells of a person as the page shows them on the current tab.
     std::vector<std::string> RowCells(const PersonEntry& entry) const;
 
-    // Replaceable for tests and for the dialogs that come later: the person dialog (true on
+    // Replaceable for tests, which stand in for the modal dialogs: the person dialog (true on
     // OK, values copied into the person) and the person search dialog, which sets the view
     // state's search text (true on OK; unset: the search is not offered).
     static std::function<bool(Person& person, QWidget* parent)> editPerson;

@@ -61,15 +61,17 @@ public:
 
     // The colour dialog (template 167): the colour set chosen, -1 when cancelled,
     // kColourDialogNotShown when it could not be shown. Unset until the pages bring it;
-    // until then, and while it cannot be shown, the colour question stays pending.
+    // until then, and while it cannot be shown, the colour question stays pending. A hook,
+    // not a call, so that tests can stand in for the modal dialog.
     static std::function<int(QWidget* parent)> colourDialog;
     static constexpr int kColourDialogNotShown = -2;
     // The view options of the film page in its last mode (32873 sent while another page is
-    // shown, e.g. from the options page); stores what was chosen. Unset: disabled.
+    // shown, e.g. from the options page); stores what was chosen. Unset: disabled. A hook
+    // because the view options dialog belongs to the pages, which sit above the shell.
     static std::function<void(QWidget* parent)> viewOptions;
 
     // The film search dialog (32778) on the view state's search: true on OK. Set by the
-    // editing dialogs.
+    // pages; a hook, not a call, so that tests can stand in for the modal dialog.
     static std::function<bool(QWidget* parent)> searchDialog;
 
     // Whether a command is enabled now: the page decides first, then the main window.

@@ -9,7 +9,8 @@ struct CatalogueStartResult;
 // The questions of the start that are asked once, kept until they were really answered.
 
 // Whether the takeover of a previous version's data (command 32797 on the options page)
-// can run; the module that brings the takeover sets it. Unset: not yet available.
+// can run; the module that brings the takeover sets it. Unset: not yet available. A hook
+// because the takeover is a command of the options page, which sits above the shell.
 std::function<bool()>& TakeoverAvailable();
 
 // Loads the master data and persons for the start (PrepareCatalogue). While the store
