@@ -4,6 +4,7 @@
 #include "catalogue/MasterDataEntry.h"
 #include "platform/MarkupText.h"
 #include "texts/Texts.h"
+#include "texts/TextNumbers.h"
 
 #include <algorithm>
 #include <array>
@@ -149,9 +150,9 @@ std::string FilmSearchHeading(const FilmSearch& search)
     if (search.ageRatingCode >= 0)
         return FormatPrintf("%s: %s", {LoadText(219), AgeRatingText(search.ageRatingCode)});
     if (search.genreId != 0)
-        return FormatPrintf("%s: %s", {LoadText(198), GroupName(search.genreId)});
+        return FormatPrintf("%s: %s", {LoadText(kTextGenre), GroupName(search.genreId)});
     if (!search.genreSet.empty()) {
-        std::string text = LoadText(198) + ": ";
+        std::string text = LoadText(kTextGenre) + ": ";
         for (size_t i = 0; i < search.genreSet.size() && i < 4; ++i)
             text += (i ? ", " : "") + GroupName(search.genreSet[i]);
         if (search.genreSet.size() > 4)
@@ -171,7 +172,7 @@ std::string FilmPageHeading(const FilmFilterState& state)
     else if (state.genreFilter != 0)
         text = GroupName(state.genreFilter);
     else
-        text = LoadText(132);
+        text = LoadText(kTextAllFilms);
     return "<h1><b>" + text;
 }
 

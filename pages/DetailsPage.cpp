@@ -29,6 +29,7 @@
 #include "toolkit/ImageControls.h"
 #include "toolkit/MessageBoxDialog.h"
 #include "toolkit/Palette.h"
+#include "texts/TextNumbers.h"
 
 #include <algorithm>
 #include <QEvent>
@@ -68,7 +69,7 @@ QImage StarStrip(int rating, int size)
 
 std::string RatingText(int rating)
 {
-    return rating == 1 ? LoadText(135) : FormatText(136, rating);
+    return rating == 1 ? LoadText(kTextOneStar) : FormatText(kTextStars, rating);
 }
 
 } // namespace
@@ -475,7 +476,7 @@ void DetailsPage::Delete()
     Film film;
     if (!m_loaded || !LoadFilm(m_film.id, film))
         return;
-    if (UniMessageBox(FormatText(203, EscapeMarkup(ShortTitle(film.title))), kOkCancelQuestion) != IDOK)
+    if (UniMessageBox(FormatText(kTextDeleteFilmQuestion, EscapeMarkup(ShortTitle(film.title))), kOkCancelQuestion) != IDOK)
         return;
     if (!ChangeCatalogue([&film](std::string* error) { return DeleteStoredFilm(film, error); }))
         return;

@@ -29,6 +29,7 @@
 #include "toolkit/Palette.h"
 #include "toolkit/SmallControls.h"
 #include "toolkit/TabBar.h"
+#include "texts/TextNumbers.h"
 
 #include <algorithm>
 #include <fstream>
@@ -262,7 +263,7 @@ void FilmPage::FillFilterCombo()
     case kTabRating:
         combo->AddItem(Translated("Alle Bewertungen"), -1, ComboValue(-1));
         for (int stars = 0; stars <= 5; ++stars)
-            combo->AddItem(stars == 1 ? LoadText(135) : FormatText(136, stars), stars == 0 ? 42 : 43,
+            combo->AddItem(stars == 1 ? LoadText(kTextOneStar) : FormatText(kTextStars, stars), stars == 0 ? 42 : 43,
                            ComboValue(stars));
         value = state.ratingFilter;
         break;
@@ -722,7 +723,7 @@ void FilmPage::DeleteFilms()
     if (selected > 1) {
         if (UniMessageBoxId(204, kOkCancelQuestion) != IDOK)
             return;
-    } else if (UniMessageBox(FormatText(203, EscapeMarkup(ShortTitle(films[0].title))), kOkCancelQuestion) !=
+    } else if (UniMessageBox(FormatText(kTextDeleteFilmQuestion, EscapeMarkup(ShortTitle(films[0].title))), kOkCancelQuestion) !=
                IDOK) {
         return;
     }

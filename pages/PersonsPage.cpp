@@ -24,6 +24,7 @@
 #include "toolkit/MessageBoxDialog.h"
 #include "toolkit/Palette.h"
 #include "toolkit/TabBar.h"
+#include "texts/TextNumbers.h"
 
 #include <algorithm>
 
@@ -84,8 +85,8 @@ void PersonsPage::SetupList()
     const int formats[] = {kColumnLeft, kColumnCentre, kColumnCentre, kColumnLeft};
     const int sortTypes[] = {0, 1, 1, 0};
     for (int c = 0; c < 4; ++c) {
-        m_list->InsertColumn(c, LoadText(5120 + c), formats[c]);
-        m_list->SetColumn(c, LoadText(5120 + c), sortTypes[c], formats[c]);
+        m_list->InsertColumn(c, LoadText(kTextPersonColumns + c), formats[c]);
+        m_list->SetColumn(c, LoadText(kTextPersonColumns + c), sortTypes[c], formats[c]);
     }
     m_list->typedSorting = true;
     m_list->SetWidthsInCharacters(3, {20, 10, 10, 20});
@@ -192,10 +193,10 @@ void PersonsPage::SelectTab(int tab)
     if (state.personTab == kTabSearch && searchDialog)
         SetItemText(kHeading,
                     FormatPrintf("<h1><b>%s: '%s'    <link>%s</link>",
-                                 {LoadText(5139), EscapeMarkup(state.personSearchText), LoadText(235)}));
+                                 {LoadText(kTextSearchFor), EscapeMarkup(state.personSearchText), LoadText(235)}));
     else if (state.personTab == kTabSearch)
         SetItemText(kHeading,
-                    FormatPrintf("<h1><b>%s: '%s'", {LoadText(5139), EscapeMarkup(state.personSearchText)}));
+                    FormatPrintf("<h1><b>%s: '%s'", {LoadText(kTextSearchFor), EscapeMarkup(state.personSearchText)}));
     else
         SetItemText(kHeading, "<h1><b>" + LoadText(5136 + state.personTab));
     UpdateCount();
@@ -474,14 +475,14 @@ void PersonsPage::Print()
         title = LoadText(197);
         break;
     default:
-        title = FormatPrintf("%s: '%s'", {LoadText(5139), state.personSearchText});
+        title = FormatPrintf("%s: '%s'", {LoadText(kTextSearchFor), state.personSearchText});
         break;
     }
     std::vector<PrintColumn> columns;
     const int widths[] = {20, 10, 10, 20};
     const int alignments[] = {0, 1, 1, 0};
     for (int c = 0; c < 4; ++c)
-        columns.push_back({LoadText(5120 + c), widths[c], alignments[c]});
+        columns.push_back({LoadText(kTextPersonColumns + c), widths[c], alignments[c]});
     std::vector<std::vector<std::string>> rows;
     rows.reserve(static_cast<size_t>(m_list->ItemCount()));
     for (int row = 0; row < m_list->ItemCount(); ++row) {

@@ -13,6 +13,7 @@
 #include "texts/Texts.h"
 #include "toolkit/OwnerDrawnList.h"
 #include "toolkit/MessageBoxDialog.h"
+#include "texts/TextNumbers.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -117,7 +118,7 @@ MainWindow::MainWindow() : m_idle(new QTimer(this))
     layout->addWidget(m_host, 1);
     setCentralWidget(m_central);
     statusBar();
-    setWindowTitle(QString::fromStdString(LoadText(128)));
+    setWindowTitle(QString::fromStdString(LoadText(kTextProgramName)));
     // Idle time refreshes the enabled state of menu items and toolbar buttons.
     connect(m_idle, &QTimer::timeout, this, [this] { UpdateCommandStates(); });
     m_idle->start(250);
@@ -161,7 +162,7 @@ bool MainWindow::ShowPage(int index, bool noHistory)
     else
         page->setFocus(Qt::OtherFocusReason);
     state.currentPage = index;
-    setWindowTitle(QString::fromStdString(LoadText(128)));
+    setWindowTitle(QString::fromStdString(LoadText(kTextProgramName)));
     UpdateCommandStates();
     return true;
 }
@@ -262,7 +263,7 @@ bool MainWindow::OnCommand(int command)
         ShowPage(TheViewState().currentPage);
         if (sidePanelReload)
             sidePanelReload();
-        setWindowTitle(QString::fromStdString(LoadText(128)));
+        setWindowTitle(QString::fromStdString(LoadText(kTextProgramName)));
         return true;
     case kGenreButton:
     case kQuickSearch:
@@ -306,7 +307,7 @@ bool MainWindow::OnCommand(int command)
         statusBar()->setVisible(!statusBar()->isVisible());
         return true;
     case kAbout:
-        UniMessageBox(FormatPrintf("<strong>%s</strong><br>Version %s", {LoadText(128), kProgramVersion}), 0x40);
+        UniMessageBox(FormatPrintf("<strong>%s</strong><br>Version %s", {LoadText(kTextProgramName), kProgramVersion}), 0x40);
         return true;
     case kColourChoice: {
         // The question counts as asked only once the dialog was shown.

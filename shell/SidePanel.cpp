@@ -16,6 +16,7 @@
 #include "toolkit/MarkupLabel.h"
 #include "toolkit/ImageControls.h"
 #include "toolkit/Palette.h"
+#include "texts/TextNumbers.h"
 
 #include <algorithm>
 #include <QPainter>
@@ -47,7 +48,7 @@ std::string Translated(const std::string& caption)
 std::vector<GenreMenuEntry> GenreMenuEntries(const MasterDataList& groups, const GenreFilmCounts& counts)
 {
     std::vector<GenreMenuEntry> entries;
-    const std::string all = LoadText(132);
+    const std::string all = LoadText(kTextAllFilms);
     entries.push_back({1, 0, counts.films > 0 ? FormatPrintf("%s\t%d", {all, counts.films}) : all, -1});
     for (const MasterDataItem& group : groups.Entries()) {
         if (group.kind != kKindGenre)
@@ -277,7 +278,7 @@ void SidePanel::RefreshGenreButton()
     const uint32_t id = TheViewState().genreFilter;
     const MasterDataItem& genre = TheGroupList().FindGroup(id);
     if (id == 0 || genre.id == 0)
-        m_genreButton->SetContent(LoadText(132), -1);
+        m_genreButton->SetContent(LoadText(kTextAllFilms), -1);
     else
         m_genreButton->SetContent(genre.displayName, genre.symbol);
 }

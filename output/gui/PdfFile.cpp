@@ -3,6 +3,7 @@
 #include "output/gui/PrintOutput.h"
 #include "platform/gui/DrawSurface.h"
 #include "texts/Texts.h"
+#include "texts/TextNumbers.h"
 
 #include <algorithm>
 #include <poppler-qt6.h>
@@ -108,7 +109,7 @@ bool PdfFile::PrintPdf(QWidget* parent)
         return false;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setDocName(QString::fromStdString(LoadText(128)));
+    printer.setDocName(QString::fromStdString(LoadText(kTextProgramName)));
     if (pages > 1)
         printer.setFromTo(1, pages);
     if (!OutputHooks::printDialog || !OutputHooks::printDialog(parent, printer, pages))

@@ -14,6 +14,7 @@
 #include "shell/ViewState.h"
 #include "texts/Texts.h"
 #include "toolkit/MessageBoxDialog.h"
+#include "texts/TextNumbers.h"
 
 #include <algorithm>
 #include <QFileDialog>
@@ -78,7 +79,7 @@ std::function<int(const QStringList&)> OutputHooks::mailer = RunMailer;
 bool PrintPages(QPrinter& printer, PageDocument& document, int first, int last)
 {
     printer.setFullPage(true);
-    printer.setDocName(QString::fromStdString(LoadText(128)));
+    printer.setDocName(QString::fromStdString(LoadText(kTextProgramName)));
     document.printing = true;
     QPainter painter;
     bool open = false;
