@@ -170,8 +170,8 @@ void DetailsPage::OnInitDialog()
         control->background = kBandColour;
     MainPage::OnInitDialog();
     // The badges' labels stand on the band.
-    for (auto* label : findChildren<MarkupLabel*>(Qt::FindDirectChildrenOnly))
-        if (label->geometry().right() < m_report->geometry().left())
+    for (int id : {kAgeLabel, kRatingLabel})
+        if (auto* label = dynamic_cast<CHtmlTextCtrl*>(Item(id)))
             label->background = kBandColour;
     Rebuild();
 }

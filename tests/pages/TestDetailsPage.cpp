@@ -13,6 +13,7 @@
 #include "texts/Texts.h"
 #include "toolkit/MessageBoxDialog.h"
 #include "toolkit/CardView.h"
+#include "toolkit/HtmlTextCtrl.h"
 #include "toolkit/ImageControls.h"
 #include "toolkit/CoverList.h"
 
@@ -146,6 +147,27 @@ TEST_F(DetailsPageTest, WithoutFilmShowsTheEmptyHeadingAndDisablesTheFilmCommand
         EXPECT_FALSE(page->CommandEnabled(command).value_or(true)) << command;
     EXPECT_TRUE(page->CommandEnabled(cmd::kNewFilm).value_or(false));
     Screenshot(frame.get(), "details-none");
+}
+
+// The band colour goes to the badges' labels only; the picture controls beside them keep
+// their own colours and pictures.
+TEST_F(DetailsPageTest, OnlyTheBadgesLabelsTakeTheBandsColour)
+{
+    CDetailsDlg* page = OpenDetails(FullFilm());
+    ASSERT_NE(page, nullptr);
+    const QColor band = page->Cover()->background;
+    for (int id : {CDetailsDlg::kAgeLabel, CDetailsDlg::kRatingLabel}) {
+        auto* label = dynamic_cast<CHtmlTextCtrl*>(page->Item(id));
+        ASSERT_NE(label, nullptr) << id;
+        EXPECT_EQ(label->background, band) << id;
+    }
+    const CImageResizeCtrl fresh;
+    for (CImageResizeCtrl* control : {page->Cover(), page->AgeBadge(), page->RatingBadge()}) {
+        EXPECT_EQ(control->background, band);
+        EXPECT_EQ(control->textColour, fresh.textColour);
+        EXPECT_EQ(control->hoverColour, fresh.hoverColour);
+        EXPECT_FALSE(control->Picture().isNull());
+    }
 }
 
 TEST_F(DetailsPageTest, StepsThroughTheFilmPagesOrderAndStopsAtBothEnds)
