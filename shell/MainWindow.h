@@ -45,6 +45,7 @@ public:
     // The left-hand side panel, set by the shell when it builds one, and what refreshes
     // it when a page is shown.
     void SetSidePanel(QWidget* panel);
+    QWidget* SidePanelWidget() const { return m_sidePanel; }
     std::function<void()> sidePanelRefresh;
     // Reloads the panel's texts and colours (53260).
     std::function<void()> sidePanelReload;

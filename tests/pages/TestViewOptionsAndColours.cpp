@@ -136,6 +136,7 @@ protected:
     }
 
     FilmPage* ShownFilmPage() const { return dynamic_cast<FilmPage*>(frame->Page()); }
+    SidePanel* ShownSidePanel() const { return dynamic_cast<SidePanel*>(frame->SidePanelWidget()); }
 
     static int RowOfKind(const ViewOptionsDialog& dialog, int kind)
     {
@@ -409,7 +410,7 @@ TEST_F(ViewAndColourTest, EachColourSetPaintsThePageAndTheSidePanel)
         const QPoint band = page->mapTo(frame.get(), QPoint(page->width() - 20, 4));
         EXPECT_EQ(QColor(shot.pixel(band)), want.header);
         // Side panel: low in the panel, below the links.
-        QWidget* panel = frame->findChild<SidePanel*>();
+        QWidget* panel = ShownSidePanel();
         ASSERT_NE(panel, nullptr);
         const QPoint side = panel->mapTo(frame.get(), QPoint(4, panel->height() - 4));
         EXPECT_EQ(QColor(shot.pixel(side)), want.sidePanel);
@@ -481,7 +482,8 @@ TEST_F(ViewAndColourTest, ColourChoiceAppliesAtOnceAndOnlyWhenChanged)
     EXPECT_NE(ShownFilmPage(), page);
     page = ShownFilmPage();
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(frame->findChild<SidePanel*>()->barBackground, kSetColours[2].sidePanel);
+    ASSERT_NE(ShownSidePanel(), nullptr);
+    EXPECT_EQ(ShownSidePanel()->barBackground, kSetColours[2].sidePanel);
     const QImage shot = frame->grab().toImage();
     EXPECT_EQ(QColor(shot.pixel(page->mapTo(frame.get(), QPoint(page->width() - 20, 4)))),
               kSetColours[2].header);
@@ -521,7 +523,8 @@ TEST_F(ViewAndColourTest, ColourSetOutOfRangeStartsWithTheDefaultSet)
     ApplyColourSet(Settings().ColorSet());
     EXPECT_EQ(Palette().headerColour, kSetColours[0].header);
     Open(kPageGallery); // the side panel and the page are built without trouble
-    EXPECT_EQ(frame->findChild<SidePanel*>()->barBackground, kSetColours[0].sidePanel);
+    ASSERT_NE(ShownSidePanel(), nullptr);
+    EXPECT_EQ(ShownSidePanel()->barBackground, kSetColours[0].sidePanel);
 }
 
 TEST_F(ViewAndColourTest, Screenshots)
