@@ -171,7 +171,7 @@ void DetailsPage::OnInitDialog()
     MainPage::OnInitDialog();
     // The badges' labels stand on the band.
     for (int id : {kAgeLabel, kRatingLabel})
-        if (auto* label = dynamic_cast<CHtmlTextCtrl*>(Item(id)))
+        if (auto* label = dynamic_cast<MarkupLabel*>(Item(id)))
             label->background = kBandColour;
     Rebuild();
 }

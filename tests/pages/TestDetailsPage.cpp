@@ -13,7 +13,7 @@
 #include "texts/Texts.h"
 #include "toolkit/MessageBoxDialog.h"
 #include "toolkit/CardView.h"
-#include "toolkit/HtmlTextCtrl.h"
+#include "toolkit/MarkupLabel.h"
 #include "toolkit/ImageControls.h"
 #include "toolkit/CoverList.h"
 
@@ -153,16 +153,16 @@ TEST_F(DetailsPageTest, WithoutFilmShowsTheEmptyHeadingAndDisablesTheFilmCommand
 // their own colours and pictures.
 TEST_F(DetailsPageTest, OnlyTheBadgesLabelsTakeTheBandsColour)
 {
-    CDetailsDlg* page = OpenDetails(FullFilm());
+    DetailsPage* page = OpenDetails(FullFilm());
     ASSERT_NE(page, nullptr);
     const QColor band = page->Cover()->background;
-    for (int id : {CDetailsDlg::kAgeLabel, CDetailsDlg::kRatingLabel}) {
-        auto* label = dynamic_cast<CHtmlTextCtrl*>(page->Item(id));
+    for (int id : {DetailsPage::kAgeLabel, DetailsPage::kRatingLabel}) {
+        auto* label = dynamic_cast<MarkupLabel*>(page->Item(id));
         ASSERT_NE(label, nullptr) << id;
         EXPECT_EQ(label->background, band) << id;
     }
-    const CImageResizeCtrl fresh;
-    for (CImageResizeCtrl* control : {page->Cover(), page->AgeBadge(), page->RatingBadge()}) {
+    const LabelledImage fresh;
+    for (LabelledImage* control : {page->Cover(), page->AgeBadge(), page->RatingBadge()}) {
         EXPECT_EQ(control->background, band);
         EXPECT_EQ(control->textColour, fresh.textColour);
         EXPECT_EQ(control->hoverColour, fresh.hoverColour);
