@@ -2,6 +2,7 @@
 
 #include "catalogue/Settings.h"
 #include "options/YouthProtection.h"
+#include "options/ui/OptionsDialogParts.h"
 #include "options/ui/OptionsTexts.h"
 #include "platform/TextCodec.h"
 #include "platform/gui/StandardControls.h"
@@ -14,33 +15,6 @@
 #include <memory>
 #include <QLineEdit>
 #include <QTimer>
-
-namespace {
-
-constexpr unsigned kInformation = 0x40;
-
-// A picture in place of the placeholder control with that id.
-void ShowPicture(TemplateDialog* dialog, int id, const char* picture)
-{
-    QWidget* old = dialog->Item(id);
-    if (!old)
-        return;
-    auto* control = new ImageView(dialog);
-    control->setGeometry(old->geometry());
-    SetControlId(old, 0);
-    old->hide();
-    old->deleteLater();
-    SetControlId(control, id);
-    control->SetPicture(LoadPicture(QString::fromLatin1(picture)));
-    control->show();
-}
-
-QLineEdit* LineEdit(TemplateDialog* dialog, int id)
-{
-    return qobject_cast<QLineEdit*>(dialog->Item(id));
-}
-
-} // namespace
 
 PasswordTries::Clock::duration& PasswordDialog::Wait()
 {
