@@ -136,7 +136,7 @@ void SidePanel::OnInitDialog()
         m_lowerMarker = marker->geometry();
         marker->hide();
     }
-    if (CollapsiblePanelList* groups = MasterDataList()) {
+    if (CollapsiblePanelList* groups = PanelList()) {
         groups->owner = m_frame;
         // A panel opened or closed changes the height the links take.
         groups->installEventFilter(this);
@@ -145,7 +145,7 @@ void SidePanel::OnInitDialog()
 
 bool SidePanel::eventFilter(QObject* watched, QEvent* event)
 {
-    CollapsiblePanelList* groups = MasterDataList();
+    CollapsiblePanelList* groups = PanelList();
     if (groups && watched == groups && event->type() == WindowMessageEvent::EventType()) {
         auto* message = static_cast<WindowMessageEvent*>(event);
         if (message->message == kMsgGroupToggle) {
@@ -198,7 +198,7 @@ void SidePanel::ApplyColours()
         m_genreButton->background = p.sidePanelBackground;
         m_genreButton->update();
     }
-    if (CollapsiblePanelList* groups = MasterDataList()) {
+    if (CollapsiblePanelList* groups = PanelList()) {
         groups->background = p.sidePanelBackground;
         groups->update();
     }
@@ -206,7 +206,7 @@ void SidePanel::ApplyColours()
 
 void SidePanel::LoadLinks()
 {
-    CollapsiblePanelList* groups = MasterDataList();
+    CollapsiblePanelList* groups = PanelList();
     if (!groups)
         return;
     groups->Clear();
@@ -227,7 +227,7 @@ void SidePanel::Arrange()
     m_lowerLine = m_lowerMarker.isNull() ? -1 : height() - kLowerLineOffset;
     if (QWidget* overdue = Item(kOverdueLabel); overdue && m_lowerLine >= 0)
         overdue->move(overdue->x(), m_lowerLine + 6);
-    CollapsiblePanelList* groups = MasterDataList();
+    CollapsiblePanelList* groups = PanelList();
     if (!groups)
         return;
     const int top = groups->y();

@@ -48,7 +48,7 @@ public:
     // Builds the bar from its template as a child of the frame.
     bool CreateBar(QWidget* frame);
 
-    CollapsiblePanelList* MasterDataList() const { return m_groups; }
+    CollapsiblePanelList* PanelList() const { return m_groups; }
     const std::vector<QRect>& PanelRects() const { return m_panels; }
     // The top of marker 49320, when the template has one.
     std::optional<int> MarkedPosition() const { return m_markedPosition; }

@@ -11,7 +11,7 @@
 
 namespace {
 
-Person Person(uint32_t id, const std::string& name, int32_t role, bool favourite = false)
+Person MakePerson(uint32_t id, const std::string& name, int32_t role, bool favourite = false)
 {
     Person p;
     p.id = id;
@@ -50,7 +50,7 @@ TEST(PersonSort, SmallListIsOrderedByNameWithoutRegardToCase)
     PersonList list;
     uint32_t id = 1;
     for (const char* name : {"Zander", "mueller", "Meier", "Ärger", "Nagel", "1984 Kid", "adams", "Adam"})
-        list.AddPerson(Person(id++, name, kRoleActor));
+        list.AddPerson(MakePerson(id++, name, kRoleActor));
     list.SortPersons();
     // Lower-case UTF-8 compared by bytes: digits first, "ä" after "z".
     EXPECT_EQ(Names(list), (std::vector<std::string>{"1984 Kid", "Adam", "adams", "Meier", "mueller", "Nagel",
@@ -68,7 +68,7 @@ TEST(PersonSort, NamesLongerThanSixteenBytesAreOrderedByTheirRest)
         PersonList list;
         uint32_t id = 1;
         for (const char* name : added)
-            list.AddPerson(Person(id++, name, kRoleActor));
+            list.AddPerson(MakePerson(id++, name, kRoleActor));
         list.SortPersons();
         std::vector<std::string> lower;
         for (const std::string& name : Names(list))
@@ -98,11 +98,11 @@ TEST(PersonSort, FromTenThousandAndOneEntriesTheInitialByteDecidesFirst)
         PersonList list;
         uint32_t id = 1;
         for (const std::string& name : named)
-            list.AddPerson(Person(id++, name, kRoleActor));
+            list.AddPerson(MakePerson(id++, name, kRoleActor));
         char filler[32];
         while (list.Size() < c.total) {
             std::snprintf(filler, sizeof filler, "Filler %05u", id);
-            list.AddPerson(Person(id++, filler, kRoleActor));
+            list.AddPerson(MakePerson(id++, filler, kRoleActor));
         }
         list.SortPersons();
         ASSERT_EQ(list.Size(), c.total);
@@ -145,11 +145,11 @@ class FilmPersons : public ::testing::Test
 protected:
     FilmPersons()
     {
-        list.AddPerson(Person(10, "Bergman", kRoleDirector));
-        list.AddPerson(Person(11, "Altman", kRoleDirector));
-        list.AddPerson(Person(12, "Zoe Zander", kRoleActor));
-        list.AddPerson(Person(13, "Carl Clay", kRoleActor));
-        list.AddPerson(Person(14, "Bob Baker", kRoleActor));
+        list.AddPerson(MakePerson(10, "Bergman", kRoleDirector));
+        list.AddPerson(MakePerson(11, "Altman", kRoleDirector));
+        list.AddPerson(MakePerson(12, "Zoe Zander", kRoleActor));
+        list.AddPerson(MakePerson(13, "Carl Clay", kRoleActor));
+        list.AddPerson(MakePerson(14, "Bob Baker", kRoleActor));
         list.SortPersons();
     }
     PersonList list;
@@ -198,7 +198,7 @@ TEST_F(FilmPersons, RemovingAnActorLeavesTheDirectors)
 
 TEST_F(FilmPersons, AddedPersonIsFoundBeforeSorting)
 {
-    const int index = list.AddPerson(Person(20, "Aaron Ames", kRoleDirector));
+    const int index = list.AddPerson(MakePerson(20, "Aaron Ames", kRoleDirector));
     EXPECT_EQ(index, 5);
     EXPECT_EQ(list.FindPersonIndex(20), 5);
     EXPECT_EQ(list.PersonNames({20, 10}, kRoleDirector), "Bergman, Aaron Ames");
@@ -223,11 +223,11 @@ TEST_F(FilmPersons, FindPerson)
 TEST(PersonByName, MatchesWithoutRegardToCaseAndByRole)
 {
     PersonList list;
-    list.AddPerson(Person(1, "jon favreau", kRoleActor));
-    list.AddPerson(Person(2, "Jon Favreau", kRoleDirector));
-    list.AddPerson(Person(3, "Jürgen Prochnow", kRoleActor));
-    list.AddPerson(Person(4, "Ingrid Bergman", kRoleActor));
-    list.AddPerson(Person(5, "Anna Großmann", kRoleActor));
+    list.AddPerson(MakePerson(1, "jon favreau", kRoleActor));
+    list.AddPerson(MakePerson(2, "Jon Favreau", kRoleDirector));
+    list.AddPerson(MakePerson(3, "Jürgen Prochnow", kRoleActor));
+    list.AddPerson(MakePerson(4, "Ingrid Bergman", kRoleActor));
+    list.AddPerson(MakePerson(5, "Anna Großmann", kRoleActor));
     list.SortPersons();
     const int actor = list.FindPersonIndex(1);
     const int director = list.FindPersonIndex(2);
@@ -255,7 +255,7 @@ TEST(PersonByName, MatchesWithoutRegardToCaseAndByRole)
 
     // Role -1 takes whichever of the two comes first in list order.
     list.RemovePerson(1);
-    list.AddPerson(Person(1, "jon favreau", kRoleActor));
+    list.AddPerson(MakePerson(1, "jon favreau", kRoleActor));
     EXPECT_EQ(list.FindPersonByName("JON FAVREAU", -1), list.FindPersonIndex(2));
 }
 
@@ -272,7 +272,7 @@ protected:
 
     uint32_t Insert(const std::string& name, int32_t role, bool favourite = false)
     {
-        Person p = Person(0, name, role, favourite);
+        Person p = MakePerson(0, name, role, favourite);
         EXPECT_TRUE(p.Insert(true));
         return p.id;
     }
@@ -296,7 +296,7 @@ TEST_F(StoredPersons, LoadPersonsReadsEveryStoredPersonAndSorts)
     ASSERT_TRUE(gone.Save());
 
     PersonList list;
-    list.AddPerson(Person(999, "Left over", kRoleDirector));
+    list.AddPerson(MakePerson(999, "Left over", kRoleDirector));
     list.LoadPersons();
     list.LoadPersons(); // loading again replaces, never appends
     EXPECT_EQ(Names(list),
@@ -325,7 +325,7 @@ TEST_F(StoredPersons, ValueIsNameRoleAndOneFlagByte)
         {"Jürgen", kRoleActor, false, std::string("J\xc3\xbcrgen\0\x01\0\0\0\0", 13)},
     };
     for (const auto& c : cases) {
-        Person p = Person(0, c.name, c.role, c.favourite);
+        Person p = MakePerson(0, c.name, c.role, c.favourite);
         ExchangeBuffer out(true);
         p.Exchange(out);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.Data()), out.Position()), c.bytes) << c.name;
@@ -342,7 +342,7 @@ TEST_F(StoredPersons, ValueIsNameRoleAndOneFlagByte)
     ExchangeBuffer in(false);
     const std::string stored("Bo\0\x01\0\0\0\xfe", 8);
     in.AppendValue(reinterpret_cast<const uint8_t*>(stored.data()), stored.size());
-    Person p = Person(0, "", 0, true);
+    Person p = MakePerson(0, "", 0, true);
     p.Exchange(in);
     EXPECT_EQ(p.name, "Bo");
     EXPECT_FALSE(p.favourite);

@@ -18,7 +18,7 @@ MasterDataEntry Group(uint32_t id, int32_t kind, const std::string& name)
     return group;
 }
 
-Person Person(uint32_t id, const std::string& name)
+Person MakePerson(uint32_t id, const std::string& name)
 {
     Person person;
     person.id = id;
@@ -26,7 +26,7 @@ Person Person(uint32_t id, const std::string& name)
     return person;
 }
 
-Film Film(int rating, IdList persons, IdList genres)
+Film MakeFilm(int rating, IdList persons, IdList genres)
 {
     Film film;
     film.rating = rating;
@@ -53,12 +53,12 @@ TEST(PersonStatistics, CountsEveryOccurrenceSumsRatingsAndGathersGenresInListOrd
     groups.AddGroupEntry(Group(2, kKindOwner, "Paul")); // not a genre
     groups.AddGroupEntry(Group(3, kKindGenre, "Drama"));
     PersonList persons;
-    persons.AddPerson(Person(10, "Viel"));
-    persons.AddPerson(Person(11, "Einmal"));
-    persons.AddPerson(Person(12, "Ohne"));
+    persons.AddPerson(MakePerson(10, "Viel"));
+    persons.AddPerson(MakePerson(11, "Einmal"));
+    persons.AddPerson(MakePerson(12, "Ohne"));
     const std::vector<Film> films = {
-        Film(5, {10, 11}, {3, 1}), Film(4, {10, 99}, {3, 2}), // 99: nobody
-        Film(0, {10, 10}, {7}),                               // named twice, genre 7 unknown
+        MakeFilm(5, {10, 11}, {3, 1}), MakeFilm(4, {10, 99}, {3, 2}), // 99: nobody
+        MakeFilm(0, {10, 10}, {7}),                               // named twice, genre 7 unknown
     };
     // Computed twice: the second run starts from zero.
     for (int run = 0; run < 2; ++run) {
@@ -79,8 +79,8 @@ TEST(PersonStatistics, LeavesOutGenresFromTenThousandAndOnePersons)
     groups.AddGroupEntry(Group(1, kKindGenre, "Action"));
     PersonList persons;
     for (uint32_t id = 1; id <= kNoGenresFrom; ++id)
-        persons.AddPerson(Person(1000 + id, "P" + std::to_string(id)));
-    Compute(persons, groups, {Film(3, {1001}, {1})});
+        persons.AddPerson(MakePerson(1000 + id, "P" + std::to_string(id)));
+    Compute(persons, groups, {MakeFilm(3, {1001}, {1})});
     EXPECT_EQ(persons.FindPerson(1001).filmCount, 1);
     EXPECT_TRUE(persons.FindPerson(1001).genreIds.empty());
 }

@@ -336,7 +336,7 @@ TEST_F(SidePanelTest, LinksCarryCommandImagesAndTheStyleOfTheColourSet)
 {
     MainWindow frame;
     SidePanel* panel = Build(frame);
-    CollapsiblePanelList* groups = panel->MasterDataList();
+    CollapsiblePanelList* groups = panel->PanelList();
     ASSERT_NE(groups, nullptr);
     struct Case
     {
@@ -366,7 +366,7 @@ TEST_F(SidePanelTest, LinksFillThePanelDownToTheFooter)
     MainWindow frame;
     SidePanel* panel = Build(frame);
     frame.show(); // the panel follows the frame's height once shown
-    CollapsiblePanelList* groups = panel->MasterDataList();
+    CollapsiblePanelList* groups = panel->PanelList();
     auto resizeTo = [&](int height) {
         frame.resize(1000, height);
         QApplication::processEvents();
@@ -400,12 +400,12 @@ TEST_F(SidePanelTest, RefreshAfterAColourChange)
     MainWindow frame;
     SidePanel* panel = Build(frame, 0);
     frame.ShowPage(kPageGallery);
-    EXPECT_EQ(panel->MasterDataList()->Panel(0)->Items()[0].style, 6);
+    EXPECT_EQ(panel->PanelList()->Panel(0)->Items()[0].style, 6);
     Settings().WriteColorSet(2);
     ApplyColourSet(2);
     frame.RunCommand(cmd::kRefreshPage);
-    EXPECT_EQ(panel->MasterDataList()->Panel(0)->Items()[0].style, 0);
-    EXPECT_EQ(panel->MasterDataList()->background, QColor(151, 174, 208));
+    EXPECT_EQ(panel->PanelList()->Panel(0)->Items()[0].style, 0);
+    EXPECT_EQ(panel->PanelList()->background, QColor(151, 174, 208));
     EXPECT_EQ(panel->barBackground, QColor(151, 174, 208));
 }
 
