@@ -325,7 +325,7 @@ protected:
         SetOnlineHostOverride(kSourceGerman, "");
         DetailsPageTest::TearDown();
     }
-    uint32_t Film(int32_t onlineId)
+    uint32_t AddOnlineFilm(int32_t onlineId)
     {
         Film film;
         film.number = "1";
@@ -360,7 +360,7 @@ TEST_F(DetailsReloadTest, ReloadsOnlyFilmsFromTheOnlineDatabaseAndOnlyWhenConfir
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const uint32_t id = Film(c.onlineId);
+        const uint32_t id = AddOnlineFilm(c.onlineId);
         DetailsPage* page = OpenDetails(id);
         boxes.clear();
         answer = c.answer;
@@ -390,7 +390,7 @@ TEST_F(DetailsReloadTest, CoverPrintKeepsChangesMadeMeanwhile)
     QImage small(150, 210, QImage::Format_RGB32);
     small.fill(Qt::darkGreen);
     ASSERT_TRUE(small.save(QString::fromStdString(CoverPath("klein.png"))));
-    const uint32_t id = Film(11);
+    const uint32_t id = AddOnlineFilm(11);
     {
         Film film;
         ASSERT_TRUE(film.Load(id));

@@ -52,7 +52,7 @@ void PutHead(std::string& r, int8_t belegt, int32_t nummer, int32_t externNumber
     Put16(r, 51, symbol);
 }
 
-std::string Person(int32_t nummer, const std::string& name, int16_t role, int8_t belegt = 1)
+std::string PersonRecord(int32_t nummer, const std::string& name, int16_t role, int8_t belegt = 1)
 {
     std::string r(64, '\0');
     PutHead(r, belegt, nummer, 0, name, role);
@@ -131,10 +131,10 @@ TEST_F(OldVersionTest, BlankRecordsHaveTheControlSizes)
 TEST_F(OldVersionTest, ScanReadsCutRecordsRepairsInMemoryAndNeverWrites)
 {
     const std::string path = old.file("daten/darsteller.dat");
-    std::string noEnd = Person(4, "", 1);
+    std::string noEnd = PersonRecord(4, "", 1);
     std::memset(&noEnd[9], 'N', 40);
-    const std::string bytes = Person(1, "Erste", 0) + Person(2, "Frei", 1, 2) + Person(-5, "Minus", 1) +
-                              Person(-1, "MinusEins", 1) + noEnd + Person(9, "Kurz", 1).substr(0, 20);
+    const std::string bytes = PersonRecord(1, "Erste", 0) + PersonRecord(2, "Frei", 1, 2) + PersonRecord(-5, "Minus", 1) +
+                              PersonRecord(-1, "MinusEins", 1) + noEnd + PersonRecord(9, "Kurz", 1).substr(0, 20);
     TempFolder::write(path, bytes);
     ::chmod(path.c_str(), 0444);
 
@@ -259,7 +259,7 @@ protected:
         TempFolder::write(old.file("daten/genre.txt"), genres);
         TempFolder::write(old.file("daten/sprachen.txt"), "14;Deutsch\r\n23;Holl\xE4ndisch\r\n");
         TempFolder::write(old.file("daten/darsteller.dat"),
-                          Person(10, "Ridley Scott", 0) + Person(11, "Sigourney Weaver", 7));
+                          PersonRecord(10, "Ridley Scott", 0) + PersonRecord(11, "Sigourney Weaver", 7));
         const std::string films = OldFilm(1, 7, "Alien")
                                       .Year(1979)
                                       .Description("Im Weltraum\r\nh\xF6rt dich niemand") // Windows-1252
