@@ -1069,7 +1069,7 @@ protected:
     void OnInitDialog() override
     {
         DialogBar::OnInitDialog();
-        initialisedWithGroups = MasterDataList() != nullptr;
+        initialisedWithGroups = PanelList() != nullptr;
     }
     bool OnCommand(int id, unsigned, QWidget*) override
     {
@@ -1099,7 +1099,7 @@ TEST_F(PanelsDialogBar, TakesOverTheGroupButtonAndTheMarkers)
     SideBar* bar = Bar();
     ASSERT_NE(bar, nullptr);
     const DialogUnits& u = bar->Units();
-    CollapsiblePanelList* groups = bar->MasterDataList();
+    CollapsiblePanelList* groups = bar->PanelList();
     ASSERT_NE(groups, nullptr);
     EXPECT_TRUE(bar->initialisedWithGroups);
     EXPECT_EQ(ControlId(groups), 1004);
@@ -1267,8 +1267,8 @@ TEST_F(PanelsTest, ScreenshotWhenAsked)
     side->barBackground = QColor(40, 40, 40);
     side->barText = QColor(220, 220, 220);
     ASSERT_TRUE(side->CreateBar(nullptr));
-    side->MasterDataList()->background = QColor(40, 40, 40);
-    side->MasterDataList()->LoadMenu(
+    side->PanelList()->background = QColor(40, 40, 40);
+    side->PanelList()->LoadMenu(
         {{0, "Flimo", {{32775, "Neu", {}, false}, {32776, "Filme", {}, false}}, false},
          {0, "Optionen", {{32780, "Einstellungen", {}, false}}, false}});
     side->show();
