@@ -12,7 +12,7 @@
 namespace {
 
 // A failed step: the store's own text, else (a lock that did not come, which the store does
-// not report) for a write the catalogue-busy file error.
+// not report) for a write, or a load of an entry still stored, the catalogue-busy file error.
 bool Failed(const StoreErrorCapture& capture, bool write, std::string* error)
 {
     std::string text = capture.Text();
@@ -21,6 +21,14 @@ bool Failed(const StoreErrorCapture& capture, bool write, std::string* error)
     if (error)
         *error = std::move(text);
     return false;
+}
+
+// After a failed load: true when the entry is gone (deleted elsewhere: nothing to tell);
+// false when the store still holds it or could not be read, which is a lock held by another
+// workstation (or the store's own text) and is reported.
+bool DeletedElsewhere(const StoreErrorCapture& capture, uint32_t id)
+{
+    return capture.Text().empty() && TheStore().MapValid() && TheStore().FindInMap(id) == 0;
 }
 
 // A person's entry with the stored values of the person; the statistics stay.
@@ -72,7 +80,7 @@ bool ChangeStoredFilm(uint32_t filmId, const std::function<bool(Film& film)>& ch
         *changed = false;
     StoreErrorCapture capture;
     if (!film.Load(filmId))
-        return Failed(capture, false, error);
+        return Failed(capture, !DeletedElsewhere(capture, filmId), error);
     if (!change(film))
         return true;
     if (!film.Save())
@@ -169,9 +177,10 @@ bool DeletePersons(const std::vector<uint32_t>& ids, std::vector<uint32_t>* dele
         for (uint32_t id : ids) {
             Person person;
             if (!person.Load(id)) {
-                // Deleted elsewhere meanwhile: nothing to do; unreadable: reported.
-                if (!capture.Text().empty()) {
-                    ok = Failed(capture, false, error);
+                // Deleted elsewhere meanwhile: nothing to do; held elsewhere or unreadable:
+                // reported.
+                if (!DeletedElsewhere(capture, id)) {
+                    ok = Failed(capture, true, error);
                     break;
                 }
                 continue;
@@ -270,7 +279,7 @@ bool DeleteGroupEntry(uint32_t id, std::string* error)
     StoreErrorCapture capture;
     MasterDataEntry group;
     if (!group.Load(id))
-        return Failed(capture, false, error);
+        return Failed(capture, !DeletedElsewhere(capture, id), error);
     group.stored = 0;
     if (!group.Save())
         return Failed(capture, true, error);

@@ -8,6 +8,7 @@
 #include "online/FilmDbServer.h"
 #include "online/FilmReload.h"
 #include "platform/Messages.h"
+#include "platform/SharedFile.h"
 #include "platform/WriteFault.h"
 #include "platform/Date.h"
 #include "store/BlockStore.h"
@@ -119,6 +120,47 @@ TEST_F(CatalogueChangesTest, FilmsChangedElsewhereAfterTheWalkKeepTheChange)
     Film none;
     EXPECT_FALSE(none.Load(deleted));
 }
+
+// An entry that another workstation holds locked past the lock wait is reported as busy,
+// not taken for one deleted elsewhere (which has nothing to tell).
+TEST_F(CatalogueChangesTest, AnEntryHeldElsewhereIsReportedNotTakenForDeleted)
+{
+    Film film;
+    film.number = "1";
+    film.title = "Gesperrt";
+    ASSERT_TRUE(StoreFilm(film, nullptr));
+    const uint32_t person = AddPerson("Gesperrte Person");
+    const uint32_t entry = TheGroupList().Entries().front().id;
+
+    SharedFile::SetLockTiming(2, 30);
+    SharedFile other; // another workstation's hold on the whole store file
+    ASSERT_TRUE(other.Open(TheStore().GetPath()));
+    ASSERT_TRUE(other.LockRange(0, int64_t(1) << 40));
+    struct Case
+    {
+        const char* name;
+        std::function<bool(std::string*)> change;
+    };
+    const Case cases[] = {
+        {"rating", [&](std::string* e) { return SetFilmRating(film.id, 4, e); }},
+        {"lending", [&](std::string* e) {
+             Film lent;
+             return LendFilm(film.id, "Nachbar", Date(), lent, nullptr, e);
+         }},
+        {"delete person", [&](std::string* e) { return DeletePersons({person}, nullptr, e); }},
+        {"delete master-data entry", [&](std::string* e) { return DeleteGroupEntry(entry, e); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_FALSE(c.change(&error));
+        EXPECT_NE(error.find(LoadText(kTextCatalogueBusy)), std::string::npos) << error;
+    }
+    other.Close();
+    SharedFile::SetLockTiming(500, 5000);
+    EXPECT_TRUE(shown.empty());
+}
+
 
 // A store that cannot be written: each change fails with the file error the user saw
 // before (text 29022 with the store path), and nothing is shown by the store itself.
