@@ -8,6 +8,7 @@
 #include "toolkit/MessageBoxDialog.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QThread>
 
 namespace {
@@ -60,6 +61,8 @@ std::vector<bool> ChangeFilms(size_t count, const std::function<bool(size_t, std
     constexpr size_t kNamesShown = 12;
     std::vector<bool> done(count, false);
     std::vector<size_t> failed;
+    // Each reason is shown once; a store held elsewhere is what the summary itself says.
+    std::vector<std::string> reasons = {FileErrorText(TheStore().GetPath(), LoadText(kTextCatalogueBusy))};
     const bool wasChanging = g_changing;
     g_changing = true;
     for (size_t i = 0; i < count; ++i) {
@@ -68,8 +71,10 @@ std::vector<bool> ChangeFilms(size_t count, const std::function<bool(size_t, std
         if (done[i])
             continue;
         failed.push_back(i);
-        if (!error.empty())
+        if (!error.empty() && std::find(reasons.begin(), reasons.end(), error) == reasons.end()) {
+            reasons.push_back(error);
             ShowMessage(error, MB_ICONEXCLAMATION);
+        }
     }
     g_changing = wasChanging;
     if (failed.empty())

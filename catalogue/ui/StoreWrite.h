@@ -23,9 +23,10 @@ bool ChangeCatalogue(const CatalogueChange& change);
 
 // Changes several films one after the other, each by change(i, error) (which stores film
 // i and returns whether it could). A film that fails does not stop the others, which are
-// kept; its error text is shown when it fails, and once all were tried the failed ones are
-// reported in one message (text 61130) with their names (name(i), plain text). Returns for
-// each film whether its change succeeded.
+// kept; each distinct error text is shown once (but the store held elsewhere, which the
+// summary says), and once all were tried the failed ones are reported in one message
+// (text 61130) with their names (name(i), plain text). Returns for each film whether its
+// change succeeded.
 std::vector<bool> ChangeFilms(size_t count, const std::function<bool(size_t, std::string* error)>& change,
                               const std::function<std::string(size_t)>& name);
 
