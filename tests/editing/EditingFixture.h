@@ -14,6 +14,7 @@
 #include "toolkit/MessageBoxDialog.h"
 #include "toolkit/TemplateDialog.h"
 #include "toolkit/Palette.h"
+#include "support/OnModal.h"
 
 #include <deque>
 #include <functional>
@@ -34,21 +35,6 @@ inline void Screenshot(QWidget* w, const QString& name)
         return;
     QDir().mkpath(QString::fromLocal8Bit(folder));
     w->grab().save(QString::fromLocal8Bit(folder) + "/" + name + ".png");
-}
-
-// Runs fn on the modal dialog of type D as soon as it is shown (within a few seconds).
-template <class D> void OnModal(std::function<void(D*)> fn)
-{
-    auto attempt = std::make_shared<std::function<void(int)>>();
-    *attempt = [fn, attempt](int left) {
-        if (auto* d = dynamic_cast<D*>(QApplication::activeModalWidget()); d && d->isVisible()) {
-            fn(d);
-            return;
-        }
-        if (left > 0)
-            QTimer::singleShot(10, [attempt, left] { (*attempt)(left - 1); });
-    };
-    QTimer::singleShot(0, [attempt] { (*attempt)(500); });
 }
 
 // A click on a dialog's control as the control reports it.

@@ -21,6 +21,7 @@
 #include "toolkit/CoverList.h"
 #include "toolkit/MessageBoxDialog.h"
 #include "toolkit/Palette.h"
+#include "support/OnModal.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -30,20 +31,6 @@
 #include <QTimer>
 
 namespace {
-
-template <class D> void OnModal(std::function<void(D*)> fn)
-{
-    auto attempt = std::make_shared<std::function<void(int)>>();
-    *attempt = [fn, attempt](int left) {
-        if (auto* d = dynamic_cast<D*>(QApplication::activeModalWidget()); d && d->isVisible()) {
-            fn(d);
-            return;
-        }
-        if (left > 0)
-            QTimer::singleShot(10, [attempt, left] { (*attempt)(left - 1); });
-    };
-    QTimer::singleShot(0, [attempt] { (*attempt)(500); });
-}
 
 // The film page's "Neu" and "Bearbeiten" open the wizard and the edit dialog and show
 // what they stored.

@@ -23,6 +23,7 @@
 #include "toolkit/CoverList.h"
 #include "toolkit/MessageBoxDialog.h"
 #include "toolkit/SmallControls.h"
+#include "support/OnModal.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -37,21 +38,6 @@
 #include <set>
 
 namespace {
-
-// Runs fn on the modal dialog of type D once it is shown.
-template <class D> void OnModal(std::function<void(D*)> fn)
-{
-    auto attempt = std::make_shared<std::function<void(int)>>();
-    *attempt = [fn, attempt](int left) {
-        if (auto* d = dynamic_cast<D*>(QApplication::activeModalWidget()); d && d->isVisible()) {
-            fn(d);
-            return;
-        }
-        if (left > 0)
-            QTimer::singleShot(10, [attempt, left] { (*attempt)(left - 1); });
-    };
-    QTimer::singleShot(0, [attempt] { (*attempt)(500); });
-}
 
 void Screenshot(QWidget* w, const QString& name)
 {

@@ -9,6 +9,7 @@
 #include "support/TempFolder.h"
 #include "texts/Texts.h"
 #include "toolkit/MessageBoxDialog.h"
+#include "support/OnModal.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -23,25 +24,18 @@ namespace {
 // "Abbrechen".
 void AnswerPasswordDialog(std::vector<const char*> entries)
 {
-    auto attempt = std::make_shared<std::function<void(int)>>();
-    *attempt = [entries, attempt](int left) {
-        if (auto* d = dynamic_cast<PasswordDialog*>(QApplication::activeModalWidget()); d && d->isVisible()) {
-            for (const char* entry : entries) {
-                if (!entry) {
-                    SendMessage(d, WM_COMMAND, IDCANCEL, 0);
-                    return;
-                }
-                dynamic_cast<QLineEdit*>(d->Item(PasswordDialog::kEntry))->setText(QString::fromUtf8(entry));
-                SendMessage(d, WM_COMMAND, IDOK, 0);
-                if (!d->isVisible())
-                    return;
+    OnModal<PasswordDialog>([entries](PasswordDialog* d) {
+        for (const char* entry : entries) {
+            if (!entry) {
+                SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+                return;
             }
-            return;
+            dynamic_cast<QLineEdit*>(d->Item(PasswordDialog::kEntry))->setText(QString::fromUtf8(entry));
+            SendMessage(d, WM_COMMAND, IDOK, 0);
+            if (!d->isVisible())
+                return;
         }
-        if (left > 0)
-            QTimer::singleShot(10, [attempt, left] { (*attempt)(left - 1); });
-    };
-    QTimer::singleShot(0, [attempt] { (*attempt)(500); });
+    });
 }
 
 class StartupPasswordTest : public ::testing::Test
