@@ -1,5 +1,7 @@
 #include "tool/Arguments.h"
 
+#include "platform/Messages.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -18,6 +20,11 @@ bool IsHelpOption(const std::string& arg)
     return arg == "--help" || arg == "-h";
 }
 
+ToolFailure ChangeFailed(const std::string& what, const std::string& error)
+{
+    return ToolFailure{error.empty() ? what : what + ": " + MarkupToPlainLine(error)};
+}
+
 Arguments::Arguments(const std::vector<std::string>& args, size_t from, const std::vector<OptionSpec>& known,
                      Words words)
 {
@@ -26,8 +33,8 @@ Arguments::Arguments(const std::vector<std::string>& args, size_t from, const st
         const std::string& a = args[i];
         if (IsHelpOption(a))
             throw HelpRequest{};
-        const auto spec = std::find_if(known.begin(), known.end(), [&](const OptionSpec& o) { return o.name == a; });
-        if (spec == known.end()) {
+        const auto option = std::find_if(known.begin(), known.end(), [&](const OptionSpec& o) { return o.name == a; });
+        if (option == known.end()) {
             if (words == Words::None || LooksLikeOption(a))
                 throw ToolFailure{"unknown option " + a};
             if (words == Words::StopAtFirst) {
@@ -37,7 +44,7 @@ Arguments::Arguments(const std::vector<std::string>& args, size_t from, const st
             m_words.push_back(a);
             continue;
         }
-        if (!spec->takesValue) {
+        if (!option->takesValue) {
             m_values[a] = "";
             continue;
         }

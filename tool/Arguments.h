@@ -14,6 +14,10 @@ struct ToolFailure
     std::string message;
 };
 
+// The failure of a change of the catalogue: what failed, then the store's own reason (the
+// error text of the change function, as plain text) when it gave one.
+ToolFailure ChangeFailed(const std::string& what, const std::string& error);
+
 // "--help" or "-h" where an option may stand: the command's usage is printed instead.
 struct HelpRequest
 {

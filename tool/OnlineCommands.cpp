@@ -7,7 +7,6 @@
 #include "catalogue/MasterDataEntry.h"
 #include "catalogue/Settings.h"
 #include "online/FilmDatabase.h"
-#include "platform/Messages.h"
 #include "online/Takeover.h"
 #include "store/StoredEntity.h"
 #include "tool/Arguments.h"
@@ -173,7 +172,7 @@ int AddCommand(const OnlineOptions& o, std::ostream& out)
         film.ownerId = owner;
         film.locationId = location;
         if (std::string error; !StoreFilm(film, &error))
-            throw ToolFailure{"the film could not be stored: " + MarkupToPlainLine(error)};
+            throw ChangeFailed("the film could not be stored", error);
         number = NextNumber(number);
         if (!settings.WriteNummer(number))
             throw ToolFailure{"the next number could not be written to " + settings.FilePath()};

@@ -33,12 +33,6 @@ constexpr int kOk = 0;
 constexpr int kInconsistent = 1;
 constexpr int kFailed = 2;
 
-// The failure of a change of the catalogue: what failed and the store's own reason.
-ToolFailure ChangeFailed(const std::string& what, const std::string& error)
-{
-    return ToolFailure{error.empty() ? what : what + ": " + MarkupToPlainLine(error)};
-}
-
 std::string JoinIds(const IdList& ids)
 {
     std::string out;
