@@ -14,6 +14,7 @@
 #include "toolkit/OwnerDrawnList.h"
 #include "toolkit/MessageBoxDialog.h"
 #include "texts/TextNumbers.h"
+#include "toolkit/CommandAction.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -224,7 +225,7 @@ bool MainWindow::CommandEnabled(int command) const
 void MainWindow::UpdateMenu(QMenu& menu) const
 {
     for (QAction* action : CommandActions(&menu))
-        action->setEnabled(CommandEnabled(action->data().toInt()));
+        action->setEnabled(CommandEnabled(ActionCommand(action)));
 }
 
 void MainWindow::RunCommand(int command)
@@ -336,10 +337,8 @@ bool MainWindow::OnCommand(int command)
 
 void MainWindow::UpdateCommandStates()
 {
-    for (QAction* action : findChildren<QAction*>()) {
-        const int command = action->data().toInt();
-        if (command <= 0)
-            continue;
+    for (QAction* action : CommandActions(this)) {
+        const int command = ActionCommand(action);
         action->setEnabled(CommandEnabled(command));
         // The view commands show whether their bar is on; menus are rebuilt with every page.
         if (command == cmd::kViewToolbar)

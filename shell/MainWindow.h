@@ -38,6 +38,8 @@ public:
 
     bool ShowPage(int index, bool noHistory = false);
     void GoBack();
+    // Enables and checks the command actions of the window and its menus (at idle time).
+    void UpdateCommandStates();
     MainPage* Page() const { return m_host->Page(); }
     PageHost* Host() const { return m_host; }
     QToolBar* ToolBar() const { return m_toolbar; }
@@ -91,7 +93,6 @@ protected:
 
 private:
     void InstallMenuAndToolbar(MainPage* page);
-    void UpdateCommandStates();
 
     PageHost* m_host;
     QWidget* m_central;

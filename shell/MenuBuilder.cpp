@@ -5,6 +5,7 @@
 #include "shell/MenuResource.h"
 #include "toolkit/MarkupLabel.h"
 #include "toolkit/Palette.h"
+#include "toolkit/CommandAction.h"
 
 #include <algorithm>
 #include <QAction>
@@ -36,7 +37,7 @@ QAction* MenuBuilder::MakeCommandAction(const MenuItem& item, QObject* parent) c
 {
     auto* action = new QAction(ToQt(item.text), parent);
     const int command = item.command;
-    action->setData(command);
+    SetActionCommand(action, command);
     action->setIcon(IconOf(m_strip, CommandImage(command)));
     action->setStatusTip(ToQt(LoadCommandText(command).prompt));
     if (command == cmd::kViewToolbar || command == cmd::kViewStatusBar) {
@@ -118,7 +119,7 @@ std::vector<QAction*> CommandActions(const QWidget* root)
 {
     std::vector<QAction*> result;
     auto take = [&](QAction* action) {
-        if (action->data().toInt() > 0 && std::find(result.begin(), result.end(), action) == result.end())
+        if (ActionCommand(action) > 0 && std::find(result.begin(), result.end(), action) == result.end())
             result.push_back(action);
     };
     for (QAction* action : root->actions())

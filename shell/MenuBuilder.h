@@ -51,7 +51,7 @@ private:
 };
 
 // Actions of the widget and of its menus, at every level, that carry a command
-// (data() > 0): for enabling and checking them at idle time.
+// (SetActionCommand): for enabling and checking them at idle time.
 std::vector<QAction*> CommandActions(const QWidget* root);
 
 // A popup menu built in code (genre menu, badges) with its own 16-px image strip (mask

@@ -6,6 +6,7 @@
 #include "shell/MenuResource.h"
 #include "toolkit/MarkupLabel.h"
 #include "toolkit/MessageBoxDialog.h"
+#include "toolkit/CommandAction.h"
 
 #include <algorithm>
 #include <QAction>
@@ -107,7 +108,7 @@ bool Toolbar::Create(QWidget* target, const std::vector<int>& commands, const QI
         }
         const CommandText text = LoadCommandText(command);
         auto* action = new QAction(ButtonText(text.toolbar), this);
-        action->setData(command);
+        SetActionCommand(action, command);
         action->setToolTip(QString::fromStdString(text.prompt));
         action->setStatusTip(QString::fromStdString(text.prompt));
         const QImage image = pageBitmap ? BitmapImage(bitmap, next)

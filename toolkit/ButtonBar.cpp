@@ -2,6 +2,7 @@
 
 #include "platform/gui/StandardControls.h"
 #include "toolkit/MarkupLabel.h"
+#include "toolkit/CommandAction.h"
 
 #include <cctype>
 #include <QMenu>
@@ -26,7 +27,7 @@ void AddItems(QMenu& menu, const std::vector<MenuItem>& items)
             AddItems(*menu.addMenu(QString::fromStdString(item.text)), item.children);
         } else {
             QAction* action = menu.addAction(QString::fromStdString(item.text));
-            action->setData(item.command);
+            SetActionCommand(action, item.command);
         }
     }
 }

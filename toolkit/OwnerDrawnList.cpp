@@ -5,6 +5,7 @@
 #include "platform/Date.h"
 #include "texts/Texts.h"
 #include "toolkit/Palette.h"
+#include "toolkit/CommandAction.h"
 
 #include <algorithm>
 #include <cctype>
@@ -287,7 +288,7 @@ void CollectCommands(QMenu& menu, const std::vector<MenuItem>& items)
             CollectCommands(*menu.addMenu(QString::fromStdString(item.text)), item.children);
         } else {
             QAction* action = menu.addAction(QString::fromStdString(item.text));
-            action->setData(item.command);
+            SetActionCommand(action, item.command);
         }
     }
 }

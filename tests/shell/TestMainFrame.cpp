@@ -12,12 +12,14 @@
 #include "store/BlockStore.h"
 #include "support/TempFolder.h"
 #include "texts/Texts.h"
+#include "toolkit/CommandAction.h"
 #include "toolkit/MessageBoxDialog.h"
 #include "toolkit/TemplateDialog.h"
 
 #include <gtest/gtest.h>
 #include <QCloseEvent>
 #include <QDir>
+#include <QMenu>
 
 namespace {
 
@@ -120,6 +122,27 @@ TEST_F(MainFrameTest, BackIsEnabledOnlyWithHistory)
     frame.ShowPage(kPagePersons);
     EXPECT_TRUE(frame.CommandEnabled(53262));
     EXPECT_TRUE(frame.CommandEnabled(32887));
+}
+
+// Menus of a page that keep their own values in data() (the details page's rating and
+// age-rating menus) stay usable while the command states are updated; command actions
+// follow the commands.
+TEST_F(MainFrameTest, CommandStatesLeaveOtherMenusAlone)
+{
+    MainWindow frame;
+    frame.ShowPage(kPageOptions);
+    QMenu menu(&frame);
+    QAction* rating = menu.addAction(QStringLiteral("3 Sterne"));
+    rating->setData(3);
+    QAction* back = menu.addAction(QStringLiteral("Back"));
+    SetActionCommand(back, 53262);
+    frame.UpdateCommandStates();
+    EXPECT_TRUE(rating->isEnabled());
+    EXPECT_FALSE(back->isEnabled());
+    frame.ShowPage(kPagePersons);
+    frame.UpdateCommandStates();
+    EXPECT_TRUE(rating->isEnabled());
+    EXPECT_TRUE(back->isEnabled());
 }
 
 TEST_F(MainFrameTest, ClosingStoresTheStartPage)
