@@ -210,24 +210,26 @@ bool DeletePersons(const std::vector<uint32_t>& ids, std::vector<uint32_t>* dele
     // the error told is the first one.
     const IdList removed(done.begin(), done.end());
     std::string filmsError;
-    const bool filmsOk = RemoveIdsFromStoredFilms(FilmsNaming(removed), removed, &filmsError);
+    const bool filmsOk = RemoveIdsFromFilms(removed, 0, &filmsError);
     if (ok && !filmsOk && error)
         *error = std::move(filmsError);
     return ok && filmsOk;
 }
 
-std::vector<uint32_t> FilmsNaming(const IdList& ids, uint32_t exceptFilm)
+bool FilmsNaming(const IdList& ids, uint32_t exceptFilm, std::vector<uint32_t>& naming, std::string* error)
 {
-    std::vector<uint32_t> naming;
+    naming.clear();
     if (ids.empty())
-        return naming;
+        return true;
+    StoreErrorCapture capture;
     Film film;
     while (film.FindNext()) {
         Film copy = film;
         if (film.id != exceptFilm && copy.RemoveIds(ids))
             naming.push_back(film.id);
     }
-    return naming;
+    // A walk cut short would leave films naming the ids unseen.
+    return !film.IterationFailed() || Failed(capture, true, error);
 }
 
 bool RemoveIdsFromStoredFilms(const std::vector<uint32_t>& filmIds, const IdList& ids,
@@ -251,7 +253,8 @@ bool RemoveIdsFromStoredFilms(const std::vector<uint32_t>& filmIds, const IdList
 
 bool RemoveIdsFromFilms(const IdList& ids, uint32_t exceptFilm, std::string* error)
 {
-    return RemoveIdsFromStoredFilms(FilmsNaming(ids, exceptFilm), ids, error);
+    std::vector<uint32_t> naming;
+    return FilmsNaming(ids, exceptFilm, naming, error) && RemoveIdsFromStoredFilms(naming, ids, error);
 }
 
 bool InsertGroupEntry(MasterDataEntry& group, std::string* error)

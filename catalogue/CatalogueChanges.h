@@ -66,8 +66,9 @@ bool DeletePersons(const std::vector<uint32_t>& ids, std::vector<uint32_t>* dele
 // The two steps DeletePersons takes the ids out of the films with: the stored films
 // (except exceptFilm) that name any of the ids, found in one walk of the store; then each of
 // those loaded again right before the ids are taken out and it is stored. A film deleted
-// meanwhile is passed over; the first that cannot be stored ends the second step.
-std::vector<uint32_t> FilmsNaming(const IdList& ids, uint32_t exceptFilm = 0);
+// meanwhile is passed over; the first that cannot be stored ends the second step. The walk
+// fails when the store could not be read to its end.
+bool FilmsNaming(const IdList& ids, uint32_t exceptFilm, std::vector<uint32_t>& naming, std::string* error);
 bool RemoveIdsFromStoredFilms(const std::vector<uint32_t>& filmIds, const IdList& ids,
                               std::string* error);
 // Both steps: drops the ids (of deleted master-data entries) from every stored film except

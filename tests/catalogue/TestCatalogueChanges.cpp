@@ -103,7 +103,8 @@ TEST_F(CatalogueChangesTest, FilmsChangedElsewhereAfterTheWalkKeepTheChange)
     const uint32_t anna = AddPerson("Anna"), bert = AddPerson("Bert");
     const uint32_t changed = AddFilm("Alt", {anna, bert}), deleted = AddFilm("Weg", {anna});
     const IdList removed{anna};
-    const std::vector<uint32_t> naming = FilmsNaming(removed);
+    std::vector<uint32_t> naming;
+    ASSERT_TRUE(FilmsNaming(removed, 0, naming, nullptr));
     ASSERT_EQ(naming.size(), 2u);
     {
         Film elsewhere = Stored(changed);
@@ -149,6 +150,8 @@ TEST_F(CatalogueChangesTest, AnEntryHeldElsewhereIsReportedNotTakenForDeleted)
          }},
         {"delete person", [&](std::string* e) { return DeletePersons({person}, nullptr, e); }},
         {"delete master-data entry", [&](std::string* e) { return DeleteGroupEntry(entry, e); }},
+        // The walk for the films that name an id cannot read the store.
+        {"ids out of films", [&](std::string* e) { return RemoveIdsFromFilms({person}, 0, e); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -187,7 +187,9 @@ TEST_F(FilmEditTest, RemovingIdsFromOtherFilms)
     const uint32_t a = AddFilm("1", 0, {}, {70, 71});
     const uint32_t b = AddFilm("2", 0, {}, {71});
     const uint32_t c = AddFilm("3", 0, {}, {72});
-    EXPECT_EQ(FilmsNaming({71}, b), std::vector<uint32_t>{a});
+    std::vector<uint32_t> naming;
+    EXPECT_TRUE(FilmsNaming({71}, b, naming, nullptr));
+    EXPECT_EQ(naming, std::vector<uint32_t>{a});
     EXPECT_TRUE(RemoveIdsFromFilms({71}, b, nullptr));
     Film film;
     ASSERT_TRUE(film.Load(a));
