@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<ArchiveEntry> entries;
     std::string detail;
     const ArchiveProblem problem = CheckArchive(archive, entries, detail);
-    std::string error;
+    Failure error;
     const bool restored = RestoreArchive(archive, &error);
     if (restored != (problem == ArchiveProblem::None) && restored)
         fuzz::Fail("an archive the check refuses was restored");
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     if (!restored) {
         if (after != before)
-            fuzz::Fail("a refused or failed restore changed the program folder: " + error);
+            fuzz::Fail("a refused or failed restore changed the program folder: " + error.line);
         return 0;
     }
     // What each restored file must hold: the last entry of its name wins.

@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     PdfWriter writer;
-    std::string error;
+    Failure error;
     if (!writer.ExportDocument(document, document.Landscape(), ascii85, &error))
         return 0;
     CheckCrossReferences(writer.Output());

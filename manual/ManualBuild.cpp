@@ -71,9 +71,9 @@ int main(int argc, char** argv)
     const ManualLayoutResult result = LayoutManual(blocks, work.toStdString() + "/", footer, document);
     if (!result.errors.empty())
         return Fail(sourcePath + " " + result.errors.front());
-    std::string error;
+    Failure error;
     if (!WritePdfFile(document, false, output, &error))
-        return Fail("cannot write " + output + ": " + error);
+        return Fail("cannot write " + output + ": " + error.line);
     std::printf("%s: %d pages\n", output.c_str(), result.pages);
     return 0;
 }

@@ -88,36 +88,32 @@ std::string CoverPicturePath(const Film& film)
 }
 
 CoverPrintResult PrintCover(Film& film, PageDocument& landscape, PageDocument& portrait,
-                            const CoverPrintHooks& hooks, bool& changed)
+                            const CoverPrintHooks& hooks, bool& changed, std::string* message)
 {
     changed = false;
+    const auto fail = [message](CoverPrintResult result, const std::string& text) {
+        if (message)
+            *message = text;
+        return result;
+    };
     std::string path = CoverPicturePath(film);
-    if (path.empty()) {
-        ShowMessage(LoadText(kTextNoCover), MB_OK | MB_ICONEXCLAMATION);
-        return CoverPrintResult::NoCover;
-    }
+    if (path.empty())
+        return fail(CoverPrintResult::NoCover, LoadText(kTextNoCover));
     QImage picture = LoadPicture(path);
-    if (picture.isNull()) {
-        std::string shown = path;
-        std::replace(shown.begin(), shown.end(), '<', '(');
-        ShowMessage("Die Grafikdatei:<br>" + shown + "<br>konnte nicht geladen werden",
-                    MB_OK | MB_ICONEXCLAMATION);
-        return CoverPrintResult::Unreadable;
-    }
+    if (picture.isNull())
+        return fail(CoverPrintResult::Unreadable, PictureErrorText(path));
     CoverPlacement place = PlaceCover(picture.width(), picture.height());
     if (place.LowQuality()) {
         const int answer = hooks.askLowQuality ? hooks.askLowQuality() : static_cast<int>(IDNO);
         if (answer == IDCANCEL)
             return CoverPrintResult::Cancelled;
         if (answer == IDYES) {
-            if (film.onlineId == 0 || !hooks.downloadBigCover || !hooks.downloadBigCover(film)) {
-                ShowMessage(LoadText(kTextNoBigCover), MB_OK | MB_ICONEXCLAMATION);
-                return CoverPrintResult::NoBigCover;
-            }
+            if (film.onlineId == 0 || !hooks.downloadBigCover || !hooks.downloadBigCover(film))
+                return fail(CoverPrintResult::NoBigCover, LoadText(kTextNoBigCover));
             path = CoverPath(film.bigCoverFile);
             picture = LoadPicture(path);
             if (picture.isNull())
-                return CoverPrintResult::Unreadable;
+                return fail(CoverPrintResult::Unreadable, PictureErrorText(path));
             changed = true;
             place = PlaceCover(picture.width(), picture.height());
         }

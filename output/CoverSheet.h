@@ -28,9 +28,9 @@ struct CoverPrintHooks
 enum class CoverPrintResult
 {
     Done,
-    NoCover,    // text 210 was shown
+    NoCover,    // no cover file (text 210)
     Cancelled,  // the question was cancelled
-    NoBigCover, // text 212 was shown
+    NoBigCover, // the large cover could not be had (text 212)
     Unreadable, // the picture could not be loaded
 };
 
@@ -40,9 +40,10 @@ std::string CoverPicturePath(const Film& film);
 
 // Builds the DVD case insert (back cover texts, spine, front picture) into the landscape
 // document and clears the portrait one. changed tells that the film got a large cover
-// (the caller stores it).
+// (the caller stores it). A result other than Done or Cancelled fills message with the
+// message for the user.
 CoverPrintResult PrintCover(Film& film, PageDocument& landscape, PageDocument& portrait,
-                            const CoverPrintHooks& hooks, bool& changed);
+                            const CoverPrintHooks& hooks, bool& changed, std::string* message = nullptr);
 
 // The details page's report of a film (heading, the detail lines, the description) laid
 // out into a document.

@@ -198,6 +198,11 @@ int WrapText(const std::string& text, std::vector<std::string>& lines, int maxWi
     return static_cast<int>(lines.size());
 }
 
+std::string PictureErrorText(const std::string& path)
+{
+    return "Die Grafikdatei:<br>" + EscapeMarkup(path) + "<br>konnte nicht geladen werden";
+}
+
 QImage LoadPicture(const std::string& path, int maxSide)
 {
     QImageReader reader(QString::fromStdString(path));

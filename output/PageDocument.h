@@ -159,6 +159,8 @@ int WrapText(const std::string& text, std::vector<std::string>& lines, int maxWi
 // that huge files cannot exhaust memory (3000 pixels are 600 dpi on a cover). Null when the
 // file is no readable picture or, other than a JPEG, has more than 50 million pixels.
 QImage LoadPicture(const std::string& path, int maxSide = 3000);
+// The message for a picture file that could not be loaded (markup, the path as text).
+std::string PictureErrorText(const std::string& path);
 
 // Decodes one UTF-8 character at pos and advances pos; invalid bytes give U+FFFD.
 char32_t NextCodePoint(const std::string& text, size_t& pos);

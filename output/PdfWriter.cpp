@@ -45,15 +45,6 @@ std::string EscapeLiteral(const std::string& bytes)
     return out;
 }
 
-// Paths and titles go into the markup message box as text, never as tags.
-std::string PlainForMarkup(std::string text)
-{
-    std::string out;
-    for (char c : text)
-        out += c == '<' ? std::string("\u2039") : std::string(1, c);
-    return out;
-}
-
 // What a JPEG file's frame header says; ok only for a complete baseline or progressive
 // file (start and end markers present).
 struct JpegInfo
@@ -541,20 +532,15 @@ void PdfWriter::AppendObjectStart(int number)
     m_output += Printf("%d 0 obj\r\n", number);
 }
 
-bool PdfWriter::BuildFile(std::string* error)
+bool PdfWriter::BuildFile(Failure* error)
 {
     // Pictures first: their kinds decide the colour space objects.
     std::vector<ImageData> images(m_imageFiles.size());
     for (size_t k = 0; k < m_imageFiles.size(); ++k) {
         if (!PrepareImage(m_imageFiles[k], images[k])) {
-            const std::string message =
-                "Die Grafikdatei:\n" + m_imageFiles[k] + "\nkonnte nicht geladen werden";
             if (error)
-                *error = message;
-            std::string markup = PlainForMarkup(message);
-            for (size_t p; (p = markup.find('\n')) != std::string::npos;)
-                markup.replace(p, 1, "<br>");
-            ShowMessage(markup, MB_OK | MB_ICONEXCLAMATION);
+                *error = {"the picture file " + m_imageFiles[k] + " could not be loaded",
+                          PictureErrorText(m_imageFiles[k])};
             return false;
         }
     }
@@ -700,11 +686,11 @@ bool PdfWriter::BuildFile(std::string* error)
     return true;
 }
 
-bool PdfWriter::SaveToFile(const std::string& path, std::string* error) const
+bool PdfWriter::SaveToFile(const std::string& path, Failure* error) const
 {
     const auto fail = [&](const std::string& what) {
         if (error)
-            *error = what + ": " + path + ": " + SystemErrorText();
+            *error = {what + ": " + path + ": " + SystemErrorText(), FileErrorText(path)};
         return false;
     };
     std::string temp = path + ".XXXXXX";
@@ -736,7 +722,7 @@ bool PdfWriter::SaveToFile(const std::string& path, std::string* error) const
     return true;
 }
 
-bool PdfWriter::ExportDocument(PageDocument& document, bool landscape, bool useAscii85, std::string* error)
+bool PdfWriter::ExportDocument(PageDocument& document, bool landscape, bool useAscii85, Failure* error)
 {
     BeginDocument(landscape ? 842 : 595, landscape ? 595 : 842);
     fitTexts = document.fitTexts;
@@ -802,7 +788,7 @@ bool PdfWriter::ExportDocument(PageDocument& document, bool landscape, bool useA
     return BuildFile(error);
 }
 
-bool WritePdfFile(PageDocument& document, bool landscape, const std::string& path, std::string* error)
+bool WritePdfFile(PageDocument& document, bool landscape, const std::string& path, Failure* error)
 {
     PdfWriter writer;
     if (!writer.ExportDocument(document, landscape, true, error) || !writer.SaveToFile(path, error))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "output/PageDocument.h"
+#include "platform/Messages.h"
 
 #include <map>
 #include <memory>
@@ -42,13 +43,13 @@ public:
     void DrawImage(int number, int left, int top, int right, int bottom);
     void EndPage();
     // Assembles the file; false (with the reason) when a picture cannot be loaded.
-    bool BuildFile(std::string* error = nullptr);
+    bool BuildFile(Failure* error = nullptr);
     // Writes the built file through a temporary file and a rename, so that a failed write
     // leaves no partial file; false when the file cannot be written.
-    bool SaveToFile(const std::string& path, std::string* error = nullptr) const;
+    bool SaveToFile(const std::string& path, Failure* error = nullptr) const;
 
     // Draws every object of the document (with a page per page break) and builds the file.
-    bool ExportDocument(PageDocument& document, bool landscape, bool ascii85, std::string* error = nullptr);
+    bool ExportDocument(PageDocument& document, bool landscape, bool ascii85, Failure* error = nullptr);
 
     const std::string& Output() const { return m_output; }
     const std::string& PageContent() const { return m_content; }
@@ -89,4 +90,4 @@ int Cp1252Byte(char32_t c);
 // Exports the document and writes it to the path without asking; on success the folder
 // is remembered as the document's last PDF path.
 bool WritePdfFile(PageDocument& document, bool landscape, const std::string& path,
-                  std::string* error = nullptr);
+                  Failure* error = nullptr);

@@ -6,6 +6,7 @@
 #include "output/PageDocument.h"
 #include "catalogue/FilmFilter.h"
 #include "platform/gui/DialogTemplate.h"
+#include "toolkit/MessageBoxDialog.h"
 #include "platform/Messages.h"
 #include "shell/Commands.h"
 #include "shell/Pages.h"

@@ -17,6 +17,16 @@ enum MessageStyle : unsigned {
 };
 enum MessageResult : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 
+// Why something failed, for both kinds of caller: one plain line in English for
+// flimo3-tool, and the message the window shows (markup in the interface language)
+// with its icon. Domain code fills it; only the window layer shows it.
+struct Failure
+{
+    std::string line;
+    std::string message;
+    unsigned icon = MB_ICONEXCLAMATION;
+};
+
 // Where messages for the user go. The window toolkit installs the markup message box;
 // until then (and in headless tools) a message is printed as one line on stderr and
 // answered with the default button.

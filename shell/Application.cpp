@@ -67,13 +67,17 @@ int RunFlimo3(int argc, char** argv)
     SetLanguageAvailable(kFrench, true);
     SetLanguageAvailable(kEnglish, false);
     SetDateFormatHook(SetDateFormat);
-    LoadLanguage(kLanguageFileName, ProgramFolder());
+    std::string languageError;
+    LoadLanguage(kLanguageFileName, ProgramFolder(), {}, &languageError);
     // A later version finds this installation through the profile value "Path".
     if (GetAppProfileString(kProfileSection, kProfilePath, "").empty())
         WriteAppProfileString(kProfileSection, kProfilePath, QDir::currentPath().toStdString());
 
     ApplyStartupPalette();
     InstallMessageBox();
+    // The language file could not be read: the interface stays German, and says why.
+    if (!languageError.empty())
+        ShowMessage(languageError, MB_ICONEXCLAMATION);
     InstallLockWaitDisplay();
     // Context menus of the lists come from the menu resources.
     ListMenus().load = [](int menuId) { return LoadMenuResource(menuId); };

@@ -24,7 +24,7 @@ thread_local StoreErrorCapture* t_capture = nullptr;
 
 } // namespace
 
-StoreErrorCapture::StoreErrorCapture() : m_outer(t_capture)
+StoreErrorCapture::StoreErrorCapture(Takes takes) : m_outer(t_capture), m_takes(takes)
 {
     t_capture = this;
 }
@@ -32,7 +32,7 @@ StoreErrorCapture::StoreErrorCapture() : m_outer(t_capture)
 StoreErrorCapture::~StoreErrorCapture()
 {
     t_capture = m_outer;
-    if (m_outer && m_outer->m_text.empty())
+    if (m_outer && m_outer->m_takes == Takes::All && m_outer->m_text.empty())
         m_outer->m_text = m_text;
 }
 

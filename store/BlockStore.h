@@ -112,11 +112,21 @@ BlockStore& TheStore();
 // no store; a record too large) as the text the user is to see. While a StoreErrorCapture
 // lives on a thread, the failures of that thread are kept in it and not shown, so that the
 // caller can hand the text on; without one they are shown through ShowMessage (one line on
-// stderr in headless programs). Captures nest: an inner one passes its text outward.
+// stderr in headless programs). That fallback stays because entities load themselves from
+// the store in many places that cannot hand a text on (painting a row, say); every change
+// function and each tool command holds a capture. Captures nest: an inner one passes its
+// text outward.
 class StoreErrorCapture
 {
 public:
-    StoreErrorCapture();
+    // Inner captures pass their text to an outer one unless it keeps only what no inner
+    // capture took (a program's last net for failures nobody reported).
+    enum class Takes
+    {
+        All,
+        Unreported,
+    };
+    explicit StoreErrorCapture(Takes takes = Takes::All);
     ~StoreErrorCapture();
     StoreErrorCapture(const StoreErrorCapture&) = delete;
     StoreErrorCapture& operator=(const StoreErrorCapture&) = delete;
@@ -129,6 +139,7 @@ private:
     friend void ReportStoreError(const std::string& markup);
     std::string m_text;
     StoreErrorCapture* m_outer;
+    Takes m_takes;
 };
 
 // Hands a failure of the store to the capture of this thread, else shows it.

@@ -129,7 +129,7 @@ void LanguageTable::Clear()
     m_loaded = false;
 }
 
-bool LanguageTable::LoadFile(const std::string& fileName, const std::string& programFolder)
+bool LanguageTable::LoadFile(const std::string& fileName, const std::string& programFolder, std::string* error)
 {
     Clear();
     TextFileReader file;
@@ -138,14 +138,15 @@ bool LanguageTable::LoadFile(const std::string& fileName, const std::string& pro
         std::string folder = programFolder;
         if (!folder.empty() && folder.back() != '/')
             folder += '/';
-        std::string error = SystemErrorText();
+        std::string reason = SystemErrorText();
         if (!folder.empty()) {
             path = folder + fileName;
             if (!file.Open(path))
-                error = SystemErrorText();
+                reason = SystemErrorText();
         }
         if (!file.IsOpen()) {
-            ShowFileError(path, error);
+            if (error)
+                *error = FileErrorText(path, reason);
             return false;
         }
     }
@@ -242,9 +243,9 @@ LanguageTable& TheLanguageTable()
     return table;
 }
 
-bool LoadLanguageFile(const std::string& fileName, const std::string& programFolder)
+bool LoadLanguageFile(const std::string& fileName, const std::string& programFolder, std::string* error)
 {
-    return TheLanguageTable().LoadFile(fileName, programFolder);
+    return TheLanguageTable().LoadFile(fileName, programFolder, error);
 }
 
 std::string Translate(const std::string& text, int language)
@@ -332,7 +333,8 @@ void SetDateFormatHook(std::function<void(int)> hook)
     g_dateFormatHook = std::move(hook);
 }
 
-bool LoadLanguage(const std::string& fileName, const std::string& programFolder, const LocaleSource& detect)
+bool LoadLanguage(const std::string& fileName, const std::string& programFolder, const LocaleSource& detect,
+                  std::string* error)
 {
     const int oldLanguage = CurrentLanguage();
     const int oldDateFormat = g_dateFormat;
@@ -352,7 +354,7 @@ bool LoadLanguage(const std::string& fileName, const std::string& programFolder,
 
     LanguageTable& table = TheLanguageTable();
     table.Clear();
-    if (language != kGerman && !table.LoadFile(fileName, programFolder))
+    if (language != kGerman && !table.LoadFile(fileName, programFolder, error))
         language = kGerman;
     SetCurrentLanguage(language);
 

@@ -41,9 +41,9 @@ public:
     void Clear();
 
     // Empties the lists and reads the file: fileName relative to the working directory,
-    // else programFolder + fileName. When neither opens, the file error is shown with the
-    // last path tried and false returned. Sets the loaded flag on success.
-    bool LoadFile(const std::string& fileName, const std::string& programFolder);
+    // else programFolder + fileName. When neither opens, false is returned and error gets
+    // the file error (text 29022) with the last path tried. Sets the loaded flag on success.
+    bool LoadFile(const std::string& fileName, const std::string& programFolder, std::string* error = nullptr);
 
     bool IsLoaded() const { return m_loaded; }
     size_t Size() const { return m_lists[0].size(); }
@@ -80,7 +80,7 @@ std::string CaseFoldKey(std::string_view text);
 // The process-wide table used by the free functions below.
 LanguageTable& TheLanguageTable();
 
-bool LoadLanguageFile(const std::string& fileName, const std::string& programFolder);
+bool LoadLanguageFile(const std::string& fileName, const std::string& programFolder, std::string* error = nullptr);
 std::string Translate(const std::string& text, int language);
 bool IsLanguageAvailable(int language);
 void SetLanguageAvailable(int language, bool available);
@@ -123,10 +123,11 @@ using LocaleSource = std::function<LocaleProposal()>;
 // and "DateFormat" (section "Flimo3"):
 //  1. Language from the profile; below 0 (never chosen) the detected language, stored.
 //  2. The table is emptied; for a language other than German the file is loaded
-//     (LoadLanguageFile; on failure the language becomes German). A language 0..6
+//     (LoadLanguageFile; on failure the language becomes German and error gets why). A language 0..6
 //     becomes the current language; a larger value leaves it unchanged.
 //  3. Date format from the profile; below 0 the detected one, stored. Values outside
 //     0..5 count as 0. It is kept (LanguageDateFormat) and handed to the hook.
 // detect gives the system's proposal (DetectSystemLocale when empty) and is asked only
 // when a profile value is missing. True when the language or the date format changed.
-bool LoadLanguage(const std::string& fileName, const std::string& programFolder, const LocaleSource& detect = {});
+bool LoadLanguage(const std::string& fileName, const std::string& programFolder, const LocaleSource& detect = {},
+                  std::string* error = nullptr);

@@ -198,14 +198,3 @@ std::string FileErrorText(const std::string& path, const std::string& errorText)
     return FormatText(29022, EscapeMarkup(errorText), EscapeMarkup(path));
 }
 
-std::string ShowFileError(const std::string& path)
-{
-    return ShowFileError(path, SystemErrorText());
-}
-
-std::string ShowFileError(const std::string& path, const std::string& errorText)
-{
-    const std::string message = FileErrorText(path, errorText);
-    ShowMessage(message, MB_ICONEXCLAMATION);
-    return message;
-}

@@ -44,12 +44,5 @@ template <typename... Args> std::string FormatText(int number, Args&&... args)
 std::string FileErrorText(const std::string& path);
 std::string FileErrorText(const std::string& path, const std::string& errorText);
 
-// Text 29022 with the system's error text and the path, shown in the message box
-// with the exclamation icon. Returns the message that was shown.
-std::string ShowFileError(const std::string& path);
-
-// Same, with an error text given by the caller (for errors that do not set errno).
-std::string ShowFileError(const std::string& path, const std::string& errorText);
-
 // The error text of a store file that another workstation holds past the lock wait.
 constexpr int kTextCatalogueBusy = 290;

@@ -88,9 +88,9 @@ void FillFilmList(PageDocument& document)
 void Write(PageDocument& document, bool landscape, const std::string& path)
 {
     document.fitTexts = true;
-    std::string error;
+    Failure error;
     if (!WritePdfFile(document, landscape, path, &error))
-        throw ToolFailure{error};
+        throw ToolFailure{error.line};
 }
 
 } // namespace

@@ -358,15 +358,9 @@ void UseLanguage(int language, std::ostream& err)
     SetCurrentLanguage(language >= 0 && language < kLanguageCount ? language : kGerman);
     if (CurrentLanguage() == kGerman)
         return;
-    std::string warning;
-    SetMessageSink([&warning](const std::string& markup, unsigned) {
-        warning = MarkupToPlainLine(markup);
-        return static_cast<int>(IDOK);
-    });
-    const bool loaded = LoadLanguageFile("lang_flm3.ini", ProgramFolder());
-    SetMessageSink(nullptr);
-    if (!loaded) {
-        err << "flimo3-tool: warning: " << warning << "; names stay German" << std::endl;
+    std::string error;
+    if (!LoadLanguageFile("lang_flm3.ini", ProgramFolder(), &error)) {
+        err << "flimo3-tool: warning: " << MarkupToPlainLine(error) << "; names stay German" << std::endl;
         SetCurrentLanguage(kGerman);
     }
 }
@@ -492,7 +486,6 @@ std::string ToolVersionLine()
 
 int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    std::string storeError;
     const Command* command = nullptr;
     int status = kFailed;
     try {
@@ -524,27 +517,23 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         if (i + 1 < args.size() && IsHelpOption(args[i + 1]))
             throw HelpRequest{};
         UseLanguage(language, err);
-        // Store and file errors become the one line this tool prints on failure.
-        SetMessageSink([&storeError](const std::string& markup, unsigned) {
-            if (storeError.empty())
-                storeError = MarkupToPlainLine(markup);
-            return static_cast<int>(IDOK);
-        });
+        // A store failure that no change function reported becomes the one line this tool
+        // prints on failure.
+        StoreErrorCapture storeErrors(StoreErrorCapture::Takes::Unreported);
         // The output is held back until the command has finished, so that a failure
         // part-way (a store held elsewhere) writes nothing.
         std::ostringstream held;
         status = command->run(args, i + 1, held);
-        if (!storeError.empty())
-            throw ToolFailure{storeError};
+        if (!storeErrors.Text().empty())
+            throw ToolFailure{MarkupToPlainLine(storeErrors.Text())};
         out << std::move(held).str();
     } catch (const HelpRequest&) {
         out << (command ? CommandUsage(*command) : ToolUsage());
         status = kOk;
     } catch (const ToolFailure& f) {
-        err << "flimo3-tool: " << (storeError.empty() ? f.message : storeError) << std::endl;
+        err << "flimo3-tool: " << f.message << std::endl;
         status = kFailed;
     }
     out.flush();
-    SetMessageSink(nullptr);
     return status;
 }

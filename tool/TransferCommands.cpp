@@ -57,9 +57,9 @@ int Backup(const Arguments& a, std::ostream& out)
     TheStore().SetPath(DataPath("flimo3.vdt"));
     const std::vector<std::string> list = BuildBackupList();
     std::vector<std::string> skipped;
-    std::string error;
+    Failure error;
     if (!WriteArchive(list, path, &skipped, &error))
-        throw ToolFailure{"the backup failed: " + error};
+        throw ToolFailure{"the backup failed: " + error.line};
     std::vector<ArchiveEntry> entries;
     std::string detail;
     if (CheckArchive(path, entries, detail) != ArchiveProblem::None)
@@ -85,9 +85,10 @@ int Restore(const Arguments& a, std::ostream& out)
     // archive creates nothing.
     if (CheckArchive(path, entries, detail) == ArchiveProblem::None)
         EnsureFolders();
-    std::string autoBackup, error;
+    std::string autoBackup;
+    Failure error;
     if (!RestoreWithAutoBackup(path, autoBackup, &error))
-        throw ToolFailure{"the archive was refused, nothing changed: " + error};
+        throw ToolFailure{"the archive was refused, nothing changed: " + error.line};
     out << "name\tfolder\tbytes\n";
     for (const ArchiveEntry& e : entries)
         out << EscapeField(e.name) << '\t' << FolderName(e.folder) << '\t' << e.length << '\n';
@@ -212,21 +213,21 @@ int Transfer(const Arguments& a, std::ostream& out)
             throw ToolFailure{
                 "the catalogue already holds films, which the takeover replaces; add --replace"};
     }
-    std::string error;
+    Failure error;
     const std::string autoBackup = MakeAutoBackup(&error);
     if (autoBackup.empty())
-        throw ToolFailure{"the takeover did not start: the automatic backup failed: " + error};
+        throw ToolFailure{"the takeover did not start: the automatic backup failed: " + error.line};
 
     OldVersionTakeover transfer;
     std::atomic<bool> stop{false};
     const TransferCounts counts = transfer.Run(stop);
     if (counts.failed) {
-        std::string restoreError;
+        Failure restoreError;
         const bool restored = RestoreArchive(autoBackup, &restoreError);
         ReloadCatalogue();
         throw ToolFailure{"the takeover failed: " + counts.failure +
                               (restored ? "; the data before it were restored"
-                                        : "; the data before it are in " + autoBackup + ": " + restoreError)};
+                                        : "; the data before it are in " + autoBackup + ": " + restoreError.line)};
     }
     out << "item\tvalue\n";
     out << "films\t" << counts.films << '\n';

@@ -157,6 +157,16 @@ int UniMessageBoxId(int textNumber, unsigned style)
     return UniMessageBox(LoadText(textNumber), style);
 }
 
+void ShowFileError(const std::string& path)
+{
+    ShowMessage(FileErrorText(path), MB_ICONEXCLAMATION);
+}
+
+void ShowFileError(const std::string& path, const std::string& errorText)
+{
+    ShowMessage(FileErrorText(path, errorText), MB_ICONEXCLAMATION);
+}
+
 void InstallMessageBox()
 {
     SetMessageSink([](const std::string& markup, unsigned style) { return UniMessageBox(markup, style); });

@@ -42,6 +42,10 @@ int UniMessageBox(const std::string& text, unsigned style);
 // Shows the interface text with that number.
 int UniMessageBoxId(int textNumber, unsigned style);
 
+// Shows text 29022 for the path with the system's error text (or the given one).
+void ShowFileError(const std::string& path);
+void ShowFileError(const std::string& path, const std::string& errorText);
+
 // Makes every message of the program (ShowMessage, the file error among them) go
 // through the message box.
 void InstallMessageBox();

@@ -342,16 +342,14 @@ bool WriteArchiveReplacing(const std::vector<std::string>& list, const std::stri
 } // namespace
 
 bool WriteArchive(const std::vector<std::string>& list, const std::string& path,
-                  std::vector<std::string>* skipped, std::string* error)
+                  std::vector<std::string>* skipped, Failure* error)
 {
     std::string reason;
     if (WriteArchiveReplacing(list, path, skipped, reason))
         return true;
     if (error)
-        *error = path + ": " + reason + " (nothing was written)";
-    else
-        ShowMessage(FormatText(kTextBackupFailed, EscapeMarkup(path), EscapeMarkup(reason)),
-                    MB_ICONEXCLAMATION);
+        *error = {path + ": " + reason + " (nothing was written)",
+                  FormatText(kTextBackupFailed, EscapeMarkup(path), EscapeMarkup(reason))};
     return false;
 }
 
@@ -558,29 +556,30 @@ bool RestoreEntries(const std::string& path, const std::vector<ArchiveEntry>& en
 
 } // namespace
 
-bool RestoreArchive(const std::string& path, std::string* error)
+bool RestoreArchive(const std::string& path, Failure* error)
 {
     std::vector<ArchiveEntry> entries;
     std::string detail;
     const ArchiveProblem problem = CheckArchive(path, entries, detail);
     if (problem != ArchiveProblem::None) {
-        if (error) {
-            *error = path + ": " + detail;
-        } else if (problem == ArchiveProblem::WrongFormat) {
-            ShowMessage(LoadText(kTextNotAnArchive), MB_ICONINFORMATION);
+        if (!error)
+            return false;
+        error->line = path + ": " + detail;
+        error->icon = MB_ICONEXCLAMATION;
+        if (problem == ArchiveProblem::WrongFormat) {
+            error->message = LoadText(kTextNotAnArchive);
+            error->icon = MB_ICONINFORMATION;
         } else if (problem == ArchiveProblem::CannotOpen) {
-            ShowFileError(path);
+            error->message = FileErrorText(path, detail);
         } else {
-            ShowMessage(FormatText(kTextArchiveDamaged, EscapeMarkup(path)), MB_ICONEXCLAMATION);
+            error->message = FormatText(kTextArchiveDamaged, EscapeMarkup(path));
         }
         return false;
     }
     std::string reason;
     if (!RestoreEntries(path, entries, reason)) {
         if (error)
-            *error = "nothing was restored: " + reason;
-        else
-            ShowMessage(FormatText(kTextRestoreFailed, EscapeMarkup(reason)), MB_ICONEXCLAMATION);
+            *error = {"nothing was restored: " + reason, FormatText(kTextRestoreFailed, EscapeMarkup(reason))};
         return false;
     }
     return true;
@@ -622,21 +621,16 @@ std::string WriteAutoBackup(std::string& reason)
 
 } // namespace
 
-std::string MakeAutoBackup(std::string* error)
+std::string MakeAutoBackup(Failure* error)
 {
     std::string reason;
     const std::string path = WriteAutoBackup(reason);
-    if (path.empty()) {
-        if (error)
-            *error = reason;
-        else
-            ShowMessage(FormatText(kTextBackupFailed, EscapeMarkup(BackupPath()), EscapeMarkup(reason)),
-                        MB_ICONEXCLAMATION);
-    }
+    if (path.empty() && error)
+        *error = {reason, FormatText(kTextBackupFailed, EscapeMarkup(BackupPath()), EscapeMarkup(reason))};
     return path;
 }
 
-bool RestoreWithAutoBackup(const std::string& path, std::string& autoBackup, std::string* error)
+bool RestoreWithAutoBackup(const std::string& path, std::string& autoBackup, Failure* error)
 {
     autoBackup.clear();
     // A refused archive must not cost an automatic backup.
@@ -648,11 +642,8 @@ bool RestoreWithAutoBackup(const std::string& path, std::string& autoBackup, std
     autoBackup = WriteAutoBackup(reason);
     if (autoBackup.empty()) {
         if (error)
-            *error =
-                "the current data could not be saved as an automatic backup, nothing was restored: " + reason;
-        else
-            ShowMessage(FormatText(kTextAutoBackupBeforeRestoreFailed, EscapeMarkup(reason)),
-                        MB_ICONEXCLAMATION);
+            *error = {"the current data could not be saved as an automatic backup, nothing was restored: " + reason,
+                      FormatText(kTextAutoBackupBeforeRestoreFailed, EscapeMarkup(reason))};
         return false;
     }
     if (!RestoreArchive(path, error))

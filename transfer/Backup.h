@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Messages.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -45,11 +47,10 @@ std::string ArchiveHeader(const std::string& name, uint32_t length, uint32_t cou
 // Writes the archive; a file that cannot be read is archived with length 0. The archive is
 // written under a temporary name beside path and takes that name only when complete, so a
 // failure leaves an older file of that name as it was; a path that is one of the archived
-// files is refused. A failure says so (in error when given, else to the user) and returns
-// false. Entries whose names an archive cannot hold (more than 79 bytes) are left out and
+// files is refused. A failure returns false and says why in error. Entries whose names an archive cannot hold (more than 79 bytes) are left out and
 // listed in skipped.
 bool WriteArchive(const std::vector<std::string>& list, const std::string& path,
-                  std::vector<std::string>* skipped = nullptr, std::string* error = nullptr);
+                  std::vector<std::string>* skipped = nullptr, Failure* error = nullptr);
 
 // Why an archive was refused.
 enum class ArchiveProblem
@@ -71,23 +72,23 @@ ArchiveProblem CheckArchive(const std::string& path, std::vector<ArchiveEntry>& 
 // no control character, not "." or "..".
 bool IsPlainFileName(const std::string& name);
 
-// With error given, RestoreArchive shows nothing and describes a failure there.
 // Restores an archive into the data and covers folders of the program folder. The archive
 // is checked whole first; then each file goes to a temporary name in its target folder,
 // and only when all are written are they renamed over the old files. A refused archive or
-// a failure leaves every file as it was; the user sees text 145 or the file error. Entries
+// a failure leaves every file as it was; error then gets text 145, the file error, text 61502
+// (damaged) or the restore failure. Entries
 // of length 0 restore nothing (the existing file stays).
-bool RestoreArchive(const std::string& path, std::string* error = nullptr);
+bool RestoreArchive(const std::string& path, Failure* error = nullptr);
 
 // The automatic backup: BuildBackupList and WriteArchive to a new name beside
 // "backup/AutoBackup.bk3" (the second is "AutoBackup2.bk3"). The path written, or empty
-// after a failure, which is shown to the user, or with error given, described there.
-std::string MakeAutoBackup(std::string* error = nullptr);
+// after a failure, described in error.
+std::string MakeAutoBackup(Failure* error = nullptr);
 
 // A restore as the user asks for it: the current data are first saved as an automatic
 // backup (a failure of that refuses the restore), then RestoreArchive; afterwards the store
 // is read afresh. autoBackup receives the path of the automatic backup.
-bool RestoreWithAutoBackup(const std::string& path, std::string& autoBackup, std::string* error = nullptr);
+bool RestoreWithAutoBackup(const std::string& path, std::string& autoBackup, Failure* error = nullptr);
 
 // Reads the catalogue afresh after its files were replaced: the store's handle and block
 // map, the master-data list and the person list. False when the store could not be read

@@ -233,18 +233,19 @@ void OldRecordTable::InitTable(OldRecord& blank, size_t capacity, size_t control
     blank.Serialize(cursor);
     m_recordSize = cursor.Position();
     m_controlSize = controlSize;
+    // The layout is fixed by the old files; a record that serialises to another size would
+    // read every field from the wrong place, so such a table reads nothing.
     if (m_recordSize != m_controlSize) {
-        ShowMessage(
-            FormatPrintf("WARNUNG!!\nControlSize stimmt nicht überein.\nSize=%lu ControlSize=%lu\nDaten "
-                         "können beschädigt werden!!Datei %s",
-                         {static_cast<unsigned long>(m_recordSize), static_cast<unsigned long>(m_controlSize),
-                          EscapeMarkup(m_path)}),
-            MB_OK);
+        m_error = true;
+        m_errorText = m_path + ": the record layout has " + std::to_string(m_recordSize) + " bytes, the files " +
+                      std::to_string(m_controlSize);
     }
 }
 
 bool OldRecordTable::Open()
 {
+    if (m_recordSize != m_controlSize)
+        return false;
     if (m_openCount > 0) {
         ++m_openCount;
         return true;
@@ -256,7 +257,8 @@ bool OldRecordTable::Open()
     } while (m_fd < 0 && errno == EINTR);
     m_missing = m_fd < 0 && errno == ENOENT;
     if (m_fd < 0 && !m_missing) {
-        ShowFileError(m_path);
+        m_error = true;
+        m_errorText = m_path + ": " + SystemErrorText();
         return false;
     }
     m_openCount = 1;
@@ -337,6 +339,7 @@ bool OldRecordTable::ScanNext(OldRecord& record, bool includeFree)
             m_window.assign(bytes, 0);
             const int64_t offset = static_cast<int64_t>(m_windowFirst) * static_cast<int64_t>(m_recordSize);
             if (!LockForReading(m_fd, offset, static_cast<int64_t>(bytes), true)) {
+                m_errorText = m_path + ": another program holds a lock on it";
                 m_error = true;
                 break;
             }
@@ -357,7 +360,7 @@ bool OldRecordTable::ScanNext(OldRecord& record, bool includeFree)
             }
             LockForReading(m_fd, offset, static_cast<int64_t>(bytes), false);
             if (!ok) {
-                ShowFileError(m_path);
+                m_errorText = m_path + ": " + SystemErrorText();
                 m_error = true;
                 break;
             }

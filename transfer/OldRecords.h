@@ -135,8 +135,8 @@ public:
     OldRecordTable(const OldRecordTable&) = delete;
     OldRecordTable& operator=(const OldRecordTable&) = delete;
 
-    // Takes the record size from the blank record serialised into capacity bytes; shows a
-    // warning when it differs from controlSize.
+    // Takes the record size from the blank record serialised into capacity bytes; when it
+    // differs from controlSize the table fails and reads nothing.
     void InitTable(OldRecord& blank, size_t capacity, size_t controlSize, const std::string& path);
 
     // Opens the file for reading (calls nest). False when it cannot be opened; a missing
@@ -157,6 +157,8 @@ public:
     size_t RecordSize() const { return m_recordSize; }
     const std::string& Path() const { return m_path; }
     bool Failed() const { return m_error; }
+    // Why the table failed (the file and the system's reason), empty when it has not.
+    const std::string& ErrorText() const { return m_errorText; }
     // What was found damaged, one line each ("film.dat slot 3: ...").
     const std::vector<std::string>& Problems() const { return m_problems; }
 
@@ -166,6 +168,7 @@ private:
     std::string m_path;
     size_t m_recordSize = 0;
     size_t m_controlSize = 0;
+    std::string m_errorText;
     int m_fd = -1;
     int m_openCount = 0;
     bool m_missing = false;

@@ -3,6 +3,7 @@
 #include "catalogue/Folders.h"
 #include "catalogue/MasterDataEntry.h"
 #include "catalogue/Person.h"
+#include "platform/Messages.h"
 #include "platform/TextCodec.h"
 #include "store/BlockStore.h"
 #include "texts/Texts.h"
@@ -310,6 +311,16 @@ void OldVersionTakeover::CopyPicture(const std::string& oldRelative, const std::
 
 TransferCounts OldVersionTakeover::Run(const std::atomic<bool>& stop, const Progress& progress)
 {
+    // The store's reason for a failed write goes into the failure, not to a window.
+    StoreErrorCapture storeErrors;
+    TransferCounts counts = Transfer(stop, progress);
+    if (counts.failed && !storeErrors.Text().empty())
+        counts.failure += ": " + MarkupToPlainLine(storeErrors.Text());
+    return counts;
+}
+
+TransferCounts OldVersionTakeover::Transfer(const std::atomic<bool>& stop, const Progress& progress)
+{
     TransferCounts counts;
     m_maps = Maps();
     BlockStore& store = TheStore();
@@ -405,7 +416,9 @@ TransferCounts OldVersionTakeover::Run(const std::atomic<bool>& stop, const Prog
     counts.problems.insert(counts.problems.end(), filmTable.Problems().begin(), filmTable.Problems().end());
     if (personTable.Failed() || filmTable.Failed()) {
         counts.failed = true;
-        counts.failure = "the old record files could not be read to their end";
+        const std::string& why =
+            personTable.ErrorText().empty() ? filmTable.ErrorText() : personTable.ErrorText();
+        counts.failure = "the old record files could not be read to their end" + (why.empty() ? "" : ": " + why);
     }
     if (progress)
         progress(range, range);

@@ -85,6 +85,7 @@ public:
                          std::vector<std::string>& problems);
 
 private:
+    TransferCounts Transfer(const std::atomic<bool>& stop, const Progress& progress);
     bool TakeList(const std::string& fileName, int32_t kind, IndexMap& map, TransferCounts& counts);
     void CopyPicture(const std::string& oldRelative, const std::string& name, TransferCounts& counts);
 

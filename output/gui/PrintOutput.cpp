@@ -29,7 +29,6 @@ namespace {
 
 constexpr int kTextFileName = 213;
 constexpr int kTextPdfFailed = 29126;
-constexpr int kTextFileError = 29022;
 constexpr int kTextLowQuality = 211;
 
 std::string Plain(const std::string& text)
@@ -158,13 +157,10 @@ bool SavePdf(QWidget* parent, const std::string& fileName, PageDocument& documen
         if (QFileInfo(QString::fromStdString(path)).suffix().isEmpty())
             path += ".pdf";
     }
-    std::string error;
+    Failure error;
     if (WritePdfFile(document, landscape, path, &error))
         return true;
-    // A picture error was shown by the writer; a file error is shown here.
-    if (error.rfind("Die Grafikdatei", 0) != 0)
-        UniMessageBox(FormatText(kTextFileError, Plain(SystemErrorText()), Plain(path)),
-                      MB_OK | MB_ICONEXCLAMATION);
+    UniMessageBox(error.message, MB_OK | error.icon);
     return false;
 }
 
@@ -174,8 +170,7 @@ bool MailPdf(QWidget* parent, PageDocument& document, bool landscape)
     const std::string temp = TempPath();
     const std::string path =
         QFileInfo(QString::fromStdString(temp)).isDir() ? TempPath(name) : DataPath(name);
-    std::string error;
-    if (!WritePdfFile(document, landscape, path, &error)) {
+    if (!WritePdfFile(document, landscape, path)) {
         UniMessageBoxId(kTextPdfFailed, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
@@ -233,14 +228,17 @@ bool CoverPrintCommand(QWidget* from, uint32_t filmId)
         return true;
     };
     bool changed = false;
+    std::string message;
     const CoverPrintResult result =
-        PrintCover(film, TheLandscapeDocument(), ThePortraitDocument(), hooks, changed);
+        PrintCover(film, TheLandscapeDocument(), ThePortraitDocument(), hooks, changed, &message);
     // Only the big cover's file name is stored, into the film as it is stored now: the
     // download may have taken long enough for another workstation to change the film.
     if (changed) {
         ChangeCatalogue(
             [&film](std::string* error) { return StoreBigCoverFile(film.id, film.bigCoverFile, error); });
     }
+    if (!message.empty())
+        UniMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
     if (result != CoverPrintResult::Done)
         return false;
     ShowPrintPreview(from, true);

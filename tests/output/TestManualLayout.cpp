@@ -183,8 +183,8 @@ TEST(ManualLayout, TheShippedManuals)
         EXPECT_GE(result.chapters.size(), 14u);
         TempFolder folder;
         const std::string pdf = folder.path() + "manual.pdf";
-        std::string error;
-        ASSERT_TRUE(WritePdfFile(document, false, pdf, &error)) << error;
+        Failure error;
+        ASSERT_TRUE(WritePdfFile(document, false, pdf, &error)) << error.line;
         std::string report;
         EXPECT_TRUE(QpdfCheck(pdf, &report)) << report;
         const std::string text = PdfText(pdf);

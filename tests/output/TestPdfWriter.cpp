@@ -68,7 +68,7 @@ protected:
     std::string Write(PageDocument& document, bool landscape = false, bool* ok = nullptr)
     {
         const std::string path = folder.path() + "out" + std::to_string(++written) + ".pdf";
-        const bool result = WritePdfFile(document, landscape, path);
+        const bool result = WritePdfFile(document, landscape, path, &failure);
         if (ok)
             *ok = result;
         else
@@ -77,7 +77,8 @@ protected:
     }
 
     TempFolder folder;
-    std::vector<std::string> messages;
+    std::vector<std::string> messages; // the writer shows nothing itself
+    Failure failure;
     int written = 0;
 };
 
@@ -285,8 +286,9 @@ TEST_F(PdfFiles, BadPictures)
     const std::string path = Write(document, false, &ok);
     EXPECT_FALSE(ok);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find("konnte nicht geladen werden"), std::string::npos);
+    EXPECT_NE(failure.message.find("konnte nicht geladen werden"), std::string::npos);
+    EXPECT_NE(failure.line.find("could not be loaded"), std::string::npos);
+    EXPECT_TRUE(messages.empty());
 
     // A truncated JPEG, a 1 x 1 picture: valid files.
     QImage picture(400, 300, QImage::Format_RGB32);
@@ -408,9 +410,10 @@ TEST_F(PdfFiles, UnwritablePathLeavesNothing)
 {
     PageDocument document = TextDocument({"x"});
     bool ok = true;
-    std::string error;
+    Failure error;
     EXPECT_FALSE(WritePdfFile(document, false, folder.path() + "missing/folder/out.pdf", &error));
-    EXPECT_FALSE(error.empty());
+    EXPECT_NE(error.line.find("cannot create the file"), std::string::npos) << error.line;
+    EXPECT_NE(error.message.find("missing/folder/out.pdf"), std::string::npos) << error.message;
     (void)ok;
 }
 

@@ -381,13 +381,15 @@ TEST_F(LoadLanguageTest, MissingFileFallsBackToGerman)
     std::remove(folder.file(kLanguageFileName).c_str());
     SetProfile(kFrench, 0);
 
-    EXPECT_TRUE(LoadLanguage(kLanguageFileName, folder.path(), NoDetection()));
+    std::string error;
+    EXPECT_TRUE(LoadLanguage(kLanguageFileName, folder.path(), NoDetection(), &error));
     EXPECT_EQ(CurrentLanguage(), kGerman);
     EXPECT_EQ(LanguageCode(), "de");
     EXPECT_EQ(LoadText(4112), "Abenteuer");
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find("<h1>Dateifehler</h1>"), std::string::npos);
-    EXPECT_NE(messages[0].find(folder.path() + kLanguageFileName), std::string::npos);
+    // The caller shows why; nothing is shown from here.
+    EXPECT_TRUE(messages.empty());
+    EXPECT_NE(error.find("<h1>Dateifehler</h1>"), std::string::npos);
+    EXPECT_NE(error.find(folder.path() + kLanguageFileName), std::string::npos);
     // The choice stays in the profile for the day the file is back.
     EXPECT_EQ(Profile(kProfileLanguage), kFrench);
 }

@@ -216,7 +216,7 @@ TEST(LanguageFileLocation, WorkingDirectoryFirstThenProgramFolder)
     EXPECT_EQ(table.Translate("Wo", 3), "Courant");
 }
 
-TEST(LanguageFileLocation, MissingFileShowsTheFileError)
+TEST(LanguageFileLocation, MissingFileGivesTheFileError)
 {
     TempFolder programFolder;
     LanguageTable table;
@@ -224,11 +224,12 @@ TEST(LanguageFileLocation, MissingFileShowsTheFileError)
     ASSERT_TRUE(table.LoadFile(programFolder.file("old.ini"), ""));
 
     CapturedMessages captured;
-    EXPECT_FALSE(table.LoadFile("lang_missing.ini", programFolder.path()));
-    ASSERT_EQ(captured.messages.size(), 1u);
-    EXPECT_NE(captured.messages[0].find("Dateifehler"), std::string::npos);
-    EXPECT_NE(captured.messages[0].find(programFolder.path() + "lang_missing.ini"), std::string::npos);
-    EXPECT_NE(captured.messages[0].find("No such file"), std::string::npos);
+    std::string error;
+    EXPECT_FALSE(table.LoadFile("lang_missing.ini", programFolder.path(), &error));
+    EXPECT_TRUE(captured.messages.empty());
+    EXPECT_NE(error.find("Dateifehler"), std::string::npos);
+    EXPECT_NE(error.find(programFolder.path() + "lang_missing.ini"), std::string::npos);
+    EXPECT_NE(error.find("No such file"), std::string::npos);
     // The old texts are gone and the table counts as not loaded.
     EXPECT_FALSE(table.IsLoaded());
     EXPECT_EQ(table.Size(), 0u);

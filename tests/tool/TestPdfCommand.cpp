@@ -103,7 +103,7 @@ TEST_F(PdfCommand, FailuresLeaveNoFile)
         {{"pdf", "cover", "999", out}, "no film with the id 999"},
         {{"pdf", "cover", "x", out}, "not a film id"},
         {{"pdf", "cover", "BRAT", out}, "has no cover picture"},
-        {{"pdf", "cover", "BAD", out}, "konnte nicht geladen werden"},
+        {{"pdf", "cover", "BAD", out}, "could not be loaded"},
         {{"pdf", "list", dir + "missing/out.pdf"}, "cannot create the file"},
         {{"pdf", "list"}, "usage: pdf list OUT.pdf"},
         {{"pdf", "print", out}, "unknown pdf command"},

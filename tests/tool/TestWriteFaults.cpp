@@ -277,7 +277,7 @@ TEST_F(WriteFaultTest, BackupAndRestoreFailingPartWayChangeNothing)
         for (int64_t failing = 1;; ++failing) {
             SCOPED_TRACE("backup, write " + std::to_string(failing));
             FailWritesFrom(failing, partial);
-            std::string error;
+            Failure error;
             const bool written = WriteArchive(BuildBackupList(), archive, nullptr, &error);
             ClearWriteFault();
             if (written) {
@@ -298,12 +298,12 @@ TEST_F(WriteFaultTest, BackupAndRestoreFailingPartWayChangeNothing)
             TempFolder::write(CoverPath("dvd1.jpg"), "anders");
             const auto before = Snapshot(folder.path());
             FailWritesFrom(failing, partial);
-            std::string error;
+            Failure error;
             const bool restored = RestoreArchive(archive, &error);
             ClearWriteFault();
             if (restored)
                 break;
-            EXPECT_EQ(Changed(before, Snapshot(folder.path())), std::vector<std::string>()) << error;
+            EXPECT_EQ(Changed(before, Snapshot(folder.path())), std::vector<std::string>()) << error.line;
             ASSERT_LT(failing, 100);
         }
     }

@@ -52,10 +52,8 @@ protected:
         SetProgramFolder(folder.path());
         EnsureFolders();
         TheStore().SetPath(DataPath("flimo3.vdt"));
-        SetMessageSink([this](const std::string& markup, unsigned) {
-            messages.push_back(MarkupToPlainLine(markup));
-            return static_cast<int>(IDOK);
-        });
+        // Store failures are answered silently.
+        SetMessageSink([](const std::string&, unsigned) { return static_cast<int>(IDOK); });
     }
     void TearDown() override
     {
@@ -75,7 +73,6 @@ protected:
     TempFolder folder;
     // The archives of a test lie outside the program folder.
     TempFolder archives;
-    std::vector<std::string> messages;
 };
 
 TEST_F(BackupTest, ArchiveHoldsExactlyTheHeadersAndFiles)
@@ -123,9 +120,10 @@ TEST_F(BackupTest, FailedBackupRemovesItsArchiveAndSaysSo)
     // A folder in the archive's place cannot be written.
     const std::string path = archives.file("dir.bk3");
     std::filesystem::create_directory(path);
-    EXPECT_FALSE(WriteArchive(BuildBackupList(), path));
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find("Sicherung ist fehlgeschlagen"), std::string::npos);
+    Failure error;
+    EXPECT_FALSE(WriteArchive(BuildBackupList(), path, nullptr, &error));
+    EXPECT_NE(error.message.find("Sicherung ist fehlgeschlagen"), std::string::npos);
+    EXPECT_NE(error.line.find("nothing was written"), std::string::npos);
 }
 
 TEST_F(BackupTest, ArchiveOverOneOfItsOwnFilesIsRefused)
@@ -136,9 +134,9 @@ TEST_F(BackupTest, ArchiveOverOneOfItsOwnFilesIsRefused)
     for (const std::string& path :
          {DataPath("flimo3.vdt"), DataPath("data.ini"), CoverPath("dvd1.jpg"), archives.file("link.bk3")}) {
         SCOPED_TRACE(path);
-        std::string error;
+        Failure error;
         EXPECT_FALSE(WriteArchive(BuildBackupList(), path, nullptr, &error));
-        EXPECT_NE(error.find("must not replace"), std::string::npos) << error;
+        EXPECT_NE(error.line.find("must not replace"), std::string::npos) << error.line;
         EXPECT_EQ(Snapshot(folder.path()), before);
     }
     EXPECT_TRUE(std::filesystem::is_symlink(archives.file("link.bk3")));
@@ -157,12 +155,12 @@ TEST_F(BackupTest, FailedBackupKeepsAnOlderArchiveOfThatName)
     struct rlimit limit = oldLimit;
     limit.rlim_cur = 16 * 1024;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    std::string error;
+    Failure error;
     const bool written = WriteArchive(BuildBackupList(), path, nullptr, &error);
     ::setrlimit(RLIMIT_FSIZE, &oldLimit);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(written);
-    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(error.line.empty());
     EXPECT_EQ(TempFolder::read(path), "OLDER ARCHIVE");
     // No temporary file is left beside it.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(archives.path()),
@@ -170,7 +168,7 @@ TEST_F(BackupTest, FailedBackupKeepsAnOlderArchiveOfThatName)
               1);
 
     // Without the limit the archive takes the older one's place.
-    ASSERT_TRUE(WriteArchive(BuildBackupList(), path, nullptr, &error)) << error;
+    ASSERT_TRUE(WriteArchive(BuildBackupList(), path, nullptr, &error)) << error.line;
     std::vector<ArchiveEntry> entries;
     std::string detail;
     EXPECT_EQ(CheckArchive(path, entries, detail), ArchiveProblem::None) << detail;
@@ -199,8 +197,8 @@ TEST_F(BackupTest, RoundTripRestoresStoreSettingsAndCovers)
     TempFolder::write(CoverPath("dvd2.jpg"), "NEW");
 
     // Restored as another process would: the running store must notice the new file itself.
-    std::string error;
-    ASSERT_TRUE(RestoreArchive(path, &error)) << error;
+    Failure error;
+    ASSERT_TRUE(RestoreArchive(path, &error)) << error.line;
     EXPECT_EQ(TempFolder::read(DataPath("flimo3.vdt")), storeBefore);
     EXPECT_EQ(TempFolder::read(DataPath("data.ini")), "[GLOBAL]\r\nNummer=2\r\n");
     EXPECT_EQ(TempFolder::read(CoverPath("dvd1.jpg")), "COVER1");
@@ -230,12 +228,13 @@ TEST_F(BackupTest, RestoreSavesTheCurrentDataFirst)
     WriteSmallCatalogue();
     const std::string path = archives.file("other.bk3");
     TempFolder::write(path, Header("data.ini", 5, 1, 0) + "[NEW]");
-    std::string autoBackup, error;
-    ASSERT_TRUE(RestoreWithAutoBackup(path, autoBackup, &error)) << error;
+    std::string autoBackup;
+    Failure error;
+    ASSERT_TRUE(RestoreWithAutoBackup(path, autoBackup, &error)) << error.line;
     EXPECT_EQ(TempFolder::read(DataPath("data.ini")), "[NEW]");
     EXPECT_EQ(autoBackup, BackupPath());
     // Restoring the automatic backup undoes the restore.
-    ASSERT_TRUE(RestoreArchive(autoBackup, &error)) << error;
+    ASSERT_TRUE(RestoreArchive(autoBackup, &error)) << error.line;
     EXPECT_EQ(TempFolder::read(DataPath("data.ini")), "[GLOBAL]\r\nNummer=7\r\n");
     EXPECT_EQ(TempFolder::read(DataPath("flimo3.vdt")), std::string("STORE\0BYTES", 11));
 }
@@ -293,14 +292,13 @@ TEST_F(BackupTest, HostileAndDamagedArchivesChangeNothing)
         std::vector<ArchiveEntry> entries;
         std::string detail;
         EXPECT_EQ(CheckArchive(path, entries, detail), c.problem) << detail;
-        messages.clear();
         std::string autoBackup;
-        EXPECT_FALSE(RestoreWithAutoBackup(path, autoBackup));
-        ASSERT_EQ(messages.size(), 1u);
+        Failure error;
+        EXPECT_FALSE(RestoreWithAutoBackup(path, autoBackup, &error));
         if (c.problem == ArchiveProblem::WrongFormat)
-            EXPECT_NE(messages[0].find("keine Flimo 3-Sicherungsdatei"), std::string::npos);
+            EXPECT_NE(error.message.find("keine Flimo 3-Sicherungsdatei"), std::string::npos);
         else
-            EXPECT_NE(messages[0].find("beschädigt"), std::string::npos) << messages[0];
+            EXPECT_NE(error.message.find("beschädigt"), std::string::npos) << error.message;
         // Not even an automatic backup was written.
         EXPECT_EQ(Snapshot(folder.path()), before);
     }
@@ -312,8 +310,8 @@ TEST_F(BackupTest, TrailingBytesAfterTheAnnouncedEntriesAreIgnored)
 {
     const std::string path = archives.file("tail.bk3");
     TempFolder::write(path, Header("flimo3.vdt", 3, 1, 0) + "abc" + "half a header");
-    std::string error;
-    EXPECT_TRUE(RestoreArchive(path, &error)) << error;
+    Failure error;
+    EXPECT_TRUE(RestoreArchive(path, &error)) << error.line;
     EXPECT_EQ(TempFolder::read(DataPath("flimo3.vdt")), "abc");
 }
 
@@ -328,9 +326,9 @@ TEST_F(BackupTest, RestoreFailingPartWayLeavesEverythingAsBefore)
     // A folder where a cover file should go: the last rename fails after the others.
     std::filesystem::create_directory(CoverPath("blocked"));
     const auto before = Snapshot(folder.path());
-    std::string error;
+    Failure error;
     EXPECT_FALSE(RestoreArchive(path, &error));
-    EXPECT_NE(error.find("blocked"), std::string::npos) << error;
+    EXPECT_NE(error.line.find("blocked"), std::string::npos) << error.line;
     EXPECT_EQ(Snapshot(folder.path()), before);
     std::filesystem::remove(CoverPath("blocked"));
 

@@ -399,8 +399,8 @@ TEST_F(TransferTest, CancelledTakeoverIsUndoneByTheAutomaticBackup)
     EXPECT_EQ(counts.persons, 1);
     EXPECT_EQ(counts.films, 0);
 
-    std::string error;
-    ASSERT_TRUE(RestoreArchive(autoBackup, &error)) << error;
+    Failure error;
+    ASSERT_TRUE(RestoreArchive(autoBackup, &error)) << error.line;
     ReloadCatalogue();
     EXPECT_EQ(TempFolder::read(DataPath("flimo3.vdt")), storeBefore);
     Film f;

@@ -328,8 +328,8 @@ TEST_F(DialogsTest, TransferDialogTakesOverAndCancelIsUndone)
         EXPECT_TRUE(dialog.Cancelled());
         EXPECT_EQ(dialog.result(), IDOK);
         ASSERT_FALSE(dialog.BackupFile().empty());
-        std::string error;
-        ASSERT_TRUE(RestoreArchive(dialog.BackupFile(), &error)) << error;
+        Failure error;
+        ASSERT_TRUE(RestoreArchive(dialog.BackupFile(), &error)) << error.line;
     }
     EXPECT_EQ(TempFolder::read(DataPath("flimo3.vdt")), before);
 

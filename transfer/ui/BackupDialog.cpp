@@ -36,8 +36,11 @@ void BackupDialog::OnBackupNow()
     if (path.size() < 4 || !EqualsNoCaseAscii(path.substr(path.size() - 4), ".bk3"))
         path += ".bk3";
     std::vector<std::string> skipped;
-    if (!WriteArchive(BuildBackupList(), path, &skipped))
+    Failure error;
+    if (!WriteArchive(BuildBackupList(), path, &skipped, &error)) {
+        UniMessageBox(error.message, error.icon);
         return;
+    }
     if (!skipped.empty()) {
         std::string names;
         for (const std::string& s : skipped)
@@ -56,8 +59,11 @@ void BackupDialog::OnRestore()
     if (UniMessageBoxId(kTextRestoreQuestion, MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) != IDOK)
         return;
     std::string autoBackup;
-    if (!RestoreWithAutoBackup(path, autoBackup))
+    Failure error;
+    if (!RestoreWithAutoBackup(path, autoBackup, &error)) {
+        UniMessageBox(error.message, error.icon);
         return;
+    }
     UniMessageBoxId(kTextRestoreDone, MB_ICONINFORMATION);
     EndDialog(IDOK);
 }

@@ -114,10 +114,10 @@ void TakeoverDialog::OnStart()
         return;
 
     // Without a backup a cancelled or failed takeover could not be undone: it does not start.
-    std::string error;
+    Failure error;
     m_backupPath = MakeAutoBackup(&error);
     if (m_backupPath.empty()) {
-        UniMessageBox(FormatText(kTextAutoBackupBeforeTakeoverFailed, EscapeMarkup(error)),
+        UniMessageBox(FormatText(kTextAutoBackupBeforeTakeoverFailed, EscapeMarkup(error.line)),
                       MB_ICONEXCLAMATION);
         return;
     }
@@ -222,7 +222,10 @@ bool RunTransferCommand(QWidget* parent)
     if (!dialog.Create(parent) || dialog.DoModal() != IDOK)
         return false;
     if (dialog.Cancelled()) {
-        const bool restored = !dialog.BackupFile().empty() && RestoreArchive(dialog.BackupFile());
+        Failure error;
+        const bool restored = !dialog.BackupFile().empty() && RestoreArchive(dialog.BackupFile(), &error);
+        if (!restored && !error.message.empty())
+            UniMessageBox(error.message, error.icon);
         // Restored or not, the lists must show what the store now holds. Lists that could not
         // be read in full end the program as a restore does: its next start asks again.
         const bool reloaded = ReloadCatalogue();
