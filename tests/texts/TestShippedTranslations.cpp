@@ -239,8 +239,9 @@ TEST_F(ShippedTranslations, TranslationsKeepSequencesAndMarkup)
         const std::string& german = table.Entry(kGerman, static_cast<int>(k));
         for (int language = 1; language < kLanguageCount; ++language) {
             const std::string& translation = table.Entry(language, static_cast<int>(k));
-            if (!translation.empty())
+            if (!translation.empty()) {
                 EXPECT_EQ(Mismatch(german, translation), "") << german << " -> " << translation;
+            }
         }
     }
 }
