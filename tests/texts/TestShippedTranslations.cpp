@@ -69,6 +69,21 @@ std::vector<std::string> TagNames(std::string_view text)
     return names;
 }
 
+// The number of accelerator marks: "&" before a character that is neither a space nor "&".
+long Accelerators(std::string_view text)
+{
+    long count = 0;
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&')
+            continue;
+        if (text[i + 1] != ' ' && text[i + 1] != '&')
+            ++count;
+        else if (text[i + 1] == '&')
+            ++i;
+    }
+    return count;
+}
+
 std::string Joined(const std::vector<std::string>& parts)
 {
     std::string out;
@@ -79,8 +94,8 @@ std::string Joined(const std::vector<std::string>& parts)
 
 // What makes a translation unusable in place of its German text: other printf sequences
 // (kind, count or order: the arguments are passed in the German order), other markup tags,
-// or another number of "|" pieces or line breaks (tab labels, toolbar texts). Empty when
-// none of these differ.
+// another number of "|" pieces or line breaks (tab labels, toolbar texts), or of menu
+// accelerators. Empty when none of these differ.
 std::string Mismatch(std::string_view german, std::string_view translation)
 {
     const auto seqGerman = FormatSequences(german);
@@ -96,6 +111,8 @@ std::string Mismatch(std::string_view german, std::string_view translation)
             std::count(translation.begin(), translation.end(), separator))
             return separator == '|' ? "number of '|' pieces differs" : "number of line breaks differs";
     }
+    if (Accelerators(german) != Accelerators(translation))
+        return "number of accelerators differs";
     return {};
 }
 
@@ -125,6 +142,10 @@ TEST(TranslationMismatch, FindsBrokenTranslations)
         {"<tab>Film|Genre|Sprachen", "<tab>Film|Genre", true},
         {"Film\nFilm", "Film", true},
         {"a < b", "a < b", false},
+        {"N&ochmal laden", "&Reload", false},
+        {"Titel & Regie", "Title & Director", false},
+        {"&Datei", "File", true},
+        {"Titel & Regie", "&Title & Director", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(!Mismatch(c.german, c.translation).empty(), c.broken) << c.german << " -> " << c.translation;
