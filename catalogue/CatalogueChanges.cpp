@@ -290,9 +290,18 @@ bool DeleteGroupEntry(uint32_t id, std::string* error)
     return true;
 }
 
-bool LoadFilm(uint32_t filmId, Film& film)
+bool LoadFilm(uint32_t filmId, Film& film, std::string* error)
 {
-    return film.Load(filmId);
+    if (!error)
+        return film.Load(filmId);
+    StoreErrorCapture capture;
+    if (film.Load(filmId))
+        return true;
+    if (DeletedElsewhere(capture, filmId))
+        error->clear();
+    else
+        Failed(capture, true, error);
+    return false;
 }
 
 bool LoadPerson(uint32_t id, Person& person)

@@ -86,8 +86,10 @@ bool DeleteGroupEntry(uint32_t id, std::string* error);
 
 // Reads of one stored film, person or master-data entry for a window that is about to
 // change it; false when it is not stored (any more) or cannot be read. Any thread for the
-// film, the interface thread for the others.
-bool LoadFilm(uint32_t filmId, Film& film);
+// film, the interface thread for the others. With error given, a film that is still stored
+// but cannot be read (held by another workstation) gives its reason there, and one deleted
+// meanwhile an empty text; without, the store shows its failures itself.
+bool LoadFilm(uint32_t filmId, Film& film, std::string* error = nullptr);
 bool LoadPerson(uint32_t id, Person& person);
 bool LoadGroupEntry(uint32_t id, MasterDataEntry& group);
 // Calls visit for every stored film, in store order (the film lists of the pages, the

@@ -20,7 +20,6 @@
 #include "shell/MenuBuilder.h"
 #include "shell/Pages.h"
 #include "shell/ViewState.h"
-#include "store/BlockStore.h"
 #include "texts/Language.h"
 #include "texts/Texts.h"
 #include "toolkit/CardView.h"
@@ -697,18 +696,18 @@ void FilmPage::LoansChanged()
 std::vector<Film> FilmPage::LoadSelectedFilms() const
 {
     std::vector<Film> films;
-    bool unreadable = false;
+    std::string unreadable;
     for (uint32_t id : SelectedFilms()) {
         Film film;
-        if (LoadFilm(id, film))
+        std::string error;
+        if (LoadFilm(id, film, &error))
             films.push_back(std::move(film));
-        else if (!TheStore().MapValid() || TheStore().FindInMap(id) != 0)
-            unreadable = true; // still stored, but held by another workstation or unreadable
-        // else deleted meanwhile: left out
+        else if (unreadable.empty())
+            unreadable = error; // empty for a film deleted meanwhile, which is left out
     }
     // Acting on the others would look as if every selected film had been changed.
-    if (unreadable) {
-        ShowFileError(TheStore().GetPath(), LoadText(kTextCatalogueBusy));
+    if (!unreadable.empty()) {
+        ShowMessage(unreadable, MB_ICONEXCLAMATION);
         films.clear();
     }
     return films;
