@@ -9,7 +9,7 @@
 #include "catalogue/ui/StoreWrite.h"
 #include "editing/DialogParts.h"
 #include "editing/EditingTexts.h"
-#include "editing/GroupDialogs.h"
+#include "editing/MasterDataEntryDialog.h"
 #include "editing/OnlineWorker.h"
 #include "editing/PersonDialog.h"
 #include "online/Takeover.h"
@@ -19,11 +19,12 @@
 #include "texts/Language.h"
 #include "texts/Texts.h"
 #include "toolkit/ButtonBar.h"
-#include "toolkit/ImageControls.h"
+#include "toolkit/CheckBox.h"
+#include "toolkit/ImageComboBox.h"
+#include "toolkit/ImageView.h"
 #include "toolkit/MarkupList.h"
 #include "toolkit/MessageBoxDialog.h"
 #include "toolkit/Palette.h"
-#include "toolkit/SmallControls.h"
 #include "toolkit/TabBar.h"
 
 #include <algorithm>

@@ -14,11 +14,11 @@
 #include "platform/MarkupText.h"
 #include "texts/Language.h"
 #include "texts/Texts.h"
-#include "toolkit/ImageControls.h"
+#include "toolkit/ImageComboBox.h"
+#include "toolkit/ImageView.h"
 #include "toolkit/MarkupList.h"
 #include "toolkit/MessageBoxDialog.h"
 #include "toolkit/Palette.h"
-#include "toolkit/SmallControls.h"
 
 #include <QLineEdit>
 #include <QPushButton>

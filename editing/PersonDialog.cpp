@@ -5,9 +5,12 @@
 #include "editing/DialogParts.h"
 #include "platform/gui/StandardControls.h"
 #include "texts/Texts.h"
-#include "toolkit/ImageControls.h"
+#include "toolkit/CheckBox.h"
+#include "toolkit/CompletingComboBox.h"
+#include "toolkit/ImageComboBox.h"
+#include "toolkit/ImageView.h"
 #include "toolkit/Palette.h"
-#include "toolkit/SmallControls.h"
+#include "toolkit/StripIcons.h"
 
 #include <QLineEdit>
 

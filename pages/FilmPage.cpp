@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueChanges.h"
 #include "catalogue/Film.h"
+#include "catalogue/FilmFilter.h"
 #include "catalogue/FilmLending.h"
 #include "catalogue/FilmTexts.h"
 #include "catalogue/Folders.h"
@@ -9,8 +10,8 @@
 #include "catalogue/Settings.h"
 #include "catalogue/ui/StoreWrite.h"
 #include "editing/FilmEditing.h"
-#include "editing/LendingDialogs.h"
-#include "catalogue/FilmFilter.h"
+#include "editing/LendDialog.h"
+#include "editing/MultiEditDialog.h"
 #include "pages/ViewOptionsDialog.h"
 #include "platform/gui/StandardControls.h"
 #include "platform/MarkupText.h"
@@ -22,14 +23,15 @@
 #include "shell/ViewState.h"
 #include "store/BlockStore.h"
 #include "texts/Language.h"
+#include "texts/TextNumbers.h"
 #include "texts/Texts.h"
 #include "toolkit/CardView.h"
+#include "toolkit/ControlNotify.h"
 #include "toolkit/CoverList.h"
+#include "toolkit/ImageComboBox.h"
 #include "toolkit/MessageBoxDialog.h"
 #include "toolkit/Palette.h"
-#include "toolkit/SmallControls.h"
 #include "toolkit/TabBar.h"
-#include "texts/TextNumbers.h"
 
 #include <algorithm>
 #include <fstream>

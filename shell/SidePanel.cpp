@@ -11,12 +11,14 @@
 #include "shell/MenuResource.h"
 #include "shell/ViewState.h"
 #include "texts/Language.h"
-#include "texts/Texts.h"
-#include "toolkit/GroupList.h"
-#include "toolkit/MarkupLabel.h"
-#include "toolkit/ImageControls.h"
-#include "toolkit/Palette.h"
 #include "texts/TextNumbers.h"
+#include "texts/Texts.h"
+#include "toolkit/CollapsiblePanel.h"
+#include "toolkit/CollapsiblePanelList.h"
+#include "toolkit/DropDownImageButton.h"
+#include "toolkit/MarkupLabel.h"
+#include "toolkit/Palette.h"
+#include "toolkit/SearchEdit.h"
 
 #include <algorithm>
 #include <QPainter>

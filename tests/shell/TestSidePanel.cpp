@@ -12,9 +12,11 @@
 #include "shell/ViewState.h"
 #include "store/BlockStore.h"
 #include "support/TempFolder.h"
-#include "toolkit/GroupList.h"
-#include "toolkit/ImageControls.h"
+#include "toolkit/CollapsiblePanel.h"
+#include "toolkit/CollapsiblePanelList.h"
+#include "toolkit/DropDownImageButton.h"
 #include "toolkit/Palette.h"
+#include "toolkit/SearchEdit.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
