@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueChanges.h"
 #include "catalogue/MasterDataEntry.h"
+#include "catalogue/MasterDataList.h"
 #include "catalogue/ui/StoreWrite.h"
 #include "editing/DialogParts.h"
 #include "editing/MasterDataEntryDialog.h"

@@ -3,6 +3,7 @@
 #include "catalogue/Film.h"
 #include "catalogue/FilmTexts.h"
 #include "catalogue/MasterDataEntry.h"
+#include "catalogue/MasterDataList.h"
 #include "catalogue/Settings.h"
 #include "editing/DialogParts.h"
 #include "platform/MarkupText.h"

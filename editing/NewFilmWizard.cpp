@@ -3,6 +3,7 @@
 #include "catalogue/FilmEdit.h"
 #include "catalogue/Folders.h"
 #include "catalogue/MasterDataEntry.h"
+#include "catalogue/MasterDataList.h"
 #include "catalogue/Settings.h"
 #include "editing/DialogParts.h"
 #include "editing/OnlineWorker.h"

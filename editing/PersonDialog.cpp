@@ -2,6 +2,7 @@
 
 #include "catalogue/FilmEdit.h"
 #include "catalogue/Person.h"
+#include "catalogue/PersonList.h"
 #include "editing/DialogParts.h"
 #include "platform/gui/StandardControls.h"
 #include "texts/Texts.h"

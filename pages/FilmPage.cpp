@@ -7,6 +7,7 @@
 #include "catalogue/FilmTexts.h"
 #include "catalogue/Folders.h"
 #include "catalogue/MasterDataEntry.h"
+#include "catalogue/MasterDataList.h"
 #include "catalogue/Settings.h"
 #include "catalogue/ui/StoreWrite.h"
 #include "editing/FilmEditing.h"

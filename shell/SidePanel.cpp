@@ -3,6 +3,7 @@
 #include "catalogue/Film.h"
 #include "catalogue/FilmLending.h"
 #include "catalogue/MasterDataEntry.h"
+#include "catalogue/MasterDataList.h"
 #include "catalogue/Settings.h"
 #include "platform/gui/StandardControls.h"
 #include "shell/Commands.h"

@@ -5,8 +5,8 @@
 #include "catalogue/Person.h"
 #include "platform/TextCodec.h"
 #include "store/BlockStore.h"
-#include "texts/Texts.h"
 #include "texts/TextFileReader.h"
+#include "texts/Texts.h"
 #include "transfer/Backup.h"
 
 #include <algorithm>

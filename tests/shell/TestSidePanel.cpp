@@ -1,6 +1,7 @@
 #include "catalogue/Film.h"
 #include "catalogue/Folders.h"
 #include "catalogue/MasterDataEntry.h"
+#include "catalogue/MasterDataList.h"
 #include "catalogue/Settings.h"
 #include "platform/gui/StandardControls.h"
 #include "shell/ColourSets.h"
