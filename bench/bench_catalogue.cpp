@@ -3,7 +3,9 @@
 // and LoadGroups (best and mean of several runs) and the lookups the pages make per film.
 //   bench_catalogue [persons] [groups] [runs] [folder]   (the store is kept in a given folder)
 #include "catalogue/MasterDataEntry.h"
+#include "catalogue/MasterDataList.h"
 #include "catalogue/Person.h"
+#include "catalogue/PersonList.h"
 #include "store/BlockStore.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 //   bench_search FOLDER [benchmark options]
 #include "catalogue/FilmLending.h"
 #include "catalogue/FilmSearch.h"
-#include "catalogue/Person.h"
+#include "catalogue/PersonList.h"
 #include "store/BlockStore.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,9 @@
 
 #include "catalogue/FilmLending.h"
 #include "catalogue/MasterDataEntry.h"
+#include "catalogue/MasterDataList.h"
 #include "catalogue/Person.h"
+#include "catalogue/PersonList.h"
 #include "catalogue/PersonStatistics.h"
 #include "store/BlockStore.h"
 #include "texts/Texts.h"

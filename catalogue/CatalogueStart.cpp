@@ -1,7 +1,9 @@
 #include "catalogue/CatalogueStart.h"
 
 #include "catalogue/MasterDataEntry.h"
+#include "catalogue/MasterDataList.h"
 #include "catalogue/Person.h"
+#include "catalogue/PersonList.h"
 #include "store/BlockStore.h"
 
 CatalogueStartResult PrepareCatalogue()

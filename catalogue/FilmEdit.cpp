@@ -2,6 +2,7 @@
 
 #include "catalogue/Folders.h"
 #include "catalogue/MasterDataEntry.h"
+#include "catalogue/MasterDataList.h"
 #include "catalogue/Settings.h"
 #include "platform/TextCodec.h"
 

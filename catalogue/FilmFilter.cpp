@@ -1,10 +1,10 @@
 #include "catalogue/FilmFilter.h"
 
 #include "catalogue/FilmTexts.h"
-#include "catalogue/MasterDataEntry.h"
+#include "catalogue/MasterDataList.h"
 #include "platform/MarkupText.h"
-#include "texts/Texts.h"
 #include "texts/TextNumbers.h"
+#include "texts/Texts.h"
 
 #include <algorithm>
 #include <array>

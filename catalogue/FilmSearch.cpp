@@ -1,6 +1,6 @@
 #include "catalogue/FilmSearch.h"
 
-#include "catalogue/Person.h"
+#include "catalogue/PersonList.h"
 #include "platform/TextCodec.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "catalogue/FilmStatistics.h"
 
 #include "catalogue/FilmTexts.h"
-#include "catalogue/MasterDataEntry.h"
+#include "catalogue/MasterDataList.h"
 #include "platform/MarkupText.h"
 #include "texts/Texts.h"
 

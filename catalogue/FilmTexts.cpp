@@ -1,7 +1,8 @@
 #include "catalogue/FilmTexts.h"
 
-#include "catalogue/MasterDataEntry.h"
+#include "catalogue/MasterDataList.h"
 #include "catalogue/Person.h"
+#include "catalogue/PersonList.h"
 #include "platform/MarkupText.h"
 #include "texts/Texts.h"
 

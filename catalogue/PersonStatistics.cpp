@@ -2,7 +2,8 @@
 
 #include "catalogue/Film.h"
 #include "catalogue/MasterDataEntry.h"
-#include "catalogue/Person.h"
+#include "catalogue/MasterDataList.h"
+#include "catalogue/PersonList.h"
 
 #include <cstdint>
 #include <cstdio>

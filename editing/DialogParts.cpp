@@ -3,9 +3,9 @@
 #include "catalogue/FilmEdit.h"
 #include "catalogue/MasterDataEntry.h"
 #include "platform/gui/StandardControls.h"
+#include "toolkit/Palette.h"
 #include "toolkit/PaletteList.h"
 #include "toolkit/TemplateDialog.h"
-#include "toolkit/Palette.h"
 
 QWidget* TakePlaceholder(TemplateDialog* dialog, int id, QWidget* replacement)
 {

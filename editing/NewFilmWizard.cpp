@@ -3,6 +3,7 @@
 #include "catalogue/FilmEdit.h"
 #include "catalogue/Folders.h"
 #include "catalogue/MasterDataEntry.h"
+#include "catalogue/MasterDataList.h"
 #include "catalogue/Settings.h"
 #include "editing/DialogParts.h"
 #include "editing/OnlineWorker.h"
@@ -14,11 +15,11 @@
 #include "platform/MarkupText.h"
 #include "texts/Language.h"
 #include "texts/Texts.h"
-#include "toolkit/ImageControls.h"
+#include "toolkit/ImageComboBox.h"
+#include "toolkit/ImageView.h"
 #include "toolkit/MarkupList.h"
 #include "toolkit/MessageBoxDialog.h"
 #include "toolkit/Palette.h"
-#include "toolkit/SmallControls.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -2,12 +2,16 @@
 
 #include "catalogue/FilmEdit.h"
 #include "catalogue/Person.h"
+#include "catalogue/PersonList.h"
 #include "editing/DialogParts.h"
 #include "platform/gui/StandardControls.h"
 #include "texts/Texts.h"
-#include "toolkit/ImageControls.h"
+#include "toolkit/CheckBox.h"
+#include "toolkit/CompletingComboBox.h"
+#include "toolkit/ImageComboBox.h"
+#include "toolkit/ImageView.h"
 #include "toolkit/Palette.h"
-#include "toolkit/SmallControls.h"
+#include "toolkit/StripIcons.h"
 
 #include <QLineEdit>
 

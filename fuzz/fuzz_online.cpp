@@ -1,13 +1,12 @@
 // The answers of one online film database (FLIMO_FUZZ_SOURCE: 0 German, 1 French) over any
 // bytes: the search reader, the film reader and the takeover of what was read into a film
 // of a scratch catalogue, which must then store and read back.
-#include "FuzzSupport.h"
-
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Film.h"
 #include "catalogue/Folders.h"
-#include "catalogue/MasterDataEntry.h"
-#include "catalogue/Person.h"
+#include "catalogue/MasterDataList.h"
+#include "catalogue/PersonList.h"
+#include "FuzzSupport.h"
 #include "online/FilmDatabase.h"
 #include "online/Takeover.h"
 #include "online/XmlElementList.h"

@@ -1,10 +1,9 @@
 // The block store read from any bytes: open, iterate every entity type, load by id, the
 // store check, and one film stored into what was read and loaded back.
-#include "FuzzSupport.h"
-
 #include "catalogue/Film.h"
 #include "catalogue/MasterDataEntry.h"
 #include "catalogue/Person.h"
+#include "FuzzSupport.h"
 #include "store/StoredEntity.h"
 #include "tool/StoreCheck.h"
 

@@ -4,10 +4,10 @@
 // FLIMO_SHOTS_LANGUAGE (0 German, 3 French) chooses the interface language.
 #include "catalogue/Film.h"
 #include "catalogue/FilmEdit.h"
-#include "catalogue/Settings.h"
 #include "catalogue/Folders.h"
+#include "catalogue/Settings.h"
 #include "editing/FilmEditDialog.h"
-#include "editing/GroupDialogs.h"
+#include "editing/MasterDataDialog.h"
 #include "editing/NewFilmWizard.h"
 #include "editing/OnlineWorker.h"
 #include "output/gui/ManualPage.h"

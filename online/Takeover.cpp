@@ -2,7 +2,9 @@
 
 #include "catalogue/Film.h"
 #include "catalogue/MasterDataEntry.h"
+#include "catalogue/MasterDataList.h"
 #include "catalogue/Person.h"
+#include "catalogue/PersonList.h"
 #include "platform/TextCodec.h"
 #include "store/StoredEntity.h"
 

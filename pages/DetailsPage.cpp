@@ -1,6 +1,7 @@
 #include "pages/DetailsPage.h"
 
 #include "catalogue/CatalogueChanges.h"
+#include "catalogue/FilmFilter.h"
 #include "catalogue/FilmTexts.h"
 #include "catalogue/Folders.h"
 #include "catalogue/Settings.h"
@@ -14,7 +15,6 @@
 #include "output/gui/ReportView.h"
 #include "output/PageDocument.h"
 #include "output/Report.h"
-#include "catalogue/FilmFilter.h"
 #include "pages/FilmPage.h"
 #include "platform/gui/StandardControls.h"
 #include "platform/MarkupText.h"
@@ -24,12 +24,13 @@
 #include "shell/Pages.h"
 #include "shell/ViewState.h"
 #include "texts/Language.h"
+#include "texts/TextNumbers.h"
 #include "texts/Texts.h"
+#include "toolkit/LabelledImage.h"
 #include "toolkit/MarkupLabel.h"
-#include "toolkit/ImageControls.h"
 #include "toolkit/MessageBoxDialog.h"
 #include "toolkit/Palette.h"
-#include "texts/TextNumbers.h"
+#include "toolkit/StripIcons.h"
 
 #include <algorithm>
 #include <QEvent>

@@ -1,7 +1,7 @@
 #include "pages/OptionsPage.h"
 
 #include "catalogue/Folders.h"
-#include "editing/GroupDialogs.h"
+#include "editing/MasterDataDialog.h"
 #include "options/LanguageOptions.h"
 #include "options/ui/LanguageOptionsDialog.h"
 #include "options/ui/PasswordDialog.h"
@@ -17,8 +17,8 @@
 #include "texts/Texts.h"
 #include "toolkit/OptionPanel.h"
 #include "transfer/ui/BackupDialog.h"
-#include "transfer/ui/ImportDialog.h"
 #include "transfer/ui/FindFilesDialog.h"
+#include "transfer/ui/ImportDialog.h"
 #include "transfer/ui/TakeoverDialog.h"
 
 #include <QDesktopServices>

@@ -2,8 +2,9 @@
 
 #include "catalogue/CatalogueChanges.h"
 #include "catalogue/Film.h"
-#include "catalogue/MasterDataEntry.h"
+#include "catalogue/MasterDataList.h"
 #include "catalogue/Person.h"
+#include "catalogue/PersonList.h"
 #include "catalogue/PersonStatistics.h"
 #include "catalogue/Settings.h"
 #include "catalogue/ui/StoreWrite.h"
@@ -18,13 +19,13 @@
 #include "shell/MainWindow.h"
 #include "shell/Pages.h"
 #include "shell/ViewState.h"
+#include "texts/TextNumbers.h"
 #include "texts/Texts.h"
 #include "toolkit/ColumnBar.h"
-#include "toolkit/PaletteList.h"
 #include "toolkit/MessageBoxDialog.h"
 #include "toolkit/Palette.h"
+#include "toolkit/PaletteList.h"
 #include "toolkit/TabBar.h"
-#include "texts/TextNumbers.h"
 
 #include <algorithm>
 

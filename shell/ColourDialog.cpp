@@ -5,7 +5,7 @@
 #include "shell/ColourSets.h"
 #include "shell/MainWindow.h"
 #include "texts/Texts.h"
-#include "toolkit/ImageControls.h"
+#include "toolkit/LabelledImage.h"
 #include "toolkit/Palette.h"
 
 namespace {

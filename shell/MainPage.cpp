@@ -2,9 +2,10 @@
 
 #include "platform/gui/DialogTemplate.h"
 #include "platform/gui/StandardControls.h"
+#include "toolkit/Label.h"
 #include "toolkit/MarkupLabel.h"
 #include "toolkit/Palette.h"
-#include "toolkit/TextCtrl.h"
+#include "toolkit/ParentBackground.h"
 
 #include <QComboBox>
 #include <QLabel>

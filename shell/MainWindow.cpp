@@ -1,27 +1,27 @@
 #include "shell/MainWindow.h"
 
 #include "catalogue/Settings.h"
-#include "platform/Version.h"
 #include "platform/gui/StandardControls.h"
+#include "platform/Version.h"
 #include "shell/ColourSets.h"
 #include "shell/Commands.h"
+#include "shell/MainPage.h"
 #include "shell/MenuBuilder.h"
 #include "shell/Pages.h"
 #include "shell/SidePanel.h"
 #include "shell/Toolbar.h"
 #include "shell/ViewState.h"
-#include "texts/Texts.h"
-#include "toolkit/OwnerDrawnList.h"
-#include "toolkit/MessageBoxDialog.h"
 #include "texts/TextNumbers.h"
+#include "texts/Texts.h"
 #include "toolkit/CommandAction.h"
+#include "toolkit/MessageBoxDialog.h"
+#include "toolkit/OwnerDrawnList.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
-#include <QResizeEvent>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -79,34 +79,6 @@ int LastChildFor(int page)
     default:
         return kPageGallery;
     }
-}
-
-PageHost::PageHost(QWidget* parent) : QWidget(parent) {}
-
-bool PageHost::SetPage(MainPage* page, const std::string& title)
-{
-    if (page && !page->Create(this, true)) {
-        delete page;
-        return false;
-    }
-    if (m_page) {
-        m_page->OnClosePage();
-        delete m_page;
-    }
-    m_page = page;
-    if (page) {
-        page->setGeometry(rect());
-        page->show();
-    }
-    setWindowTitle(QString::fromStdString(title));
-    return true;
-}
-
-void PageHost::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    if (m_page)
-        m_page->setGeometry(rect());
 }
 
 MainWindow::MainWindow() : m_idle(new QTimer(this))
@@ -218,8 +190,8 @@ bool MainWindow::CommandEnabled(int command) const
         return sidePanelEnabled(command);
     return PageOfCommand(command) >= 0 || command == kExit || command == kRefreshPage || command == kAbout ||
            (command == kColourChoice && colourDialog) || (command == kViewOptions && viewOptions) ||
-           command == cmd::kViewToolbar || command == cmd::kViewStatusBar || (command == kNewFilm && newFilm) ||
-           (command == kSearch && searchDialog);
+           command == cmd::kViewToolbar || command == cmd::kViewStatusBar ||
+           (command == kNewFilm && newFilm) || (command == kSearch && searchDialog);
 }
 
 void MainWindow::UpdateMenu(QMenu& menu) const
@@ -308,7 +280,9 @@ bool MainWindow::OnCommand(int command)
         statusBar()->setVisible(!statusBar()->isVisible());
         return true;
     case kAbout:
-        UniMessageBox(FormatPrintf("<strong>%s</strong><br>Version %s", {LoadText(kTextProgramName), kProgramVersion}), 0x40);
+        UniMessageBox(
+            FormatPrintf("<strong>%s</strong><br>Version %s", {LoadText(kTextProgramName), kProgramVersion}),
+            0x40);
         return true;
     case kColourChoice: {
         // The question counts as asked only once the dialog was shown.

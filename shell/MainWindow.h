@@ -2,31 +2,14 @@
 
 #include "platform/gui/WindowMessage.h"
 #include "shell/MainPage.h"
+#include "shell/PageHost.h"
 
-#include <QMainWindow>
-#include <QPointer>
 #include <functional>
+#include <QMainWindow>
 
 class QMenu;
 class QToolBar;
 class QTimer;
-
-// Holds the one page shown, sized to fill it.
-class PageHost : public QWidget
-{
-public:
-    explicit PageHost(QWidget* parent);
-
-    // Replaces the page shown; a null page only removes the current one.
-    bool SetPage(MainPage* page, const std::string& title);
-    MainPage* Page() const { return m_page; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    QPointer<MainPage> m_page;
-};
 
 // The main window: one page at a time with its menu and toolbar, the side panel at the
 // left and the status bar. Commands go to the page first, then to the main window.

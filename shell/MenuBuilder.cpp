@@ -4,7 +4,6 @@
 #include "shell/Commands.h"
 #include "shell/MenuResource.h"
 #include "toolkit/MarkupLabel.h"
-#include "toolkit/Palette.h"
 #include "toolkit/CommandAction.h"
 
 #include <algorithm>
@@ -14,32 +13,17 @@
 #include <QMenuBar>
 #include <QPixmap>
 
-namespace {
-
-QIcon IconOf(const QImage& strip, int image)
-{
-    const QImage icon = IconFromStrip(strip, image, 16);
-    return icon.isNull() ? QIcon() : QIcon(QPixmap::fromImage(icon));
-}
-
-QString ToQt(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
-} // namespace
-
 MenuBuilder::MenuBuilder(QWidget* target) : MenuBuilder(target, CommandStrips().strip16) {}
 
 MenuBuilder::MenuBuilder(QWidget* target, const QImage& strip16) : m_target(target), m_strip(strip16) {}
 
 QAction* MenuBuilder::MakeCommandAction(const MenuItem& item, QObject* parent) const
 {
-    auto* action = new QAction(ToQt(item.text), parent);
+    auto* action = new QAction(MenuText(item.text), parent);
     const int command = item.command;
     SetActionCommand(action, command);
-    action->setIcon(IconOf(m_strip, CommandImage(command)));
-    action->setStatusTip(ToQt(LoadCommandText(command).prompt));
+    action->setIcon(MenuIcon(m_strip, CommandImage(command)));
+    action->setStatusTip(MenuText(LoadCommandText(command).prompt));
     if (command == cmd::kViewToolbar || command == cmd::kViewStatusBar) {
         action->setCheckable(true);
         action->setChecked(true);
@@ -58,7 +42,7 @@ void MenuBuilder::AddEntries(QMenu* menu, const std::vector<MenuItem>& entries) 
         if (item.separator) {
             menu->addSeparator();
         } else if (!item.children.empty()) {
-            auto* sub = new QMenu(ToQt(item.text), menu);
+            auto* sub = new QMenu(MenuText(item.text), menu);
             AddEntries(sub, item.children);
             menu->addMenu(sub);
         } else {
@@ -82,7 +66,7 @@ void MenuBuilder::FillMenuBar(QMenuBar* bar, std::vector<MenuItem> menu) const
         if (item.separator) {
             bar->addSeparator();
         } else if (!item.children.empty()) {
-            auto* popup = new QMenu(ToQt(item.text), bar);
+            auto* popup = new QMenu(MenuText(item.text), bar);
             AddEntries(popup, item.children);
             bar->addMenu(popup);
         } else {
@@ -129,35 +113,13 @@ std::vector<QAction*> CommandActions(const QWidget* root)
     return result;
 }
 
-PopupMenu::PopupMenu(const QImage& strip16) : m_strip(strip16), m_menu(std::make_unique<QMenu>())
+QIcon MenuIcon(const QImage& strip, int image)
 {
-    const ToolkitPalette& colours = Palette();
-    QPalette palette = m_menu->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    palette.setColor(QPalette::Base, Qt::white);
-    palette.setColor(QPalette::WindowText, QColor(30, 30, 30));
-    palette.setColor(QPalette::Text, QColor(30, 30, 30));
-    palette.setColor(QPalette::Highlight, colours.menuHighlight);
-    palette.setColor(QPalette::HighlightedText, QColor(30, 30, 30));
-    m_menu->setPalette(palette);
+    const QImage icon = IconFromStrip(strip, image, 16);
+    return icon.isNull() ? QIcon() : QIcon(QPixmap::fromImage(icon));
 }
 
-PopupMenu::~PopupMenu() = default;
-
-void PopupMenu::AppendItem(int command, const std::string& text, int image)
+QString MenuText(const std::string& text)
 {
-    QAction* action = m_menu->addAction(ToQt(text));
-    action->setData(command);
-    action->setIcon(IconOf(m_strip, image));
-}
-
-void PopupMenu::AppendSeparator()
-{
-    m_menu->addSeparator();
-}
-
-int PopupMenu::Track(const QPoint& screenPos)
-{
-    const QAction* chosen = m_menu->exec(screenPos);
-    return chosen ? chosen->data().toInt() : 0;
+    return QString::fromStdString(text);
 }

@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueChanges.h"
 #include "catalogue/Film.h"
 #include "catalogue/MasterDataEntry.h"
+#include "catalogue/MasterDataList.h"
 #include "catalogue/Person.h"
 #include "platform/Messages.h"
 

@@ -4,13 +4,14 @@
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Film.h"
 #include "catalogue/Folders.h"
-#include "catalogue/MasterDataEntry.h"
+#include "catalogue/MasterDataList.h"
 #include "catalogue/Person.h"
+#include "catalogue/PersonList.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
-#include "texts/Language.h"
-#include "store/BlockStore.h"
 #include "platform/Version.h"
+#include "store/BlockStore.h"
+#include "texts/Language.h"
 #include "tool/Arguments.h"
 #include "tool/Generate.h"
 #include "tool/OnlineCommands.h"
@@ -21,10 +22,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <sstream>
-#include <type_traits>
 #include <ostream>
+#include <sstream>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unistd.h>
 
 namespace {

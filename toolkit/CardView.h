@@ -2,7 +2,7 @@
 
 #include "platform/gui/DrawSurface.h"
 #include "platform/gui/WindowMessage.h"
-#include "toolkit/ImageControls.h"
+#include "toolkit/StripIcons.h"
 
 #include <cstdint>
 #include <functional>

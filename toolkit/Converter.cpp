@@ -1,28 +1,34 @@
 #include "toolkit/Converter.h"
 
-#include "platform/StringUtil.h"
 #include "platform/gui/StandardControls.h"
 #include "platform/gui/WindowMessage.h"
-#include "toolkit/MarkupLabel.h"
-#include "toolkit/MarkupView.h"
-#include "toolkit/Markup.h"
+#include "platform/StringUtil.h"
 #include "toolkit/ButtonBar.h"
+#include "toolkit/CheckBox.h"
+#include "toolkit/CollapsiblePanelList.h"
 #include "toolkit/ColumnBar.h"
 #include "toolkit/GroupFrame.h"
-#include "toolkit/GroupList.h"
-#include "toolkit/ImageControls.h"
+#include "toolkit/HorizontalRule.h"
+#include "toolkit/ImageComboBox.h"
+#include "toolkit/ImageListBox.h"
+#include "toolkit/Label.h"
+#include "toolkit/Markup.h"
+#include "toolkit/MarkupLabel.h"
+#include "toolkit/MarkupView.h"
 #include "toolkit/OptionPanel.h"
-#include "toolkit/TabBar.h"
-#include "toolkit/PaletteList.h"
-#include "toolkit/SmallControls.h"
 #include "toolkit/Palette.h"
-#include "toolkit/TextCtrl.h"
+#include "toolkit/PaletteList.h"
+#include "toolkit/ParentBackground.h"
+#include "toolkit/PushButton.h"
+#include "toolkit/StripImageButton.h"
+#include "toolkit/TabBar.h"
+#include "toolkit/TextBanner.h"
 #include "toolkit/TextBar.h"
 
+#include <cctype>
 #include <QApplication>
 #include <QLineEdit>
 #include <QScreen>
-#include <cctype>
 
 namespace {
 

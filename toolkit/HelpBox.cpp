@@ -4,12 +4,12 @@
 #include "platform/gui/StandardControls.h"
 #include "toolkit/Markup.h"
 #include "toolkit/Palette.h"
-#include "toolkit/TextCtrl.h"
+#include "toolkit/ParentBackground.h"
 
+#include <optional>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPolygon>
-#include <optional>
 
 namespace {
 const QColor kRed(HelpColour::Red.r, HelpColour::Red.g, HelpColour::Red.b);

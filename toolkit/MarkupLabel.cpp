@@ -4,12 +4,12 @@
 #include "platform/gui/StandardControls.h"
 #include "toolkit/Markup.h"
 #include "toolkit/Palette.h"
-#include "toolkit/TextCtrl.h"
+#include "toolkit/ParentBackground.h"
 
-#include <QMouseEvent>
-#include <QPaintEvent>
 #include <algorithm>
 #include <optional>
+#include <QMouseEvent>
+#include <QPaintEvent>
 
 namespace {
 

@@ -1,14 +1,14 @@
 #include "transfer/Backup.h"
 
 #include "catalogue/Folders.h"
-#include "catalogue/MasterDataEntry.h"
-#include "catalogue/Person.h"
+#include "catalogue/MasterDataList.h"
+#include "catalogue/PersonList.h"
 #include "platform/MarkupText.h"
 #include "platform/Messages.h"
 #include "platform/StringUtil.h"
 #include "platform/WriteFault.h"
-#include "store/ByteOrder.h"
 #include "store/BlockStore.h"
+#include "store/ByteOrder.h"
 #include "texts/Texts.h"
 #include "transfer/TransferTexts.h"
 

@@ -6,8 +6,8 @@
 #include "platform/Messages.h"
 #include "platform/TextCodec.h"
 #include "store/BlockStore.h"
-#include "texts/Texts.h"
 #include "texts/TextFileReader.h"
+#include "texts/Texts.h"
 #include "transfer/Backup.h"
 
 #include <algorithm>

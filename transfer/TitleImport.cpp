@@ -2,6 +2,7 @@
 
 #include "catalogue/Film.h"
 #include "catalogue/MasterDataEntry.h"
+#include "catalogue/MasterDataList.h"
 #include "catalogue/Settings.h"
 #include "online/FilmDatabase.h"
 #include "online/Takeover.h"

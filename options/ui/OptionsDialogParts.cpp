@@ -1,7 +1,7 @@
 #include "options/ui/OptionsDialogParts.h"
 
 #include "platform/gui/StandardControls.h"
-#include "toolkit/ImageControls.h"
+#include "toolkit/ImageView.h"
 #include "toolkit/Palette.h"
 #include "toolkit/TemplateDialog.h"
 

@@ -1,16 +1,14 @@
 #include "options/ui/PasswordDialog.h"
 
 #include "catalogue/Settings.h"
-#include "options/YouthProtection.h"
 #include "options/ui/OptionsDialogParts.h"
 #include "options/ui/OptionsTexts.h"
-#include "platform/TextCodec.h"
+#include "options/YouthProtection.h"
 #include "platform/gui/StandardControls.h"
+#include "platform/TextCodec.h"
 #include "texts/Texts.h"
-#include "toolkit/ImageControls.h"
 #include "toolkit/MessageBoxDialog.h"
 #include "toolkit/Palette.h"
-#include "toolkit/SmallControls.h"
 
 #include <memory>
 #include <QLineEdit>

@@ -8,7 +8,7 @@
 #include "shell/Pages.h"
 #include "shell/ViewState.h"
 #include "texts/Texts.h"
-#include "toolkit/SmallControls.h"
+#include "toolkit/SpinButtons.h"
 
 namespace {
 

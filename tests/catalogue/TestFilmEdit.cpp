@@ -4,6 +4,7 @@
 #include "catalogue/FilmEdit.h"
 #include "catalogue/Folders.h"
 #include "catalogue/MasterDataEntry.h"
+#include "catalogue/MasterDataList.h"
 #include "catalogue/Settings.h"
 #include "store/BlockStore.h"
 #include "support/TempFolder.h"

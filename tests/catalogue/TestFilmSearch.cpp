@@ -1,5 +1,6 @@
 #include "catalogue/FilmSearch.h"
 #include "catalogue/Person.h"
+#include "catalogue/PersonList.h"
 #include "store/BlockStore.h"
 #include "support/TempFolder.h"
 

@@ -1,6 +1,7 @@
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/FilmStatistics.h"
 #include "catalogue/MasterDataEntry.h"
+#include "catalogue/MasterDataList.h"
 #include "platform/MarkupText.h"
 #include "store/BlockStore.h"
 #include "support/TempFolder.h"

@@ -1,6 +1,8 @@
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/MasterDataEntry.h"
+#include "catalogue/MasterDataList.h"
 #include "catalogue/Person.h"
+#include "catalogue/PersonList.h"
 #include "platform/Messages.h"
 #include "support/TempFolder.h"
 

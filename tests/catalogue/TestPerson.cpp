@@ -1,5 +1,6 @@
 #include "catalogue/MasterDataEntry.h"
 #include "catalogue/Person.h"
+#include "catalogue/PersonList.h"
 #include "platform/TextCodec.h"
 #include "support/TempFolder.h"
 

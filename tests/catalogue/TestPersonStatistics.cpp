@@ -1,6 +1,8 @@
 #include "catalogue/Film.h"
 #include "catalogue/MasterDataEntry.h"
+#include "catalogue/MasterDataList.h"
 #include "catalogue/Person.h"
+#include "catalogue/PersonList.h"
 #include "catalogue/PersonStatistics.h"
 
 #include <gtest/gtest.h>

@@ -3,18 +3,18 @@
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Film.h"
 #include "catalogue/Folders.h"
-#include "catalogue/MasterDataEntry.h"
-#include "catalogue/Person.h"
+#include "catalogue/MasterDataList.h"
+#include "catalogue/PersonList.h"
 #include "catalogue/Settings.h"
 #include "platform/gui/WindowMessage.h"
 #include "store/BlockStore.h"
+#include "support/OnModal.h"
 #include "support/TempFolder.h"
 #include "texts/Language.h"
 #include "texts/Texts.h"
 #include "toolkit/MessageBoxDialog.h"
-#include "toolkit/TemplateDialog.h"
 #include "toolkit/Palette.h"
-#include "support/OnModal.h"
+#include "toolkit/TemplateDialog.h"
 
 #include <deque>
 #include <functional>

@@ -2,13 +2,14 @@
 #include "catalogue/FilmEdit.h"
 #include "editing/FilmEditDialog.h"
 #include "editing/FilmEditing.h"
-#include "editing/GroupDialogs.h"
+#include "editing/MasterDataEntryDialog.h"
 #include "editing/PersonDialog.h"
 #include "EditingFixture.h"
 #include "platform/gui/StandardControls.h"
-#include "toolkit/ImageControls.h"
+#include "toolkit/CompletingComboBox.h"
+#include "toolkit/ImageComboBox.h"
+#include "toolkit/ImageView.h"
 #include "toolkit/MarkupList.h"
-#include "toolkit/SmallControls.h"
 
 #include <QImage>
 #include <QLineEdit>

@@ -1,10 +1,14 @@
-#include "editing/GroupDialogs.h"
+#include "editing/ChooseSymbolDialog.h"
+#include "editing/MasterDataDialog.h"
+#include "editing/MasterDataEntryDialog.h"
 #include "editing/PersonDialog.h"
 #include "EditingFixture.h"
 #include "texts/Language.h"
-#include "toolkit/ImageControls.h"
+#include "toolkit/CompletingComboBox.h"
+#include "toolkit/ControlNotify.h"
+#include "toolkit/ImageComboBox.h"
+#include "toolkit/ImageView.h"
 #include "toolkit/MarkupList.h"
-#include "toolkit/SmallControls.h"
 #include "toolkit/TabBar.h"
 
 #include <QLineEdit>

@@ -2,16 +2,16 @@
 #include "editing/FilmEditDialog.h"
 #include "editing/FilmEditing.h"
 #include "editing/NewFilmWizard.h"
-#include "options/YouthProtection.h"
 #include "editing/OnlineWorker.h"
 #include "editing/WizardTexts.h"
 #include "EditingFixture.h"
 #include "online/FilmDatabase.h"
 #include "online/FilmDbServer.h"
 #include "online/RawServer.h"
-#include "toolkit/ImageControls.h"
+#include "options/YouthProtection.h"
+#include "toolkit/ImageComboBox.h"
+#include "toolkit/ImageView.h"
 #include "toolkit/MarkupList.h"
-#include "toolkit/SmallControls.h"
 
 #include <chrono>
 #include <memory>

@@ -4,9 +4,9 @@
 #include "options/ui/PasswordDialog.h"
 #include "options/ui/YouthProtectionDialog.h"
 #include "optionsui/OptionsFixture.h"
-#include "platform/Profile.h"
 #include "platform/Date.h"
-#include "toolkit/SmallControls.h"
+#include "platform/Profile.h"
+#include "toolkit/CheckBox.h"
 
 #include <QComboBox>
 #include <QLineEdit>

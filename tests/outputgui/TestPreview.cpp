@@ -3,11 +3,12 @@
 #include "catalogue/Film.h"
 #include "catalogue/Folders.h"
 #include "catalogue/MasterDataEntry.h"
-#include "catalogue/Person.h"
+#include "catalogue/MasterDataList.h"
+#include "catalogue/PersonList.h"
 #include "output/CoverSheet.h"
-#include "output/gui/PrintPreviewPage.h"
 #include "output/gui/PagePreview.h"
 #include "output/gui/PrintOutput.h"
+#include "output/gui/PrintPreviewPage.h"
 #include "output/ListPrint.h"
 #include "output/PageDocument.h"
 #include "pages/FilmPage.h"
@@ -19,7 +20,7 @@
 #include "store/BlockStore.h"
 #include "support/TempFolder.h"
 #include "toolkit/MessageBoxDialog.h"
-#include "toolkit/SmallControls.h"
+#include "toolkit/SpinButtons.h"
 
 #include <gtest/gtest.h>
 #include <QDir>

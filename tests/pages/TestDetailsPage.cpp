@@ -11,11 +11,11 @@
 #include "platform/MarkupText.h"
 #include "shell/Commands.h"
 #include "texts/Texts.h"
-#include "toolkit/MessageBoxDialog.h"
 #include "toolkit/CardView.h"
-#include "toolkit/MarkupLabel.h"
-#include "toolkit/ImageControls.h"
 #include "toolkit/CoverList.h"
+#include "toolkit/LabelledImage.h"
+#include "toolkit/MarkupLabel.h"
+#include "toolkit/MessageBoxDialog.h"
 
 #include <algorithm>
 #include <QImage>

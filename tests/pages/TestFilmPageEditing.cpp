@@ -1,11 +1,11 @@
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Film.h"
 #include "catalogue/Folders.h"
-#include "catalogue/MasterDataEntry.h"
-#include "catalogue/Person.h"
+#include "catalogue/MasterDataList.h"
+#include "catalogue/PersonList.h"
 #include "catalogue/ui/StoreWrite.h"
 #include "editing/FilmEditDialog.h"
-#include "editing/GroupDialogs.h"
+#include "editing/MasterDataEntryDialog.h"
 #include "editing/NewFilmWizard.h"
 #include "pages/FilmPage.h"
 #include "pages/RegisterPages.h"
@@ -16,12 +16,12 @@
 #include "shell/MainWindow.h"
 #include "shell/ViewState.h"
 #include "store/BlockStore.h"
+#include "support/OnModal.h"
 #include "support/TempFolder.h"
 #include "texts/Texts.h"
 #include "toolkit/CoverList.h"
 #include "toolkit/MessageBoxDialog.h"
 #include "toolkit/Palette.h"
-#include "support/OnModal.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "shell/Commands.h"
 #include "shell/MenuBuilder.h"
 #include "shell/MenuResource.h"
+#include "shell/PopupMenu.h"
 #include "shell/Toolbar.h"
 #include "texts/Language.h"
 #include "texts/Texts.h"

@@ -4,8 +4,8 @@
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Film.h"
 #include "catalogue/Folders.h"
-#include "catalogue/MasterDataEntry.h"
-#include "catalogue/Person.h"
+#include "catalogue/MasterDataList.h"
+#include "catalogue/PersonList.h"
 #include "platform/Messages.h"
 #include "platform/WriteFault.h"
 #include "store/StoredEntity.h"
@@ -13,10 +13,9 @@
 #include "tool/StoreCheck.h"
 #include "transfer/Backup.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 
 namespace {

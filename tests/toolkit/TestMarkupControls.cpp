@@ -2,21 +2,20 @@
 #include "platform/gui/StandardControls.h"
 #include "toolkit/HelpBox.h"
 #include "toolkit/MarkupLabel.h"
-#include "toolkit/TemplateDialog.h"
 #include "toolkit/Palette.h"
-#include "toolkit/TextCtrl.h"
+#include "toolkit/ParentBackground.h"
+#include "toolkit/TemplateDialog.h"
 #include "toolkit/TextBar.h"
 
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
-
+#include <memory>
 #include <QApplication>
 #include <QDir>
 #include <QFontMetrics>
 #include <QPicture>
 #include <QTest>
-#include <cstdlib>
-#include <memory>
 
 namespace {
 

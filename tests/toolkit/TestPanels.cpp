@@ -1,11 +1,13 @@
 #include "platform/gui/StandardControls.h"
 #include "toolkit/ButtonBar.h"
+#include "toolkit/CollapsiblePanel.h"
+#include "toolkit/CollapsiblePanelList.h"
 #include "toolkit/ColumnBar.h"
 #include "toolkit/DialogBar.h"
 #include "toolkit/GroupFrame.h"
-#include "toolkit/GroupList.h"
 #include "toolkit/OptionPanel.h"
 #include "toolkit/Palette.h"
+#include "toolkit/SearchEdit.h"
 #include "toolkit/TabBar.h"
 
 #include <functional>

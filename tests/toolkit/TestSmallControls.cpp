@@ -1,9 +1,20 @@
 #include "platform/gui/StandardControls.h"
+#include "toolkit/BitmapItemDelegate.h"
 #include "toolkit/CardView.h"
-#include "toolkit/ImageControls.h"
+#include "toolkit/CheckBox.h"
+#include "toolkit/CompletingComboBox.h"
+#include "toolkit/ControlNotify.h"
+#include "toolkit/DropDownImageButton.h"
+#include "toolkit/ImageComboBox.h"
+#include "toolkit/ImageListBox.h"
+#include "toolkit/ImageView.h"
+#include "toolkit/LabelledImage.h"
 #include "toolkit/Palette.h"
-#include "toolkit/SmallControls.h"
-#include "toolkit/TextCtrl.h"
+#include "toolkit/ParentBackground.h"
+#include "toolkit/PushButton.h"
+#include "toolkit/SpinButtons.h"
+#include "toolkit/StripIcons.h"
+#include "toolkit/StripImageButton.h"
 
 #include <atomic>
 #include <functional>

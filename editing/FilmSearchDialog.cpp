@@ -1,12 +1,13 @@
-#include "editing/SearchDialogs.h"
+#include "editing/FilmSearchDialog.h"
 
 #include "catalogue/FilmEdit.h"
-#include "catalogue/Person.h"
+#include "catalogue/PersonList.h"
 #include "editing/DialogParts.h"
 #include "platform/gui/StandardControls.h"
 #include "texts/Texts.h"
+#include "toolkit/CheckBox.h"
+#include "toolkit/CompletingComboBox.h"
 #include "toolkit/MessageBoxDialog.h"
-#include "toolkit/SmallControls.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -138,45 +139,5 @@ void FilmSearchDialog::OnOK()
 bool SearchFilmsDialog(FilmSearch& search, QWidget* parent)
 {
     FilmSearchDialog dialog(search, ThePersonList(), parent);
-    return dialog.DoModal() == IDOK;
-}
-
-// --- person search --------------------------------------------------------------
-
-PersonSearchDialog::PersonSearchDialog(std::string& text, QWidget* parent)
-    : TemplateDialog(kTemplate, parent), m_text(text)
-{
-}
-
-void PersonSearchDialog::OnInitDialog()
-{
-    SetItemText(kText, m_text);
-    if (auto* edit = qobject_cast<QLineEdit*>(Item(kText))) {
-        connect(edit, &QLineEdit::textChanged, this, [this](const QString& typed) {
-            m_text = typed.toStdString();
-            UpdateOk();
-        });
-        edit->setFocus();
-        edit->selectAll();
-    }
-    UpdateOk();
-}
-
-void PersonSearchDialog::UpdateOk()
-{
-    if (QWidget* ok = Item(IDOK))
-        ok->setEnabled(!m_text.empty());
-}
-
-bool PersonSearchDialog::OnCommand(int id, unsigned code, QWidget* control)
-{
-    if (id == IDOK && m_text.empty())
-        return true;
-    return TemplateDialog::OnCommand(id, code, control);
-}
-
-bool SearchPersonsDialog(std::string& text, QWidget* parent)
-{
-    PersonSearchDialog dialog(text, parent);
     return dialog.DoModal() == IDOK;
 }

@@ -1,21 +1,10 @@
-#include "toolkit/TextCtrl.h"
+#include "toolkit/Label.h"
 
 #include "platform/gui/StandardControls.h"
 #include "toolkit/Markup.h"
-#include "toolkit/Palette.h"
+#include "toolkit/ParentBackground.h"
 
-#include <QFontMetrics>
-#include <QMouseEvent>
 #include <QPaintEvent>
-
-void PaintParentBackground(QWidget* control, QPainter& painter)
-{
-    QWidget* parent = control->parentWidget();
-    if (!parent)
-        return;
-    ParentBackgroundRequest request{&painter, QRect(control->pos(), control->size())};
-    SendMessage(parent, kMsgParentBackground, 0, reinterpret_cast<LPARAM>(&request));
-}
 
 void DrawLabel(DrawSurface& surface, const std::string& text, const QColor& textColour, unsigned alignment,
                bool rounded, int indent, const QRect& rect, const QColor& background, const FontDesc& fontIn)
@@ -63,35 +52,7 @@ void Label::paintEvent(QPaintEvent*)
     DrawSurface surface(painter);
     if (background == kTransparent)
         PaintParentBackground(this, painter);
-    const QColor colour = isEnabled() ? textColour : palette().color(QPalette::Disabled, QPalette::WindowText);
+    const QColor colour =
+        isEnabled() ? textColour : palette().color(QPalette::Disabled, QPalette::WindowText);
     DrawLabel(surface, WindowText(this), colour, alignment, false, 0, rect(), background, font);
-}
-
-TextBanner::TextBanner(QWidget* parent) : MessageWindow<QWidget>(parent) {}
-
-void TextBanner::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    DrawSurface surface(painter);
-    if (background == kTransparent)
-        PaintParentBackground(this, painter);
-    DrawLabel(surface, WindowText(this), textColour, alignment, rounded, indent, rect(), background, font);
-    if (rounded && borderColour.isValid())
-        surface.RoundRect(rect(), 10, borderColour);
-}
-
-void TextBanner::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        NotifyParent(this);
-}
-
-HorizontalRule::HorizontalRule(QWidget* parent) : MessageWindow<QWidget>(parent), lineColour(Palette().ruleColour) {}
-
-void HorizontalRule::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    DrawSurface surface(painter);
-    surface.FillRect(rect(), background);
-    surface.Line(0, height() / 2, width(), height() / 2, lineColour, penWidth);
 }
