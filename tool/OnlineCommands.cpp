@@ -78,17 +78,6 @@ int UseSource(const OnlineOptions& o)
     return source;
 }
 
-void PrepareStoreAndLists()
-{
-    EnsureFolders();
-    TheStore().SetPath(DataPath("flimo3.vdt"));
-    const CatalogueStartResult start = PrepareCatalogue();
-    if (start.readFailed)
-        throw ToolFailure{StoreUnreadMessage()};
-    if (start.firstStart && !start.defaultsCreated)
-        throw ToolFailure{"the built-in master data could not be stored in " + TheStore().GetPath()};
-}
-
 int SearchCommand(const OnlineOptions& o, std::ostream& out)
 {
     const int source = UseSource(o);
@@ -160,7 +149,7 @@ int AddCommand(const OnlineOptions& o, std::ostream& out)
         }
     }
 
-    PrepareStoreAndLists();
+    OpenCatalogue();
     const MasterDataList& groups = TheGroupList();
     const uint32_t owner = settings.OwnerId() ? settings.OwnerId() : groups.FirstOfKind(kKindOwner);
     const uint32_t location = settings.StorageLocationId() ? settings.StorageLocationId() : groups.FirstOfKind(kKindLocation);

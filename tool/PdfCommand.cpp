@@ -17,6 +17,7 @@
 #include "store/BlockStore.h"
 #include "texts/Texts.h"
 #include "tool/Arguments.h"
+#include "tool/ToolCommands.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -34,15 +35,6 @@ bool StoreExists()
 {
     struct stat st;
     return stat(TheStore().GetPath().c_str(), &st) == 0;
-}
-
-void LoadCatalogue()
-{
-    TheStore().SetPath(DataPath("flimo3.vdt"));
-    if (!StoreExists())
-        return;
-    if (!TheGroupList().LoadGroups() || !ThePersonList().LoadPersons())
-        throw ToolFailure{StoreUnreadMessage()};
 }
 
 Film FilmFromArgument(const std::string& text)
@@ -106,7 +98,7 @@ int RunPdfCommand(const std::vector<std::string>& args, size_t from, std::ostrea
     if (words.empty())
         throw ToolFailure{"pdf needs list, details or cover (try pdf --help)"};
     const std::string& what = words[0];
-    LoadCatalogue();
+    LoadLists();
     PageDocument& portrait = ThePortraitDocument();
     PageDocument& landscape = TheLandscapeDocument();
     if (what == "list") {

@@ -51,25 +51,6 @@ bool FileExists(const std::string& path)
     return stat(path.c_str(), &st) == 0;
 }
 
-// Points the store at the program folder's store file. With create, missing folders
-// are made as at a start of the program.
-void PrepareStore(bool create)
-{
-    if (create)
-        EnsureFolders();
-    TheStore().SetPath(DataPath("flimo3.vdt"));
-}
-
-// Points the store at the program folder and loads the master data and persons, as a
-// start of the program does, without writing anything.
-void LoadLists()
-{
-    PrepareStore(false);
-    if (!FileExists(TheStore().GetPath()))
-        return;
-    if (!TheGroupList().LoadGroups() || !ThePersonList().LoadPersons())
-        throw ToolFailure{StoreUnreadMessage()};
-}
 
 std::string GroupName(uint32_t id)
 {
@@ -83,7 +64,7 @@ int List(const std::vector<std::string>& args, size_t from, std::ostream& out)
     if (names)
         LoadLists();
     else
-        PrepareStore(false);
+        UseFolderStore(false);
     out << "id\tnumber\ttitle\tyear\trunningTime\tageRating\trating\t"
         << (names ? "medium\towner\tlocation\tgenres\tlanguages\tdirectors\tactors"
                   : "mediumId\townerId\tlocationId\tgenreIds\tlanguageIds\tpersonIds")
@@ -120,13 +101,8 @@ int Init(const std::vector<std::string>& args, size_t from, std::ostream& out)
     const Arguments options(args, from, {});
     for (const std::string& folder : EnsureFolders())
         out << "created folder\t" << folder << '\n';
-    PrepareStore(false);
-    const CatalogueStartResult result = PrepareCatalogue();
-    if (result.readFailed)
-        throw ToolFailure{StoreUnreadMessage()};
+    const CatalogueStartResult result = OpenCatalogue();
     if (result.firstStart) {
-        if (!result.defaultsCreated)
-            throw ToolFailure{"the built-in master data could not be stored in " + TheStore().GetPath()};
         out << "created store\t" << TheStore().GetPath() << '\n';
         out << "created groups\t" << result.groupCount << '\n';
     }
@@ -167,7 +143,7 @@ int AddPerson(const std::vector<std::string>& args, size_t from, std::ostream& o
         throw ToolFailure{"add-person needs --role 0 (director) or 1 (actor)"};
     person.role = o.GetInt("--role", 0, 1);
     person.favourite = o.Has("--favourite");
-    PrepareStore(true);
+    UseFolderStore(true);
     if (std::string error; !InsertPerson(person, &error))
         throw ChangeFailed("the person could not be stored", error);
     out << person.id << '\n';
@@ -258,7 +234,7 @@ uint32_t FilmIdArgument(const std::vector<std::string>& args, size_t from, const
 // Loads the film with that id from an existing store.
 Film FilmWithId(uint32_t id)
 {
-    PrepareStore(false);
+    UseFolderStore(false);
     Film film;
     if (!FileExists(TheStore().GetPath()) || !LoadFilm(id, film))
         throw ToolFailure{"no film with id " + std::to_string(id)};
@@ -272,7 +248,7 @@ int Add(const std::vector<std::string>& args, size_t from, std::ostream& out)
     if (o.Get("--title").empty())
         throw ToolFailure{"add needs --title"};
     ApplyFilmOptions(o, film);
-    PrepareStore(true);
+    UseFolderStore(true);
     if (std::string error; !StoreFilm(film, &error))
         throw ChangeFailed("the film could not be stored", error);
     out << film.id << '\n';
@@ -307,12 +283,7 @@ int Generate(const std::vector<std::string>& args, size_t from, std::ostream& ou
         throw ToolFailure{"generate needs --count N"};
     const int count = o.GetInt("--count", 1, 1000000);
     const auto seed = static_cast<uint32_t>(o.Has("--seed") ? o.GetInt("--seed", 0, INT_MAX) : 1);
-    PrepareStore(true);
-    const CatalogueStartResult start = PrepareCatalogue();
-    if (start.readFailed)
-        throw ToolFailure{StoreUnreadMessage()};
-    if (start.firstStart && !start.defaultsCreated)
-        throw ToolFailure{"the built-in master data could not be stored in " + TheStore().GetPath()};
+    OpenCatalogue();
     std::string error;
     const int stored = GenerateFilms(count, seed, error);
     if (stored < count)
@@ -324,7 +295,7 @@ int Generate(const std::vector<std::string>& args, size_t from, std::ostream& ou
 int Check(const std::vector<std::string>& args, size_t from, std::ostream& out)
 {
     const Arguments options(args, from, {});
-    PrepareStore(false);
+    UseFolderStore(false);
     const std::string path = TheStore().GetPath();
     StoreCheckResult result;
     if (FileExists(path)) {
@@ -479,6 +450,33 @@ void EnterFolder(const std::string& folder)
 }
 
 } // namespace
+
+void UseFolderStore(bool create)
+{
+    if (create)
+        EnsureFolders();
+    TheStore().SetPath(DataPath("flimo3.vdt"));
+}
+
+void LoadLists()
+{
+    UseFolderStore(false);
+    if (!FileExists(TheStore().GetPath()))
+        return;
+    if (!TheGroupList().LoadGroups() || !ThePersonList().LoadPersons())
+        throw ToolFailure{StoreUnreadMessage()};
+}
+
+CatalogueStartResult OpenCatalogue()
+{
+    UseFolderStore(true);
+    const CatalogueStartResult start = PrepareCatalogue();
+    if (start.readFailed)
+        throw ToolFailure{StoreUnreadMessage()};
+    if (start.firstStart && !start.defaultsCreated)
+        throw ToolFailure{"the built-in master data could not be stored in " + TheStore().GetPath()};
+    return start;
+}
 
 std::string ToolVersionLine()
 {

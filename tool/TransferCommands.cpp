@@ -35,17 +35,6 @@ std::string OneFile(const Arguments& a, const std::string& command)
     return a.WordList()[0];
 }
 
-void PrepareCatalogueOrFail()
-{
-    EnsureFolders();
-    TheStore().SetPath(DataPath("flimo3.vdt"));
-    const CatalogueStartResult start = PrepareCatalogue();
-    if (start.readFailed)
-        throw ToolFailure{StoreUnreadMessage()};
-    if (start.firstStart && !start.defaultsCreated)
-        throw ToolFailure{"the built-in master data could not be stored in " + TheStore().GetPath()};
-}
-
 const char* FolderName(uint32_t folder)
 {
     return folder == kFolderCovers ? "bilder" : "daten";
@@ -54,7 +43,7 @@ const char* FolderName(uint32_t folder)
 int Backup(const Arguments& a, std::ostream& out)
 {
     const std::string path = OneFile(a, "backup");
-    TheStore().SetPath(DataPath("flimo3.vdt"));
+    UseFolderStore(false);
     const std::vector<std::string> list = BuildBackupList();
     std::vector<std::string> skipped;
     Failure error;
@@ -78,7 +67,7 @@ int Restore(const Arguments& a, std::ostream& out)
     struct stat st;
     if (::stat(path.c_str(), &st) != 0)
         throw ToolFailure{"no such archive: " + path};
-    TheStore().SetPath(DataPath("flimo3.vdt"));
+    UseFolderStore(false);
     std::vector<ArchiveEntry> entries;
     std::string detail;
     // The catalogue is read again after the restore, which needs its folders; a refused
@@ -158,7 +147,7 @@ int Import(const Arguments& a, std::ostream& out)
     if (ReadImportTitles(path, head.separator, column, titles) != ImportFileProblem::None)
         throw ToolFailure{"cannot read " + path};
 
-    PrepareCatalogueOrFail();
+    OpenCatalogue();
     const std::vector<std::string> original = titles;
     bool complete = false;
     std::vector<std::string> known = ClearKnownTitles(titles, &complete);
@@ -203,8 +192,7 @@ int Transfer(const Arguments& a, std::ostream& out)
         throw ToolFailure{"no previous version in " + folder + " (daten/film.dat is missing)"};
     SetOldVersionFolder(folder);
 
-    EnsureFolders();
-    TheStore().SetPath(DataPath("flimo3.vdt"));
+    UseFolderStore(true);
     {
         bool hasFilms = false;
         if (!HasStoredFilms(hasFilms))
