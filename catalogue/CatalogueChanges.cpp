@@ -299,7 +299,8 @@ bool LoadFilm(uint32_t filmId, Film& film, std::string* error)
     StoreErrorCapture capture;
     if (film.Load(filmId))
         return true;
-    if (DeletedElsewhere(capture, filmId))
+    // An id that is gone, or that names another kind of entry (a person), is no film.
+    if (DeletedElsewhere(capture, filmId) || (capture.Text().empty() && TheStore().typeMismatch))
         error->clear();
     else
         Failed(capture, true, error);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <string_view>
 
 namespace {
 
@@ -66,8 +67,12 @@ std::string MarkupToPlainLine(const std::string& markup)
             const size_t end = markup.find('>', i);
             if (end != std::string::npos) {
                 const std::string tag = markup.substr(i + 1, end - i - 1);
-                // A heading or line break separates words; other tags only change the look.
-                if (tag == "br" || tag == "/h1" || tag == "/h2" || tag == "/h3" || tag == "/p")
+                // A heading ends with a colon, so that it does not run into the text after
+                // it; a line break separates words; other tags only change the look.
+                const bool heading = tag == "/h1" || tag == "/h2" || tag == "/h3";
+                if (heading && !lastSpace && std::string_view(".:!?").find(out.back()) == std::string_view::npos)
+                    out += ':';
+                if (heading || tag == "br" || tag == "/p")
                     addSpace();
                 i = end;
                 continue;

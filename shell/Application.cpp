@@ -66,7 +66,6 @@ int RunFlimo3(int argc, char** argv)
     SetLanguageAvailable(kDutch, false);
     SetLanguageAvailable(kFrench, true);
     SetLanguageAvailable(kEnglish, false);
-    SetDateFormatHook(SetDateFormat);
     std::string languageError;
     LoadLanguage(kLanguageFileName, ProgramFolder(), {}, &languageError);
     // A later version finds this installation through the profile value "Path".

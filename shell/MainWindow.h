@@ -41,7 +41,7 @@ public:
     // overdue loans again.
     std::function<void()> loansChanged;
     // Enters and stores one new film (the wizard); false when the user closed it. Set by
-    // the editing dialogs; the main window repeats it while no page takes 32775. A hook, not
+    // the pages at start-up; the main window repeats it while no page takes 32775. A hook, not
     // a call, so that tests can stand in for the modal wizard.
     static std::function<bool(QWidget* parent, uint32_t& filmId)> newFilm;
 

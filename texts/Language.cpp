@@ -1,5 +1,7 @@
 #include "texts/Language.h"
 
+#include "platform/Date.h"
+
 #include "platform/Messages.h"
 #include "platform/Profile.h"
 #include "platform/StringUtil.h"
@@ -18,8 +20,6 @@
 namespace {
 
 std::atomic<int> g_currentLanguage{kGerman};
-int g_dateFormat = 0;
-std::function<void(int)> g_dateFormatHook;
 
 const std::string& EmptyText()
 {
@@ -323,21 +323,11 @@ LocaleProposal DetectSystemLocale()
     return DetectLocale(pattern, code);
 }
 
-int LanguageDateFormat()
-{
-    return g_dateFormat;
-}
-
-void SetDateFormatHook(std::function<void(int)> hook)
-{
-    g_dateFormatHook = std::move(hook);
-}
-
 bool LoadLanguage(const std::string& fileName, const std::string& programFolder, const LocaleSource& detect,
                   std::string* error)
 {
     const int oldLanguage = CurrentLanguage();
-    const int oldDateFormat = g_dateFormat;
+    const int oldDateFormat = GetDateFormat();
 
     std::optional<LocaleProposal> proposal;
     auto proposed = [&]() -> const LocaleProposal& {
@@ -365,9 +355,7 @@ bool LoadLanguage(const std::string& fileName, const std::string& programFolder,
     }
     if (dateFormat > 5)
         dateFormat = 0;
-    g_dateFormat = dateFormat;
-    if (g_dateFormatHook)
-        g_dateFormatHook(dateFormat);
+    SetDateFormat(dateFormat);
 
     return CurrentLanguage() != oldLanguage || dateFormat != oldDateFormat;
 }

@@ -111,12 +111,6 @@ LocaleProposal DetectLocale(std::string_view shortDatePattern, std::string_view 
 // The same from the user's system locale.
 LocaleProposal DetectSystemLocale();
 
-// The date format chosen by the last LoadLanguage (0 before). LoadLanguage also hands it
-// to the date-format hook, which start-up points at the date module's SetDateFormat (this
-// module sits below the date module and cannot call it itself).
-int LanguageDateFormat();
-void SetDateFormatHook(std::function<void(int)> hook);
-
 using LocaleSource = std::function<LocaleProposal()>;
 
 // Sets up the interface language and the date format from the profile values "Language"
@@ -126,7 +120,7 @@ using LocaleSource = std::function<LocaleProposal()>;
 //     (LoadLanguageFile; on failure the language becomes German and error gets why). A language 0..6
 //     becomes the current language; a larger value leaves it unchanged.
 //  3. Date format from the profile; below 0 the detected one, stored. Values outside
-//     0..5 count as 0. It is kept (LanguageDateFormat) and handed to the hook.
+//     0..5 count as 0. It becomes the date format of the program (SetDateFormat).
 // detect gives the system's proposal (DetectSystemLocale when empty) and is asked only
 // when a profile value is missing. True when the language or the date format changed.
 bool LoadLanguage(const std::string& fileName, const std::string& programFolder, const LocaleSource& detect = {},

@@ -44,9 +44,12 @@ Film FilmFromArgument(const std::string& text)
     if (text.empty() || *end != 0 || id == 0 || id > 0xFFFFFFFFul)
         throw ToolFailure{"not a film id: " + text};
     Film film;
-    if (!StoreExists() || !LoadFilm(static_cast<uint32_t>(id), film))
-        throw ToolFailure{"no film with the id " + text};
-    return film;
+    std::string error;
+    if (StoreExists() && LoadFilm(static_cast<uint32_t>(id), film, &error))
+        return film;
+    if (!error.empty())
+        throw ChangeFailed("the film " + text + " could not be read", error);
+    throw ToolFailure{"no film with the id " + text};
 }
 
 // Every film in the film page's default list layout, sorted by title as the page sorts.

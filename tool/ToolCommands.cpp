@@ -236,9 +236,13 @@ Film FilmWithId(uint32_t id)
 {
     UseFolderStore(false);
     Film film;
-    if (!FileExists(TheStore().GetPath()) || !LoadFilm(id, film))
-        throw ToolFailure{"no film with id " + std::to_string(id)};
-    return film;
+    std::string error;
+    if (FileExists(TheStore().GetPath()) && LoadFilm(id, film, &error))
+        return film;
+    // A film that is stored but cannot be read is not "no film".
+    if (!error.empty())
+        throw ChangeFailed("the film " + std::to_string(id) + " could not be read", error);
+    throw ToolFailure{"no film with id " + std::to_string(id)};
 }
 
 int Add(const std::vector<std::string>& args, size_t from, std::ostream& out)

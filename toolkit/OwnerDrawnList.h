@@ -46,7 +46,8 @@ struct ListItem
     std::string onlyCell;
 };
 
-// Menus of the lists: loaded by resource number, and optionally updated by the frame.
+// Menus of the lists: loaded by resource number, and optionally updated by the frame. Hooks
+// because the menu resources and the command states belong to the shell, above the toolkit.
 struct ListMenuHooks
 {
     std::function<std::vector<MenuItem>(int menuId)> load;

@@ -88,7 +88,7 @@ struct ToolkitPalette
     QImage stars;          // 16 px: star, no rating
     QImage arrows;         // 10 px: closed, closed upwards, open
     // The command pictures, 24 px, and the image of a command in them (-1: none); the
-    // shell sets both at start-up.
+    // shell sets both at start-up: the command table is the shell's, above the toolkit.
     QImage commandStrip24;
     std::function<int(int command)> commandImage;
 };

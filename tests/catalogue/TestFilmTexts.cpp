@@ -454,7 +454,11 @@ TEST(MarkupEscape, RoundTrip)
     }
     // A message printed as a plain line (tools, no window) shows the data as written.
     EXPECT_EQ(MarkupToPlainLine("<h1>Dateifehler</h1><br>" + EscapeMarkup("/tmp/<b>/x")),
-              "Dateifehler /tmp/<b>/x");
+              "Dateifehler: /tmp/<b>/x");
+    // A heading does not run into the text after it.
+    EXPECT_EQ(MarkupToPlainLine("<h1>Der Eintrag ist zu lang</h1><br><br>Der Eintrag kann nicht gespeichert werden."),
+              "Der Eintrag ist zu lang: Der Eintrag kann nicht gespeichert werden.");
+    EXPECT_EQ(MarkupToPlainLine("<h1>Fertig!</h1>Weiter"), "Fertig! Weiter");
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "platform/Date.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
 #include "support/TempFolder.h"
@@ -25,7 +26,7 @@ protected:
     {
         SetCurrentLanguage(kGerman);
         TheLanguageTable().Clear();
-        SetDateFormatHook({});
+        SetDateFormat(0);
         SetMessageSink({});
     }
     TempFolder folder;
@@ -221,7 +222,6 @@ protected:
         if (const char* old = getenv("XDG_CONFIG_HOME"))
             oldConfigHome = old;
         setenv("XDG_CONFIG_HOME", profile.path().toLocal8Bit().constData(), 1);
-        SetDateFormatHook([this](int format) { hookFormats.push_back(format); });
         SetMessageSink([this](const std::string& markup, unsigned) {
             messages.push_back(markup);
             return IDOK;
@@ -244,8 +244,7 @@ protected:
         SetProfile(language, dateFormat);
         LoadLanguage(kLanguageFileName, folder.path(), NoDetection());
         ASSERT_EQ(CurrentLanguage(), language);
-        ASSERT_EQ(LanguageDateFormat(), dateFormat);
-        hookFormats.clear();
+        ASSERT_EQ(GetDateFormat(), dateFormat);
         messages.clear();
     }
     static void SetProfile(int language, int dateFormat)
@@ -271,7 +270,6 @@ protected:
 
     QTemporaryDir profile;
     std::optional<std::string> oldConfigHome;
-    std::vector<int> hookFormats;
     std::vector<std::string> messages;
     int detections = 0;
 };
@@ -288,8 +286,8 @@ TEST_F(LoadLanguageTest, FirstStartStoresTheDetectedValues)
     EXPECT_EQ(Profile(kProfileDateFormat), 3);
     EXPECT_EQ(CurrentLanguage(), kItalian);
     EXPECT_EQ(LanguageCode(), "it");
-    EXPECT_EQ(LanguageDateFormat(), 3);
-    EXPECT_EQ(hookFormats, std::vector<int>{3});
+    EXPECT_EQ(GetDateFormat(), 3);
+    EXPECT_EQ(GetDateFormat(), 3);
     EXPECT_TRUE(messages.empty());
     // The file is loaded; a text without an Italian piece stays German.
     EXPECT_EQ(LoadText(4113), "Azione");
@@ -310,7 +308,7 @@ TEST_F(LoadLanguageTest, OnlyTheMissingValueIsDetected)
 
     EXPECT_TRUE(LoadLanguage(kLanguageFileName, folder.path(), Detects({kDutch, 2})));
     EXPECT_EQ(CurrentLanguage(), kFrench);
-    EXPECT_EQ(LanguageDateFormat(), 2);
+    EXPECT_EQ(GetDateFormat(), 2);
     EXPECT_EQ(Profile(kProfileLanguage), kFrench);
     EXPECT_EQ(Profile(kProfileDateFormat), 2);
     EXPECT_EQ(LoadText(4112), "Aventure");
@@ -336,7 +334,7 @@ TEST_F(LoadLanguageTest, ReportsWhatChanged)
         SetProfile(c.language, c.format);
         EXPECT_EQ(LoadLanguage(kLanguageFileName, folder.path(), NoDetection()), c.changed);
         EXPECT_EQ(CurrentLanguage(), c.language);
-        EXPECT_EQ(hookFormats, std::vector<int>{c.format});
+        EXPECT_EQ(GetDateFormat(), c.format);
     }
     EXPECT_EQ(detections, 0);
 }
@@ -371,8 +369,8 @@ TEST_F(LoadLanguageTest, DateFormatOutside0To5CountsAs0)
     StartFrom(kGerman, 3);
     SetProfile(kGerman, 6);
     EXPECT_TRUE(LoadLanguage(kLanguageFileName, folder.path(), NoDetection()));
-    EXPECT_EQ(LanguageDateFormat(), 0);
-    EXPECT_EQ(hookFormats, std::vector<int>{0});
+    EXPECT_EQ(GetDateFormat(), 0);
+    EXPECT_EQ(GetDateFormat(), 0);
 }
 
 TEST_F(LoadLanguageTest, MissingFileFallsBackToGerman)

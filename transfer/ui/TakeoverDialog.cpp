@@ -1,5 +1,6 @@
 #include "transfer/ui/TakeoverDialog.h"
 
+#include "catalogue/CatalogueChanges.h"
 #include "catalogue/Film.h"
 #include "catalogue/Folders.h"
 #include "platform/MarkupText.h"
@@ -100,12 +101,10 @@ void TakeoverDialog::OnStart()
             OnSearch();
         return;
     }
-    Film film;
-    const bool hasFilms = film.FindNext();
-    film.EndIteration();
+    bool hasFilms = false;
     // A store held elsewhere would look empty, and the question before replacing its films
     // would not be asked.
-    if (film.IterationFailed()) {
+    if (!HasStoredFilms(hasFilms)) {
         ShowFileError(TheStore().GetPath(), LoadText(kTextCatalogueBusy));
         return;
     }
