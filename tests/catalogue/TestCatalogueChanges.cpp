@@ -152,6 +152,11 @@ TEST_F(CatalogueChangesTest, AnEntryHeldElsewhereIsReportedNotTakenForDeleted)
          }},
         {"delete person", [&](std::string* e) { return DeletePersons({person}, nullptr, e); }},
         {"delete master-data entry", [&](std::string* e) { return DeleteGroupEntry(entry, e); }},
+        // A film that is stored but held is not reported as missing.
+        {"read film", [&](std::string* e) {
+             Film read;
+             return LoadFilm(film.id, read, e);
+         }},
         // The walk for the films that name an id cannot read the store.
         {"ids out of films", [&](std::string* e) { return RemoveIdsFromFilms({person}, 0, e); }},
     };
