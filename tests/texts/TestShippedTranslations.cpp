@@ -1,6 +1,8 @@
 #include "texts/Language.h"
 #include "texts/Texts.h"
 
+#include "support/CaptionWords.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -179,21 +181,6 @@ std::vector<std::string> QuotedTexts(const std::filesystem::path& file)
         texts.push_back(text);
     }
     return texts;
-}
-
-// Whether a caption shows words: letters outside its markup tags.
-bool HasWords(std::string_view caption)
-{
-    bool inTag = false;
-    for (const char c : caption) {
-        if (c == '<')
-            inTag = true;
-        else if (c == '>')
-            inTag = false;
-        else if (!inTag && std::isalpha(static_cast<unsigned char>(c)))
-            return true;
-    }
-    return false;
 }
 
 struct ShownText

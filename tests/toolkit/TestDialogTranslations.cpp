@@ -1,6 +1,8 @@
 #include "platform/gui/DialogTemplate.h"
 #include "texts/Language.h"
 
+#include "support/CaptionWords.h"
+
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -10,21 +12,6 @@
 #include <vector>
 
 namespace {
-
-// Whether a caption has anything to translate: letters outside its markup tags.
-bool HasWords(const std::string& caption)
-{
-    bool inTag = false;
-    for (const char c : caption) {
-        if (c == '<')
-            inTag = true;
-        else if (c == '>')
-            inTag = false;
-        else if (!inTag && std::isalpha(static_cast<unsigned char>(c)))
-            return true;
-    }
-    return false;
-}
 
 // Dialogs that only the toolkit's own tests and screenshots open; users never see them.
 bool IsToolkitFixture(int id)
