@@ -1,6 +1,7 @@
 #include "online/HttpClient.h"
 
 #include "platform/StringUtil.h"
+#include "platform/TemporaryNames.h"
 
 #include <cstdio>
 #include <curl/curl.h>
@@ -175,7 +176,8 @@ bool HttpGetText(const std::string& host, const std::string& path, std::string& 
 bool HttpDownloadFile(const std::string& host, const std::string& path, const std::string& filePath,
                       const HttpProgress& progress, long progressValue, const std::atomic<int>* cancel)
 {
-    std::string temp = FolderOf(filePath) + ".download-XXXXXX";
+    // The owner in the name lets a later start remove the file when this process died.
+    std::string temp = FolderOf(filePath) + ".download-" + TemporaryOwnerTag() + "-XXXXXX";
     const int fd = mkstemp(temp.data());
     if (fd < 0)
         return false;

@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 
 #include "platform/StringUtil.h"
+#include "platform/TemporaryNames.h"
 #include "platform/TextCodec.h"
 
 #include <cerrno>
@@ -284,7 +285,8 @@ std::string FolderOf(const std::string& file)
 bool ReplaceFile(const std::string& file, const std::string& content, mode_t mode)
 {
     const std::string name = file.substr(FolderOf(file).size());
-    std::string tempName = FolderOf(file) + "." + name + ".XXXXXX";
+    // The owner in the name lets a later start remove the file when this process died.
+    std::string tempName = FolderOf(file) + "." + name + "." + TemporaryOwnerTag() + "-XXXXXX";
     const int fd = mkostemp(tempName.data(), O_CLOEXEC);
     if (fd < 0)
         return false;

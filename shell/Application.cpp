@@ -20,6 +20,7 @@
 #include "texts/Texts.h"
 #include "toolkit/OwnerDrawnList.h"
 #include "toolkit/MessageBoxDialog.h"
+#include "transfer/RestoreRecovery.h"
 #include "toolkit/TemplateDialog.h"
 #include "toolkit/Palette.h"
 
@@ -82,6 +83,10 @@ int RunFlimo3(int argc, char** argv)
     ListMenus().load = [](int menuId) { return LoadMenuResource(menuId); };
 
     EnsureFolders();
+    // A restore cut off by a crash is finished or undone before the store is opened.
+    const RestoreRecovery recovery = RecoverProgramFolder();
+    if (!recovery.report.message.empty())
+        ShowMessage(recovery.report.message, recovery.report.icon);
     TheStore().SetPath(DataPath("flimo3.vdt"));
     Settings settings;
     const int colourSet = settings.ColorSet();

@@ -1,9 +1,11 @@
 #include "store/BlockStore.h"
 
 #include "platform/Messages.h"
+#include "store/RestoreMarks.h"
 #include "texts/Texts.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,6 +60,12 @@ bool BlockStore::Open()
         if (m_file.IsOpen())
             InvalidateMap();
         m_headerHeld = false;
+        // A store set aside by an unfinished restore is never replaced by a new empty one.
+        struct stat st;
+        if (::stat(m_path.c_str(), &st) != 0 && errno == ENOENT && RestoreLeftBehind(m_path)) {
+            ReportStoreError(FileErrorText(m_path, "an unfinished restore of a backup set this file aside"));
+            return false;
+        }
         if (!m_file.Open(m_path)) {
             ReportStoreError(FileErrorText(m_path));
             return false;

@@ -18,6 +18,7 @@
 #include "tool/PdfCommand.h"
 #include "tool/StoreCheck.h"
 #include "tool/TransferCommands.h"
+#include "transfer/RestoreRecovery.h"
 
 #include <cerrno>
 #include <climits>
@@ -520,6 +521,10 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         if (i + 1 < args.size() && IsHelpOption(args[i + 1]))
             throw HelpRequest{};
         UseLanguage(language, err);
+        // A restore cut off by a crash is finished or undone before anything reads the store.
+        const RestoreRecovery recovery = RecoverProgramFolder();
+        if (!recovery.report.line.empty())
+            err << "flimo3-tool: " << recovery.report.line << std::endl;
         // A store failure that no change function reported becomes the one line this tool
         // prints on failure.
         StoreErrorCapture storeErrors(StoreErrorCapture::Takes::Unreported);

@@ -57,7 +57,9 @@ int Backup(const Arguments& a, std::ostream& out)
     for (const ArchiveEntry& e : entries)
         out << EscapeField(e.name) << '\t' << FolderName(e.folder) << '\t' << e.length << '\n';
     for (const std::string& s : skipped)
-        out << EscapeField(s) << "\t-\tskipped: name longer than 79 bytes\n";
+        out << EscapeField(s) << "\t-\tskipped: "
+            << (SkippedAsLink(s) ? "symbolic link to a file outside the program folder" : "name longer than 79 bytes")
+            << '\n';
     return kOk;
 }
 

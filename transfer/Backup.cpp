@@ -6,10 +6,12 @@
 #include "platform/MarkupText.h"
 #include "platform/Messages.h"
 #include "platform/StringUtil.h"
+#include "platform/TemporaryNames.h"
 #include "platform/WriteFault.h"
 #include "store/BlockStore.h"
 #include "store/ByteOrder.h"
 #include "texts/Texts.h"
+#include "transfer/RestoreRecovery.h"
 #include "transfer/TransferTexts.h"
 
 #include <cerrno>
@@ -150,9 +152,8 @@ std::vector<std::string> BuildBackupList()
         return list;
     while (const dirent* e = ::readdir(dir)) {
         const std::string name = e->d_name;
-        // Left-overs of a restore that was cut off are no covers.
-        if (name == "." || name == ".." || EqualsNoCaseAscii(name, "thumbs.db") ||
-            name.rfind(kTemporaryPrefix, 0) == 0)
+        // Temporary files of restores, downloads and saves are no covers.
+        if (name == "." || name == ".." || EqualsNoCaseAscii(name, "thumbs.db") || IsTemporaryFileName(name))
             continue;
         struct stat st;
         if (::stat((folder + name).c_str(), &st) != 0 || S_ISDIR(st.st_mode))
@@ -196,6 +197,28 @@ bool IsPlainFileName(const std::string& name)
     return true;
 }
 
+bool IsLinkOutsideProgramFolder(const std::string& path)
+{
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return false;
+    char* real = ::realpath(path.c_str(), nullptr);
+    char* folder = ::realpath(ProgramFolder().c_str(), nullptr);
+    // A link that leads nowhere brings in nothing; it goes in empty as a missing file does.
+    const bool outside = real && folder && std::string(real).rfind(std::string(folder) + "/", 0) != 0;
+    std::free(real);
+    std::free(folder);
+    return outside;
+}
+
+bool SkippedAsLink(const std::string& entry)
+{
+    uint32_t folder = kFolderData;
+    std::string name;
+    SplitBackupEntry(entry, folder, name);
+    return name.size() <= kArchiveMaxName && IsLinkOutsideProgramFolder(FolderPath(folder, name));
+}
+
 namespace {
 
 // WriteArchive without messages: false with a reason.
@@ -211,8 +234,10 @@ bool WriteArchiveFile(const std::vector<std::string>& list, const std::string& p
     for (const std::string& entry : list) {
         Item item;
         SplitBackupEntry(entry, item.folder, item.name);
-        // A longer name would come back cut off, under a name no film refers to.
-        if (item.name.size() > kArchiveMaxName || item.name.empty()) {
+        // A longer name would come back cut off, under a name no film refers to. A link to
+        // a file outside the program folder would bring in a file that is not the catalogue's.
+        if (item.name.size() > kArchiveMaxName || item.name.empty() ||
+            IsLinkOutsideProgramFolder(FolderPath(item.folder, item.name))) {
             if (skipped)
                 skipped->push_back(entry);
             continue;
@@ -313,7 +338,7 @@ bool WriteArchiveReplacing(const std::vector<std::string>& list, const std::stri
     std::string temporary;
     for (int attempt = 0; attempt < 100 && temporary.empty(); ++attempt) {
         temporary =
-            folder + "." + base + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+            folder + "." + base + ".part-" + TemporaryOwnerTag() + "-" + std::to_string(attempt);
         Fd claim(OpenFile(temporary, O_WRONLY | O_CREAT | O_EXCL));
         if (claim.Valid())
             break;
@@ -441,12 +466,22 @@ bool EnsureFolder(const std::string& folder)
     return ::mkdir(folder.c_str(), 0777) == 0;
 }
 
-// Creates a new file of a name of its own in folder (permissions as any new file gets).
+// Flushes a folder's entries (renames, new and removed names) to the disk.
+void SyncFolder(const std::string& folder)
+{
+    Fd dir(OpenFile(folder, O_RDONLY | O_DIRECTORY));
+    if (dir.Valid())
+        ::fsync(dir.Get());
+}
+
+// Creates a new file of a name of its own in folder (permissions as any new file gets). The
+// name carries this computer and process, so that a later start can tell whether its
+// owner still runs.
 int CreateTemporary(const std::string& folder, std::string& path)
 {
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        path = folder + kTemporaryPrefix + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+        path = folder + kTemporaryPrefix + TemporaryOwnerTag() + "-" + std::to_string(++counter);
         const int fd = OpenFile(path, O_WRONLY | O_CREAT | O_EXCL);
         if (fd >= 0 || errno != EEXIST) {
             if (fd < 0)
@@ -459,14 +494,50 @@ int CreateTemporary(const std::string& folder, std::string& path)
     return -1;
 }
 
-// Writes every entry to a temporary file in its target folder, then renames them all.
+// The test switch: the step after which a restore stops as if killed (0: none), and the
+// steps of the current restore.
+int g_stopAfterStep = 0;
+int g_stepsTaken = 0;
+
+// Counts a step; true when the restore must stop here.
+bool StopHere()
+{
+    ++g_stepsTaken;
+    return g_stopAfterStep > 0 && g_stepsTaken >= g_stopAfterStep;
+}
+
+std::string NameIn(const std::string& path)
+{
+    return path.substr(path.find_last_of('/') + 1);
+}
+
+// Writes every entry to a temporary file in its target folder, then the journal, then
+// replaces the old files. Each old file first gets a second name (its aside name), so that
+// a failure part-way can put everything back and a start after a kill can finish or undo
+// the restore from the journal.
 bool RestoreEntries(const std::string& path, const std::vector<ArchiveEntry>& entries, std::string& reason)
 {
+    g_stepsTaken = 0;
+    const std::string stopped = "the restore was stopped by the test switch";
     Fd in(OpenFile(path, O_RDONLY));
     if (!in.Valid()) {
         reason = path + ": " + SystemErrorText();
         return false;
     }
+    for (uint32_t folder : {kFolderData, kFolderCovers})
+        if (!EnsureFolder(FolderPath(folder, ""))) {
+            reason = FolderPath(folder, "") + ": " + SystemErrorText();
+            return false;
+        }
+    RestoreJournal journal;
+    if (!journal.Claim(reason))
+        return false;
+    auto giveUp = [&journal](const std::vector<std::string>& temporaries) {
+        RemoveTemporaries(temporaries);
+        std::string ignored;
+        journal.Remove(ignored);
+        return false;
+    };
     std::vector<std::string> temporaries(entries.size());
     std::vector<char> buffer(kCopyPiece);
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -474,23 +545,21 @@ bool RestoreEntries(const std::string& path, const std::vector<ArchiveEntry>& en
         if (e.length == 0)
             continue;
         const std::string target = FolderPath(e.folder, e.name);
-        const std::string folder = FolderPath(e.folder, "");
-        if (!EnsureFolder(folder)) {
-            reason = folder + ": " + SystemErrorText();
-            RemoveTemporaries(temporaries);
-            return false;
-        }
-        Fd out(CreateTemporary(folder, temporaries[i]));
+        Fd out(CreateTemporary(FolderPath(e.folder, ""), temporaries[i]));
         if (!out.Valid()) {
             reason = target + ": " + SystemErrorText();
-            RemoveTemporaries(temporaries);
-            return false;
+            return giveUp(temporaries);
         }
+        if (!journal.Note(e.folder, NameIn(temporaries[i]), reason))
+            return giveUp(temporaries);
         const bool ok = ::lseek(in.Get(), e.offset, SEEK_SET) == e.offset &&
                         CopyBytes(in.Get(), out.Get(), e.length, buffer);
         if (!ok || !out.Reset()) {
             reason = target + ": " + ErrnoText();
-            RemoveTemporaries(temporaries);
+            return giveUp(temporaries);
+        }
+        if (StopHere()) {
+            reason = stopped;
             return false;
         }
     }
@@ -500,61 +569,102 @@ bool RestoreEntries(const std::string& path, const std::vector<ArchiveEntry>& en
         Fd dir(OpenFile(FolderPath(folder, ""), O_RDONLY | O_DIRECTORY));
         if (dir.Valid() && ::syncfs(dir.Get()) != 0) {
             reason = FolderPath(folder, "") + ": " + SystemErrorText();
-            RemoveTemporaries(temporaries);
-            return false;
+            return giveUp(temporaries);
         }
     }
-    // Every file is complete; now they take the places of the old ones. An old file is first
-    // moved aside, so that a rename failing part-way can put everything back.
-    struct Move
-    {
-        std::string target, aside;
-    };
-    std::vector<Move> done;
-    auto rollBack = [&done] {
+    std::vector<RestoreJournalEntry> plan;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (!temporaries[i].empty())
+            plan.push_back({entries[i].folder, entries[i].name, NameIn(temporaries[i]), NameIn(temporaries[i]) + "a"});
+    if (!journal.Write(plan, reason))
+        return giveUp(temporaries);
+    if (StopHere()) {
+        reason = stopped;
+        return false;
+    }
+    // Now the new files take the places of the old ones. The old file keeps a second name
+    // until the end, so that a rename failing part-way can put everything back.
+    std::vector<const RestoreJournalEntry*> done;
+    auto rollBack = [&] {
         for (auto it = done.rbegin(); it != done.rend(); ++it) {
-            ::unlink(it->target.c_str());
-            if (!it->aside.empty())
-                ::rename(it->aside.c_str(), it->target.c_str());
+            const std::string target = FolderPath((*it)->folder, (*it)->name);
+            const std::string aside = FolderPath((*it)->folder, (*it)->aside);
+            struct stat st;
+            if (::lstat(aside.c_str(), &st) == 0)
+                ::rename(aside.c_str(), target.c_str());
+            else
+                ::unlink(target.c_str());
         }
+        for (const RestoreJournalEntry& p : plan)
+            ::unlink(FolderPath(p.folder, p.aside).c_str());
+        for (uint32_t folder : {kFolderData, kFolderCovers})
+            SyncFolder(FolderPath(folder, ""));
+        return giveUp(temporaries);
     };
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (temporaries[i].empty())
-            continue;
-        const std::string folder = FolderPath(entries[i].folder, "");
-        const std::string target = FolderPath(entries[i].folder, entries[i].name);
-        Move move{target, {}};
+    for (const RestoreJournalEntry& p : plan) {
+        const std::string target = FolderPath(p.folder, p.name);
+        const std::string aside = FolderPath(p.folder, p.aside);
+        const std::string temporary = FolderPath(p.folder, p.temporary);
         struct stat st;
-        bool ok = true;
         if (::lstat(target.c_str(), &st) == 0) {
-            Fd aside(CreateTemporary(folder, move.aside));
-            ok = aside.Valid() && ::rename(target.c_str(), move.aside.c_str()) == 0;
-            if (!ok && !move.aside.empty())
-                ::unlink(move.aside.c_str());
-            if (!ok)
-                move.aside.clear();
+            // A second name keeps the old file in place; where the file system has no hard
+            // links it is moved aside, which the journal covers as well.
+            // A folder in a file's place stays and fails the restore.
+            if (S_ISDIR(st.st_mode))
+                errno = EISDIR;
+            if (S_ISDIR(st.st_mode) ||
+                (::link(target.c_str(), aside.c_str()) != 0 && ::rename(target.c_str(), aside.c_str()) != 0)) {
+                reason = target + ": " + SystemErrorText();
+                return rollBack();
+            }
+            if (StopHere()) {
+                reason = stopped;
+                return false;
+            }
         }
-        if (ok && ::rename(temporaries[i].c_str(), target.c_str()) != 0) {
-            ok = false;
-            if (!move.aside.empty())
-                ::rename(move.aside.c_str(), target.c_str());
-        }
-        if (!ok) {
+        if (::rename(temporary.c_str(), target.c_str()) != 0) {
             reason = target + ": " + SystemErrorText();
-            rollBack();
-            RemoveTemporaries(temporaries);
+            if (::lstat(target.c_str(), &st) != 0)
+                ::rename(aside.c_str(), target.c_str());
+            ::unlink(aside.c_str());
+            return rollBack();
+        }
+        done.push_back(&p);
+        if (StopHere()) {
+            reason = stopped;
             return false;
         }
-        temporaries[i].clear();
-        done.push_back(std::move(move));
     }
-    for (const Move& m : done)
-        if (!m.aside.empty())
-            ::unlink(m.aside.c_str());
+    for (uint32_t folder : {kFolderData, kFolderCovers})
+        SyncFolder(FolderPath(folder, ""));
+    for (const RestoreJournalEntry& p : plan) {
+        const std::string aside = FolderPath(p.folder, p.aside);
+        struct stat st;
+        if (::lstat(aside.c_str(), &st) != 0)
+            continue;
+        ::unlink(aside.c_str());
+        if (StopHere()) {
+            reason = stopped;
+            return false;
+        }
+    }
+    // The restore is complete; without its journal no start touches its files again.
+    std::string ignored;
+    journal.Remove(ignored);
     return true;
 }
 
 } // namespace
+
+void StopRestoreAfterStep(int step)
+{
+    g_stopAfterStep = step;
+}
+
+int RestoreStepsTaken()
+{
+    return g_stepsTaken;
+}
 
 bool RestoreArchive(const std::string& path, Failure* error)
 {

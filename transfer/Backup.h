@@ -34,7 +34,8 @@ struct ArchiveEntry
 uint32_t ArchiveFormat();
 
 // "daten/flimo3.vdt", "daten/data.ini", then "bilder/<name>" for every file of the covers
-// folder in the order the file system lists them (no folders, no "thumbs.db").
+// folder in the order the file system lists them (no folders, no "thumbs.db", no temporary
+// files of restores, downloads and saves).
 std::vector<std::string> BuildBackupList();
 
 // Folder and stored name of a list entry: a path with "bilder/" and without "daten/" is a
@@ -44,11 +45,18 @@ void SplitBackupEntry(const std::string& entry, uint32_t& folder, std::string& n
 // The 96 header bytes of an entry.
 std::string ArchiveHeader(const std::string& name, uint32_t length, uint32_t count, uint32_t folder);
 
+// True for a symbolic link whose target lies outside the program folder.
+bool IsLinkOutsideProgramFolder(const std::string& path);
+
+// True for an entry of a backup list that is a symbolic link to a file outside the program
+// folder (and so was skipped for that reason, not for its name).
+bool SkippedAsLink(const std::string& entry);
+
 // Writes the archive; a file that cannot be read is archived with length 0. The archive is
 // written under a temporary name beside path and takes that name only when complete, so a
 // failure leaves an older file of that name as it was; a path that is one of the archived
-// files is refused. A failure returns false and says why in error. Entries whose names an archive cannot hold (more than 79 bytes) are left out and
-// listed in skipped.
+// files is refused. A failure returns false and says why in error. Entries whose names an archive cannot hold (more than 79 bytes) and symbolic links to
+// files outside the program folder are left out and listed in skipped.
 bool WriteArchive(const std::vector<std::string>& list, const std::string& path,
                   std::vector<std::string>* skipped = nullptr, Failure* error = nullptr);
 
@@ -79,6 +87,13 @@ bool IsPlainFileName(const std::string& name);
 // (damaged) or the restore failure. Entries
 // of length 0 restore nothing (the existing file stays).
 bool RestoreArchive(const std::string& path, Failure* error = nullptr);
+
+// Test switch: from now on a restore stops after its step-th step (counted from 1: each new
+// file written, the journal written, each old file given its aside name, each new file put
+// in place, each aside name removed) and leaves everything as a kill at that moment would;
+// 0 turns the switch off. RestoreStepsTaken gives the steps the last restore took.
+void StopRestoreAfterStep(int step);
+int RestoreStepsTaken();
 
 // The automatic backup: BuildBackupList and WriteArchive to a new name beside
 // "backup/AutoBackup.bk3" (the second is "AutoBackup2.bk3"). The path written, or empty

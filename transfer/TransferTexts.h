@@ -30,3 +30,7 @@ constexpr int kTextBackupSkipped = 61506;
 constexpr int kTextSaveNotFound = 61507;
 constexpr int kTextUncertain = 61508;
 constexpr int kTextTakeoverReport = 61509;
+constexpr int kTextRestoreCompleted = 61520;
+constexpr int kTextRestoreUndone = 61521;
+constexpr int kTextRestoreUnfinished = 61522;
+constexpr int kTextBackupLinksSkipped = 61523;

@@ -41,12 +41,15 @@ void BackupDialog::OnBackupNow()
         UniMessageBox(error.message, error.icon);
         return;
     }
-    if (!skipped.empty()) {
-        std::string names;
-        for (const std::string& s : skipped)
-            names += (names.empty() ? "" : "<br>") + EscapeMarkup(s);
-        UniMessageBox(FormatText(kTextBackupSkipped, names), MB_ICONEXCLAMATION);
+    std::string names, links;
+    for (const std::string& s : skipped) {
+        std::string& list = SkippedAsLink(s) ? links : names;
+        list += (list.empty() ? "" : "<br>") + EscapeMarkup(s);
     }
+    if (!names.empty())
+        UniMessageBox(FormatText(kTextBackupSkipped, names), MB_ICONEXCLAMATION);
+    if (!links.empty())
+        UniMessageBox(FormatText(kTextBackupLinksSkipped, links), MB_ICONEXCLAMATION);
     UniMessageBoxId(kTextBackupDone, MB_ICONINFORMATION);
     EndDialog(IDCANCEL);
 }
