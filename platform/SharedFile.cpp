@@ -2,12 +2,14 @@
 
 #include "platform/WriteFault.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -111,6 +113,71 @@ bool SharedFile::WriteAt(int64_t offset, const void* buffer, size_t length)
             return false;
         }
         done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool SharedFile::Reserve(int64_t offset, int64_t length)
+{
+    if (m_fd < 0)
+        return false;
+    if (length <= 0)
+        return true;
+    for (;;) {
+        if (AllocateSome(m_fd, offset, length) == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        if (errno != EOPNOTSUPP && errno != ENOSYS)
+            return false;
+        break;
+    }
+    // Without fallocate: the zeros are written where the file does not reach yet.
+    const int64_t size = Size();
+    if (size < 0)
+        return false;
+    const int64_t from = std::max(offset, size);
+    const std::vector<char> zeros(static_cast<size_t>(std::min<int64_t>(offset + length - from, 1 << 20)), 0);
+    for (int64_t at = from; at < offset + length; at += static_cast<int64_t>(zeros.size())) {
+        const size_t n = static_cast<size_t>(std::min<int64_t>(offset + length - at, static_cast<int64_t>(zeros.size())));
+        if (!WriteAt(at, zeros.data(), n))
+            return false;
+    }
+    return true;
+}
+
+bool SharedFile::Truncate(int64_t length)
+{
+    if (m_fd < 0)
+        return false;
+    while (::ftruncate(m_fd, static_cast<off_t>(length)) != 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+bool SharedFile::Zero(int64_t offset, int64_t length)
+{
+    if (m_fd < 0)
+        return false;
+    if (length <= 0)
+        return true;
+    for (;;) {
+        if (::fallocate(m_fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset),
+                        static_cast<off_t>(length)) == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        if (errno != EOPNOTSUPP && errno != ENOSYS)
+            return false;
+        break;
+    }
+    const std::vector<char> zeros(static_cast<size_t>(std::min<int64_t>(length, 1 << 20)), 0);
+    for (int64_t at = offset; at < offset + length; at += static_cast<int64_t>(zeros.size())) {
+        const size_t n = static_cast<size_t>(std::min<int64_t>(offset + length - at, static_cast<int64_t>(zeros.size())));
+        if (!WriteAt(at, zeros.data(), n))
+            return false;
     }
     return true;
 }

@@ -33,6 +33,16 @@ public:
     // Reads up to length bytes at offset; *got receives the number read (short at the end of the file).
     bool ReadAt(int64_t offset, void* buffer, size_t length, size_t* got) const;
     bool WriteAt(int64_t offset, const void* buffer, size_t length);
+    // Makes the file at least offset + length bytes long, the new bytes zero and their space
+    // taken on the file system, so that writes into them cannot fail for lack of room. A
+    // file system without fallocate gets the zeros written. On failure the file may have
+    // grown part of the way.
+    bool Reserve(int64_t offset, int64_t length);
+    // Cuts the file to length bytes.
+    bool Truncate(int64_t length);
+    // Sets the range to zeros, giving its space back where the file system can (a hole);
+    // elsewhere zeros are written. The length of the file stays.
+    bool Zero(int64_t offset, int64_t length);
 
     // Exclusive lock of a byte range. A range held by another process is retried every
     // 500 ms until 5000 ms have passed since the first attempt; then the call fails.

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <thread>
 #include <unistd.h>
 
@@ -46,6 +47,17 @@ ssize_t PwriteSome(int fd, const void* data, size_t length, int64_t offset)
 {
     const ssize_t allowed = Allowed(length);
     return allowed < 0 ? -1 : ::pwrite(fd, data, static_cast<size_t>(allowed), static_cast<off_t>(offset));
+}
+
+int AllocateSome(int fd, int64_t offset, int64_t length)
+{
+    const ssize_t allowed = Allowed(static_cast<size_t>(length));
+    if (allowed == length)
+        return ::fallocate(fd, 0, static_cast<off_t>(offset), static_cast<off_t>(length));
+    if (allowed > 0)
+        ::fallocate(fd, 0, static_cast<off_t>(offset), static_cast<off_t>(allowed));
+    errno = ENOSPC;
+    return -1;
 }
 
 void FailWritesFrom(int64_t n, size_t partialBytes)

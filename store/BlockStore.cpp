@@ -214,6 +214,56 @@ bool BlockStore::WriteBlocks(uint32_t count, uint32_t first, const uint8_t* buff
     return ok;
 }
 
+bool BlockStore::WriteRun(uint32_t count, uint32_t first, const uint8_t* buffer)
+{
+    if (!Open())
+        return false;
+    const int64_t offset = static_cast<int64_t>(first) * kBlockSize;
+    const int64_t length = static_cast<int64_t>(count) * kBlockSize;
+    if (!LockBlocks(offset, length)) {
+        Close();
+        return false;
+    }
+    // Only the holder of the header lock grows the file, so its length stays until the
+    // run is written.
+    const int64_t oldSize = m_file.Size();
+    bool ok = oldSize >= 0;
+    if (ok && offset + length > oldSize)
+        ok = m_file.Reserve(oldSize, offset + length - oldSize);
+    const bool grown = ok;
+    ok = ok && m_file.WriteAt(offset, buffer, static_cast<size_t>(length));
+    if (!ok) {
+        const int error = errno;
+        if (grown && offset < oldSize)
+            m_file.Zero(offset, std::min(oldSize, offset + length) - offset);
+        if (oldSize >= 0 && m_file.Size() > oldSize)
+            m_file.Truncate(oldSize);
+        errno = error;
+        ReportStoreError(FileErrorText(m_path));
+    }
+    UnlockBlocks(offset, length);
+    Close();
+    return ok;
+}
+
+bool BlockStore::FreeBlocks(uint32_t count, uint32_t first)
+{
+    if (!Open())
+        return false;
+    const int64_t offset = static_cast<int64_t>(first) * kBlockSize;
+    const int64_t length = static_cast<int64_t>(count) * kBlockSize;
+    if (!LockBlocks(offset, length)) {
+        Close();
+        return false;
+    }
+    const bool ok = m_file.Zero(offset, length);
+    if (!ok)
+        ReportStoreError(FileErrorText(m_path));
+    UnlockBlocks(offset, length);
+    Close();
+    return ok;
+}
+
 bool BlockStore::ReadHeader(uint8_t* header)
 {
     std::memset(header, 0, kBlockSize);

@@ -47,6 +47,13 @@ public:
     // Reads min(count, blockCount - first) blocks into buffer (count * 256 bytes, zeroed first).
     bool ReadBlocks(uint32_t count, uint32_t first, uint8_t* buffer);
     bool WriteBlocks(uint32_t count, uint32_t first, const uint8_t* buffer);
+    // Writes a new run into free blocks or past the end, all or nothing: the file first grows
+    // to hold the run, and a write that fails part-way is undone (the blocks zeroed again,
+    // the file cut back to its old length). The header lock must be held.
+    bool WriteRun(uint32_t count, uint32_t first, const uint8_t* buffer);
+    // Frees blocks: they read as zeros afterwards (their space is given back where the file
+    // system can).
+    bool FreeBlocks(uint32_t count, uint32_t first);
 
     // Reads block 0 and keeps it locked; creates it in an empty file.
     bool ReadHeader(uint8_t* header);

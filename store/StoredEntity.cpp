@@ -157,7 +157,7 @@ bool StoredEntity::InsertRun(const ExchangeBuffer& buffer, size_t length)
     std::vector<uint8_t> blocks(n * kBlock);
     BuildBlocks(buffer, length, n, blocks.data());
     const uint32_t first = store.FindFreeRun(n);
-    if (first == 0 || !store.WriteBlocks(n, first, blocks.data()))
+    if (first == 0 || !store.WriteRun(n, first, blocks.data()))
         return false;
     blockCount = n;
     firstBlock = first;
@@ -220,57 +220,57 @@ bool StoredEntity::SaveLocked(const ExchangeBuffer& buffer, size_t length)
     std::vector<uint8_t> current(static_cast<size_t>(old) * kBlock);
     if (old > 0 && !store.ReadBlocks(old, oldFirst, current.data()))
         return false;
-    const auto& map = store.BlockMap();
-    auto mapEntry = [&](uint32_t k) {
-        const size_t j = static_cast<size_t>(oldFirst) + k;
-        return store.MapValid() && j < map.size() ? map[j] : 0u;
-    };
-    // A block is this entity's when its head names it; a block that names another
-    // entity, on disk or in the block map, is never written here.
+    // A block is this entity's when its head names it; a block that names another entity
+    // is never freed here.
     auto ours = [&](uint32_t k) {
         const BlockHead head = BlockHead::From(&current[static_cast<size_t>(k) * kBlock]);
         return head.used != 0 && head.id == id && head.type == entityType;
     };
-    auto writable = [&](uint32_t k) {
-        const BlockHead head = BlockHead::From(&current[static_cast<size_t>(k) * kBlock]);
-        const uint32_t entry = mapEntry(k);
-        return (head.used == 0 || ours(k)) && (entry == 0 || entry == id);
-    };
-    // Clears this entity's blocks of the old run from block k on, except those of newRun.
-    auto freeOld = [&](uint32_t from, uint32_t newFirst, uint32_t newCount) {
-        const std::vector<uint8_t> zeros(kBlock, 0);
+    // Frees this entity's blocks of the old run, except those of the new run, in ranges of
+    // consecutive blocks. *freedAny tells whether a range was freed before a failure.
+    auto freeOld = [&](uint32_t newFirst, uint32_t newCount, bool* freedAny) {
         bool ok = true;
-        for (uint32_t k = from; k < old; ++k) {
+        for (uint32_t k = 0; k < old;) {
             const uint32_t j = oldFirst + k;
-            if (!ours(k) || (j >= newFirst && j < newFirst + newCount))
+            if (!ours(k) || (j >= newFirst && j < newFirst + newCount)) {
+                ++k;
                 continue;
-            ok = store.WriteBlocks(1, j, zeros.data()) && ok;
-            store.SetMapRange(j, 1, 0);
+            }
+            uint32_t n = 1;
+            while (k + n < old && ours(k + n) && !(oldFirst + k + n >= newFirst && oldFirst + k + n < newFirst + newCount))
+                ++n;
+            if (!store.FreeBlocks(n, j)) {
+                ok = false;
+                break;
+            }
+            *freedAny = true;
+            store.SetMapRange(j, n, 0);
+            k += n;
         }
         return ok;
     };
 
+    bool freedAny = false;
     if (stored != 1)
-        return freeOld(0, 0, 0);
+        return freeOld(0, 0, &freedAny);
 
-    const uint32_t needed = BlocksForLength(length);
-    bool inPlace = oldFirst != 0 && needed <= old;
-    for (uint32_t k = 0; inPlace && k < needed; ++k)
-        inPlace = writable(k);
-    if (!inPlace) {
-        if (!InsertRun(buffer, length))
-            return false;
-        return freeOld(0, firstBlock, blockCount);
-    }
-
-    std::vector<uint8_t> blocks(static_cast<size_t>(needed) * kBlock);
-    BuildBlocks(buffer, length, needed, blocks.data());
-    if (!store.WriteBlocks(needed, oldFirst, blocks.data()))
+    // The new value always goes to a new run, written whole before the old run is freed:
+    // a write that fails leaves the old value as it was. A value that shrank takes a
+    // smaller run and frees the larger one.
+    const uint32_t keptFirst = firstBlock, keptCount = blockCount;
+    if (!InsertRun(buffer, length))
         return false;
-    store.SetMapRange(oldFirst, needed, id);
-    firstBlock = oldFirst;
-    blockCount = old;
-    return freeOld(needed, 0, 0);
+    if (freeOld(firstBlock, blockCount, &freedAny))
+        return true;
+    if (!freedAny) {
+        // The old run could not be freed (held elsewhere): the new one goes again, so that
+        // the entity keeps its one run.
+        if (store.FreeBlocks(blockCount, firstBlock))
+            store.SetMapRange(firstBlock, blockCount, 0);
+        firstBlock = keptFirst;
+        blockCount = keptCount;
+    }
+    return false;
 }
 
 bool StoredEntity::Load(uint32_t wanted)

@@ -6,6 +6,7 @@
 #include "platform/SharedFile.h"
 #include "store/StoredEntity.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -64,7 +65,59 @@ void CheckValue(const uint8_t* run, uint32_t blocks, const BlockHead& head, uint
 
 } // namespace
 
-bool CheckStoreFile(const std::string& path, StoreCheckResult& result, std::string& error)
+namespace {
+
+// The file read in windows of consecutive blocks; a last partial block reads with zeros
+// after it, blocks past the end as zeros.
+class BlockWindow
+{
+public:
+    BlockWindow(SharedFile& file, int64_t length, uint32_t windowBlocks)
+        : m_file(file), m_length(length), m_capacity(windowBlocks),
+          m_bytes(static_cast<size_t>(windowBlocks) * BlockStore::kBlockSize)
+    {
+    }
+
+    // Blocks first .. first + count - 1 in one piece (count at most the window); null when
+    // the file could not be read.
+    const uint8_t* Blocks(uint32_t first, uint32_t count)
+    {
+        if (first < m_first || first + count > m_first + m_count) {
+            if (!Fill(first))
+                return nullptr;
+        }
+        return &m_bytes[static_cast<size_t>(first - m_first) * BlockStore::kBlockSize];
+    }
+
+private:
+    bool Fill(uint32_t first)
+    {
+        constexpr int64_t kBlock = BlockStore::kBlockSize;
+        const int64_t offset = static_cast<int64_t>(first) * kBlock;
+        const size_t wanted =
+            static_cast<size_t>(std::clamp<int64_t>(m_length - offset, 0, static_cast<int64_t>(m_bytes.size())));
+        size_t got = 0;
+        if (!m_file.ReadAt(offset, m_bytes.data(), wanted, &got) || got != wanted) {
+            m_count = 0;
+            return false;
+        }
+        std::memset(m_bytes.data() + got, 0, m_bytes.size() - got);
+        m_first = first;
+        m_count = m_capacity;
+        return true;
+    }
+
+    SharedFile& m_file;
+    int64_t m_length;
+    uint32_t m_capacity;
+    std::vector<uint8_t> m_bytes;
+    uint32_t m_first = 0;
+    uint32_t m_count = 0;
+};
+
+} // namespace
+
+bool CheckStoreFile(const std::string& path, StoreCheckResult& result, std::string& error, uint32_t windowBlocks)
 {
     constexpr int kBlock = BlockStore::kBlockSize;
     SharedFile file;
@@ -72,97 +125,113 @@ bool CheckStoreFile(const std::string& path, StoreCheckResult& result, std::stri
         error = path + ": " + std::strerror(errno);
         return false;
     }
-    // The whole file is read under one lock so that the walk sees one consistent state.
+    // The whole file stays locked during the walk so that it sees one consistent state.
     if (!file.LockRange(0, 0)) {
         error = path + ": the store stayed locked by another program for 5 seconds";
         return false;
     }
-    const int64_t length = file.Size();
-    std::vector<uint8_t> bytes(static_cast<size_t>(length > 0 ? length : 0));
-    size_t got = 0;
-    const bool read = file.ReadAt(0, bytes.data(), bytes.size(), &got);
-    file.UnlockRange(0, 0);
-    if (!read || got != bytes.size()) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    const uint32_t total = static_cast<uint32_t>((bytes.size() + kBlock - 1) / kBlock);
-    bytes.resize(static_cast<size_t>(total) * kBlock, 0);
-    result.blocks = total;
-    if (total == 0)
-        return true;
-
-    auto& problems = result.problems;
-    if (bytes.size() % kBlock != 0 || length % kBlock != 0)
-        problems.push_back("the file length " + std::to_string(length) + " is not a whole number of blocks");
-    const uint8_t* header = bytes.data();
-    const uint32_t counter = ReadLe32(header + 4);
-    if (header[0] != 1)
-        problems.push_back(At(0) + "header mark is " + std::to_string(header[0]) + ", not 1");
-
-    std::unordered_map<uint32_t, uint32_t> firstRunOf;
-    // The first block that names each id: where loading by id looks for it.
-    std::unordered_map<uint32_t, uint32_t> firstBlockOf;
-    for (uint32_t j = 1; j < total; ++j) {
-        const uint8_t* block = &bytes[static_cast<size_t>(j) * kBlock];
-        if (block[0] != 0)
-            firstBlockOf.try_emplace(ReadLe32(block + 4), j);
-    }
-    uint32_t i = 1;
-    while (i < total) {
-        const BlockHead head = BlockHead::From(&bytes[static_cast<size_t>(i) * kBlock]);
-        if (head.used == 0) {
-            ++result.freeBlocks;
-            ++i;
-            continue;
+    const bool checked = [&] {
+        const int64_t length = file.Size();
+        if (length < 0) {
+            error = path + ": " + std::strerror(errno);
+            return false;
         }
-        if (head.type != 15 && head.type != 16 && head.type != 17)
-            problems.push_back(At(i) + "unknown entity type " + std::to_string(head.type));
-        if (head.used != 1)
-            problems.push_back(At(i) + "used byte is " + std::to_string(head.used));
-        if (head.sequence != 0)
-            problems.push_back(At(i) + "run starts with sequence number " + std::to_string(head.sequence));
-        if (head.runLength == 0) {
-            problems.push_back(At(i) + "run length 0");
-            ++i;
-            continue;
-        }
-        if (head.id == 0)
-            problems.push_back(At(i) + "id 0");
-        else if (head.id >= counter)
-            problems.push_back(At(i) + "id " + std::to_string(head.id) + " is not below the header's next id " +
-                               std::to_string(counter));
-        const auto [it, fresh] = firstRunOf.emplace(head.id, i);
-        if (!fresh)
-            problems.push_back(At(i) + "id " + std::to_string(head.id) + " also has a run at block " +
-                               std::to_string(it->second));
-        ++result.runsByType[head.type];
+        // A run is read in one piece, so the window holds the longest run.
+        BlockWindow window(file, length, std::max<uint32_t>(windowBlocks, 256));
+        auto readError = [&] {
+            error = path + ": " + std::strerror(errno ? errno : EIO);
+            return false;
+        };
+        const uint32_t total = static_cast<uint32_t>((length + kBlock - 1) / kBlock);
+        result.blocks = total;
+        if (total == 0)
+            return true;
 
-        const uint32_t end = i + head.runLength;
-        if (end > total)
-            problems.push_back(At(i) + "run of " + std::to_string(head.runLength) + " blocks ends past the file (" +
-                               std::to_string(total) + " blocks)");
-        uint32_t k = 1;
-        for (; i + k < std::min(end, total); ++k) {
-            const BlockHead b = BlockHead::From(&bytes[static_cast<size_t>(i + k) * kBlock]);
-            if (b.used != head.used || b.sequence != k || b.runLength != head.runLength || b.type != head.type ||
-                b.id != head.id) {
-                problems.push_back(At(i + k) + "block " + std::to_string(k) + " of the run at block " +
-                                   std::to_string(i) + " disagrees (sequence " + std::to_string(b.sequence) +
-                                   ", length " + std::to_string(b.runLength) + ", type " +
-                                   std::to_string(b.type) + ", id " + std::to_string(b.id) + ")");
-                break;
+        auto& problems = result.problems;
+        if (length % kBlock != 0)
+            problems.push_back("the file length " + std::to_string(length) + " is not a whole number of blocks");
+        const uint8_t* header = window.Blocks(0, 1);
+        if (!header)
+            return readError();
+        const uint32_t counter = ReadLe32(header + 4);
+        if (header[0] != 1)
+            problems.push_back(At(0) + "header mark is " + std::to_string(header[0]) + ", not 1");
+
+        std::unordered_map<uint32_t, uint32_t> firstRunOf;
+        // The first block that names each id: where loading by id looks for it. The walk
+        // meets every block in order, so a run's start knows every block before it.
+        std::unordered_map<uint32_t, uint32_t> firstBlockOf;
+        auto met = [&](uint32_t j, const uint8_t* block) {
+            if (block[0] != 0)
+                firstBlockOf.try_emplace(ReadLe32(block + 4), j);
+        };
+        uint32_t i = 1;
+        while (i < total) {
+            const uint8_t* start = window.Blocks(i, 1);
+            if (!start)
+                return readError();
+            met(i, start);
+            const BlockHead head = BlockHead::From(start);
+            if (head.used == 0) {
+                ++result.freeBlocks;
+                ++i;
+                continue;
             }
+            if (head.type != 15 && head.type != 16 && head.type != 17)
+                problems.push_back(At(i) + "unknown entity type " + std::to_string(head.type));
+            if (head.used != 1)
+                problems.push_back(At(i) + "used byte is " + std::to_string(head.used));
+            if (head.sequence != 0)
+                problems.push_back(At(i) + "run starts with sequence number " + std::to_string(head.sequence));
+            if (head.runLength == 0) {
+                problems.push_back(At(i) + "run length 0");
+                ++i;
+                continue;
+            }
+            if (head.id == 0)
+                problems.push_back(At(i) + "id 0");
+            else if (head.id >= counter)
+                problems.push_back(At(i) + "id " + std::to_string(head.id) + " is not below the header's next id " +
+                                   std::to_string(counter));
+            const auto [it, fresh] = firstRunOf.emplace(head.id, i);
+            if (!fresh)
+                problems.push_back(At(i) + "id " + std::to_string(head.id) + " also has a run at block " +
+                                   std::to_string(it->second));
+            ++result.runsByType[head.type];
+
+            const uint32_t end = i + head.runLength;
+            if (end > total)
+                problems.push_back(At(i) + "run of " + std::to_string(head.runLength) +
+                                   " blocks ends past the file (" + std::to_string(total) + " blocks)");
+            const uint8_t* run = window.Blocks(i, std::min(end, total) - i);
+            if (!run)
+                return readError();
+            uint32_t k = 1;
+            for (; i + k < std::min(end, total); ++k) {
+                const uint8_t* block = run + static_cast<size_t>(k) * kBlock;
+                const BlockHead b = BlockHead::From(block);
+                if (b.used != head.used || b.sequence != k || b.runLength != head.runLength || b.type != head.type ||
+                    b.id != head.id) {
+                    problems.push_back(At(i + k) + "block " + std::to_string(k) + " of the run at block " +
+                                       std::to_string(i) + " disagrees (sequence " + std::to_string(b.sequence) +
+                                       ", length " + std::to_string(b.runLength) + ", type " +
+                                       std::to_string(b.type) + ", id " + std::to_string(b.id) + ")");
+                    break;
+                }
+                met(i + k, block);
+            }
+            const auto first = firstBlockOf.find(head.id);
+            if (head.sequence == 0 && first != firstBlockOf.end() && first->second != i)
+                problems.push_back(At(first->second) + "id " + std::to_string(head.id) +
+                                   " cannot be loaded: this block names it before its run at block " +
+                                   std::to_string(i));
+            if (k == head.runLength)
+                CheckValue(run, k, head, i, problems);
+            // After a broken run, go on with the block that broke it.
+            i += k;
         }
-        const auto first = firstBlockOf.find(head.id);
-        if (head.sequence == 0 && first != firstBlockOf.end() && first->second != i)
-            problems.push_back(At(first->second) + "id " + std::to_string(head.id) +
-                               " cannot be loaded: this block names it before its run at block " +
-                               std::to_string(i));
-        if (k == head.runLength)
-            CheckValue(&bytes[static_cast<size_t>(i) * kBlock], k, head, i, problems);
-        // After a broken run, go on with the block that broke it.
-        i += k;
-    }
-    return true;
+        return true;
+    }();
+    file.UnlockRange(0, 0);
+    return checked;
 }

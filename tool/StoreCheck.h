@@ -14,6 +14,11 @@ struct StoreCheckResult
     std::vector<std::string> problems;
 };
 
-// Reads the store file at path block by block (under the same locks as the program)
-// and reports runs, free blocks and every inconsistency. False when the file cannot be read.
-bool CheckStoreFile(const std::string& path, StoreCheckResult& result, std::string& error);
+// Blocks read at a time by the check (4 MB): its memory does not grow with the store.
+constexpr uint32_t kCheckWindowBlocks = 16384;
+
+// Reads the store file at path block by block, in windows of windowBlocks blocks, under a
+// lock of the whole file, and reports runs, free blocks and every inconsistency. False
+// when the file cannot be read.
+bool CheckStoreFile(const std::string& path, StoreCheckResult& result, std::string& error,
+                    uint32_t windowBlocks = kCheckWindowBlocks);

@@ -160,7 +160,9 @@ TEST_F(StoreTest, BlockCountFollowsValueLength)
     }
 }
 
-TEST_F(StoreTest, ShrinkKeepsPlaceAndFreesTail)
+// A value that shrinks is written whole to a new, smaller run before its old run is freed,
+// so that a write failing part-way leaves the old value.
+TEST_F(StoreTest, ShrinkMovesToASmallerRunAndFreesTheOldOne)
 {
     Insert("before");
     TextEntity e;
@@ -171,17 +173,23 @@ TEST_F(StoreTest, ShrinkKeepsPlaceAndFreesTail)
 
     e.text = "short";
     ASSERT_TRUE(e.Save());
-    EXPECT_EQ(e.blockCount, 3u);
-    EXPECT_EQ(e.firstBlock, 2u);
-    EXPECT_EQ(Head(2).runLength, 1);
-    EXPECT_TRUE(BlockIsZero(3));
-    EXPECT_TRUE(BlockIsZero(4));
+    EXPECT_EQ(e.blockCount, 1u);
+    EXPECT_EQ(e.firstBlock, 6u); // no free block before the end
+    EXPECT_EQ(Head(6).runLength, 1);
+    for (uint32_t j : {2u, 3u, 4u})
+        EXPECT_TRUE(BlockIsZero(j)) << j;
 
     TextEntity back;
     ASSERT_TRUE(back.Load(e.id));
     EXPECT_EQ(back.text, "short");
     ASSERT_TRUE(back.Load(after));
     EXPECT_EQ(back.text, "after");
+
+    // The freed run takes the next value that fits.
+    e.text = ValueOfLength(300);
+    ASSERT_TRUE(e.Save());
+    EXPECT_EQ(e.firstBlock, 2u);
+    EXPECT_TRUE(BlockIsZero(6));
 }
 
 TEST_F(StoreTest, GrowMovesToNewRunAndZeroesOldOne)
@@ -254,14 +262,15 @@ TEST_F(StoreTest, SecondSaveOfShrunkObjectLeavesReusedBlocksAlone)
     e.text = ValueOfLength(600);
     ASSERT_TRUE(e.Insert(true));
     Insert("end"); // keeps the freed blocks away from the end of the file
+    TextEntity stale = e;
     e.text = "x";
     ASSERT_TRUE(e.Save());
     const uint32_t other = Insert("reuses a freed block");
-    ASSERT_EQ(Head(2).id, other);
+    ASSERT_EQ(Head(1).id, other);
 
-    // The object still believes it owns three blocks.
-    e.text = "y";
-    ASSERT_TRUE(e.Save());
+    // A copy taken before the shrink still believes it owns three blocks from block 1.
+    stale.text = "y";
+    ASSERT_TRUE(stale.Save());
     TextEntity back;
     ASSERT_TRUE(back.Load(other));
     EXPECT_EQ(back.text, "reuses a freed block");
@@ -269,8 +278,8 @@ TEST_F(StoreTest, SecondSaveOfShrunkObjectLeavesReusedBlocksAlone)
     EXPECT_EQ(back.text, "y");
 }
 
-// A shrunk object grows again within its old run after another entity took a freed block:
-// it moves instead of writing over that entity.
+// A shrunk entity grows again after another entity took a block of its old run: it never
+// writes over that entity.
 TEST_F(StoreTest, SaveWithinTheOldRunNeverWritesOverAnotherEntity)
 {
     TextEntity film;
@@ -282,24 +291,24 @@ TEST_F(StoreTest, SaveWithinTheOldRunNeverWritesOverAnotherEntity)
     TextEntity person(kTypePerson);
     person.text = "person";
     ASSERT_TRUE(person.Insert(true));
-    ASSERT_EQ(person.firstBlock, 2u);
+    ASSERT_LE(person.firstBlock, 3u); // a block of the film's old run
 
-    film.text = ValueOfLength(400); // two blocks: 1 and the person's block 2
+    film.text = ValueOfLength(400);
     ASSERT_TRUE(film.Save());
-    EXPECT_NE(film.firstBlock, 1u);
+    EXPECT_TRUE(film.firstBlock + film.blockCount <= person.firstBlock || film.firstBlock > person.firstBlock);
     TextEntity back(kTypePerson);
     ASSERT_TRUE(back.Load(person.id));
     EXPECT_EQ(back.text, "person");
     TextEntity filmBack;
     ASSERT_TRUE(filmBack.Load(film.id));
     EXPECT_EQ(filmBack.text, film.text);
-    EXPECT_TRUE(BlockIsZero(1));
 
-    // A shrink that fits in front of the other entity stays in place.
     filmBack.text = "y";
     ASSERT_TRUE(filmBack.Save());
     ASSERT_TRUE(back.Load(person.id));
     EXPECT_EQ(back.text, "person");
+    ASSERT_TRUE(filmBack.Load(film.id));
+    EXPECT_EQ(filmBack.text, "y");
 }
 
 // Another process moved the entity and its old blocks were reused there; a save of this
@@ -565,16 +574,21 @@ TEST_F(StoreTest, RunLengthZeroStillAdvances)
 
 // A shrink killed after writing its first block but before freeing the tail leaves blocks
 // further into the old run; the iteration steps over them and still finds the next entity.
+// A shrink cut off after its first block (written by an earlier version in place, or by a
+// crash) leaves the tail of the old run behind its new head.
 TEST_F(StoreTest, IterationStepsOverTheTailOfACutOffShrink)
 {
     TextEntity e;
     e.text = std::string(600, 'l');
     ASSERT_TRUE(e.Insert(true));
     Insert("next");
-    e.text = "short";
-    FailWritesFrom(2, 0);
-    EXPECT_FALSE(e.Save());
-    ClearWriteFault();
+    ASSERT_EQ(e.firstBlock, 1u);
+    std::string bytes = Bytes();
+    std::string head = bytes.substr(kBlock, 8);
+    head[2] = 1; // run length
+    bytes.replace(kBlock, kBlock, head + std::string("short") + std::string(kBlock - 8 - 5, '\0'));
+    TempFolder::write(path, bytes);
+    TheStore().InvalidateMap();
     EXPECT_EQ(Head(2).sequence, 1); // the old tail is still there
 
     std::vector<std::string> texts;

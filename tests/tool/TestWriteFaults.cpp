@@ -258,6 +258,126 @@ TEST_F(WriteFaultTest, StoreKeepsEveryFinishedRecordWhenAWriteFailsPartWay)
     }
 }
 
+// A change whose writes fail at any point, with any part of the failing write done,
+// leaves the store as it was: every block after the header and the file length unchanged
+// (the header's next id may have advanced), each film reading back as before, a failed
+// insert absent, the check clean. The next film then lands in a sound place.
+TEST_F(WriteFaultTest, FailedChangeLeavesTheStoreAsItWas)
+{
+    struct Case
+    {
+        const char* what;
+        // Films deleted before the change, by title, to leave a gap.
+        std::vector<std::string> gaps;
+        // The change, on the films by title.
+        std::function<bool(std::map<std::string, Film>& films)> run;
+    };
+    auto insert = [](const char* title, size_t bytes) {
+        return [=](std::map<std::string, Film>& films) {
+            Film film = MakeFilm(title, bytes);
+            const bool ok = film.Insert(true);
+            films[title] = film;
+            return ok;
+        };
+    };
+    auto describe = [](const char* title, size_t bytes) {
+        return [=](std::map<std::string, Film>& films) {
+            films[title].description = std::string(bytes, 'n');
+            return films[title].Save();
+        };
+    };
+    const std::vector<Case> cases = {
+        {"insert at the end", {}, insert("Neu", 10)},
+        {"insert of several blocks at the end", {}, insert("Lang", 900)},
+        {"insert into a free run", {"Alien"}, insert("Neu", 10)},
+        {"insert at the end of a cut last block", {}, insert("Neu", 300)},
+        {"grow, moved to the end", {}, describe("Alien", 700)},
+        {"grow, moved into a free run", {"Brazil", "Cabaret"}, describe("Alien", 400)},
+        {"save of the same size", {}, [](auto& films) {
+             films["Heat"].title = "Hitze";
+             return films["Heat"].Save();
+         }},
+        {"shrink", {}, describe("Heat", 5)},
+        {"shrink into a free run", {"Alien"}, describe("Heat", 5)},
+        {"delete", {}, [](auto& films) { return films["Heat"].DeleteFilm(); }},
+    };
+
+    for (const Case& c : cases) {
+        for (const size_t partial : {size_t{0}, size_t{5}, size_t{100}, size_t{300}}) {
+            for (int64_t failing = 1;; ++failing) {
+                SCOPED_TRACE(std::string(c.what) + ", write " + std::to_string(failing) + " writes " +
+                             std::to_string(partial) + " bytes");
+                TheStore().DeleteStoreFile();
+                std::map<std::string, Film> films;
+                for (const auto& [title, size] : {std::pair{"Alien", 10}, {"Heat", 400}, {"Brazil", 10},
+                                                  {"Cabaret", 10}, {"Dumbo", 10}}) {
+                    Film film = MakeFilm(title, static_cast<size_t>(size));
+                    ASSERT_TRUE(film.Insert(true));
+                    films[title] = film;
+                }
+                for (const std::string& gap : c.gaps) {
+                    ASSERT_TRUE(films[gap].DeleteFilm());
+                    films.erase(gap);
+                }
+                if (std::string(c.what).find("cut last block") != std::string::npos) {
+                    // A last block cut short by an earlier failure of an older version.
+                    Film last = MakeFilm("Zuletzt", 10);
+                    ASSERT_TRUE(last.Insert(true));
+                    TheStore().ReleaseFile();
+                    std::filesystem::resize_file(DataPath("flimo3.vdt"),
+                                                 std::filesystem::file_size(DataPath("flimo3.vdt")) - 200);
+                    TheStore().InvalidateMap();
+                }
+                std::map<uint32_t, FilmValues> expected;
+                for (const auto& [title, film] : films)
+                    expected[film.id] = ValuesOf(film);
+                const std::string before = TempFolder::read(DataPath("flimo3.vdt"));
+
+                FailWritesFrom(failing, partial);
+                std::map<std::string, Film> changed = films;
+                const bool ok = c.run(changed);
+                ClearWriteFault();
+                if (ok)
+                    break;
+                ASSERT_LT(failing, 50) << "the change never succeeds";
+
+                const std::string after = TempFolder::read(DataPath("flimo3.vdt"));
+                EXPECT_EQ(after.size(), before.size());
+                EXPECT_TRUE(after.size() >= BlockStore::kBlockSize &&
+                            after.compare(BlockStore::kBlockSize, std::string::npos, before,
+                                          BlockStore::kBlockSize, std::string::npos) == 0)
+                    << "blocks after the header changed";
+                // As another process, or the next start, reads the file.
+                TheStore().ReleaseFile();
+                TheStore().InvalidateMap();
+                std::map<uint32_t, FilmValues> listed;
+                Film film;
+                while (film.FindNext())
+                    listed[film.id] = ValuesOf(film);
+                if (std::string(c.what).find("cut last block") == std::string::npos)
+                    EXPECT_EQ(listed, expected);
+                for (const auto& [id, values] : expected) {
+                    Film back;
+                    ASSERT_TRUE(back.Load(id)) << "film " << id;
+                    EXPECT_EQ(ValuesOf(back), values) << "film " << id;
+                }
+                std::vector<std::string> problems = ProblemsBesides(0);
+                if (std::string(c.what).find("cut last block") != std::string::npos)
+                    std::erase_if(problems, [](const std::string& p) {
+                        return p.starts_with("the file length ") || p.find("the fields of id 6 ") != std::string::npos;
+                    });
+                EXPECT_EQ(problems, std::vector<std::string>());
+
+                Film next = MakeFilm("Danach", 600);
+                ASSERT_TRUE(next.Insert(true));
+                Film back;
+                ASSERT_TRUE(back.Load(next.id));
+                EXPECT_EQ(ValuesOf(back), ValuesOf(next));
+            }
+        }
+    }
+}
+
 TEST_F(WriteFaultTest, BackupAndRestoreFailingPartWayChangeNothing)
 {
     Film film = MakeFilm("Alien", 600);
