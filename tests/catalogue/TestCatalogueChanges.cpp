@@ -204,18 +204,18 @@ TEST_F(CatalogueChangesTest, AFailingStoreReturnsTheFileErrorInsteadOfShowingIt)
              Film f;
              return LendFilm(film, "Bert", Today(), f, nullptr, e);
          }},
-        {"deleted film",
-         [&](std::string* e) {
-             Film f = Stored(film);
-             return DeleteStoredFilm(f, e);
-         }},
         {"new person",
          [](std::string* e) {
              Person p;
              p.name = "Neu";
              return InsertPerson(p, e);
          }},
-        {"master data", [&](std::string* e) { return DeleteGroupEntry(genre, e); }},
+        {"master data",
+         [](std::string* e) {
+             MasterDataEntry entry;
+             entry.name = "Neu";
+             return InsertGroupEntry(entry, e);
+         }},
         {"deleted persons", [&](std::string* e) { return DeletePersons({person}, nullptr, e); }},
     };
     for (const Case& c : cases) {
@@ -237,6 +237,18 @@ TEST_F(CatalogueChangesTest, AFailingStoreReturnsTheFileErrorInsteadOfShowingIt)
     ClearWriteFault();
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown[0], FileErrorText(TheStore().GetPath(), std::strerror(ENOSPC)));
+    // Deleting a film or an unused entry only frees blocks (holes punched, nothing
+    // written), so it still works on a full disk: that is how a user makes room.
+    FailWritesFrom(1, 0);
+    Film f = Stored(film);
+    std::string error;
+    EXPECT_TRUE(DeleteStoredFilm(f, &error)) << error;
+    EXPECT_TRUE(DeleteGroupEntry(genre, &error)) << error;
+    ClearWriteFault();
+    Film gone;
+    EXPECT_FALSE(LoadFilm(film, gone, nullptr));
+    MasterDataEntry entry;
+    EXPECT_FALSE(LoadGroupEntry(genre, entry));
 }
 
 // Reload against the stand-in film database.
