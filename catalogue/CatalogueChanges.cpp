@@ -10,6 +10,7 @@
 #include "texts/Texts.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -75,12 +76,90 @@ bool DeleteStoredFilm(Film& film, std::string* error)
     return film.DeleteFilm() || Failed(capture, true, error);
 }
 
+bool SameStoredValues(const Film& a, const Film& b)
+{
+    Film left = a;
+    Film right = b;
+    ExchangeBuffer leftValue(true);
+    ExchangeBuffer rightValue(true);
+    left.Exchange(leftValue);
+    right.Exchange(rightValue);
+    return left.stored == right.stored && leftValue.Position() == rightValue.Position() &&
+           std::memcmp(leftValue.Data(), rightValue.Data(), leftValue.Position()) == 0;
+}
+
+namespace {
+
+// Holds the store's header lock (which every writer takes) for its lifetime. A save made
+// meanwhile takes the lock again and gives it up at its end.
+class WriterTurn
+{
+public:
+    WriterTurn()
+    {
+        uint8_t header[BlockStore::kBlockSize];
+        m_open = TheStore().Open();
+        m_held = m_open && TheStore().ReadHeader(header);
+    }
+    ~WriterTurn()
+    {
+        if (m_held)
+            TheStore().ReleaseHeader();
+        if (m_open)
+            TheStore().Close();
+    }
+    WriterTurn(const WriterTurn&) = delete;
+    WriterTurn& operator=(const WriterTurn&) = delete;
+    bool Held() const { return m_held; }
+
+private:
+    bool m_open = false;
+    bool m_held = false;
+};
+
+} // namespace
+
+EditedFilmSave StoreEditedFilm(Film& film, const Film& loaded, Film* current, std::string* error)
+{
+    if (film.id == 0)
+        return StoreFilm(film, error) ? EditedFilmSave::Stored : EditedFilmSave::Failed;
+    StoreErrorCapture capture;
+    WriterTurn turn;
+    if (!turn.Held()) {
+        Failed(capture, true, error);
+        return EditedFilmSave::Failed;
+    }
+    Film stored;
+    if (!stored.Load(film.id)) {
+        if (DeletedElsewhere(capture, film.id))
+            return EditedFilmSave::DeletedElsewhere;
+        Failed(capture, true, error);
+        return EditedFilmSave::Failed;
+    }
+    if (!SameStoredValues(stored, loaded)) {
+        if (current)
+            *current = stored;
+        return EditedFilmSave::ChangedElsewhere;
+    }
+    // Saved where it is now (another workstation may have moved it with an unchanged value).
+    film.firstBlock = stored.firstBlock;
+    film.blockCount = stored.blockCount;
+    if (!film.Save()) {
+        Failed(capture, true, error);
+        return EditedFilmSave::Failed;
+    }
+    return EditedFilmSave::Stored;
+}
+
 bool ChangeStoredFilm(uint32_t filmId, const std::function<bool(Film& film)>& change, Film& film,
                       bool* changed, std::string* error)
 {
     if (changed)
         *changed = false;
     StoreErrorCapture capture;
+    WriterTurn turn;
+    if (!turn.Held())
+        return Failed(capture, true, error);
     if (!film.Load(filmId))
         return Failed(capture, !DeletedElsewhere(capture, filmId), error);
     if (!change(film))

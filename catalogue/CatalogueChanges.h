@@ -31,8 +31,24 @@ bool StoreFilm(Film& film, std::string* error = nullptr);
 // Deletes the film from the store (its cover files stay).
 bool DeleteStoredFilm(Film& film, std::string* error);
 
+// What became of a film edited from an earlier load (StoreEditedFilm).
+enum class EditedFilmSave {
+    Stored,
+    ChangedElsewhere, // another workstation stored other values meanwhile: nothing written
+    DeletedElsewhere, // another workstation deleted it meanwhile: nothing written
+    Failed,           // not stored; the reason is in *error
+};
+// Stores the film that was edited from loaded (the film as it was read when the edit began)
+// when the stored film is still as loaded. The stored film is read, compared and written
+// while the store's header lock is held, so that no other writer comes in between. When it
+// differs, *current (may be null) gets the stored version. A new film (id 0) is inserted.
+EditedFilmSave StoreEditedFilm(Film& film, const Film& loaded, Film* current, std::string* error);
+// True when the two films hold the same stored values (their place in the store aside).
+bool SameStoredValues(const Film& a, const Film& b);
+
 // Loads the film again (what another workstation changed meanwhile is kept), applies the
-// change and stores it when change returned true. *changed (may be null) tells whether it
+// change and stores it when change returned true. Load, change and save run while the store's
+// header lock is held, so that no other writer's save falls between the load and the save. *changed (may be null) tells whether it
 // was stored; film is the film as loaded and changed. False when the film could not be
 // loaded or stored.
 bool ChangeStoredFilm(uint32_t filmId, const std::function<bool(Film& film)>& change, Film& film,

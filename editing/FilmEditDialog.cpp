@@ -283,6 +283,19 @@ void FilmEditDialog::PutValues()
     ShowCover();
 }
 
+void FilmEditDialog::ShowValues(const FilmEditValues& values)
+{
+    m_values = values;
+    m_reloaded = ReloadedNames();
+    FillCombos();
+    FillCheckList(kGenres, kKindGenre, m_values.genreIds);
+    FillCheckList(kLanguages, kKindLanguage, m_values.languageIds);
+    FillPersons();
+    PutValues();
+    UpdateVisibility();
+    UpdateButtonBar();
+}
+
 void FilmEditDialog::ShowCover()
 {
     if (!m_cover)
@@ -711,15 +724,6 @@ void FilmEditDialog::OnOK()
 {
     if (!ReadControls())
         return;
-    if (m_values.filmId != 0) {
-        Film stored;
-        if (!LoadFilm(m_values.filmId, stored)) {
-            if (UniMessageBox(FormatPrintf(EditingText(kTextFilmGone), {EscapeMarkup(m_values.title)}),
-                              kOkCancel) != IDOK)
-                return;
-            m_values.filmId = 0;
-        }
-    }
     if (onCommit && !onCommit(m_values))
         return;
     EndDialog(IDOK);

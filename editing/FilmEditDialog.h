@@ -63,6 +63,10 @@ public:
     ImageComboBox* Combo(int id) const;
     ImageView* CoverPicture() const { return m_cover; }
 
+    // Replaces the working copy and what the controls show by these values (the version
+    // another workstation stored); the online reload's pending entries are dropped.
+    void ShowValues(const FilmEditValues& values);
+
     // Reads the controls into the working copy; false (after a message) when a field holds
     // what cannot be read.
     bool ReadControls();

@@ -5,11 +5,16 @@
 #include "catalogue/FilmEdit.h"
 #include "catalogue/Settings.h"
 #include "catalogue/ui/StoreWrite.h"
+#include "editing/DialogParts.h"
+#include "editing/EditingTexts.h"
 #include "editing/FilmEditDialog.h"
 #include "editing/NewFilmWizard.h"
 #include "online/FilmReload.h"
 #include "online/Takeover.h"
+#include "platform/MarkupText.h"
 #include "platform/Messages.h"
+#include "texts/Texts.h"
+#include "toolkit/MessageBoxDialog.h"
 
 namespace {
 
@@ -51,15 +56,12 @@ bool EditFilm(Film& film, QWidget* parent, int page)
     if (page >= 0)
         FilmEditDialog::RememberedTab() = page;
     FilmEditDialog dialog(EditValuesOf(film), parent);
+    // The film as read when the edit began, or the version of another workstation taken
+    // into the dialog since: a save finds what was changed elsewhere against it.
+    Film base = film;
     Film edited;
     dialog.onCommit = [&](const FilmEditValues& values) {
-        Film candidate = film;
-        if (values.filmId == 0 && film.id != 0) {
-            // Deleted elsewhere: stored again as a new film.
-            candidate.id = 0;
-            candidate.firstBlock = 0;
-            candidate.blockCount = 0;
-        }
+        Film candidate = base;
         Settings settings;
         ApplyEditValues(candidate, values, settings);
         // Languages and persons of a reload from the online database are created now.
@@ -68,8 +70,38 @@ bool EditFilm(Film& film, QWidget* parent, int page)
                 return CreateReloadedEntries(candidate, reloaded, error);
             }))
             return false;
-        if (!StoreFromWindow(candidate))
+        EditedFilmSave outcome = EditedFilmSave::Failed;
+        Film current;
+        if (!ChangeCatalogue([&](std::string* error) {
+                outcome = StoreEditedFilm(candidate, base, &current, error);
+                return outcome != EditedFilmSave::Failed;
+            }))
             return false;
+        const std::string title = EscapeMarkup(candidate.title);
+        if (outcome == EditedFilmSave::ChangedElsewhere) {
+            switch (UniMessageBox(FormatPrintf(EditingText(kTextFilmChangedElsewhere), {title}),
+                                  MB_YESNOCANCEL | MB_ICONQUESTION)) {
+            case IDYES: // keep mine: stored over the other version
+                if (!StoreFromWindow(candidate))
+                    return false;
+                break;
+            case IDNO: // take the other version into the dialog
+                base = current;
+                dialog.ShowValues(EditValuesOf(current));
+                return false;
+            default:
+                return false;
+            }
+        } else if (outcome == EditedFilmSave::DeletedElsewhere) {
+            if (UniMessageBox(FormatPrintf(EditingText(kTextFilmGone), {title}), kOkCancel) != IDOK)
+                return false;
+            // Stored again as a new film.
+            candidate.id = 0;
+            candidate.firstBlock = 0;
+            candidate.blockCount = 0;
+            if (!StoreFromWindow(candidate))
+                return false;
+        }
         edited = candidate;
         return true;
     };

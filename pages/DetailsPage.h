@@ -36,6 +36,7 @@ public:
     explicit DetailsPage(QWidget* parent = nullptr);
 
     std::optional<bool> CommandEnabled(int command) const override;
+    void ShowStoreChanges() override { Rebuild(); }
     QWidget* MainControl() const override;
     // The film page shown next selects the film shown last.
     void OnClosePage() override;

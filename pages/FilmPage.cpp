@@ -33,6 +33,7 @@
 #include "toolkit/Palette.h"
 #include "toolkit/TabBar.h"
 
+#include <QScrollBar>
 #include <algorithm>
 #include <fstream>
 #include <QFileDialog>
@@ -324,6 +325,35 @@ void FilmPage::Refill()
         UpdateCountLine();
     } else {
         m_grid->Recalculate(true);
+    }
+}
+
+void FilmPage::ShowStoreChanges()
+{
+    if (m_listMode) {
+        std::vector<uint32_t> selected;
+        for (int row : m_list->SelectedItems())
+            selected.push_back(m_list->ItemData(row));
+        const int markRow = m_list->SelectionMark();
+        const uint32_t mark = markRow >= 0 ? m_list->ItemData(markRow) : 0;
+        const int top = m_list->verticalScrollBar()->value();
+        const int left = m_list->horizontalScrollBar()->value();
+        Refill(); // sorted by the same column
+        for (uint32_t id : selected)
+            if (const int row = m_list->FindItemByData(id); row >= 0)
+                m_list->SetSelected(row, true);
+        if (mark != 0)
+            m_list->SetSelectionMark(m_list->FindItemByData(mark));
+        m_list->verticalScrollBar()->setValue(top);
+        m_list->horizontalScrollBar()->setValue(left);
+    } else {
+        const int current = m_grid->Current();
+        const uint32_t id = current >= 0 ? m_grid->CardId(current) : 0;
+        const int column = m_grid->FirstColumn();
+        Refill();
+        if (const int pos = id != 0 ? m_grid->FindCard(id) : -1; pos >= 0)
+            m_grid->SetCurrent(pos);
+        m_grid->ScrollToColumn(column);
     }
 }
 

@@ -36,6 +36,7 @@ public:
 
     std::optional<bool> CommandEnabled(int command) const override;
     void OnClosePage() override;
+    void ShowStoreChanges() override;
     // The list in list mode, the card grid in gallery mode.
     QWidget* MainControl() const override;
     bool OnMessage(unsigned message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;

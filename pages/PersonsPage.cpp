@@ -27,6 +27,7 @@
 #include "toolkit/PaletteList.h"
 #include "toolkit/TabBar.h"
 
+#include <QScrollBar>
 #include <algorithm>
 
 std::function<bool(Person&, QWidget*)> PersonsPage::editPerson =
@@ -201,6 +202,19 @@ void PersonsPage::SelectTab(int tab)
     else
         SetItemText(kHeading, "<h1><b>" + LoadText(5136 + state.personTab));
     UpdateCount();
+}
+
+void PersonsPage::ShowStoreChanges()
+{
+    const uint32_t selected = m_selected;
+    const int top = m_list->verticalScrollBar()->value();
+    ComputePersonStatistics(ThePersonList(), TheGroupList());
+    SelectTab(TheViewState().personTab);
+    if (const int row = selected != 0 ? m_list->FindItemByData(selected) : -1; row >= 0) {
+        m_list->SelectOnly(row);
+        SelectionChanged();
+    }
+    m_list->verticalScrollBar()->setValue(top);
 }
 
 void PersonsPage::UpdateCount()

@@ -38,6 +38,7 @@ public:
 
     std::optional<bool> CommandEnabled(int command) const override;
     QWidget* MainControl() const override;
+    void ShowStoreChanges() override;
     bool OnMessage(unsigned message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
     // Selects a tab and rebuilds the list, heading and count (also used to refresh).

@@ -128,6 +128,12 @@ void StatisticsPage::OnInitDialog()
     ShowTab(TheViewState().statisticsTab);
 }
 
+void StatisticsPage::ShowStoreChanges()
+{
+    m_counts = CountFilms();
+    ShowTab(m_tab);
+}
+
 void StatisticsPage::ApplyTabColours()
 {
     TabBar* tabs = Tabs();

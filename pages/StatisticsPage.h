@@ -36,6 +36,7 @@ public:
 
     std::optional<bool> CommandEnabled(int command) const override;
     QWidget* MainControl() const override;
+    void ShowStoreChanges() override;
 
     // Shows the tab's header, note, list and chart.
     void ShowTab(int tab);

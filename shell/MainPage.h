@@ -27,6 +27,9 @@ public:
     virtual std::optional<bool> CommandEnabled(int command) const;
     // Whether a command shows a check mark; nothing for commands without one.
     virtual std::optional<bool> CommandChecked(int) const { return std::nullopt; }
+    // The store was written elsewhere (another workstation, the command-line tool): the page
+    // shows the stored data again, keeping its selection, scroll position and sort.
+    virtual void ShowStoreChanges() {}
     // Called before the page is destroyed (settings the page keeps are stored here).
     virtual void OnClosePage() {}
     // The control that takes the keyboard focus when the page is shown (none: the page).

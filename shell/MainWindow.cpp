@@ -1,5 +1,7 @@
 #include "shell/MainWindow.h"
 
+#include "catalogue/MasterDataList.h"
+#include "catalogue/PersonList.h"
 #include "catalogue/Settings.h"
 #include "platform/gui/StandardControls.h"
 #include "platform/Version.h"
@@ -11,6 +13,7 @@
 #include "shell/SidePanel.h"
 #include "shell/Toolbar.h"
 #include "shell/ViewState.h"
+#include "store/BlockStore.h"
 #include "texts/TextNumbers.h"
 #include "texts/Texts.h"
 #include "toolkit/CommandAction.h"
@@ -81,7 +84,7 @@ int LastChildFor(int page)
     }
 }
 
-MainWindow::MainWindow() : m_idle(new QTimer(this))
+MainWindow::MainWindow() : m_idle(new QTimer(this)), m_storeCheck(new QTimer(this))
 {
     m_central = new QWidget(this);
     auto* layout = new QHBoxLayout(m_central);
@@ -95,6 +98,13 @@ MainWindow::MainWindow() : m_idle(new QTimer(this))
     // Idle time refreshes the enabled state of menu items and toolbar buttons.
     connect(m_idle, &QTimer::timeout, this, [this] { UpdateCommandStates(); });
     m_idle->start(250);
+    // What other workstations wrote shows while the window is in use.
+    m_storeWatch.Reset(TheStore().GetPath());
+    connect(m_storeCheck, &QTimer::timeout, this, [this] {
+        if (isActiveWindow())
+            CheckStoreChanges();
+    });
+    m_storeCheck->start(kStoreCheckMs);
     // The context menus of the lists show the commands enabled as the frame says.
     ListMenus().frameUpdate = [this](QMenu& menu) { UpdateMenu(menu); };
 }
@@ -102,6 +112,33 @@ MainWindow::MainWindow() : m_idle(new QTimer(this))
 MainWindow::~MainWindow()
 {
     ListMenus().frameUpdate = nullptr;
+}
+
+bool MainWindow::CheckStoreChanges()
+{
+    if (QApplication::activeModalWidget() || !m_storeWatch.Changed(TheStore().GetPath()))
+        return false;
+    MasterDataList groups;
+    PersonList persons;
+    if (!groups.LoadGroups() || !persons.LoadPersons()) {
+        // Held elsewhere or unreadable: the lists stay as they were and the next look tries again.
+        m_storeWatch = FileChangeWatch();
+        return false;
+    }
+    TheGroupList() = std::move(groups);
+    ThePersonList() = std::move(persons);
+    if (sidePanelRefresh)
+        sidePanelRefresh();
+    if (MainPage* page = Page())
+        page->ShowStoreChanges();
+    return true;
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    MessageWindow<QMainWindow>::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        CheckStoreChanges();
 }
 
 void MainWindow::SetSidePanel(QWidget* panel)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileChangeWatch.h"
+
 #include "platform/gui/WindowMessage.h"
 #include "shell/MainPage.h"
 #include "shell/PageHost.h"
@@ -69,10 +71,19 @@ public:
 
     bool OnMessage(unsigned message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
+    // Looks whether the store file was written since the last look (nothing of it is read
+    // when not) and, when it was, reads the master data and persons again and lets the side
+    // panel and the page show the changes. Nothing is looked at while a modal dialog is open:
+    // the change is then shown after it closed. True when the page was refreshed. Runs every
+    // kStoreCheckMs while the window is active and when it becomes active.
+    bool CheckStoreChanges();
+    static constexpr int kStoreCheckMs = 2000;
+
 protected:
     // Main-window commands; true when handled.
     virtual bool OnCommand(int command);
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void InstallMenuAndToolbar(MainPage* page);
@@ -83,6 +94,8 @@ private:
     QToolBar* m_toolbar = nullptr;
     bool m_toolbarShown = true;
     QTimer* m_idle;
+    QTimer* m_storeCheck;
+    FileChangeWatch m_storeWatch;
 };
 
 // The page to start on from the setting "LastChild" (0..7, anything else 7).

@@ -1,6 +1,7 @@
 #include "catalogue/CatalogueChanges.h"
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Film.h"
+#include "catalogue/FilmLending.h"
 #include "catalogue/Folders.h"
 #include "catalogue/MasterDataEntry.h"
 #include "catalogue/MasterDataList.h"
@@ -168,6 +169,135 @@ TEST_F(CatalogueChangesTest, AnEntryHeldElsewhereIsReportedNotTakenForDeleted)
     }
     other.Close();
     SharedFile::SetLockTiming(500, 5000);
+    EXPECT_TRUE(shown.empty());
+}
+
+
+// Two workstations load one film; the first stores a new year, the second (loaded before)
+// then saves a new title from its old load: its save must not silently drop the year.
+TEST_F(CatalogueChangesTest, AnEditFromAnOldLoadFindsTheChangeOrDeletionMadeElsewhere)
+{
+    const uint32_t id = AddFilm("Vorher");
+    Film first = Stored(id);
+    Film second = Stored(id);
+    const Film secondLoaded = second;
+
+    first.year = 1999;
+    const Film firstLoaded = Stored(id);
+    EXPECT_EQ(StoreEditedFilm(first, firstLoaded, nullptr, nullptr), EditedFilmSave::Stored);
+
+    second.title = "Nachher";
+    Film current;
+    std::string error;
+    EXPECT_EQ(StoreEditedFilm(second, secondLoaded, &current, &error), EditedFilmSave::ChangedElsewhere);
+    EXPECT_EQ(current.year, 1999);
+    EXPECT_EQ(current.title, "Vorher");
+    EXPECT_EQ(Stored(id).year, 1999);
+    EXPECT_EQ(Stored(id).title, "Vorher"); // nothing written
+
+    // Edited again from the version stored now, the save goes through and keeps the year.
+    Film again = current;
+    again.title = "Nachher";
+    EXPECT_EQ(StoreEditedFilm(again, current, nullptr, &error), EditedFilmSave::Stored) << error;
+    EXPECT_EQ(Stored(id).year, 1999);
+    EXPECT_EQ(Stored(id).title, "Nachher");
+
+    // Deleted by the first workstation: the second's save says so and writes nothing.
+    Film gone = Stored(id);
+    const Film goneLoaded = gone;
+    Film deleting = Stored(id);
+    ASSERT_TRUE(DeleteStoredFilm(deleting, &error));
+    gone.title = "Zu spät";
+    EXPECT_EQ(StoreEditedFilm(gone, goneLoaded, nullptr, &error), EditedFilmSave::DeletedElsewhere);
+    Film absent;
+    EXPECT_FALSE(absent.Load(id));
+    EXPECT_TRUE(shown.empty());
+}
+
+// A value that grew elsewhere moves the film; an unchanged load is still accepted and the
+// save writes where the film is now, leaving one copy.
+TEST_F(CatalogueChangesTest, AnEditFromAnUnchangedLoadIsStoredWhereTheFilmIsNow)
+{
+    const uint32_t id = AddFilm("Kurz");
+    const uint32_t neighbour = AddFilm("Nachbar");
+    Film mover = Stored(id);
+    mover.description = std::string(2000, 'x');
+    ASSERT_TRUE(StoreFilm(mover, nullptr));
+    Film mine = Stored(id);
+    const Film loaded = mine;
+    mine.firstBlock = 1; // as if read before the film moved
+    mine.year = 2001;
+    EXPECT_EQ(StoreEditedFilm(mine, loaded, nullptr, nullptr), EditedFilmSave::Stored);
+    EXPECT_EQ(Stored(id).year, 2001);
+    EXPECT_EQ(Stored(id).description, std::string(2000, 'x'));
+    EXPECT_EQ(Stored(neighbour).title, "Nachbar");
+    std::vector<uint32_t> ids;
+    ASSERT_TRUE(ForEachFilm([&](const Film& f) { ids.push_back(f.id); }));
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), id), 1);
+}
+
+// The small changes (multi-edit, lending, return, the badges) load the film again, so a
+// change made elsewhere to another field since the page read it is kept; and the load, the
+// change and the save run in the writer's turn, so no other save can fall between them.
+TEST_F(CatalogueChangesTest, SmallChangesKeepWhatWasChangedElsewhere)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<bool(uint32_t id, std::string*)> change;
+        std::function<bool(const Film&)> applied;
+    };
+    MultiEditValues multi;
+    multi.ageRating = 4;
+    const Case cases[] = {
+        {"multi-edit",
+         [&](uint32_t id, std::string* e) {
+             Film f;
+             return MultiEditFilm(id, multi, f, nullptr, e);
+         },
+         [](const Film& f) { return f.ageRating == 4; }},
+        {"lending",
+         [](uint32_t id, std::string* e) {
+             Film f;
+             return LendFilm(id, "Nachbar", Date{1, 2, 2026}, f, nullptr, e);
+         },
+         [](const Film& f) { return f.IsLent(); }},
+        {"return",
+         [](uint32_t id, std::string* e) {
+             Film f;
+             return ReturnFilm(id, f, nullptr, e);
+         },
+         [](const Film& f) { return !f.IsLent(); }},
+        {"rating", [](uint32_t id, std::string* e) { return SetFilmRating(id, 5, e); },
+         [](const Film& f) { return f.rating == 5; }},
+        {"age rating", [](uint32_t id, std::string* e) { return SetFilmAgeRating(id, 2, e); },
+         [](const Film& f) { return f.ageRating == 2; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t id = AddFilm(c.name);
+        if (std::string(c.name) == "return") {
+            Film f;
+            ASSERT_TRUE(LendFilm(id, "Vorher", Date{1, 1, 2026}, f, nullptr, nullptr));
+        }
+        Film elsewhere = Stored(id); // the other workstation, after this page read the film
+        elsewhere.year = 1977;
+        ASSERT_TRUE(StoreFilm(elsewhere, nullptr));
+        std::string error;
+        ASSERT_TRUE(c.change(id, &error)) << error;
+        const Film now = Stored(id);
+        EXPECT_TRUE(c.applied(now));
+        EXPECT_EQ(now.year, 1977);
+        EXPECT_EQ(now.title, c.name);
+    }
+
+    const uint32_t id = AddFilm("Gesperrt");
+    bool heldWhileChanging = false;
+    Film film;
+    ASSERT_TRUE(ChangeStoredFilm(
+        id, [&](Film&) { return heldWhileChanging = TheStore().HeaderHeld(); }, film, nullptr, nullptr));
+    EXPECT_TRUE(heldWhileChanging);
+    EXPECT_FALSE(TheStore().HeaderHeld());
     EXPECT_TRUE(shown.empty());
 }
 

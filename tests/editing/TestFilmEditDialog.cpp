@@ -1,5 +1,6 @@
 #include "catalogue/CatalogueChanges.h"
 #include "catalogue/FilmEdit.h"
+#include "editing/DialogParts.h"
 #include "editing/FilmEditDialog.h"
 #include "editing/FilmEditing.h"
 #include "editing/MasterDataEntryDialog.h"
@@ -334,6 +335,64 @@ TEST_F(FilmEditDlgTest, FilmDeletedElsewhereIsOfferedAsNewFilm)
             EXPECT_EQ(Stored(film.id).title, "Gerettet");
             EXPECT_EQ(Stored(casablanca).title, "Casablanca"); // no other entity touched
         }
+    }
+}
+
+// Another workstation stores a new year while the dialog is open; on OK the user is asked:
+// keep mine (stored over it), take the other version (shown in the dialog, then stored on
+// the next OK) or back to the dialog (what was typed stays, nothing stored).
+TEST_F(FilmEditDlgTest, AFilmChangedElsewhereAsksWhichVersionToKeep)
+{
+    struct Case
+    {
+        int answer;
+        bool ok;
+        const char* storedTitle;
+        int storedYear;
+        const char* shownTitle; // in the dialog after the answer; empty: closed
+    };
+    const Case cases[] = {
+        {IDYES, true, "Mein Titel", 1942, ""},
+        {IDNO, true, "Casablanca", 2000, "Casablanca"},
+        {IDCANCEL, false, "Casablanca", 2000, "Mein Titel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        Film reset = Stored(casablanca);
+        reset.title = "Casablanca";
+        reset.year = 1942;
+        ASSERT_TRUE(StoreFilm(reset));
+        Film film = Stored(casablanca);
+        answers = {c.answer};
+        boxes.clear();
+        std::string shownTitle;
+        std::string shownYear;
+        OnModal<FilmEditDialog>([&](FilmEditDialog* d) {
+            Film elsewhere = Stored(casablanca);
+            elsewhere.year = 2000;
+            ASSERT_TRUE(StoreFilm(elsewhere));
+            Type(d, FilmEditDialog::kTitle, "Mein Titel");
+            QTest::mouseClick(d->Item(1), Qt::LeftButton);
+            if (d->isVisible()) {
+                shownTitle = TypedText(d, FilmEditDialog::kTitle);
+                shownYear = TypedText(d, FilmEditDialog::kYear);
+                // Taken the other version: stored as shown; back to the dialog: cancelled.
+                QTest::mouseClick(d->Item(c.answer == IDNO ? 1 : 2), Qt::LeftButton);
+            }
+        });
+        const bool ok = EditFilm(film, nullptr, 0);
+        EXPECT_TRUE(BoxShown(61025));
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(shownTitle, c.shownTitle);
+        if (c.answer == IDNO)
+            EXPECT_EQ(shownYear, "2000");
+        const Film stored = Stored(casablanca);
+        EXPECT_EQ(stored.title, c.storedTitle);
+        EXPECT_EQ(stored.year, c.storedYear);
+        EXPECT_EQ(stored.personIds, (IdList{bergman, curtiz})); // the rest as it was
+        if (ok)
+            EXPECT_EQ(film.title, c.storedTitle);
+        EXPECT_TRUE(answers.empty());
     }
 }
 
