@@ -381,7 +381,7 @@ TEST_F(FilmEditDlgTest, AFilmChangedElsewhereAsksWhichVersionToKeep)
             }
         });
         const bool ok = EditFilm(film, nullptr, 0);
-        EXPECT_TRUE(BoxShown(61025));
+        EXPECT_TRUE(BoxShown(61026));
         EXPECT_EQ(ok, c.ok);
         EXPECT_EQ(shownTitle, c.shownTitle);
         if (c.answer == IDNO)
