@@ -80,6 +80,7 @@ int UseSource(const OnlineOptions& o)
 
 void PrepareStoreAndLists()
 {
+    RequireWritableCatalogue();
     EnsureFolders();
     TheStore().SetPath(DataPath("flimo3.vdt"));
     const CatalogueStartResult start = PrepareCatalogue();
@@ -196,6 +197,7 @@ int HostsCommand(const OnlineOptions& o, std::ostream& out)
     }
     const std::string& host = o.words[0];
     CheckHost(host);
+    RequireWritableCatalogue();
     EnsureFolders();
     for (int source : {kSourceGerman, kSourceFrench}) {
         if (o.source >= 0 && o.source != source)

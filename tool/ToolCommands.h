@@ -15,3 +15,12 @@ std::string ToolVersionLine();
 
 // A text made safe for one tab-separated field: tab, CR, LF and backslash escaped.
 std::string EscapeField(const std::string& text);
+
+// Text made harmless for a terminal: control characters (C0 but tab and line feed, DEL,
+// C1 U+0080 to U+009F) and bytes that are not UTF-8 become U+FFFD, so that data from a
+// catalogue or an online answer cannot drive the terminal the tool prints to.
+std::string TerminalSafe(const std::string& text);
+
+// Fails with a "read-only" line when the program folder's store can only be read; called by
+// every command that changes the catalogue before it changes anything.
+void RequireWritableCatalogue();

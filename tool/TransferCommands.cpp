@@ -32,11 +32,12 @@ std::string OneFile(const Arguments& a, const std::string& command)
 {
     if (a.WordList().size() != 1)
         throw ToolFailure{command + " needs one FILE"};
-    return a.WordList()[0];
+    return StartPath(a.WordList()[0]);
 }
 
 void PrepareCatalogueOrFail()
 {
+    RequireWritableCatalogue();
     EnsureFolders();
     TheStore().SetPath(DataPath("flimo3.vdt"));
     const CatalogueStartResult start = PrepareCatalogue();
@@ -78,7 +79,7 @@ int Restore(const Arguments& a, std::ostream& out)
     struct stat st;
     if (::stat(path.c_str(), &st) != 0)
         throw ToolFailure{"no such archive: " + path};
-    TheStore().SetPath(DataPath("flimo3.vdt"));
+    RequireWritableCatalogue();
     std::vector<ArchiveEntry> entries;
     std::string detail;
     // The catalogue is read again after the restore, which needs its folders; a refused
@@ -195,7 +196,7 @@ int Transfer(const Arguments& a, std::ostream& out)
 {
     if (!a.WordList().empty() || !a.Has("--from"))
         throw ToolFailure{"transfer needs --from DIR"};
-    const std::string folder = a.Get("--from");
+    const std::string folder = StartPath(a.Get("--from"));
     struct stat st;
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         throw ToolFailure{"no such folder: " + folder};
@@ -203,6 +204,7 @@ int Transfer(const Arguments& a, std::ostream& out)
         throw ToolFailure{"no previous version in " + folder + " (daten/film.dat is missing)"};
     SetOldVersionFolder(folder);
 
+    RequireWritableCatalogue();
     EnsureFolders();
     TheStore().SetPath(DataPath("flimo3.vdt"));
     {
