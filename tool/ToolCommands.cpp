@@ -373,6 +373,17 @@ void UseLanguage(int language, std::ostream& err)
 
 } // namespace
 
+namespace {
+
+std::vector<std::string> g_warnings;
+
+} // namespace
+
+void ToolWarning(const std::string& line)
+{
+    g_warnings.push_back(line);
+}
+
 void RequireWritableCatalogue()
 {
     TheStore().SetPath(DataPath("flimo3.vdt"));
@@ -588,10 +599,14 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         // The output is held back until the command has finished, so that a failure
         // part-way (a store held elsewhere) writes nothing.
         std::ostringstream held;
+        g_warnings.clear();
         status = command->run(args, i + 1, held);
         if (!storeErrors.Text().empty())
             throw ToolFailure{MarkupToPlainLine(storeErrors.Text())};
         out << TerminalSafe(std::move(held).str());
+        out.flush();
+        for (const std::string& warning : g_warnings)
+            err << "flimo3-tool: warning: " << TerminalSafe(warning) << std::endl;
     } catch (const HelpRequest&) {
         out << (command ? CommandUsage(*command) : ToolUsage());
         status = kOk;

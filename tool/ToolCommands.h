@@ -24,3 +24,7 @@ std::string TerminalSafe(const std::string& text);
 // Fails with a "read-only" line when the program folder's store can only be read; called by
 // every command that changes the catalogue before it changes anything.
 void RequireWritableCatalogue();
+
+// A warning of the command that runs: printed as one line on stderr after the command's
+// output when it succeeds (a failure prints only its own line).
+void ToolWarning(const std::string& line);

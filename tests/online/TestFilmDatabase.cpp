@@ -7,6 +7,8 @@
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <QBuffer>
+#include <QImage>
 #include <memory>
 #include <sstream>
 
@@ -189,6 +191,46 @@ TEST_F(FilmDatabaseTest, UnknownFilmsAndFailedRequests)
     EXPECT_FALSE(SearchGerman("x", *results));
     EXPECT_FALSE(FetchFilm(kSourceGerman, 1, e, false));
     SetOnlineHostOverride(kSourceGerman, "");
+}
+
+// A small PNG picture.
+std::string PngBytes()
+{
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+TEST_F(FilmDatabaseTest, OnlyAPictureReplacesACover)
+{
+    const std::string png = PngBytes();
+    const struct
+    {
+        const char* what;
+        std::string body;
+        bool replaces;
+    } cases[] = {
+        {"an error page sent with status 200", "<html><body>Not found</body></html>", false},
+        {"an empty answer", "", false},
+        {"a cut picture", png.substr(0, png.size() / 2), false},
+        {"a picture", png, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawServer picture([&](int fd, const std::string&, const auto&) { RawServer::Send(fd, RawServer::Answer(c.body)); });
+        TempFolder::write(CoverPath("dvd5.jpg"), "earlier cover");
+        OnlineFilm e;
+        ASSERT_TRUE(FetchGerman(5, e, false));
+        e.coverLink = picture.Host() + "/cover.jpg";
+        DownloadCover(e);
+        EXPECT_EQ(e.coverRejected, !c.replaces);
+        EXPECT_EQ(e.coverLink.empty(), !c.replaces);
+        EXPECT_EQ(TempFolder::read(CoverPath("dvd5.jpg")), c.replaces ? c.body : "earlier cover");
+    }
 }
 
 TEST_F(FilmDatabaseTest, SourceFollowsTheSetting)
