@@ -384,4 +384,26 @@ TEST_F(FilmDatabaseTest, ToolRefusesAFilmTooLongToStoreBeforeStoringAnything)
     EXPECT_EQ(Tool(folder, "online add --host " + database.Host() + " 6").status, 0);
 }
 
+// An error page sent with status 200 in place of a cover: the film is stored, the earlier
+// cover of the same name stays, and the tool warns on one line.
+TEST_F(FilmDatabaseTest, ToolKeepsTheEarlierCoverWhenTheAnswerIsNoPicture)
+{
+    RawServer database([&](int fd, const std::string& request, const auto&) {
+        if (request.find("uid=") == std::string::npos) {
+            RawServer::Send(fd, RawServer::Answer("<html><body>Wartung</body></html>"));
+            return;
+        }
+        RawServer::Send(fd, RawServer::Answer("<DVDDB>\r\n<UID>6</UID>\r\n<Filmtitel>Film</Filmtitel>\r\n"
+                                              "<Coverlink>covers/6.jpg</Coverlink>\r\n</DVDDB>\r\n"));
+    });
+    TempFolder::write(CoverPath("dvd6.jpg"), "earlier cover");
+    const ToolResult r = Tool(folder, "online add --host " + database.Host() + " 6");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out, "");
+    EXPECT_NE(r.err.find("warning: the cover of the film 6"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(TempFolder::read(CoverPath("dvd6.jpg")), "earlier cover");
+    EXPECT_NE(Tool(folder, "list").out.find("\tFilm\t"), std::string::npos);
+}
+
 } // namespace
