@@ -13,6 +13,7 @@
 #include "options/YouthProtection.h"
 #include "platform/gui/StandardControls.h"
 #include "platform/MarkupText.h"
+#include "platform/Messages.h"
 #include "texts/Language.h"
 #include "texts/Texts.h"
 #include "toolkit/ImageComboBox.h"
@@ -25,6 +26,8 @@
 #include <QPushButton>
 
 namespace {
+
+constexpr int kTextCoverNoPicture = 61042;
 constexpr int kTextSearchError = 181;
 constexpr int kTextInputLabel = 183;
 constexpr int kTextListLabel = 184;
@@ -270,6 +273,9 @@ void NewFilmWizard::ShowPreview()
         if (m_chosen.coverLink.empty() || !m_cover->SetPicture(CoverPath(CoverFileName(m_chosen.id))))
             m_cover->Clear();
     }
+    // The database sent something else than a picture: the earlier cover file was kept.
+    if (m_chosen.coverRejected)
+        ShowMessage(FormatText(kTextCoverNoPicture, m_chosen.title), MB_ICONEXCLAMATION);
 }
 
 void NewFilmWizard::Back()

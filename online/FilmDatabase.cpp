@@ -8,6 +8,7 @@
 #include "platform/TextCodec.h"
 #include "texts/Language.h"
 
+#include <QImageReader>
 #include <mutex>
 
 namespace {
@@ -86,12 +87,24 @@ std::string ServerName(const std::string& host)
     return server;
 }
 
-bool DownloadPicture(const std::string& link, const std::string& databaseHost, const std::string& fileName)
+// Downloads a picture into the pictures folder. An answer that does not decode as a
+// picture (a server's error page sent with status 200) leaves the earlier file and sets
+// rejected.
+bool DownloadPicture(const std::string& link, const std::string& databaseHost, const std::string& fileName,
+                     bool* rejected = nullptr)
 {
     std::string host;
     std::string path;
     CoverRequest(link, databaseHost, host, path);
-    return HttpDownloadFile(host, path, CoverPath(fileName));
+    bool notPicture = false;
+    const bool ok = HttpDownloadFile(host, path, CoverPath(fileName), nullptr, 0, nullptr,
+                                     [&notPicture](const std::string& file) {
+                                         notPicture = !DecodesAsPicture(file);
+                                         return !notPicture;
+                                     });
+    if (rejected)
+        *rejected = notPicture;
+    return ok;
 }
 
 } // namespace
@@ -350,9 +363,17 @@ void CoverRequest(const std::string& link, const std::string& databaseHost, std:
         path.erase(0, 1);
 }
 
+bool DecodesAsPicture(const std::string& path)
+{
+    QImageReader reader(QString::fromStdString(path));
+    reader.setDecideFormatFromContent(true);
+    return !reader.read().isNull();
+}
+
 void DownloadCover(OnlineFilm& entry)
 {
-    if (!DownloadPicture(entry.coverLink, OnlineHost(entry.source), CoverFileName(entry.id)))
+    entry.coverRejected = false;
+    if (!DownloadPicture(entry.coverLink, OnlineHost(entry.source), CoverFileName(entry.id), &entry.coverRejected))
         entry.coverLink.clear();
 }
 

@@ -63,7 +63,11 @@ std::string BigCoverFileName(uint32_t id);
 void CoverRequest(const std::string& link, const std::string& databaseHost, std::string& host,
                   std::string& path);
 
-// Downloads the entry's cover into the pictures folder; on failure coverLink is emptied.
+// True when the file decodes as a picture of a format the program reads.
+bool DecodesAsPicture(const std::string& path);
+
+// Downloads the entry's cover into the pictures folder; on failure coverLink is emptied
+// (and coverRejected set when the answer was no picture: the earlier file stays).
 void DownloadCover(OnlineFilm& entry);
 // Downloads the large cover (German database only delivers one); on failure bigCoverLink is
 // emptied. Always true.

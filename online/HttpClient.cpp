@@ -13,8 +13,6 @@
 namespace {
 
 constexpr long kMaxRedirects = 5;
-// A transfer slower than this many bytes per second for the stall time fails.
-constexpr long kStallBytesPerSecond = 1;
 // Upper bound for a whole transfer, whatever the server does.
 constexpr long kTotalSeconds = 300;
 
@@ -59,7 +57,7 @@ CURL* OpenRequest(const std::string& host, const std::string& path, long long si
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeouts.connectSeconds);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, timeouts.lowSpeedBytesPerSecond);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, timeouts.stallSeconds);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, kTotalSeconds);
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sizeLimit));
@@ -174,7 +172,8 @@ bool HttpGetText(const std::string& host, const std::string& path, std::string& 
 }
 
 bool HttpDownloadFile(const std::string& host, const std::string& path, const std::string& filePath,
-                      const HttpProgress& progress, long progressValue, const std::atomic<int>* cancel)
+                      const HttpProgress& progress, long progressValue, const std::atomic<int>* cancel,
+                      const HttpAccept& accept)
 {
     // The owner in the name lets a later start remove the file when this process died.
     std::string temp = FolderOf(filePath) + ".download-" + TemporaryOwnerTag() + "-XXXXXX";
@@ -201,6 +200,8 @@ bool HttpDownloadFile(const std::string& host, const std::string& path, const st
         curl_easy_cleanup(curl);
     }
     if (close(fd) != 0)
+        ok = false;
+    if (ok && accept && !accept(temp))
         ok = false;
     if (ok && rename(temp.c_str(), filePath.c_str()) != 0)
         ok = false;

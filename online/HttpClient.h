@@ -23,11 +23,13 @@ using HttpProgress = std::function<void(unsigned message, unsigned long wParam, 
 constexpr long long kHttpTextLimit = 8LL * 1024 * 1024;
 constexpr long long kHttpFileLimit = 32LL * 1024 * 1024;
 
-// Time-outs in seconds: connecting, and a transfer that receives nothing for that long.
+// Time-outs in seconds: connecting, and a transfer slower than lowSpeedBytesPerSecond for
+// stallSeconds (a server that trickles its answer holds no command for long).
 struct HttpTimeouts
 {
     long connectSeconds = 10;
-    long stallSeconds = 20;
+    long stallSeconds = 30;
+    long lowSpeedBytesPerSecond = 100;
 };
 void SetHttpTimeouts(const HttpTimeouts& timeouts);
 HttpTimeouts GetHttpTimeouts();
@@ -49,7 +51,10 @@ bool HttpGetText(const std::string& host, const std::string& path, std::string& 
 // that replaces filePath only when the whole body arrived: a failed or cancelled download
 // leaves an existing file untouched. The cancel flag is read after every chunk. False when
 // the temporary file cannot be created (no request is made then), the request failed,
-// the status was not 2xx or the download was cancelled.
+// the status was not 2xx or the download was cancelled. When accept is given, it is asked
+// about the complete temporary file before it takes filePath's place; false leaves an
+// existing file untouched and makes the call fail.
+using HttpAccept = std::function<bool(const std::string& downloadedFile)>;
 bool HttpDownloadFile(const std::string& host, const std::string& path, const std::string& filePath,
                       const HttpProgress& progress = nullptr, long progressValue = 0,
-                      const std::atomic<int>* cancel = nullptr);
+                      const std::atomic<int>* cancel = nullptr, const HttpAccept& accept = nullptr);

@@ -34,6 +34,9 @@ struct OnlineFilm
     std::string ean;
     int mediaType = 0;
     bool indexed = false;
+    // The cover download delivered something that is no picture (an error page, say): the
+    // link is emptied and an earlier cover file stays.
+    bool coverRejected = false;
 
     void Clear() { *this = OnlineFilm(); }
 };

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <string_view>
@@ -351,4 +352,29 @@ bool WriteProfileString(const std::string& file, const std::string& section, con
         close(fd); // releases the lock
         return ok;
     }
+}
+
+bool IniFileWritable(const std::string& file, std::string* why)
+{
+    auto fail = [why] {
+        if (why)
+            *why = std::strerror(errno);
+        return false;
+    };
+    const int fd = open(file.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd >= 0)
+        close(fd);
+    else if (errno != ENOENT)
+        return fail();
+    std::string folder = FolderOf(file);
+    struct stat st;
+    if (stat(folder.empty() ? "." : folder.c_str(), &st) != 0)
+        return true;
+    std::string probe = folder + ".write-probe-XXXXXX";
+    const int made = mkostemp(probe.data(), O_CLOEXEC);
+    if (made < 0)
+        return fail();
+    close(made);
+    unlink(probe.c_str());
+    return true;
 }

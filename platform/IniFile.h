@@ -29,3 +29,8 @@ std::string GetProfileString(const std::string& file, const std::string& section
 // Returns false when the file could not be written.
 bool WriteProfileString(const std::string& file, const std::string& section, const std::string& key,
                         const std::string& value);
+
+// Whether WriteProfileString could write the file: it can be opened for writing when it
+// exists, and a file can be made in its folder (for the replacing file). A missing folder
+// counts as writable (it is made when needed). On false, why receives the system's reason.
+bool IniFileWritable(const std::string& file, std::string* why = nullptr);

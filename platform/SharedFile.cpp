@@ -45,6 +45,19 @@ bool SharedFile::Open(const std::string& path)
     do {
         m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     } while (m_fd < 0 && errno == EINTR);
+    if (m_fd < 0 && (errno == EROFS || errno == EACCES || errno == EPERM)) {
+        // A file that may not be written can still be read; the cause of the first
+        // failure stays when it cannot (it does not exist, say).
+        const int cause = errno;
+        do {
+            m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        } while (m_fd < 0 && errno == EINTR);
+        if (m_fd < 0) {
+            errno = cause;
+            return false;
+        }
+        m_readOnly = true;
+    }
     if (m_fd < 0)
         return false;
     struct stat st;
@@ -61,6 +74,7 @@ void SharedFile::Close()
         ::close(m_fd);
         m_fd = -1;
     }
+    m_readOnly = false;
 }
 
 bool SharedFile::StillAt(const std::string& path) const
@@ -103,6 +117,10 @@ bool SharedFile::ReadAt(int64_t offset, void* buffer, size_t length, size_t* got
 
 bool SharedFile::WriteAt(int64_t offset, const void* buffer, size_t length)
 {
+    if (m_readOnly) {
+        errno = EROFS;
+        return false;
+    }
     size_t done = 0;
     const auto* in = static_cast<const char*>(buffer);
     while (done < length) {
@@ -194,7 +212,7 @@ bool SharedFile::LockRange(int64_t offset, int64_t length)
         return locked;
     };
     for (;;) {
-        if (SetLock(m_fd, F_WRLCK, offset, length))
+        if (SetLock(m_fd, m_readOnly ? F_RDLCK : F_WRLCK, offset, length))
             return result(true);
         if (errno != EAGAIN && errno != EACCES && errno != EINTR)
             return result(false);

@@ -17,11 +17,15 @@ public:
     SharedFile(const SharedFile&) = delete;
     SharedFile& operator=(const SharedFile&) = delete;
 
-    // Opens for reading and writing, creating the file when it does not exist.
+    // Opens for reading and writing, creating the file when it does not exist. An existing
+    // file that cannot be written (read-only media, no write permission) is opened for
+    // reading: its locks are then shared read locks and every write fails with EROFS.
     // On failure errno tells why.
     bool Open(const std::string& path);
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
+    // True when the open file could only be opened for reading.
+    bool ReadOnly() const { return m_readOnly; }
 
     // True while the open file is still the one the path names (it was not deleted or
     // replaced since it was opened).
@@ -44,7 +48,7 @@ public:
     // elsewhere zeros are written. The length of the file stays.
     bool Zero(int64_t offset, int64_t length);
 
-    // Exclusive lock of a byte range. A range held by another process is retried every
+    // Exclusive lock of a byte range (a shared one on a file open for reading only). A range held by another process is retried every
     // 500 ms until 5000 ms have passed since the first attempt; then the call fails.
     bool LockRange(int64_t offset, int64_t length);
     bool UnlockRange(int64_t offset, int64_t length);
@@ -58,6 +62,7 @@ public:
 
 private:
     int m_fd = -1;
+    bool m_readOnly = false;
     // Identity of the open file, taken when it was opened.
     uint64_t m_device = 0;
     uint64_t m_inode = 0;

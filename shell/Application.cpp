@@ -101,6 +101,7 @@ int RunFlimo3(int argc, char** argv)
         return 0;
 
     MainWindow frame;
+    frame.SetReadOnly(TheStore().IsReadOnly());
     // Without a window manager "maximised" means nothing; start at the screen's size.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         frame.setGeometry(screen->availableGeometry());
@@ -118,6 +119,7 @@ int RunFlimo3(int argc, char** argv)
     // catalogue opens behind it.
     if (!AskStartupPassword(frame, startPage, password))
         return 0;
+    ReportUnwritableSettings();
     OfferTakeover(frame, catalogue.firstStart, startPage);
     AskColourSetWhenPending(frame);
     // For measuring the start: end as soon as the first page has been painted.

@@ -36,6 +36,9 @@ namespace {
 
 using namespace cmd;
 
+// The window title of a catalogue that can only be read.
+constexpr int kTextReadOnlyTitle = 61040;
+
 constexpr int kSearchTab = 6; // the film page's "Suchen" tab
 
 // Main-window commands that show a page.
@@ -94,7 +97,7 @@ MainWindow::MainWindow() : m_idle(new QTimer(this)), m_storeCheck(new QTimer(thi
     layout->addWidget(m_host, 1);
     setCentralWidget(m_central);
     statusBar();
-    setWindowTitle(QString::fromStdString(LoadText(kTextProgramName)));
+    UpdateTitle();
     // Idle time refreshes the enabled state of menu items and toolbar buttons.
     connect(m_idle, &QTimer::timeout, this, [this] { UpdateCommandStates(); });
     m_idle->start(250);
@@ -172,7 +175,7 @@ bool MainWindow::ShowPage(int index, bool noHistory)
     else
         page->setFocus(Qt::OtherFocusReason);
     state.currentPage = index;
-    setWindowTitle(QString::fromStdString(LoadText(kTextProgramName)));
+    UpdateTitle();
     UpdateCommandStates();
     return true;
 }
@@ -213,8 +216,46 @@ void MainWindow::InstallMenuAndToolbar(MainPage* page)
 std::function<bool(QWidget*, uint32_t&)> MainWindow::newFilm;
 std::function<bool(QWidget*)> MainWindow::searchDialog;
 
+bool CommandWritesCatalogue(int command)
+{
+    switch (command) {
+    case kNewFilm:
+    case kEditFilm:
+    case kDeleteFilm:
+    case kReloadOnline:
+    case kAddFavourite:
+    case kRemoveFavourite:
+    case kNewPerson:
+    case kEditPerson:
+    case kDeletePerson:
+    case kMasterData:
+    case kImport:
+    case kTransfer:
+    case kLend:
+    case kReturn:
+        return true;
+    default:
+        return command >= kRate0 && command <= kRate5;
+    }
+}
+
+void MainWindow::SetReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    UpdateTitle();
+    UpdateCommandStates();
+}
+
+void MainWindow::UpdateTitle()
+{
+    const std::string name = LoadText(kTextProgramName);
+    setWindowTitle(QString::fromStdString(m_readOnly ? FormatText(kTextReadOnlyTitle, name) : name));
+}
+
 bool MainWindow::CommandEnabled(int command) const
 {
+    if (m_readOnly && CommandWritesCatalogue(command))
+        return false;
     if (command == kBack)
         return !TheViewState().pageHistory.empty();
     if (command == kOutput)
@@ -273,7 +314,7 @@ bool MainWindow::OnCommand(int command)
         ShowPage(TheViewState().currentPage);
         if (sidePanelReload)
             sidePanelReload();
-        setWindowTitle(QString::fromStdString(LoadText(kTextProgramName)));
+        UpdateTitle();
         return true;
     case kGenreButton:
     case kQuickSearch:

@@ -62,8 +62,12 @@ public:
     // pages; a hook, not a call, so that tests can stand in for the modal dialog.
     static std::function<bool(QWidget* parent)> searchDialog;
 
-    // Whether a command is enabled now: the page decides first, then the main window.
+    // Whether a command is enabled now: the page decides first, then the main window. On a
+    // read-only catalogue the commands that change it are off whatever the page says.
     bool CommandEnabled(int command) const;
+    // A catalogue that can only be read: its writing commands are off and the title says so.
+    void SetReadOnly(bool readOnly);
+    bool ReadOnly() const { return m_readOnly; }
     // Runs a command as a click on its menu item or button would.
     void RunCommand(int command);
     // Enables the command items of a menu (a context menu) as the commands are now.
@@ -87,16 +91,21 @@ protected:
 
 private:
     void InstallMenuAndToolbar(MainPage* page);
+    void UpdateTitle();
 
     PageHost* m_host;
     QWidget* m_central;
     QWidget* m_sidePanel = nullptr;
     QToolBar* m_toolbar = nullptr;
     bool m_toolbarShown = true;
+    bool m_readOnly = false;
     QTimer* m_idle;
     QTimer* m_storeCheck;
     FileChangeWatch m_storeWatch;
 };
+
+// Whether a command changes the catalogue (off while it can only be read).
+bool CommandWritesCatalogue(int command);
 
 // The page to start on from the setting "LastChild" (0..7, anything else 7).
 int StartPage(int lastChild);

@@ -6,11 +6,14 @@
 #include "options/Password.h"
 #include "options/ui/PasswordDialog.h"
 #include "options/ui/YouthProtectionDialog.h"
+#include "platform/IniFile.h"
 #include "platform/Messages.h"
+#include "platform/Profile.h"
 #include "platform/StringUtil.h"
 #include "shell/Commands.h"
 #include "shell/MainWindow.h"
 #include "shell/ViewState.h"
+#include "texts/Texts.h"
 #include "toolkit/MessageBoxDialog.h"
 
 #include <string>
@@ -24,6 +27,7 @@ constexpr const char* kTakeoverPending = "UebernahmeFragen";
 constexpr int kTextTakeoverQuestion = 251;
 constexpr int kTextTakeoverNotYet = 291;
 constexpr int kTextStoreHeld = 61003;
+constexpr int kTextSettingsUnwritable = 61041;
 
 bool FileHasContent(const std::string& path)
 {
@@ -109,4 +113,13 @@ bool AskStartupPassword(MainWindow& frame, int startPage, const std::string& sto
     if (startPage != kPageOptions)
         frame.ShowPage(startPage);
     return true;
+}
+
+void ReportUnwritableSettings()
+{
+    for (const std::string& file : {Settings().FilePath(), AppProfileFile()}) {
+        std::string why;
+        if (!IniFileWritable(file, &why))
+            ShowMessage(FormatText(kTextSettingsUnwritable, file, why), MB_ICONEXCLAMATION);
+    }
 }

@@ -37,3 +37,7 @@ int FirstPage(int startPage, const std::string& storedPassword);
 // The password step: with a password set, asks for it (AskPassword); false when it was not
 // given (the program ends). Once it was given, shows the start page if it is not page 0.
 bool AskStartupPassword(MainWindow& frame, int startPage, const std::string& storedPassword);
+
+// Says once, at the start, which settings files (data.ini, the profile) cannot be written,
+// so that changed settings are not lost unnoticed.
+void ReportUnwritableSettings();

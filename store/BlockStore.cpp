@@ -75,6 +75,19 @@ bool BlockStore::Open()
     return true;
 }
 
+bool BlockStore::IsReadOnly()
+{
+    struct stat st;
+    if (stat(m_path.c_str(), &st) != 0)
+        return false;
+    if (m_file.IsOpen() && m_file.StillAt(m_path))
+        return m_file.ReadOnly();
+    // Asked without reporting: a file that cannot be opened at all is reported by the read
+    // that follows.
+    SharedFile probe;
+    return probe.Open(m_path) && probe.ReadOnly();
+}
+
 void BlockStore::ReleaseFile()
 {
     if (m_openCount == 0) {

@@ -37,6 +37,9 @@ public:
     virtual uint32_t GetBlockCount() const;
 
     void SetPath(const std::string& path);
+    // True when the store file exists but can only be read (read-only media or no write
+    // permission): it is opened for reading, and every write fails with a read-only error.
+    bool IsReadOnly();
     // Gives up the file handle kept between operations (a forked process must, so that
     // its locks are its own).
     void ReleaseFile();

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace {
+
+std::string g_startFolder;
 
 bool LooksLikeOption(const std::string& a)
 {
@@ -92,4 +95,20 @@ std::vector<uint32_t> Arguments::GetIds(const std::string& name) const
         start = end + 1;
     }
     return ids;
+}
+
+void RememberStartFolder()
+{
+    g_startFolder.clear();
+    if (char* folder = getcwd(nullptr, 0)) {
+        g_startFolder = folder;
+        free(folder);
+    }
+}
+
+std::string StartPath(const std::string& path)
+{
+    if (path.empty() || path.front() == '/' || g_startFolder.empty())
+        return path;
+    return g_startFolder + (g_startFolder.back() == '/' ? "" : "/") + path;
 }

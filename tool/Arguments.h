@@ -63,5 +63,11 @@ private:
     size_t m_next = 0;
 };
 
+// A file named on the command line: a relative path is taken from the folder the tool was
+// started in (remembered by RememberStartFolder before --folder is entered), not from the
+// program folder.
+std::string StartPath(const std::string& path);
+void RememberStartFolder();
+
 // Whether the argument asks for help.
 bool IsHelpOption(const std::string& arg);

@@ -154,8 +154,13 @@ int AddCommand(const OnlineOptions& o, std::ostream& out)
     const uint32_t owner = settings.OwnerId() ? settings.OwnerId() : groups.FirstOfKind(kKindOwner);
     const uint32_t location = settings.StorageLocationId() ? settings.StorageLocationId() : groups.FirstOfKind(kKindLocation);
     for (OnlineFilm& entry : entries) {
-        if (!entry.coverLink.empty())
+        if (!entry.coverLink.empty()) {
             DownloadCover(entry);
+            if (entry.coverRejected)
+                ToolWarning("the cover of the film " + std::to_string(entry.id) + " from " + OnlineHost(source) +
+                            " is no picture; the film is stored without it and " + CoverFileName(entry.id) +
+                            " stays as it was");
+        }
         Film film;
         film.number = number;
         ApplyOnlineFilm(film, entry);
@@ -185,6 +190,7 @@ int HostsCommand(const OnlineOptions& o, std::ostream& out)
     }
     const std::string& host = o.words[0];
     CheckHost(host);
+    RequireWritableCatalogue();
     EnsureFolders();
     for (int source : {kSourceGerman, kSourceFrench}) {
         if (o.source >= 0 && o.source != source)

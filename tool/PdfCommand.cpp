@@ -84,7 +84,7 @@ void Write(PageDocument& document, bool landscape, const std::string& path)
 {
     document.fitTexts = true;
     Failure error;
-    if (!WritePdfFile(document, landscape, path, &error))
+    if (!WritePdfFile(document, landscape, StartPath(path), &error))
         throw ToolFailure{error.line};
 }
 

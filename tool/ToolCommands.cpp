@@ -20,6 +20,7 @@
 #include "tool/TransferCommands.h"
 #include "transfer/RestoreRecovery.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -265,6 +266,7 @@ int Edit(const std::vector<std::string>& args, size_t from, std::ostream&)
     const uint32_t id = FilmIdArgument(args, from, "edit");
     const Arguments o(args, from + 1, kFilmOptions);
     Film film = FilmWithId(id);
+    RequireWritableCatalogue();
     ApplyFilmOptions(o, film);
     if (std::string error; !StoreFilm(film, &error))
         throw ChangeFailed("the film could not be stored", error);
@@ -276,6 +278,7 @@ int Delete(const std::vector<std::string>& args, size_t from, std::ostream&)
     const uint32_t id = FilmIdArgument(args, from, "delete");
     const Arguments o(args, from + 1, {});
     Film film = FilmWithId(id);
+    RequireWritableCatalogue();
     if (std::string error; !DeleteStoredFilm(film, &error))
         throw ChangeFailed("the film could not be deleted", error);
     return kOk;
@@ -343,6 +346,75 @@ void UseLanguage(int language, std::ostream& err)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::string> g_warnings;
+
+} // namespace
+
+void ToolWarning(const std::string& line)
+{
+    g_warnings.push_back(line);
+}
+
+void RequireWritableCatalogue()
+{
+    TheStore().SetPath(DataPath("flimo3.vdt"));
+    if (TheStore().IsReadOnly())
+        throw ToolFailure{"the catalogue " + TheStore().GetPath() + " is read-only: nothing was changed"};
+}
+
+std::string TerminalSafe(const std::string& text)
+{
+    static const char kReplacement[] = "\xEF\xBF\xBD";
+    std::string out;
+    out.reserve(text.size());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t size = text.size();
+    size_t i = 0;
+    while (i < size) {
+        const unsigned char c = bytes[i];
+        if (c < 0x80) {
+            if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F)
+                out += kReplacement;
+            else
+                out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        // The length of a well-formed sequence and the range of its second byte.
+        size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            if (c == 0xE0)
+                low = 0xA0;
+            else if (c == 0xED)
+                high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            if (c == 0xF0)
+                low = 0x90;
+            else if (c == 0xF4)
+                high = 0x8F;
+        }
+        bool wellFormed = length > 0 && i + length <= size && bytes[i + 1] >= low && bytes[i + 1] <= high;
+        for (size_t k = 2; wellFormed && k < length; ++k)
+            wellFormed = bytes[i + k] >= 0x80 && bytes[i + k] <= 0xBF;
+        // U+0080 to U+009F are the C1 controls (0xC2 0x80 to 0xC2 0x9F).
+        if (!wellFormed || (c == 0xC2 && bytes[i + 1] <= 0x9F)) {
+            out += kReplacement;
+            i += wellFormed ? length : 1;
+            continue;
+        }
+        out.append(text, i, length);
+        i += length;
+    }
+    return out;
+}
 
 std::string EscapeField(const std::string& text)
 {
@@ -458,9 +530,11 @@ void EnterFolder(const std::string& folder)
 
 void UseFolderStore(bool create)
 {
-    if (create)
-        EnsureFolders();
     TheStore().SetPath(DataPath("flimo3.vdt"));
+    if (create) {
+        RequireWritableCatalogue();
+        EnsureFolders();
+    }
 }
 
 void LoadLists()
@@ -500,6 +574,7 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             out.flush();
             return kOk;
         }
+        RememberStartFolder();
         if (tool.Has("--folder"))
             EnterFolder(tool.Get("--folder"));
         int language = -1;
@@ -531,15 +606,21 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         // The output is held back until the command has finished, so that a failure
         // part-way (a store held elsewhere) writes nothing.
         std::ostringstream held;
+        g_warnings.clear();
         status = command->run(args, i + 1, held);
         if (!storeErrors.Text().empty())
             throw ToolFailure{MarkupToPlainLine(storeErrors.Text())};
-        out << std::move(held).str();
+        out << TerminalSafe(std::move(held).str());
+        out.flush();
+        for (const std::string& warning : g_warnings)
+            err << "flimo3-tool: warning: " << TerminalSafe(warning) << std::endl;
     } catch (const HelpRequest&) {
         out << (command ? CommandUsage(*command) : ToolUsage());
         status = kOk;
     } catch (const ToolFailure& f) {
-        err << "flimo3-tool: " << f.message << std::endl;
+        std::string line = TerminalSafe(f.message);
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        err << "flimo3-tool: " << line << std::endl;
         status = kFailed;
     }
     out.flush();

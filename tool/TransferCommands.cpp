@@ -32,7 +32,7 @@ std::string OneFile(const Arguments& a, const std::string& command)
 {
     if (a.WordList().size() != 1)
         throw ToolFailure{command + " needs one FILE"};
-    return a.WordList()[0];
+    return StartPath(a.WordList()[0]);
 }
 
 const char* FolderName(uint32_t folder)
@@ -70,6 +70,7 @@ int Restore(const Arguments& a, std::ostream& out)
     if (::stat(path.c_str(), &st) != 0)
         throw ToolFailure{"no such archive: " + path};
     UseFolderStore(false);
+    RequireWritableCatalogue();
     std::vector<ArchiveEntry> entries;
     std::string detail;
     // The catalogue is read again after the restore, which needs its folders; a refused
@@ -186,7 +187,7 @@ int Transfer(const Arguments& a, std::ostream& out)
 {
     if (!a.WordList().empty() || !a.Has("--from"))
         throw ToolFailure{"transfer needs --from DIR"};
-    const std::string folder = a.Get("--from");
+    const std::string folder = StartPath(a.Get("--from"));
     struct stat st;
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         throw ToolFailure{"no such folder: " + folder};

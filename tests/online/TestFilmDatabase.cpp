@@ -7,6 +7,8 @@
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <QBuffer>
+#include <QImage>
 #include <memory>
 #include <sstream>
 
@@ -191,6 +193,46 @@ TEST_F(FilmDatabaseTest, UnknownFilmsAndFailedRequests)
     SetOnlineHostOverride(kSourceGerman, "");
 }
 
+// A small PNG picture.
+std::string PngBytes()
+{
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+TEST_F(FilmDatabaseTest, OnlyAPictureReplacesACover)
+{
+    const std::string png = PngBytes();
+    const struct
+    {
+        const char* what;
+        std::string body;
+        bool replaces;
+    } cases[] = {
+        {"an error page sent with status 200", "<html><body>Not found</body></html>", false},
+        {"an empty answer", "", false},
+        {"a cut picture", png.substr(0, png.size() / 2), false},
+        {"a picture", png, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawServer picture([&](int fd, const std::string&, const auto&) { RawServer::Send(fd, RawServer::Answer(c.body)); });
+        TempFolder::write(CoverPath("dvd5.jpg"), "earlier cover");
+        OnlineFilm e;
+        ASSERT_TRUE(FetchGerman(5, e, false));
+        e.coverLink = picture.Host() + "/cover.jpg";
+        DownloadCover(e);
+        EXPECT_EQ(e.coverRejected, !c.replaces);
+        EXPECT_EQ(e.coverLink.empty(), !c.replaces);
+        EXPECT_EQ(TempFolder::read(CoverPath("dvd5.jpg")), c.replaces ? c.body : "earlier cover");
+    }
+}
+
 TEST_F(FilmDatabaseTest, SourceFollowsTheSetting)
 {
     SetOnlineHostOverride(kSourceGerman, "http://127.0.0.1:1");
@@ -340,6 +382,28 @@ TEST_F(FilmDatabaseTest, ToolRefusesAFilmTooLongToStoreBeforeStoringAnything)
         EXPECT_TRUE(TempFolder::read(CoverPath("dvd6.jpg")).empty()) << ids;
     }
     EXPECT_EQ(Tool(folder, "online add --host " + database.Host() + " 6").status, 0);
+}
+
+// An error page sent with status 200 in place of a cover: the film is stored, the earlier
+// cover of the same name stays, and the tool warns on one line.
+TEST_F(FilmDatabaseTest, ToolKeepsTheEarlierCoverWhenTheAnswerIsNoPicture)
+{
+    RawServer database([&](int fd, const std::string& request, const auto&) {
+        if (request.find("uid=") == std::string::npos) {
+            RawServer::Send(fd, RawServer::Answer("<html><body>Wartung</body></html>"));
+            return;
+        }
+        RawServer::Send(fd, RawServer::Answer("<DVDDB>\r\n<UID>6</UID>\r\n<Filmtitel>Film</Filmtitel>\r\n"
+                                              "<Coverlink>covers/6.jpg</Coverlink>\r\n</DVDDB>\r\n"));
+    });
+    TempFolder::write(CoverPath("dvd6.jpg"), "earlier cover");
+    const ToolResult r = Tool(folder, "online add --host " + database.Host() + " 6");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out, "");
+    EXPECT_NE(r.err.find("warning: the cover of the film 6"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(TempFolder::read(CoverPath("dvd6.jpg")), "earlier cover");
+    EXPECT_NE(Tool(folder, "list").out.find("\tFilm\t"), std::string::npos);
 }
 
 } // namespace

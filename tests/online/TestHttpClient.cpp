@@ -249,3 +249,48 @@ TEST_F(HttpClientTest, HttpsHostIsFetchedOverTls)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HttpClientTest, TricklingServerFailsAfterTheStallTime)
+{
+    // Ten bytes a second, far below the lowest speed allowed, for as long as the client listens.
+    RawServer server([](int fd, const std::string&, const std::atomic<bool>& stopping) {
+        if (!RawServer::Send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n"))
+            return;
+        for (int i = 0; i < 200 && !stopping; ++i) {
+            if (!RawServer::Send(fd, "x"))
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    TempFolder folder;
+    TempFolder::write(folder.file("dvd4.jpg"), "old picture");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(HttpDownloadFile(server.Host(), "x", folder.file("dvd4.jpg")));
+    std::string answer;
+    EXPECT_FALSE(HttpGetText(server.Host(), "x", answer));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(TempFolder::read(folder.file("dvd4.jpg")), "old picture");
+    EXPECT_EQ(OtherFiles(folder, "dvd4.jpg"), 0);
+}
+
+TEST_F(HttpClientTest, RefusedDownloadLeavesTheOldFile)
+{
+    RawServer server([](int fd, const std::string&, const auto&) {
+        RawServer::Send(fd, RawServer::Answer("<html>not found</html>"));
+    });
+    TempFolder folder;
+    TempFolder::write(folder.file("dvd8.jpg"), "old picture");
+    std::string seen;
+    EXPECT_FALSE(HttpDownloadFile(server.Host(), "x", folder.file("dvd8.jpg"), nullptr, 0, nullptr,
+                                  [&](const std::string& file) {
+                                      seen = TempFolder::read(file);
+                                      return false;
+                                  }));
+    EXPECT_EQ(seen, "<html>not found</html>");
+    EXPECT_EQ(TempFolder::read(folder.file("dvd8.jpg")), "old picture");
+    EXPECT_EQ(OtherFiles(folder, "dvd8.jpg"), 0);
+}
+
+} // namespace

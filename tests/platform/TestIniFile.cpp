@@ -2,8 +2,10 @@
 #include "support/TempFolder.h"
 
 #include <filesystem>
+#include <iostream>
 #include <gtest/gtest.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -225,6 +227,34 @@ TEST_F(IniFileTest, ConcurrentWritersLoseNoEntry)
             const std::string key = "w" + std::to_string(w) + "k" + std::to_string(k);
             EXPECT_EQ(Get("S", key), "x") << key;
         }
+}
+
+} // namespace
+
+namespace {
+
+TEST(IniFileWritable, TellsWhetherASettingCouldBeWritten)
+{
+    TempFolder folder;
+    const std::string locked = folder.file("locked/");
+    std::filesystem::create_directory(locked);
+    TempFolder::write(locked + "data.ini", "[A]\nB=1\n");
+    TempFolder::write(folder.file("data.ini"), "[A]\nB=1\n");
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const bool permissionsHold = access(locked.c_str(), W_OK) != 0;
+
+    EXPECT_TRUE(IniFileWritable(folder.file("data.ini")));
+    EXPECT_TRUE(IniFileWritable(folder.file("new.ini")));
+    EXPECT_TRUE(IniFileWritable(folder.file("missing/new.ini")));
+    if (permissionsHold) {
+        std::string why;
+        EXPECT_FALSE(IniFileWritable(locked + "data.ini", &why));
+        EXPECT_FALSE(why.empty());
+        EXPECT_FALSE(WriteProfileString(locked + "data.ini", "A", "B", "2"));
+    } else {
+        std::cout << "[ SKIPPED  ] a folder without write permission is writable here (running as root)\n";
+    }
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
 }
 
 } // namespace

@@ -263,6 +263,41 @@ TEST_F(MainFrameTest, OneTimeStartQuestionsAreKeptUntilUsed)
 
 // Another workstation holding the store past the lock wait would leave the master data
 // empty for the whole run: the start asks to try again, or ends.
+TEST_F(MainFrameTest, ReadOnlyCatalogueTurnsTheWritingCommandsOffAndSaysSoInTheTitle)
+{
+    MainWindow frame;
+    MainWindow::viewOptions = [](QWidget*) {};
+    frame.ShowPage(kPageFilmList);
+    frame.ShowPage(kPagePersons);
+    const std::string name = LoadText(128);
+    EXPECT_EQ(frame.windowTitle().toStdString(), name);
+    // New film, edit, delete, rating, online reload, favourites, persons, master data,
+    // import, takeover, lending.
+    const int writing[] = {32775, 32799, 32801, 32832, 32837, 32839, 32860, 32862, 32864,
+                           32866, 32868, 32815, 32875, 32797, 32877, 32879};
+    // Pages, back, output, view options stay.
+    const int reading[] = {32793, 32776, 32857, 53262, 32887, 32873};
+    for (const int command : writing)
+        EXPECT_TRUE(CommandWritesCatalogue(command)) << command;
+    for (const int command : reading) {
+        EXPECT_FALSE(CommandWritesCatalogue(command)) << command;
+        EXPECT_TRUE(frame.CommandEnabled(command)) << command;
+    }
+
+    frame.SetReadOnly(true);
+    EXPECT_NE(frame.windowTitle().toStdString().find(name + " (schreibgeschützt)"), std::string::npos);
+    for (const int command : writing)
+        EXPECT_FALSE(frame.CommandEnabled(command)) << command;
+    for (const int command : reading)
+        EXPECT_TRUE(frame.CommandEnabled(command)) << command;
+    frame.ShowPage(kPageGallery);
+    EXPECT_NE(frame.windowTitle().toStdString().find("schreibgeschützt"), std::string::npos);
+
+    frame.SetReadOnly(false);
+    EXPECT_EQ(frame.windowTitle().toStdString(), name);
+    MainWindow::viewOptions = nullptr;
+}
+
 TEST_F(MainFrameTest, StartWithTheStoreHeldElsewhereAsksToTryAgain)
 {
     TheStore().SetPath(DataPath("flimo3.vdt"));
