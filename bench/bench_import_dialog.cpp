@@ -7,6 +7,7 @@
 #include "online/FilmDatabase.h"
 #include "online/FilmDbServer.h"
 #include "store/BlockStore.h"
+#include "toolkit/MessageBoxDialog.h"
 #include "transfer/ui/ImportDialog.h"
 
 #include <benchmark/benchmark.h>
@@ -47,6 +48,8 @@ void WriteTitles(const std::string& path)
 void BM_ImportDialog(benchmark::State& state)
 {
     FilmDbServer server(FLIMO_FILMDB_CATALOGUE);
+    // The summary at the end of the import is answered at once.
+    SetMessageBoxHook([](const std::string&, unsigned) -> std::optional<int> { return IDOK; });
     for (auto _ : state) {
         QTemporaryDir folder;
         SetProgramFolder(folder.path().toStdString());

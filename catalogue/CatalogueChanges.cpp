@@ -371,6 +371,38 @@ bool DeleteGroupEntry(uint32_t id, std::string* error)
     return true;
 }
 
+bool DeleteGroupEntries(const IdList& ids, uint32_t exceptFilm, IdList* deleted, std::string* error)
+{
+    IdList done;
+    bool ok = true;
+    for (uint32_t id : ids) {
+        std::string text;
+        if (DeleteGroupEntry(id, &text)) {
+            done.push_back(id);
+            continue;
+        }
+        // Deleted elsewhere meanwhile: its id still goes out of the films.
+        if (text.empty()) {
+            done.push_back(id);
+            continue;
+        }
+        if (error)
+            *error = std::move(text);
+        ok = false;
+        break;
+    }
+    if (deleted)
+        *deleted = done;
+    if (done.empty())
+        return ok;
+    // Also the films of the entries deleted before a failure; the error told is the first.
+    std::string filmsError;
+    const bool filmsOk = RemoveIdsFromFilms(done, exceptFilm, &filmsError);
+    if (ok && !filmsOk && error)
+        *error = std::move(filmsError);
+    return ok && filmsOk;
+}
+
 bool LoadFilm(uint32_t filmId, Film& film, std::string* error)
 {
     if (!error)

@@ -99,6 +99,11 @@ bool SaveGroupEntry(MasterDataEntry& group, std::string* error);
 // Deletes the entry with that id and takes it out of TheGroupList. The films keep its id
 // (RemoveIdsFromFilms takes it out of them).
 bool DeleteGroupEntry(uint32_t id, std::string* error);
+// Deletes the entries one after the other and stops at the first that fails; the ids of
+// those deleted go to *deleted (may be null). Then their ids are taken out of every stored
+// film but exceptFilm (genres and languages lose them, medium, owner and location become
+// none), so that no film is left naming an entry that no longer exists.
+bool DeleteGroupEntries(const IdList& ids, uint32_t exceptFilm, IdList* deleted, std::string* error);
 
 // Reads of one stored film, person or master-data entry for a window that is about to
 // change it; false when it is not stored (any more) or cannot be read. Any thread for the

@@ -85,6 +85,12 @@ bool Film::RemoveIds(const IdList& ids)
     drop(genreIds);
     drop(languageIds);
     drop(personIds);
+    for (uint32_t* single : {&mediumId, &ownerId, &locationId}) {
+        if (*single != 0 && std::find(ids.begin(), ids.end(), *single) != ids.end()) {
+            *single = 0;
+            removed = true;
+        }
+    }
     return removed;
 }
 

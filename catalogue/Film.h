@@ -17,7 +17,8 @@ public:
 
     // Frees the film's blocks; cover files stay. False for a film that was never stored.
     bool DeleteFilm();
-    // Drops the given ids from genres, languages and persons; true when any was dropped.
+    // Drops the given ids from genres, languages and persons and sets medium, owner and
+    // location to none where they are one of them; true when anything changed.
     bool RemoveIds(const IdList& ids);
     // Quick-search match of a lower-case text against the title, the EAN code and,
     // when asked for, the description.

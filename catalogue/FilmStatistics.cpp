@@ -60,9 +60,24 @@ void BuildGroupTab(StatisticsView& view, const CountTable& table, bool withTotal
         view.chartValues = {34, 33, 33};
         return;
     }
-    const auto& entries = table.Entries();
+    // Ids of no entry (none, or an entry deleted while films still named it) have no name
+    // to show: they are left out of the rows, the chart and the total.
+    const MasterDataList& groups = TheGroupList();
+    std::vector<CountTable::Entry> entries;
+    long sum = 0;
+    for (const auto& e : table.Entries()) {
+        if (groups.FindGroup(e.key).id == 0)
+            continue;
+        entries.push_back(e);
+        sum += e.count;
+    }
+    if (entries.empty()) {
+        view.noData = true;
+        view.chartValues = {34, 33, 33};
+        return;
+    }
     for (size_t i = 0; i < entries.size() && i < kStatisticsTopEntries; ++i) {
-        const std::string& name = TheGroupList().FindGroup(entries[i].key).displayName;
+        const std::string& name = groups.FindGroup(entries[i].key).displayName;
         view.rows.push_back(KeyRow(EscapeMarkup(name), entries[i].count, entries[i].key));
         view.chartValues.push_back(static_cast<double>(entries[i].count));
     }
@@ -77,7 +92,7 @@ void BuildGroupTab(StatisticsView& view, const CountTable& table, bool withTotal
         view.chartValues.push_back(static_cast<double>(rest));
     }
     if (withTotal)
-        AddTotal(view, table.Sum());
+        AddTotal(view, sum);
 }
 
 void BuildAgeRatingTab(StatisticsView& view, const CountTable& table, int ageSystem)

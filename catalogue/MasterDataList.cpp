@@ -1,19 +1,13 @@
 #include "catalogue/MasterDataList.h"
 
 #include "platform/TextCodec.h"
+#include "texts/Language.h"
 #include "texts/Texts.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace {
-
-// The German names of the built-in media "DVD" (text 4192) and "Blu-Ray" (text 4193). A
-// medium named in German is recognised whatever the interface language is.
-const char* GermanMediumName(bool isBluRay)
-{
-    return isBluRay ? "Blu-Ray" : "DVD";
-}
 
 MasterDataItem EntryOf(const MasterDataEntry& group)
 {
@@ -70,22 +64,26 @@ uint32_t MasterDataList::FirstOfKind(int32_t kind) const
 
 uint32_t MasterDataList::MediumForType(bool isBluRay) const
 {
-    const std::string current = LoadText(isBluRay ? kTextMediumBluRay : kTextMediumDvd);
-    const std::string german = GermanMediumName(isBluRay);
+    const int textId = isBluRay ? kTextMediumBluRay : kTextMediumDvd;
+    const std::vector<std::string> names = TextInAllLanguages(textId);
     // Without a match the medium entered first (lowest id) is taken: in a catalogue that
     // started with the built-in entries that is "DVD", whatever the media are called now.
     uint32_t first = 0;
+    uint32_t named = 0;
     for (const MasterDataItem& e : m_entries) {
         if (e.kind != kKindMedium)
             continue;
         if (first == 0 || e.id < first)
             first = e.id;
-        if (e.displayName.empty())
-            continue;
-        if ((!current.empty() && EqualsNoCase(e.displayName, current)) || EqualsNoCase(e.displayName, german))
+        if (e.textId == textId)
             return e.id;
+        if (named != 0 || e.displayName.empty())
+            continue;
+        for (const std::string& name : names)
+            if (EqualsNoCase(e.displayName, name))
+                named = e.id;
     }
-    return first;
+    return named != 0 ? named : first;
 }
 
 void MasterDataList::AddGroupEntry(const MasterDataEntry& group)
@@ -153,6 +151,26 @@ void MasterDataList::RefreshDisplayNames()
     for (MasterDataItem& e : m_entries)
         e.displayName = GroupDisplayName(e.name, e.textId);
     SortGroups();
+}
+
+std::vector<std::string> BuiltInNames(const MasterDataItem& entry)
+{
+    if (entry.textId == 0)
+        return {};
+    std::vector<std::string> names = TextInAllLanguages(entry.textId);
+    // ISO 639-1 and 639-2 codes of the built-in languages, in their text order.
+    static const char* const kCodes[][3] = {
+        {"de", "deu", "ger"}, {"en", "eng", ""},    {"fr", "fra", "fre"}, {"it", "ita", ""},
+        {"es", "spa", ""},    {"nl", "nld", "dut"}, {"da", "dan", ""},    {"no", "nor", "nb"},
+        {"fi", "fin", ""},    {"sv", "swe", ""},    {"tr", "tur", ""},    {"pl", "pol", ""},
+    };
+    constexpr int kCodeCount = static_cast<int>(sizeof kCodes / sizeof kCodes[0]);
+    const int language = entry.textId - kFirstLanguageText;
+    if (entry.kind == kKindLanguage && language >= 0 && language < kCodeCount)
+        for (const char* code : kCodes[language])
+            if (*code)
+                names.push_back(code);
+    return names;
 }
 
 MasterDataList& TheGroupList()

@@ -37,9 +37,10 @@ public:
     const MasterDataItem& FindGroup(uint32_t id) const;
     // Id of the first entry of that kind in list order; 0 when there is none.
     uint32_t FirstOfKind(int32_t kind) const;
-    // The medium for a DVD or a Blu-ray: the first medium in list order whose display name is
-    // the built-in medium's name in the interface language or in German; else the medium with
-    // the lowest id (the one entered first); 0 when there is no medium at all.
+    // The medium for a DVD or a Blu-ray: the built-in medium itself, else the first medium in
+    // list order whose display name is the built-in medium's name in any language the program
+    // knows; else the medium with the lowest id (the one entered first); 0 when there is no
+    // medium at all.
     uint32_t MediumForType(bool isBluRay) const;
     // Appends the entry of a stored MasterDataEntry without sorting.
     void AddGroupEntry(const MasterDataEntry& group);
@@ -67,6 +68,11 @@ public:
 private:
     std::vector<MasterDataItem> m_entries;
 };
+
+// The names a built-in entry is known by whatever its display name: its built-in name in
+// every language the program knows and, for a built-in language, its ISO 639 codes. Empty
+// for an entry the user created.
+std::vector<std::string> BuiltInNames(const MasterDataItem& entry);
 
 // The one master-data list of the process; empty until LoadGroups.
 MasterDataList& TheGroupList();

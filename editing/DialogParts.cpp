@@ -1,10 +1,14 @@
 #include "editing/DialogParts.h"
 
+#include "catalogue/CatalogueChanges.h"
 #include "catalogue/FilmEdit.h"
+#include "catalogue/ui/StoreWrite.h"
 #include "catalogue/MasterDataEntry.h"
 #include "platform/gui/StandardControls.h"
 #include "toolkit/Palette.h"
 #include "toolkit/PaletteList.h"
+#include "texts/Texts.h"
+#include "toolkit/MessageBoxDialog.h"
 #include "toolkit/TemplateDialog.h"
 
 QWidget* TakePlaceholder(TemplateDialog* dialog, int id, QWidget* replacement)
@@ -49,4 +53,18 @@ void ShowControls(TemplateDialog* dialog, std::initializer_list<int> ids, bool s
     for (int id : ids)
         if (QWidget* w = dialog->Item(id))
             w->setVisible(show);
+}
+
+bool AskDeleteGroupEntries(const std::vector<uint32_t>& ids, uint32_t exceptFilm)
+{
+    std::vector<uint32_t> naming;
+    const IdList list(ids.begin(), ids.end());
+    if (!ChangeCatalogue([&](std::string* error) { return FilmsNaming(list, exceptFilm, naming, error); }))
+        return false;
+    const bool one = ids.size() == 1;
+    const std::string question =
+        naming.empty() ? LoadText(one ? kTextDeleteOneEntry : kTextDeleteSeveralEntries)
+                       : FormatText(one ? kTextDeleteOneUsedEntry : kTextDeleteSeveralUsedEntries,
+                                    static_cast<int>(naming.size()));
+    return UniMessageBox(question, kOkCancelQuestion) == IDOK;
 }

@@ -6,7 +6,9 @@
 #include <functional>
 #include <initializer_list>
 #include <QImage>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class MarkupList;
 class QWidget;
@@ -33,6 +35,17 @@ void SetListStrips(MarkupList* list, const QImage& small16, const QImage& big32)
 // The picture strips of the symbols of a master-data kind: 149/148, or 150/151 for languages.
 QImage SmallSymbolStrip(int kind);
 QImage BigSymbolStrip(int kind);
+
+// Asks whether the master-data entries with those ids are to be deleted; when films other
+// than exceptFilm use them, the question names how many. True on OK; false on Cancel or when
+// the films could not be read (that error is shown).
+bool AskDeleteGroupEntries(const std::vector<uint32_t>& ids, uint32_t exceptFilm);
+
+// Texts of that question: one entry or several, unused or used by films (%d of them).
+constexpr int kTextDeleteOneEntry = 161;
+constexpr int kTextDeleteSeveralEntries = 160;
+constexpr int kTextDeleteOneUsedEntry = 61050;
+constexpr int kTextDeleteSeveralUsedEntries = 61051;
 
 // Shows or hides the controls with those ids.
 void ShowControls(TemplateDialog* dialog, std::initializer_list<int> ids, bool show);

@@ -43,8 +43,6 @@ constexpr int kTextStars = 136;
 constexpr int kTextNewFilm = 146;
 constexpr int kTextJpegFiles = 147;
 constexpr int kTextRemoveCover = 148;
-constexpr int kTextDeleteSeveral = 160;
-constexpr int kTextDeleteOne = 161;
 constexpr int kTextRemovePersons = 162;
 constexpr int kTextReload = 236;
 constexpr int kTextTabHeadingBase = 4232;
@@ -574,19 +572,21 @@ void FilmEditDialog::DeleteEntries(int kind)
     std::vector<int> rows = list->SelectedItems();
     if (rows.empty())
         return;
-    if (UniMessageBoxId(rows.size() == 1 ? kTextDeleteOne : kTextDeleteSeveral, kOkCancelQuestion) != IDOK)
-        return;
     std::sort(rows.rbegin(), rows.rend());
+    std::vector<uint32_t> ids;
+    for (int row : rows)
+        ids.push_back(list->ItemData(row));
+    // Every film loses the entries now, this one as stored too: the dialog's own values lose
+    // them with their rows, and a Cancel must not leave the stored film naming them.
+    if (!AskDeleteGroupEntries(ids, 0))
+        return;
     IdList deleted;
-    for (int row : rows) {
-        const uint32_t id = list->ItemData(row);
-        if (!ChangeCatalogue([id](std::string* error) { return DeleteGroupEntry(id, error); }))
-            continue;
-        deleted.push_back(id);
-        list->DeleteItem(row);
-    }
-    const uint32_t filmId = m_values.filmId;
-    ChangeCatalogue([&](std::string* error) { return RemoveIdsFromFilms(deleted, filmId, error); });
+    ChangeCatalogue([&](std::string* error) {
+        return DeleteGroupEntries(IdList(ids.begin(), ids.end()), 0, &deleted, error);
+    });
+    for (int row : rows)
+        if (std::find(deleted.begin(), deleted.end(), list->ItemData(row)) != deleted.end())
+            list->DeleteItem(row);
     UpdateButtonBar();
 }
 

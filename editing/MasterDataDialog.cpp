@@ -12,10 +12,10 @@
 #include "toolkit/MessageBoxDialog.h"
 #include "toolkit/TabBar.h"
 
+#include <algorithm>
+
 namespace {
 
-constexpr int kTextDeleteOne = 161;
-constexpr int kTextDeleteSeveral = 160;
 constexpr int kTextColumnName = 180;
 
 } // namespace
@@ -125,16 +125,20 @@ void MasterDataDialog::Delete()
     std::vector<int> rows = list->SelectedItems();
     if (rows.empty())
         return;
-    if (UniMessageBoxId(rows.size() == 1 ? kTextDeleteOne : kTextDeleteSeveral, kOkCancelQuestion) != IDOK)
-        return;
     // From the last row up, so that the row numbers stay right while rows go.
     std::sort(rows.rbegin(), rows.rend());
-    for (int row : rows) {
-        const uint32_t id = list->ItemData(row);
-        if (!ChangeCatalogue([id](std::string* error) { return DeleteGroupEntry(id, error); }))
-            continue;
-        list->DeleteItem(row);
-    }
+    std::vector<uint32_t> ids;
+    for (int row : rows)
+        ids.push_back(list->ItemData(row));
+    if (!AskDeleteGroupEntries(ids, 0))
+        return;
+    IdList deleted;
+    ChangeCatalogue([&](std::string* error) {
+        return DeleteGroupEntries(IdList(ids.begin(), ids.end()), 0, &deleted, error);
+    });
+    for (int row : rows)
+        if (std::find(deleted.begin(), deleted.end(), list->ItemData(row)) != deleted.end())
+            list->DeleteItem(row);
     UpdateButtons();
 }
 

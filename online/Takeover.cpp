@@ -8,6 +8,8 @@
 #include "platform/TextCodec.h"
 #include "store/StoredEntity.h"
 
+#include <algorithm>
+
 namespace {
 
 // The first n characters of a UTF-8 text.
@@ -39,36 +41,62 @@ std::string MatchKey(const std::string& name, size_t maxCharacters)
 void MatchMasterEntries(const std::vector<std::string>& names, int32_t kind, bool create, IdList& ids)
 {
     ids.clear();
-    std::vector<std::string> remainingNames = names;
-    std::vector<std::string> remainingKeys;
+    std::vector<std::string> keys;
     for (const std::string& n : names)
-        remainingKeys.push_back(MatchKey(n));
+        keys.push_back(MatchKey(n));
+    std::vector<bool> found(names.size(), false);
     MasterDataList& groups = TheGroupList();
-    for (const MasterDataItem& g : groups.Entries()) {
-        if (g.kind != kind)
-            continue;
-        const std::string key = MatchKey(g.displayName);
-        for (size_t i = 0; i < remainingKeys.size(); ++i) {
-            if (remainingKeys[i] == key) {
-                ids.push_back(g.id);
-                remainingKeys.erase(remainingKeys.begin() + static_cast<long>(i));
-                remainingNames.erase(remainingNames.begin() + static_cast<long>(i));
-                break;
+    // The names of an entry in the order they are tried: first the display names of all
+    // entries (an entry the user named wins), then the built-in names in every language.
+    auto matchPass = [&](bool builtInNames) {
+        for (const MasterDataItem& g : groups.Entries()) {
+            if (g.kind != kind)
+                continue;
+            std::vector<std::string> entryKeys;
+            if (builtInNames) {
+                for (const std::string& name : BuiltInNames(g))
+                    entryKeys.push_back(MatchKey(name));
+            } else {
+                entryKeys.push_back(MatchKey(g.displayName));
+            }
+            for (size_t i = 0; i < keys.size(); ++i) {
+                if (found[i] || std::find(entryKeys.begin(), entryKeys.end(), keys[i]) == entryKeys.end())
+                    continue;
+                found[i] = true;
+                if (std::find(ids.begin(), ids.end(), g.id) == ids.end())
+                    ids.push_back(g.id);
             }
         }
-    }
-    if (!create || remainingNames.empty())
+    };
+    matchPass(false);
+    matchPass(true);
+    // The ids in list order, as the names of the answer were matched before.
+    std::vector<uint32_t> ordered;
+    for (const MasterDataItem& g : groups.Entries())
+        if (std::find(ids.begin(), ids.end(), g.id) != ids.end())
+            ordered.push_back(g.id);
+    ids.assign(ordered.begin(), ordered.end());
+    if (!create)
         return;
-    for (const std::string& name : remainingNames) {
+    bool added = false;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (found[i] || keys[i].empty())
+            continue;
+        // Two names of the answer with one key make one entry.
+        for (size_t k = i + 1; k < names.size(); ++k)
+            if (keys[k] == keys[i])
+                found[k] = true;
         MasterDataEntry group;
         group.kind = kind;
-        group.name = name;
+        group.name = names[i];
         if (!group.Insert(true))
             continue;
         ids.push_back(group.id);
         groups.AddGroupEntry(group);
+        added = true;
     }
-    groups.SortGroups();
+    if (added)
+        groups.SortGroups();
 }
 
 void MatchPersons(const std::vector<std::string>& names, int32_t personRole, IdList& ids, bool create)

@@ -109,10 +109,10 @@ bool OptionsPage::OnCommand(int id, unsigned code, QWidget* control)
         return true;
     case kImport:
         if (actions.import) {
-            const std::vector<std::string> notFound = actions.import(this);
-            OfferNotFoundList(this, notFound, [this](const std::vector<std::string>& titles) {
+            const Actions::ImportLeft left = actions.import(this);
+            OfferNotFoundList(this, left.titles, [this, lines = left.lines](const std::vector<std::string>&) {
                 if (TheActions().printNotFound)
-                    TheActions().printNotFound(this, titles);
+                    TheActions().printNotFound(this, lines);
             });
         }
         return true;
@@ -165,9 +165,12 @@ void RegisterOptionPage()
     };
     actions.import = [](QWidget* parent) {
         ImportDialog dialog(parent);
+        Actions::ImportLeft left;
         if (!dialog.Create(parent) || dialog.DoModal() != IDOK)
-            return std::vector<std::string>();
-        return dialog.NotFound();
+            return left;
+        left.titles = dialog.NotFound();
+        left.lines = dialog.ListLines();
+        return left;
     };
     actions.transfer = [](QWidget* parent) { return RunTransferCommand(parent); };
     actions.youthProtection = [](QWidget* parent) { return EditYouthProtection(parent); };

@@ -39,7 +39,15 @@ public:
     {
         std::function<void(QWidget*)> masterData;
         std::function<bool(QWidget*)> backup;        // true: data were restored, the program ends
-        std::function<std::vector<std::string>(QWidget*)> import; // the titles not found
+        // What an import left: the titles not entered (to save) and their list to print
+        // (under a heading for each outcome); from a plain list of titles both are it.
+        struct ImportLeft
+        {
+            ImportLeft(std::vector<std::string> notEntered = {}) : titles(notEntered), lines(std::move(notEntered)) {}
+            std::vector<std::string> titles;
+            std::vector<std::string> lines;
+        };
+        std::function<ImportLeft(QWidget*)> import;
         std::function<bool(QWidget*)> transfer;      // true: the program ends
         std::function<bool(QWidget*)> youthProtection;
         std::function<bool(QWidget*)> languageOptions; // true on OK

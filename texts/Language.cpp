@@ -153,19 +153,38 @@ bool LanguageTable::LoadFile(const std::string& fileName, const std::string& pro
 
     bool utf8 = false;
     std::string line;
-    while (file.ReadString(line)) {
-        const size_t eq = line.find('=');
-        if (eq == std::string::npos)
-            continue;
-        const std::string_view key(line.data(), eq);
-        const std::string value = line.substr(eq + 1);
-        if (key == "item")
-            AddItem(value, utf8);
-        else if (EqualsNoCase(key, "utf8") && ToInt(value) >= 1)
-            utf8 = true;
-    }
+    while (file.ReadString(line))
+        AddLine(line, utf8);
     m_loaded = true;
     return true;
+}
+
+void LanguageTable::LoadContent(std::string_view content)
+{
+    Clear();
+    bool utf8 = false;
+    size_t start = 0;
+    while (start < content.size()) {
+        size_t end = content.find('\n', start);
+        if (end == std::string_view::npos)
+            end = content.size();
+        AddLine(std::string(content.substr(start, end - start)), utf8);
+        start = end + 1;
+    }
+    m_loaded = true;
+}
+
+void LanguageTable::AddLine(const std::string& line, bool& utf8)
+{
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos)
+        return;
+    const std::string_view key(line.data(), eq);
+    const std::string value = line.substr(eq + 1);
+    if (key == "item")
+        AddItem(value, utf8);
+    else if (EqualsNoCase(key, "utf8") && ToInt(value) >= 1)
+        utf8 = true;
 }
 
 void LanguageTable::AddItem(std::string_view rawValue, bool utf8)

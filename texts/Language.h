@@ -44,6 +44,9 @@ public:
     // else programFolder + fileName. When neither opens, false is returned and error gets
     // the file error (text 29022) with the last path tried. Sets the loaded flag on success.
     bool LoadFile(const std::string& fileName, const std::string& programFolder, std::string* error = nullptr);
+    // Empties the lists and reads the lines of a file's whole content (UTF-8 or 8-bit, as
+    // the file's "utf8" key says). Sets the loaded flag.
+    void LoadContent(std::string_view content);
 
     bool IsLoaded() const { return m_loaded; }
     size_t Size() const { return m_lists[0].size(); }
@@ -65,6 +68,8 @@ public:
 private:
     // Adds the pieces of one item value (the text after "item=").
     void AddItem(std::string_view value, bool utf8);
+    // Takes one line of the file; utf8 is the state of the "utf8" key so far.
+    void AddLine(const std::string& line, bool& utf8);
 
     std::array<std::vector<std::string>, kLanguageCount> m_lists;
     // Case-folded German text to its first entry index.
@@ -76,6 +81,11 @@ private:
 // The key under which texts are compared without regard to case: equal keys for exactly
 // the texts that EqualsNoCase finds equal.
 std::string CaseFoldKey(std::string_view text);
+
+// Every name the text with that number has: the German text first, then its non-empty
+// translations from the language file built into the program and from the loaded language
+// file, each once (compared without regard to case). Empty when the number has no text.
+std::vector<std::string> TextInAllLanguages(int number);
 
 // The process-wide table used by the free functions below.
 LanguageTable& TheLanguageTable();

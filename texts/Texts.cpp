@@ -3,6 +3,7 @@
 #include "platform/MarkupText.h"
 #include "platform/Messages.h"
 #include "texts/Language.h"
+#include "platform/TextCodec.h"
 
 #include <cstdio>
 #include <QFile>
@@ -198,3 +199,48 @@ std::string FileErrorText(const std::string& path, const std::string& errorText)
     return FormatText(29022, EscapeMarkup(errorText), EscapeMarkup(path));
 }
 
+
+namespace {
+
+// The language file as built into the program, whatever the program folder's copy says.
+const LanguageTable& BuiltInLanguageTable()
+{
+    static const LanguageTable table = [] {
+        LanguageTable t;
+        InitTextResources();
+        QFile file(QStringLiteral(":/lang_flm3.ini"));
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray all = file.readAll();
+            t.LoadContent(std::string_view(all.constData(), static_cast<size_t>(all.size())));
+        }
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
+std::vector<std::string> TextInAllLanguages(int number)
+{
+    const auto& strings = StringTable();
+    const auto it = strings.find(number);
+    if (it == strings.end())
+        return {};
+    std::vector<std::string> names{it->second};
+    auto add = [&names](const std::string& name) {
+        if (name.empty())
+            return;
+        for (const std::string& n : names)
+            if (EqualsNoCase(n, name))
+                return;
+        names.push_back(name);
+    };
+    for (const LanguageTable* table : {&BuiltInLanguageTable(), static_cast<const LanguageTable*>(&TheLanguageTable())}) {
+        const int index = table->Find(it->second);
+        if (index < 0)
+            continue;
+        for (int language = 1; language < kLanguageCount; ++language)
+            add(table->Entry(language, index));
+    }
+    return names;
+}

@@ -2,6 +2,8 @@
 
 #include "catalogue/Film.h"
 #include "catalogue/MasterDataEntry.h"
+#include "catalogue/MasterDataList.h"
+#include "catalogue/PersonList.h"
 #include "catalogue/Person.h"
 #include "platform/SharedFile.h"
 #include "store/StoredEntity.h"
@@ -234,4 +236,34 @@ bool CheckStoreFile(const std::string& path, StoreCheckResult& result, std::stri
     }();
     file.UnlockRange(0, 0);
     return checked;
+}
+
+bool CheckFilmReferences(std::vector<std::string>& problems)
+{
+    const MasterDataList& groups = TheGroupList();
+    const PersonList& persons = ThePersonList();
+    Film film;
+    while (film.FindNext()) {
+        // One line each: the title without its tabs and line breaks.
+        std::string title = film.title;
+        for (char& c : title)
+            if (c == '\t' || c == '\r' || c == '\n')
+                c = ' ';
+        const std::string which = "film " + std::to_string(film.id) + " \"" + title + "\" ";
+        auto checkGroup = [&](const char* field, uint32_t id) {
+            if (id != 0 && groups.FindGroup(id).id == 0)
+                problems.push_back(which + field + " " + std::to_string(id) + " does not exist");
+        };
+        for (uint32_t id : film.genreIds)
+            checkGroup("names genre", id);
+        for (uint32_t id : film.languageIds)
+            checkGroup("names language", id);
+        checkGroup("has medium", film.mediumId);
+        checkGroup("has owner", film.ownerId);
+        checkGroup("has location", film.locationId);
+        for (uint32_t id : film.personIds)
+            if (persons.FindPersonIndex(id) < 0)
+                problems.push_back(which + "names person " + std::to_string(id) + " who does not exist");
+    }
+    return !film.IterationFailed();
 }

@@ -22,3 +22,9 @@ constexpr uint32_t kCheckWindowBlocks = 16384;
 // when the file cannot be read.
 bool CheckStoreFile(const std::string& path, StoreCheckResult& result, std::string& error,
                     uint32_t windowBlocks = kCheckWindowBlocks);
+
+// Adds one line to problems for every reference of a stored film to a master-data entry or
+// person that does not exist (any more): genres, languages, medium, owner, location and
+// persons, against TheGroupList and ThePersonList as loaded. False when the store could not
+// be read to its end.
+bool CheckFilmReferences(std::vector<std::string>& problems);

@@ -310,6 +310,12 @@ int Check(const std::vector<std::string>& args, size_t from, std::ostream& out)
         std::string error;
         if (!CheckStoreFile(path, result, error))
             throw ToolFailure{error};
+        // References are looked at only in a store whose runs are sound.
+        if (result.problems.empty()) {
+            if (!TheGroupList().LoadGroups() || !ThePersonList().LoadPersons() ||
+                !CheckFilmReferences(result.problems))
+                throw ToolFailure{StoreUnreadMessage()};
+        }
     }
     out << "blocks\t" << result.blocks << '\n';
     out << "groups\t" << result.runsByType[kTypeGroup] << '\n';
@@ -486,9 +492,10 @@ const Command kCommands[] = {
     {"restore", "restore FILE              restores an archive after an automatic backup of the current data\n",
      RunRestoreCommand},
     {"import",
-     "import FILE [--column N] [--source 0|1] [--host URL]\n"
-     "                            enters the films of a text or CSV file of titles (column N from 1);\n"
-     "                            exit 1 when titles were not found\n",
+     "import FILE [--column N] [--year-column N] [--source 0|1] [--host URL]\n"
+     "                            enters the films of a text or CSV file of titles (column N from 1;\n"
+     "                            the year column is compared with the film found, 0: none);\n"
+     "                            exit 1 when titles were not entered\n",
      RunImportCommand},
     {"transfer",
      "transfer --from DIR [--replace]\n"

@@ -103,8 +103,10 @@ const char* OutcomeName(ImportOutcome::Kind kind)
         return "refused as indexed";
     case ImportOutcome::NotStored:
         return "not stored";
-    case ImportOutcome::SearchFailed:
-        return "search failed";
+    case ImportOutcome::ConnectionFailed:
+        return "connection failed";
+    case ImportOutcome::Cancelled:
+        return "cancelled";
     case ImportOutcome::Skipped:
         break;
     }
@@ -146,8 +148,19 @@ int Import(const Arguments& a, std::ostream& out)
                                   std::to_string(head.columns.size()) + ", not \"" + text + "\""};
         column = static_cast<int>(n - 1);
     }
+    int yearColumn = head.yearColumn;
+    if (a.Has("--year-column")) {
+        const std::string text = a.Get("--year-column");
+        char* end = nullptr;
+        const long n = std::strtol(text.c_str(), &end, 10);
+        if (text.empty() || *end != 0 || n < 0 || n > static_cast<long>(head.columns.size()))
+            throw ToolFailure{"--year-column needs a column number from 1 to " +
+                                  std::to_string(head.columns.size()) + " or 0 for none, not \"" + text + "\""};
+        yearColumn = static_cast<int>(n - 1);
+    }
     std::vector<std::string> titles;
-    if (ReadImportTitles(path, head.separator, column, titles) != ImportFileProblem::None)
+    std::vector<int> years;
+    if (ReadImportTitles(path, head.separator, column, titles, yearColumn, &years) != ImportFileProblem::None)
         throw ToolFailure{"cannot read " + path};
 
     OpenCatalogue();
@@ -156,9 +169,9 @@ int Import(const Arguments& a, std::ostream& out)
     std::vector<std::string> known = ClearKnownTitles(titles, &complete);
     if (!complete)
         throw ToolFailure{StoreUnreadMessage()};
-    TitleImport import(titles, std::move(known), source);
+    TitleImport import(titles, std::move(known), source, std::move(years));
     std::atomic<bool> cancel{false};
-    int counts[8] = {};
+    int counts[ImportOutcome::kKindCount] = {};
     out << "title\tresult\tid\tfound\n";
     // Titles equal to a film of the catalogue are not looked up at all.
     for (size_t i = 0; i < original.size(); ++i) {
@@ -178,7 +191,8 @@ out << "# " << original.size() << " titles: " << counts[ImportOutcome::Entered] 
     << counts[ImportOutcome::Uncertain] << " uncertain, " << counts[ImportOutcome::AlreadyThere]
     << " already there, " << counts[ImportOutcome::NotFound] << " not found, "
     << counts[ImportOutcome::Indexed] << " refused as indexed, " << counts[ImportOutcome::NotStored]
-    << " not stored, " << counts[ImportOutcome::SearchFailed] << " search failed; next number "
+    << " not stored, " << counts[ImportOutcome::ConnectionFailed] << " connection failed, "
+    << counts[ImportOutcome::Cancelled] << " cancelled; next number "
     << import.NextNumberText() << '\n';
 return import.NotFound().empty() ? kOk : kFindings;
 } // namespace
@@ -245,7 +259,7 @@ int RunRestoreCommand(const std::vector<std::string>& args, size_t from, std::os
 
 int RunImportCommand(const std::vector<std::string>& args, size_t from, std::ostream& out)
 {
-    return Import(Parse(args, from, {{"--column", true}, {"--source", true}, {"--host", true}}), out);
+    return Import(Parse(args, from, {{"--column", true}, {"--year-column", true}, {"--source", true}, {"--host", true}}), out);
 }
 
 int RunTransferCommand(const std::vector<std::string>& args, size_t from, std::ostream& out)

@@ -44,6 +44,29 @@ size_t CountOf(const std::string& text, const std::string& what)
     return n;
 }
 
+// A year cell: four digits, blanks around them allowed; anything else is no year.
+int YearOf(const std::string& cell)
+{
+    const size_t begin = cell.find_first_not_of(" \t\r");
+    if (begin == std::string::npos)
+        return 0;
+    const size_t end = cell.find_last_not_of(" \t\r") + 1;
+    if (end - begin != 4)
+        return 0;
+    int year = 0;
+    for (size_t i = begin; i < end; ++i) {
+        if (cell[i] < '0' || cell[i] > '9')
+            return 0;
+        year = year * 10 + (cell[i] - '0');
+    }
+    return year;
+}
+
+bool IsImportFailure(ImportOutcome::Kind kind)
+{
+    return kind != ImportOutcome::Skipped && kind != ImportOutcome::Entered && kind != ImportOutcome::AlreadyThere;
+}
+
 } // namespace
 
 std::vector<std::string> SplitLine(const std::string& line, char separator)
@@ -99,6 +122,18 @@ int PreselectColumn(const std::vector<std::string>& columns)
     return chosen;
 }
 
+int PreselectYearColumn(const std::vector<std::string>& columns)
+{
+    int chosen = -1;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const std::string& c = columns[i];
+        if (EqualsNoCase(c, "jahr") || EqualsNoCase(c, "year") || EqualsNoCase(c, "année") ||
+            EqualsNoCase(c, "jaar"))
+            chosen = static_cast<int>(i);
+    }
+    return chosen;
+}
+
 ImportFileProblem ReadImportHead(const std::string& path, ImportFileHead& head)
 {
     head = ImportFileHead();
@@ -112,13 +147,16 @@ ImportFileProblem ReadImportHead(const std::string& path, ImportFileHead& head)
     head.separator = DetectSeparator(line);
     head.columns = SplitLine(line, head.separator);
     head.preselected = PreselectColumn(head.columns);
+    head.yearColumn = PreselectYearColumn(head.columns);
     return ImportFileProblem::None;
 }
 
 ImportFileProblem ReadImportTitles(const std::string& path, char separator, int column,
-                                   std::vector<std::string>& titles)
+                                   std::vector<std::string>& titles, int yearColumn, std::vector<int>* years)
 {
     titles.clear();
+    if (years)
+        years->clear();
     TextFileReader file;
     if (!file.Open(path))
         return ImportFileProblem::CannotOpen;
@@ -136,8 +174,13 @@ ImportFileProblem ReadImportTitles(const std::string& path, char separator, int 
         // as not found.
         if (title.find_first_not_of(" \t\r") == std::string::npos)
             continue;
-        if (seen.insert(LowerUtf8(title)).second)
-            titles.push_back(title);
+        if (!seen.insert(LowerUtf8(title)).second)
+            continue;
+        titles.push_back(title);
+        if (years)
+            years->push_back(yearColumn >= 0 && static_cast<size_t>(yearColumn) < pieces.size()
+                                 ? YearOf(pieces[static_cast<size_t>(yearColumn)])
+                                 : 0);
     }
     return ImportFileProblem::None;
 }
@@ -160,29 +203,94 @@ std::vector<std::string> ClearKnownTitles(std::vector<std::string>& titles, bool
     return known;
 }
 
-int ChooseResult(const OnlineResultList& results, const std::string& searched, bool& uncertain)
+std::string NormalisedTitle(const std::string& title)
+{
+    // Punctuation (ASCII) becomes a space; letters of other scripts stay as they are.
+    std::string spaced;
+    for (char c : LowerUtf8(title)) {
+        const auto u = static_cast<unsigned char>(c);
+        const bool punctuation = u < 0x80 && !(c >= 'a' && c <= 'z') && !(c >= '0' && c <= '9') && c != '\'';
+        spaced += punctuation ? ' ' : c;
+    }
+    std::vector<std::string> words;
+    size_t pos = 0;
+    while (pos < spaced.size()) {
+        const size_t begin = spaced.find_first_not_of(' ', pos);
+        if (begin == std::string::npos)
+            break;
+        size_t end = spaced.find(' ', begin);
+        if (end == std::string::npos)
+            end = spaced.size();
+        words.push_back(spaced.substr(begin, end - begin));
+        pos = end;
+    }
+    static const char* const kArticles[] = {"der", "die", "das", "the", "a", "an", "le", "la", "les", "de", "het", "een"};
+    if (words.size() > 1) {
+        for (const char* article : kArticles) {
+            if (words.front() == article) {
+                words.erase(words.begin());
+                break;
+            }
+        }
+    }
+    // "l'" is joined to its word.
+    if (!words.empty() && words.front().size() > 2 && words.front().compare(0, 2, "l'") == 0)
+        words.front().erase(0, 2);
+    std::string normalised;
+    for (const std::string& w : words) {
+        // Apostrophes inside a word ("Schindler's") are dropped, not spaced.
+        std::string word;
+        for (char c : w)
+            if (c != '\'')
+                word += c;
+        if (word.empty())
+            continue;
+        if (!normalised.empty())
+            normalised += ' ';
+        normalised += word;
+    }
+    return normalised;
+}
+
+bool IsUncertainHit(const std::string& searched, int year, const std::string& foundTitle, int foundYear)
+{
+    if (NormalisedTitle(searched) != NormalisedTitle(foundTitle))
+        return true;
+    return year != 0 && foundYear != 0 && year != foundYear;
+}
+
+int ChooseResult(const OnlineResultList& results, const std::string& searched, bool& uncertain, int year)
 {
     uncertain = false;
     if (results.count <= 0)
         return -1;
-    if (results.count == 1)
-        return 0;
+    const std::string normalised = NormalisedTitle(searched);
+    auto entry = [&results](int i) -> const OnlineFilm& { return results.entries[static_cast<size_t>(i)]; };
+    auto yearFits = [year](int found) { return year == 0 || found == 0 || found == year; };
+    int chosen = -1;
+    for (int i = 0; i < results.count && chosen < 0; ++i)
+        if (NormalisedTitle(entry(i).title) == normalised && yearFits(entry(i).year))
+            chosen = i;
+    for (int i = 0; i < results.count && chosen < 0; ++i)
+        if (NormalisedTitle(entry(i).title) == normalised)
+            chosen = i;
     const std::string lower = LowerUtf8(searched);
-    for (int i = 0; i < results.count; ++i)
-        if (LowerUtf8(results.entries[static_cast<size_t>(i)].title) == lower)
-            return i;
-    uncertain = true;
-    if (searched.size() > 2) {
-        for (int i = 0; i < results.count; ++i)
-            if (LowerUtf8(results.entries[static_cast<size_t>(i)].title).compare(0, lower.size(), lower) == 0)
-                return i;
+    if (chosen < 0 && searched.size() > 2) {
+        for (int i = 0; i < results.count && chosen < 0; ++i)
+            if (LowerUtf8(entry(i).title).compare(0, lower.size(), lower) == 0)
+                chosen = i;
     }
-    return 0;
+    if (chosen < 0)
+        chosen = 0;
+    uncertain = IsUncertainHit(searched, year, entry(chosen).title, entry(chosen).year);
+    return chosen;
 }
 
-TitleImport::TitleImport(std::vector<std::string> titles, std::vector<std::string> knownTitles, int source)
-    : m_titles(std::move(titles)), m_known(std::move(knownTitles)), m_source(source)
+TitleImport::TitleImport(std::vector<std::string> titles, std::vector<std::string> knownTitles, int source,
+                         std::vector<int> years)
+    : m_titles(std::move(titles)), m_years(std::move(years)), m_known(std::move(knownTitles)), m_source(source)
 {
+    m_years.resize(m_titles.size(), 0);
 }
 
 void TitleImport::Run(const std::atomic<bool>& cancel, const Progress& progress, const Report& report)
@@ -201,15 +309,26 @@ void TitleImport::Run(const std::atomic<bool>& cancel, const Progress& progress,
 
     const int total = static_cast<int>(m_titles.size());
     int notFound = 0;
-    for (int w = 0; w < total && !cancel.load(); ++w) {
-        if (progress)
-            progress(w, total, notFound);
+    int failuresInRow = 0;
+    for (int w = 0; w < total; ++w) {
         const std::string& title = m_titles[static_cast<size_t>(w)];
         if (title.empty())
             continue;
-        ImportOutcome outcome = ImportTitle(title);
-        if (outcome.kind == ImportOutcome::NotFound || outcome.kind == ImportOutcome::Indexed ||
-            outcome.kind == ImportOutcome::NotStored || outcome.kind == ImportOutcome::SearchFailed)
+        ImportOutcome outcome;
+        outcome.title = title;
+        // The titles after a cancel, or after the database stopped answering, are listed
+        // as such: they were never looked up.
+        if (cancel.load()) {
+            outcome.kind = ImportOutcome::Cancelled;
+        } else if (failuresInRow >= kFailuresInRow) {
+            outcome.kind = ImportOutcome::ConnectionFailed;
+        } else {
+            if (progress)
+                progress(w, total, notFound);
+            outcome = ImportTitle(title, m_years[static_cast<size_t>(w)]);
+            failuresInRow = outcome.kind == ImportOutcome::ConnectionFailed ? failuresInRow + 1 : 0;
+        }
+        if (IsImportFailure(outcome.kind))
             ++notFound;
         if (report)
             report(outcome);
@@ -220,7 +339,7 @@ void TitleImport::Run(const std::atomic<bool>& cancel, const Progress& progress,
         progress(total, total, notFound);
 }
 
-ImportOutcome TitleImport::ImportTitle(const std::string& title)
+ImportOutcome TitleImport::ImportTitle(const std::string& title, int year)
 {
     ImportOutcome outcome;
     outcome.title = title;
@@ -233,22 +352,27 @@ ImportOutcome TitleImport::ImportTitle(const std::string& title)
         m_source == kSourceFrench ? SearchFrench(searched, *results) : SearchGerman(searched, *results);
     // No answer is no finding: the title may well exist.
     if (!searchedOk) {
-        outcome.kind = ImportOutcome::SearchFailed;
+        outcome.kind = ImportOutcome::ConnectionFailed;
         return outcome;
     }
     bool uncertain = false;
-    const int chosen = ChooseResult(*results, searched, uncertain);
+    const int chosen = ChooseResult(*results, searched, uncertain, year);
     if (chosen < 0)
         return outcome;
     OnlineFilm entry;
     const uint32_t onlineId = results->entries[static_cast<size_t>(chosen)].id;
     if (!FetchFilm(m_source == kSourceFrench ? kSourceFrench : kSourceGerman, onlineId, entry, true)) {
-        outcome.kind = ImportOutcome::SearchFailed;
+        outcome.kind = ImportOutcome::ConnectionFailed;
         return outcome;
     }
     if (entry.title.empty())
         return outcome;
     outcome.takenTitle = entry.title;
+    // A film of another title or year is not entered in place of the one searched for.
+    if (uncertain || IsUncertainHit(searched, year, entry.title, entry.year)) {
+        outcome.kind = ImportOutcome::Uncertain;
+        return outcome;
+    }
 
     Film film;
     ApplyOnlineFilm(film, entry);
@@ -274,7 +398,7 @@ ImportOutcome TitleImport::ImportTitle(const std::string& title)
     // The number is kept after every film, so that an interrupted import never hands a
     // number out twice.
     Settings().WriteNummer(m_number);
-    outcome.kind = uncertain ? ImportOutcome::Uncertain : ImportOutcome::Entered;
+    outcome.kind = ImportOutcome::Entered;
     outcome.filmId = film.id;
     return outcome;
 }
@@ -283,10 +407,42 @@ std::vector<std::string> TitleImport::NotFound() const
 {
     std::vector<std::string> list;
     for (const ImportOutcome& o : m_outcomes)
-        if (o.kind == ImportOutcome::NotFound || o.kind == ImportOutcome::Indexed ||
-            o.kind == ImportOutcome::NotStored || o.kind == ImportOutcome::SearchFailed)
+        if (IsImportFailure(o.kind))
             list.push_back(o.title);
     return list;
+}
+
+std::vector<int> TitleImport::Counts() const
+{
+    std::vector<int> counts(ImportOutcome::kKindCount, 0);
+    for (const ImportOutcome& o : m_outcomes)
+        ++counts[o.kind];
+    return counts;
+}
+
+std::vector<std::string> TitleImport::ListLines(const std::function<std::string(ImportOutcome::Kind)>& heading) const
+{
+    std::vector<std::string> lines;
+    for (int k = 0; k < ImportOutcome::kKindCount; ++k) {
+        const auto kind = static_cast<ImportOutcome::Kind>(k);
+        if (!IsImportFailure(kind))
+            continue;
+        bool first = true;
+        for (const ImportOutcome& o : m_outcomes) {
+            if (o.kind != kind)
+                continue;
+            if (first) {
+                if (!lines.empty())
+                    lines.emplace_back();
+                lines.push_back(heading(kind));
+                first = false;
+            }
+            lines.push_back(kind == ImportOutcome::Uncertain && !o.takenTitle.empty()
+                                ? o.title + " \u2192 " + o.takenTitle
+                                : o.title);
+        }
+    }
+    return lines;
 }
 
 bool SaveTitleList(const std::vector<std::string>& titles, const std::string& path)

@@ -30,6 +30,16 @@ constexpr int kTextBackupSkipped = 61506;
 constexpr int kTextSaveNotFound = 61507;
 constexpr int kTextUncertain = 61508;
 constexpr int kTextTakeoverReport = 61509;
+// The title import: the year column's "none", the summary at its end and the headings of
+// the list of titles not entered (one per outcome).
+constexpr int kTextNoYearColumn = 61510;
+constexpr int kTextImportSummary = 61511;
+constexpr int kTextListNotFound = 61512;
+constexpr int kTextListUncertain = 61513;
+constexpr int kTextListIndexed = 61514;
+constexpr int kTextListNotStored = 61515;
+constexpr int kTextListConnectionFailed = 61516;
+constexpr int kTextListCancelled = 61517;
 constexpr int kTextRestoreCompleted = 61520;
 constexpr int kTextRestoreUndone = 61521;
 constexpr int kTextRestoreUnfinished = 61522;

@@ -99,6 +99,59 @@ TEST_F(CatalogueChangesTest, DeletePersonsTakesThemOutOfTheListAndEveryFilm)
     EXPECT_TRUE(shown.empty());
 }
 
+// Deleting master-data entries that films use leaves no film pointing at them: genres and
+// languages lose the ids, medium, owner and location become none; other ids stay.
+TEST_F(CatalogueChangesTest, DeleteGroupEntriesTakesThemOutOfEveryFilm)
+{
+    auto builtIn = [](int32_t textId) {
+        for (const MasterDataItem& g : TheGroupList().Entries())
+            if (g.textId == textId)
+                return g.id;
+        return 0u;
+    };
+    const uint32_t satire = builtIn(kFirstGenreText + 23);
+    const uint32_t drama = builtIn(kFirstGenreText + 5);
+    const uint32_t german = builtIn(kFirstLanguageText);
+    const uint32_t english = builtIn(kFirstLanguageText + 1);
+    const uint32_t dvd = builtIn(kTextMediumDvd);
+    const uint32_t owner = TheGroupList().FirstOfKind(kKindOwner);
+    const uint32_t location = TheGroupList().FirstOfKind(kKindLocation);
+    ASSERT_NE(satire, 0u);
+    ASSERT_NE(dvd, 0u);
+    Film film;
+    film.number = "1";
+    film.title = "Satire auf DVD";
+    film.genreIds = {drama, satire};
+    film.languageIds = {german, english};
+    film.mediumId = dvd;
+    film.ownerId = owner;
+    film.locationId = location;
+    ASSERT_TRUE(StoreFilm(film, nullptr));
+    const uint32_t other = AddFilm("Ohne Satire");
+    const uint32_t kept = AddFilm("Ausgenommen");
+    Film keptFilm = Stored(kept);
+    keptFilm.genreIds = {satire};
+    ASSERT_TRUE(StoreFilm(keptFilm, nullptr));
+
+    IdList deleted;
+    std::string error;
+    ASSERT_TRUE(DeleteGroupEntries({satire, english, dvd, location}, kept, &deleted, &error)) << error;
+    EXPECT_EQ(deleted, (IdList{satire, english, dvd, location}));
+    const Film after = Stored(film.id);
+    EXPECT_EQ(after.genreIds, IdList{drama});
+    EXPECT_EQ(after.languageIds, IdList{german});
+    EXPECT_EQ(after.mediumId, 0u);
+    EXPECT_EQ(after.ownerId, owner);
+    EXPECT_EQ(after.locationId, 0u);
+    EXPECT_EQ(Stored(other).title, "Ohne Satire");
+    // The film left out (the one open in the edit dialog) is the caller's to change.
+    EXPECT_EQ(Stored(kept).genreIds, IdList{satire});
+    EXPECT_EQ(TheGroupList().FindGroup(satire).id, 0u);
+    MasterDataEntry gone;
+    EXPECT_FALSE(gone.Load(satire));
+    EXPECT_TRUE(shown.empty());
+}
+
 // Between the walk that finds the films and the save of each, another workstation changes
 // one of them and deletes another: the change stays, the deleted film is passed over.
 TEST_F(CatalogueChangesTest, FilmsChangedElsewhereAfterTheWalkKeepTheChange)

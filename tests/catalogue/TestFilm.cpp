@@ -75,6 +75,22 @@ TEST(FilmRecord, RemoveIdsFromEveryList)
     EXPECT_FALSE(film.RemoveIds({999}));
 }
 
+TEST(FilmRecord, RemoveIdsSetsMediumOwnerAndLocationToNone)
+{
+    Film film;
+    film.mediumId = 36;
+    film.ownerId = 30;
+    film.locationId = 31;
+    EXPECT_TRUE(film.RemoveIds({36, 31}));
+    EXPECT_EQ(film.mediumId, 0u);
+    EXPECT_EQ(film.ownerId, 30u);
+    EXPECT_EQ(film.locationId, 0u);
+    EXPECT_TRUE(film.RemoveIds({30}));
+    EXPECT_EQ(film.ownerId, 0u);
+    // None stays none: 0 is never an entry's id.
+    EXPECT_FALSE(film.RemoveIds({0}));
+}
+
 TEST(FilmRecord, AgeRatingTextsAndScales)
 {
     EXPECT_EQ(AgeRatingText(0), "keine Altersangabe");

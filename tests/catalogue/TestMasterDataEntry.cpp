@@ -287,10 +287,21 @@ TEST_F(MasterDataEntryTest, MediumForType)
     Rename(36, "dvd");
     EXPECT_EQ(TheGroupList().MediumForType(false), 36u);
 
-    // No medium is called "Blu-Ray" any more: the medium entered first is taken.
+    // The built-in Blu-ray medium stays the Blu-ray medium under a name of the user's.
     Rename(37, "BD");
-    EXPECT_EQ(TheGroupList().MediumForType(true), 36u);
+    EXPECT_EQ(TheGroupList().MediumForType(true), 37u);
     EXPECT_EQ(TheGroupList().FirstOfKind(kKindMedium), 37u);
+}
+
+TEST(GroupMedium, UserMediaNamedInAnyLanguageOrTheFirst)
+{
+    MasterDataList list;
+    list.AddGroupEntry(UserGroup(9, kKindMedium, "Laserdisc"));
+    list.AddGroupEntry(UserGroup(12, kKindMedium, "blu-ray"));
+    list.SortGroups();
+    EXPECT_EQ(list.MediumForType(true), 12u);
+    // No medium of that name: the medium entered first is taken.
+    EXPECT_EQ(list.MediumForType(false), 9u);
 }
 
 TEST(GroupMedium, NoMediumGivesZero)

@@ -409,13 +409,15 @@ TEST_F(FilmEditDlgTest, DeletingAGenreRemovesItFromOtherFilmsAtOnce)
         QTest::mouseClick(d->Item(2), Qt::LeftButton);
     });
     EXPECT_FALSE(EditFilm(film, nullptr, -1));
-    EXPECT_TRUE(BoxShown(161));
+    // The question names the films that use the genre: this one and the other.
+    EXPECT_TRUE(std::find(boxes.begin(), boxes.end(), FormatText(61050, 2)) != boxes.end());
     EXPECT_EQ(Stored(otherFilm).genreIds, (IdList{comedy}));
     EXPECT_EQ(TheGroupList().FindGroup(drama).id, 0u);
     MasterDataEntry group;
     EXPECT_FALSE(group.Load(drama));
-    // The film being edited keeps the id until it is saved with OK.
-    EXPECT_EQ(Stored(casablanca).genreIds, (IdList{drama}));
+    // The film being edited loses it as well, though the dialog was cancelled: no film is
+    // left naming a genre that no longer exists.
+    EXPECT_TRUE(Stored(casablanca).genreIds.empty());
 }
 
 TEST_F(FilmEditDlgTest, AddingAGenreAndPersonsThroughTheirDialogs)

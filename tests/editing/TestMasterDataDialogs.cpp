@@ -169,18 +169,21 @@ TEST_F(MasterDataTest, MasterDataDialogStoresEveryChangeAtOnce)
     EXPECT_EQ(TheGroupList().FindGroup(added).displayName, "Band <alt>");
     EXPECT_EQ(list->ItemText(5, 0).find("<alt>"), std::string::npos); // shown as text
 
-    // Delete two rows: asked with text 160; the films keep their ids.
+    // Delete two rows, one of them used by a film: the question names the one film; the
+    // film is left without a medium rather than pointing at one that no longer exists.
     list->SelectOnly(5);
     list->SetSelected(list->FindItemByData(IdOf("DVD")), true);
     const uint32_t dvd = IdOf("DVD");
+    boxes.clear();
     QTest::mouseClick(d.Item(MasterDataDialog::kDelete), Qt::LeftButton);
-    EXPECT_TRUE(BoxShown(160));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], FormatText(61051, 1));
     EXPECT_EQ(list->ItemCount(), 4);
     EXPECT_FALSE(stored.Load(added));
     EXPECT_EQ(TheGroupList().FindGroup(dvd).id, 0u);
     Film again;
     ASSERT_TRUE(again.Load(film.id));
-    EXPECT_EQ(again.mediumId, dvd);
+    EXPECT_EQ(again.mediumId, 0u);
 
     // Tabs: the kind is remembered for the next opening.
     auto* tabs = dynamic_cast<TabBar*>(d.Item(MasterDataDialog::kTabs));

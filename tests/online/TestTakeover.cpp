@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // A catalogue with the built-in master data in a temporary folder.
@@ -131,6 +133,98 @@ TEST_F(TakeoverTest, GenresAreMatchedAndLanguagesCreated)
     e.genres = {"Gibt es nicht"};
     ApplyOnlineFilm(film, e);
     EXPECT_TRUE(film.genreIds.empty());
+}
+
+uint32_t BuiltInId(int32_t textId)
+{
+    for (const MasterDataItem& g : TheGroupList().Entries())
+        if (g.textId == textId)
+            return g.id;
+    return 0;
+}
+
+// The answers of both databases name the built-in entries in their own language; whatever
+// the interface language, they find the built-in entries and create none.
+TEST_F(TakeoverTest, AnswersInAnyLanguageFindTheBuiltInEntries)
+{
+    constexpr int kDrama = kFirstGenreText + 5;
+    constexpr int kGermanLanguage = kFirstLanguageText;
+    constexpr int kEnglishLanguage = kFirstLanguageText + 1;
+    const uint32_t drama = BuiltInId(kDrama);
+    const uint32_t german = BuiltInId(kGermanLanguage);
+    const uint32_t english = BuiltInId(kEnglishLanguage);
+    ASSERT_NE(drama, 0u);
+    struct Answer
+    {
+        const char* what;
+        std::vector<std::string> genres;
+        std::vector<std::string> languages;
+        IdList languageIds;
+    };
+    const std::vector<Answer> answers = {
+        {"German database", {"Drama"}, {"Englisch", "Deutsch"}, {german, english}},
+        {"French database", {"Drame"}, {"anglais"}, {english}},
+        {"English names", {"DRAMA"}, {"English", "german"}, {german, english}},
+        {"Dutch names", {"drama"}, {"Engels", "Duits"}, {german, english}},
+        {"ISO codes", {"Drama"}, {"en", "DEU"}, {german, english}},
+    };
+    const size_t groupsBefore = TheGroupList().Size();
+    for (int language : {kGerman, kDutch, kEnglish, kFrench}) {
+        TheLanguageTable().Clear();
+        if (language != kGerman) {
+            ASSERT_TRUE(LoadLanguageFile(std::string(FLIMO_SOURCE_DIR) + "/resources/lang_flm3.ini", ""));
+        }
+        SetCurrentLanguage(language);
+        TheGroupList().RefreshDisplayNames();
+        for (const Answer& a : answers) {
+            SCOPED_TRACE(std::string(a.what) + ", interface language " + std::to_string(language));
+            OnlineFilm e;
+            e.genres = a.genres;
+            e.languages = a.languages;
+            Film film;
+            ApplyOnlineFilm(film, e);
+            EXPECT_EQ(film.genreIds, IdList{drama});
+            IdList languages = film.languageIds;
+            std::sort(languages.begin(), languages.end());
+            IdList expected = a.languageIds;
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(languages, expected);
+            EXPECT_EQ(TheGroupList().Size(), groupsBefore);
+        }
+    }
+    TheLanguageTable().Clear();
+    SetCurrentLanguage(kGerman);
+    TheGroupList().RefreshDisplayNames();
+}
+
+// A built-in entry the user renamed is still found by its built-in names; one the user
+// created by the same name as another entry's built-in name wins by its display name.
+TEST_F(TakeoverTest, RenamedBuiltInEntriesAreFoundByTheirBuiltInNames)
+{
+    const uint32_t english = BuiltInId(kFirstLanguageText + 1);
+    MasterDataEntry renamed;
+    ASSERT_TRUE(renamed.Load(english));
+    renamed.name = "Originalton";
+    ASSERT_TRUE(renamed.Save());
+    TheGroupList().UpdateGroupEntry(renamed);
+    MasterDataEntry own;
+    own.kind = kKindLanguage;
+    own.name = "Allemand";
+    ASSERT_TRUE(own.Insert(true));
+    TheGroupList().AddGroupEntry(own);
+    TheGroupList().SortGroups();
+    const size_t groupsBefore = TheGroupList().Size();
+
+    OnlineFilm e;
+    e.languages = {"Anglais", "Allemand", "originalton"};
+    Film film;
+    ApplyOnlineFilm(film, e);
+    IdList languages = film.languageIds;
+    std::sort(languages.begin(), languages.end());
+    IdList expected{english, own.id};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(languages, expected);
+    EXPECT_EQ(TheGroupList().Size(), groupsBefore);
 }
 
 TEST_F(TakeoverTest, PersonsMatchByKeyAndMissingOnesAreCreated)

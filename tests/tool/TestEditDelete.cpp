@@ -40,6 +40,8 @@ protected:
 // 13 lentDate, 14 lentTo, 16 ean, 21 description.
 TEST_F(EditTest, EditChangesOnlyTheGivenFields)
 {
+    // The built-in entries the film names (genres 1 and 2, languages 41 and 42).
+    ASSERT_EQ(Tool({"--folder", dir, "init"}).status, 0);
     const std::string id = Add({"--title", "Metropolis", "--number", "7", "--year", "1927", "--rating", "4",
                                 "--genres", "1,2", "--languages", "41", "--ean", "123", "--lent-date",
                                 "2026-01-02", "--lent-to", "Anna", "--description", "kurz"});

@@ -189,6 +189,36 @@ TEST_F(ToolTest, CheckFindsDamage)
     EXPECT_NE(bad.out.find("inconsistent\n"), std::string::npos);
 }
 
+// Films that name master-data entries or persons that do not exist are findings, one line
+// each; a film whose references all exist is not mentioned.
+TEST_F(ToolTest, CheckReportsReferencesToMissingEntriesAndPersons)
+{
+    ASSERT_EQ(Tool({"--folder", dir, "init"}).status, 0);
+    const Result person = Tool({"--folder", dir, "add-person", "--name", "Fritz Lang", "--role", "0"});
+    ASSERT_EQ(person.status, 0) << person.err;
+    const std::string lang = person.out.substr(0, person.out.find('\n'));
+    ASSERT_EQ(Tool({"--folder", dir, "add", "--title", "Heil", "--persons", lang}).status, 0);
+    const Result sound = Tool({"--folder", dir, "check"});
+    EXPECT_EQ(sound.status, 0) << sound.out;
+
+    const Result added = Tool({"--folder", dir, "add", "--title", "Verwaist\tmit Tab", "--genres", "9001,9002",
+                               "--languages", "9003", "--medium", "9004", "--owner", "9005", "--location",
+                               "9006", "--persons", lang + ",9007"});
+    ASSERT_EQ(added.status, 0) << added.err;
+    const std::string film = added.out.substr(0, added.out.find('\n'));
+    const Result bad = Tool({"--folder", dir, "check"});
+    EXPECT_EQ(bad.status, 1) << bad.out;
+    const std::string prefix = "error\tfilm " + film + " \"Verwaist mit Tab\" ";
+    for (const std::string line : {"names genre 9001 does not exist", "names genre 9002 does not exist",
+                                   "names language 9003 does not exist", "has medium 9004 does not exist",
+                                   "has owner 9005 does not exist", "has location 9006 does not exist",
+                                   "names person 9007 who does not exist"})
+        EXPECT_NE(bad.out.find(prefix + line + "\n"), std::string::npos) << line << "\n" << bad.out;
+    EXPECT_EQ(bad.out.find("Heil"), std::string::npos) << bad.out;
+    EXPECT_EQ(std::count(bad.out.begin(), bad.out.end(), '\n'), 5 + 7 + 1) << bad.out;
+    EXPECT_NE(bad.out.find("inconsistent\n"), std::string::npos);
+}
+
 TEST_F(ToolTest, ProcessesAddingAtOnceKeepTheStoreConsistent)
 {
     constexpr int kRounds = 15;

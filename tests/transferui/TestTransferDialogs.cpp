@@ -8,7 +8,9 @@
 #include "store/BlockStore.h"
 #include "support/TempFolder.h"
 #include "toolkit/MessageBoxDialog.h"
+#include "texts/Texts.h"
 #include "transfer/Backup.h"
+#include "transfer/TransferTexts.h"
 #include "transfer/ui/BackupDialog.h"
 #include "transfer/ui/FileChooser.h"
 #include "transfer/ui/FindFilesDialog.h"
@@ -188,6 +190,8 @@ TEST_F(ImportDialogTest, ImportsTheChosenColumnInAWorker)
     for (int i = 1; i <= 30; ++i)
         csv += std::to_string(i) + ";x;Film Nummer " + std::to_string(i) + ";2000\r\n";
     csv += "31;x;Unbekannter Film;2000\r\n";
+    // The database has it from 2000: a film of another year is not entered.
+    csv += "32;x;Film Nummer 32;1999\r\n";
     TempFolder::write(outside.file("liste.csv"), csv);
 
     ImportDialog dialog;
@@ -199,6 +203,7 @@ TEST_F(ImportDialogTest, ImportsTheChosenColumnInAWorker)
     EXPECT_FALSE(asked[0].save);
     EXPECT_EQ(dialog.Columns(), (std::vector<std::string>{"Nr", "Titel", "Filmname", "Jahr"}));
     EXPECT_EQ(dialog.ChosenColumn(), 2);
+    EXPECT_EQ(dialog.ChosenYearColumn(), 3); // by its header
     Screenshot(&dialog, "import-dialog-column");
 
     dialog.OnStart();
@@ -212,7 +217,12 @@ TEST_F(ImportDialogTest, ImportsTheChosenColumnInAWorker)
     EXPECT_GT(ticks, 1);
     Screenshot(&dialog, "import-dialog-done");
     EXPECT_EQ(dialog.result(), IDOK);
-    EXPECT_EQ(dialog.NotFound(), std::vector<std::string>{"Unbekannter Film"});
+    EXPECT_EQ(dialog.NotFound(), (std::vector<std::string>{"Unbekannter Film", "Film Nummer 32"}));
+    // The summary: 30 entered, 1 uncertain, none already there, 1 not found, none failed.
+    EXPECT_TRUE(Said(FormatText(kTextImportSummary, 30, 1, 0, 1, 0, 0))) << messages.back();
+    EXPECT_EQ(dialog.ListLines(), (std::vector<std::string>{LoadText(kTextListUncertain),
+                                                            "Film Nummer 32 \u2192 Film Nummer 32", "",
+                                                            LoadText(kTextListNotFound), "Unbekannter Film"}));
     int films = 0;
     Film f;
     while (f.FindNext())
@@ -224,8 +234,8 @@ TEST_F(ImportDialogTest, ImportsTheChosenColumnInAWorker)
     chosenFile = outside.file("fehlt.txt");
     answer = IDYES;
     OfferNotFoundList(&dialog, dialog.NotFound());
-    EXPECT_TRUE(Said("1 Filme wurden nicht gefunden"));
-    EXPECT_EQ(TempFolder::read(chosenFile), "Unbekannter Film\r\n");
+    EXPECT_TRUE(Said("2 Filme wurden nicht gefunden"));
+    EXPECT_EQ(TempFolder::read(chosenFile), "Unbekannter Film\r\nFilm Nummer 32\r\n");
 }
 
 // Titles already stored are known only from a store read to its end: a store held elsewhere

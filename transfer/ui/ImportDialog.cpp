@@ -10,6 +10,7 @@
 #include "transfer/ui/FileChooser.h"
 #include "transfer/ui/WorkerMessages.h"
 
+#include <algorithm>
 #include <QComboBox>
 #include <QProgressBar>
 
@@ -28,6 +29,7 @@ ImportDialog::~ImportDialog()
 void ImportDialog::OnInitDialog()
 {
     m_columns = qobject_cast<QComboBox*>(Item(kColumn));
+    m_years = qobject_cast<QComboBox*>(Item(kYearColumn));
     if (QWidget* place = Item(kProgress)) {
         m_progress = new QProgressBar(this);
         m_progress->setGeometry(place->geometry());
@@ -77,7 +79,14 @@ bool ImportDialog::ChooseFile(const std::string& path)
             m_columns->addItem(QString::fromStdString(c));
         m_columns->setCurrentIndex(m_head.preselected);
     }
-    for (int id : {kColumnLabel, kColumn, kColumnHint, kStart})
+    if (m_years) {
+        m_years->clear();
+        m_years->addItem(QString::fromStdString(LoadText(kTextNoYearColumn)));
+        for (const std::string& c : m_head.columns)
+            m_years->addItem(QString::fromStdString(c));
+        m_years->setCurrentIndex(m_head.yearColumn + 1);
+    }
+    for (int id : {kColumnLabel, kColumn, kColumnHint, kYearLabel, kYearColumn, kStart})
         if (QWidget* w = Item(id))
             w->show();
     return true;
@@ -86,6 +95,19 @@ bool ImportDialog::ChooseFile(const std::string& path)
 int ImportDialog::ChosenColumn() const
 {
     return m_columns ? m_columns->currentIndex() : m_head.preselected;
+}
+
+int ImportDialog::ChosenYearColumn() const
+{
+    return m_years ? m_years->currentIndex() - 1 : m_head.yearColumn;
+}
+
+void ImportDialog::ChooseYearColumn(int column)
+{
+    if (m_years)
+        m_years->setCurrentIndex(column + 1);
+    else
+        m_head.yearColumn = column;
 }
 
 void ImportDialog::OnStart()
@@ -99,7 +121,9 @@ void ImportDialog::OnStart()
     if (m_path.empty())
         return;
     std::vector<std::string> titles;
-    if (ReadImportTitles(m_path, m_head.separator, ChosenColumn(), titles) != ImportFileProblem::None) {
+    std::vector<int> years;
+    if (ReadImportTitles(m_path, m_head.separator, ChosenColumn(), titles, ChosenYearColumn(), &years) !=
+        ImportFileProblem::None) {
         UniMessageBoxId(kTextImportOpenError, MB_ICONEXCLAMATION);
         return;
     }
@@ -110,11 +134,17 @@ void ImportDialog::OnStart()
         return;
     }
     const int total = static_cast<int>(titles.size());
-    m_import = std::make_unique<TitleImport>(std::move(titles), std::move(known), CurrentOnlineSource());
+    m_knownBefore = static_cast<int>(std::count(titles.begin(), titles.end(), std::string()));
+    m_import = std::make_unique<TitleImport>(std::move(titles), std::move(known), CurrentOnlineSource(),
+                                             std::move(years));
 
     for (int id : {kChooseLink, kColumn, kStart})
         if (QWidget* w = Item(id))
             w->setEnabled(false);
+    // The progress lines take the place of the year column.
+    for (int id : {kYearLabel, kYearColumn})
+        if (QWidget* w = Item(id))
+            w->hide();
     for (int id : {kRunning, kProgressText, kNotFoundText})
         if (QWidget* w = Item(id))
             w->show();
@@ -175,6 +205,7 @@ void ImportDialog::OnWorkerDone()
         messages->ShowKept();
         m_messages.reset();
     }
+    UniMessageBox(SummaryText(), MB_OK | MB_ICONINFORMATION);
     EndDialog(IDOK);
 }
 
@@ -203,6 +234,40 @@ std::vector<std::string> ImportDialog::NotFound() const
 std::vector<ImportOutcome> ImportDialog::Outcomes() const
 {
     return m_import && !m_running ? m_import->Outcomes() : std::vector<ImportOutcome>();
+}
+
+std::vector<std::string> ImportDialog::ListLines() const
+{
+    if (!m_import || m_running)
+        return {};
+    return m_import->ListLines([](ImportOutcome::Kind kind) {
+        switch (kind) {
+        case ImportOutcome::Uncertain:
+            return LoadText(kTextListUncertain);
+        case ImportOutcome::Indexed:
+            return LoadText(kTextListIndexed);
+        case ImportOutcome::NotStored:
+            return LoadText(kTextListNotStored);
+        case ImportOutcome::ConnectionFailed:
+            return LoadText(kTextListConnectionFailed);
+        case ImportOutcome::Cancelled:
+            return LoadText(kTextListCancelled);
+        default:
+            return LoadText(kTextListNotFound);
+        }
+    });
+}
+
+std::string ImportDialog::SummaryText() const
+{
+    if (!m_import)
+        return {};
+    const std::vector<int> c = m_import->Counts();
+    const int failed =
+        c[ImportOutcome::ConnectionFailed] + c[ImportOutcome::NotStored] + c[ImportOutcome::Indexed];
+    return FormatText(kTextImportSummary, c[ImportOutcome::Entered], c[ImportOutcome::Uncertain],
+                      c[ImportOutcome::AlreadyThere] + m_knownBefore, c[ImportOutcome::NotFound], failed,
+                      c[ImportOutcome::Cancelled]);
 }
 
 bool SaveNotFoundList(QWidget* parent, const std::vector<std::string>& titles)

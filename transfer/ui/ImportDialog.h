@@ -31,6 +31,8 @@ public:
     static constexpr int kProgress = 1008;
     static constexpr int kProgressText = 1009;
     static constexpr int kNotFoundText = 1011;
+    static constexpr int kYearLabel = 1012;
+    static constexpr int kYearColumn = 1013;
 
     explicit ImportDialog(QWidget* parent = nullptr);
     ~ImportDialog() override;
@@ -47,9 +49,17 @@ public:
     bool Finished() const { return m_finished; }
     const std::vector<std::string>& Columns() const { return m_head.columns; }
     int ChosenColumn() const;
+    // The column of the films' years; -1 for none.
+    int ChosenYearColumn() const;
+    void ChooseYearColumn(int column);
     char Separator() const { return m_head.separator; }
     std::vector<std::string> NotFound() const;
     std::vector<ImportOutcome> Outcomes() const;
+    // The titles not entered as a list to print, under a heading for each outcome.
+    std::vector<std::string> ListLines() const;
+    // The summary shown at the end: entered, uncertain, already there, not found, failed,
+    // cancelled.
+    std::string SummaryText() const;
 
 protected:
     void OnInitDialog() override;
@@ -63,6 +73,8 @@ private:
     std::string m_path;
     ImportFileHead m_head;
     QComboBox* m_columns = nullptr;
+    QComboBox* m_years = nullptr;
+    int m_knownBefore = 0; // titles already in the catalogue, not looked up
     QProgressBar* m_progress = nullptr;
     std::unique_ptr<TitleImport> m_import;
     std::unique_ptr<WorkerMessages> m_messages;
