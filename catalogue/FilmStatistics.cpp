@@ -60,13 +60,13 @@ void BuildGroupTab(StatisticsView& view, const CountTable& table, bool withTotal
         view.chartValues = {34, 33, 33};
         return;
     }
-    // Ids of no entry (none, or an entry deleted while films still named it) have no name
-    // to show: they are left out of the rows, the chart and the total.
+    // Ids of an entry deleted while films still named it have no name to show: they are
+    // left out of the rows, the chart and the total. Key 0 (none) stays a row of its own.
     const MasterDataList& groups = TheGroupList();
     std::vector<CountTable::Entry> entries;
     long sum = 0;
     for (const auto& e : table.Entries()) {
-        if (groups.FindGroup(e.key).id == 0)
+        if (e.key != 0 && groups.FindGroup(e.key).id == 0)
             continue;
         entries.push_back(e);
         sum += e.count;

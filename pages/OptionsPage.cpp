@@ -165,7 +165,7 @@ void RegisterOptionPage()
     };
     actions.import = [](QWidget* parent) {
         ImportDialog dialog(parent);
-        Actions::ImportLeft left;
+        OptionsPage::Actions::ImportLeft left;
         if (!dialog.Create(parent) || dialog.DoModal() != IDOK)
             return left;
         left.titles = dialog.NotFound();
