@@ -1,5 +1,6 @@
 #include "shell/MainWindow.h"
 
+#include "catalogue/Folders.h"
 #include "catalogue/Settings.h"
 #include "platform/gui/StandardControls.h"
 #include "platform/Version.h"
@@ -8,9 +9,11 @@
 #include "shell/MainPage.h"
 #include "shell/MenuBuilder.h"
 #include "shell/Pages.h"
+#include "shell/Shortcuts.h"
 #include "shell/SidePanel.h"
 #include "shell/Toolbar.h"
 #include "shell/ViewState.h"
+#include "shell/WindowTitle.h"
 #include "texts/TextNumbers.h"
 #include "texts/Texts.h"
 #include "toolkit/CommandAction.h"
@@ -22,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -91,7 +95,10 @@ MainWindow::MainWindow() : m_idle(new QTimer(this))
     layout->addWidget(m_host, 1);
     setCentralWidget(m_central);
     statusBar();
-    setWindowTitle(QString::fromStdString(LoadText(kTextProgramName)));
+    setWindowTitle(QString::fromStdString(WindowTitle(LoadText(kTextProgramName), {}, ProgramFolder())));
+    // "Zurück" has no menu item: its keys belong to the window.
+    for (const QKeySequence& key : ShortcutsOf(kBack))
+        connect(new QShortcut(key, this), &QShortcut::activated, this, [this] { RunCommand(kBack); });
     // Idle time refreshes the enabled state of menu items and toolbar buttons.
     connect(m_idle, &QTimer::timeout, this, [this] { UpdateCommandStates(); });
     m_idle->start(250);
@@ -135,7 +142,7 @@ bool MainWindow::ShowPage(int index, bool noHistory)
     else
         page->setFocus(Qt::OtherFocusReason);
     state.currentPage = index;
-    setWindowTitle(QString::fromStdString(LoadText(kTextProgramName)));
+    setWindowTitle(QString::fromStdString(WindowTitle(LoadText(kTextProgramName), PageName(index), ProgramFolder())));
     UpdateCommandStates();
     return true;
 }
@@ -236,7 +243,8 @@ bool MainWindow::OnCommand(int command)
         ShowPage(TheViewState().currentPage);
         if (sidePanelReload)
             sidePanelReload();
-        setWindowTitle(QString::fromStdString(LoadText(kTextProgramName)));
+        setWindowTitle(QString::fromStdString(
+            WindowTitle(LoadText(kTextProgramName), PageName(TheViewState().currentPage), ProgramFolder())));
         return true;
     case kGenreButton:
     case kQuickSearch:
