@@ -38,6 +38,7 @@
 #include <map>
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
 #include <QTest>
@@ -543,27 +544,23 @@ TEST_F(FilmPageTest, AfterADeleteTheNextFilmIsSelected)
     const struct
     {
         int mode;
-        std::vector<uint32_t FilmPageTest::*> deleted;
-        uint32_t FilmPageTest::*next;
+        uint32_t deleted;
+        uint32_t next;
     } cases[] = {
-        {1, {&FilmPageTest::casablanca}, &FilmPageTest::dumbo},
-        {1, {&FilmPageTest::aepfel}, &FilmPageTest::eis}, // the last row: the one before it
-        {2, {&FilmPageTest::apfel}, &FilmPageTest::dumbo},
-        {1, {&FilmPageTest::dumbo}, &FilmPageTest::eis},
+        {1, casablanca, dumbo},
+        {1, aepfel, eis}, // the last row: the one before it
+        {2, apfel, dumbo},
+        {1, dumbo, eis},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(this->*c.next);
+        SCOPED_TRACE(c.next);
         FilmPage* page = Open(c.mode);
-        if (c.mode == 1) {
-            std::vector<uint32_t> ids;
-            for (auto member : c.deleted)
-                ids.push_back(this->*member);
-            SelectRows(*page, ids);
-        } else {
-            page->Grid()->SetCurrent(page->Grid()->FindCard(this->*c.deleted[0]));
-        }
+        if (c.mode == 1)
+            SelectRows(*page, {c.deleted});
+        else
+            page->Grid()->SetCurrent(page->Grid()->FindCard(c.deleted));
         Command(*page, 32801);
-        EXPECT_EQ(page->SelectedFilms(), std::vector<uint32_t>{this->*c.next});
+        EXPECT_EQ(page->SelectedFilms(), std::vector<uint32_t>{c.next});
     }
 }
 

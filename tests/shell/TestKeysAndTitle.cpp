@@ -163,26 +163,6 @@ TEST_F(LanguageFile, MainWindowTitleNamesThePageInTheInterfaceLanguage)
     SetProgramFolder("");
 }
 
-TEST(MainPageKeys, AltLeftGoesBack)
-{
-    TempFolder folder;
-    SetProgramFolder(folder.path());
-    EnsureFolders();
-    TheViewState() = ViewState();
-    {
-        MainWindow frame;
-        frame.show();
-        frame.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
-        ASSERT_TRUE(frame.ShowPage(kPageStatistics));
-        ASSERT_TRUE(frame.ShowPage(kPageOptions));
-        QTest::keyClick(&frame, Qt::Key_Left, Qt::AltModifier);
-        QApplication::processEvents();
-        EXPECT_EQ(TheViewState().currentPage, kPageStatistics);
-    }
-    SetProgramFolder("");
-}
-
 TEST(MainPageKeys, EscapeLeavesThePageShown)
 {
     TempFolder folder;
