@@ -4,11 +4,13 @@
 #include "catalogue/Film.h"
 #include "catalogue/FilmFilter.h"
 #include "catalogue/FilmLending.h"
+#include "catalogue/FilmSearch.h"
 #include "catalogue/FilmTexts.h"
 #include "catalogue/Folders.h"
 #include "catalogue/MasterDataEntry.h"
 #include "catalogue/MasterDataList.h"
 #include "catalogue/Settings.h"
+#include "catalogue/TextSort.h"
 #include "catalogue/ui/StoreWrite.h"
 #include "editing/FilmEditing.h"
 #include "editing/LendDialog.h"
@@ -35,6 +37,7 @@
 
 #include <QScrollBar>
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <QFileDialog>
 #include <QFontMetrics>
@@ -74,6 +77,16 @@ int DigitWidth(const CoverList& list)
 std::string Translated(const std::string& german)
 {
     return Translate(german, CurrentLanguage());
+}
+
+// A cell's text as the cover list sorts by it: without markup, trimmed.
+std::string SortKeyText(const std::string& cell)
+{
+    std::string text = UnescapeMarkup(PlainTextCaption(cell));
+    const auto space = [](unsigned char c) { return std::isspace(c) != 0; };
+    text.erase(text.begin(), std::find_if_not(text.begin(), text.end(), space));
+    text.erase(std::find_if_not(text.rbegin(), text.rend(), space).base(), text.end());
+    return text;
 }
 
 uintptr_t ComboValue(int value)
@@ -125,6 +138,8 @@ void FilmPage::OnInitDialog()
     replace(kFilmList, m_list);
     m_grid = new CardView(this);
     replace(kCardGrid, m_grid);
+    // The grid takes the list's place, so that the count line below shows in both modes.
+    m_grid->setGeometry(m_list->geometry());
 
     MainPage::OnInitDialog();
     SetupList();
@@ -175,8 +190,50 @@ void FilmPage::SetupList()
         Film film;
         return LoadFilm(id, film) ? RowCells(film) : std::vector<std::string>(m_kinds.size());
     };
-    // The rows are sorted by the title column from the first fill on.
-    m_list->SortByColumn(std::max(0, TitleColumnIndex(m_kinds)));
+    m_list->onHeaderSorted = [this] { StoreSort(); };
+    ApplyStoredSort();
+}
+
+int FilmPage::SortKind() const
+{
+    const int stored = ReadFilmSort().kind;
+    if (std::find(m_kinds.begin(), m_kinds.end(), stored) != m_kinds.end())
+        return stored;
+    const int title = TitleColumnIndex(m_kinds);
+    return title >= 0 ? m_kinds[static_cast<size_t>(title)] : static_cast<int>(FilmColumn::Title);
+}
+
+void FilmPage::ApplyStoredSort()
+{
+    TextSortOptions options;
+    options.ignoreArticles = SortIgnoresArticles();
+    options.alphabetical = SortByAlphabet();
+    options.language = CurrentLanguage();
+    m_textComparer.reset();
+    if (options.ignoreArticles || options.alphabetical)
+        m_textComparer = std::make_shared<const TextComparer>(options);
+    m_sortDescending = ReadFilmSort().descending;
+    if (!m_list)
+        return;
+    if (m_textComparer)
+        m_list->textCompare = [comparer = m_textComparer](const std::string& a, const std::string& b) {
+            return comparer->Compare(a, b);
+        };
+    else
+        m_list->textCompare = nullptr;
+    // The rows are sorted by the stored column (the title column at first) from the first
+    // fill on.
+    const auto column = std::find(m_kinds.begin(), m_kinds.end(), SortKind());
+    m_list->SortBy(column == m_kinds.end() ? 0 : static_cast<int>(column - m_kinds.begin()), m_sortDescending);
+}
+
+void FilmPage::StoreSort()
+{
+    const int column = m_list->SortColumn();
+    if (column < 0 || column >= static_cast<int>(m_kinds.size()))
+        return;
+    m_sortDescending = m_list->SortDescending();
+    StoreFilmSort({m_kinds[static_cast<size_t>(column)], m_sortDescending});
 }
 
 void FilmPage::SetupGrid()
@@ -283,7 +340,7 @@ void FilmPage::ShowControls()
         combo->setVisible(tab >= kTabMedium && tab <= kTabRating);
     m_list->setVisible(m_listMode);
     if (QWidget* count = Item(kCountLine))
-        count->setVisible(m_listMode);
+        count->setVisible(true);
     m_grid->setVisible(!m_listMode);
 }
 
@@ -312,19 +369,45 @@ void FilmPage::Refill()
     } else {
         // Each card with its title and number of lines only: the grid lays the cards out
         // from those and has the lines of the cards it draws built.
+        // The cards come in the list's order: by the same column, direction and comparison.
         const GalleryLineCounter counter(m_cardFlags, state.filmTab == kTabLent);
+        struct Card
+        {
+            std::string cover;
+            std::string title;
+            int lines;
+        };
+        std::vector<Card> cards;
+        std::vector<std::string> keys;
+        std::vector<uint32_t> ids;
+        const int kind = SortKind();
         ForEachFilm([&](const Film& film) {
-            if (FilmPassesFilter(film, state, &search))
-                m_grid->AddLazyCard(film.coverFile, film.title.substr(0, film.title.find('\n')),
-                                    counter.Lines(film, OverdueDays(film)), film.id);
+            if (!FilmPassesFilter(film, state, &search))
+                return;
+            cards.push_back({film.coverFile, film.title.substr(0, film.title.find('\n')),
+                             counter.Lines(film, OverdueDays(film))});
+            keys.push_back(SortKeyText(FilmFieldText(film, kind, TextForm::List)));
+            ids.push_back(film.id);
         });
+        RowSort sort;
+        sort.sortType = FilmColumnOf(kind).sortType;
+        sort.descending = m_sortDescending;
+        if (m_textComparer)
+            sort.textCompare = [this](const std::string& a, const std::string& b) {
+                return m_textComparer->Compare(a, b);
+            };
+        for (int i : RowOrder(keys, ids, sort)) {
+            const Card& card = cards[static_cast<size_t>(i)];
+            m_grid->AddLazyCard(card.cover, card.title, card.lines, ids[static_cast<size_t>(i)]);
+        }
     }
     if (m_listMode) {
         m_list->SortByColumn(m_list->SortColumn());
         m_list->SetRedraw(true);
         UpdateCountLine();
     } else {
-        m_grid->Recalculate(true);
+        m_grid->Recalculate();
+        UpdateCountLine();
     }
 }
 
@@ -359,7 +442,8 @@ void FilmPage::ShowStoreChanges()
 
 void FilmPage::UpdateCountLine()
 {
-    SetItemText(kCountLine, FormatPrintf("<b>%s", {FormatText(227, m_list->ItemCount())}));
+    const int count = m_listMode ? m_list->ItemCount() : m_grid->CardCount();
+    SetItemText(kCountLine, FormatPrintf("<b>%s", {FormatText(227, count)}));
 }
 
 void FilmPage::TabClicked()
@@ -459,9 +543,12 @@ void FilmPage::AddFilm(const Film& film)
 {
     if (m_listMode) {
         m_list->AppendItems({RowOf(film, false)});
+        m_list->SortByColumn(m_list->SortColumn());
     } else {
-        m_grid->AddCard(film.coverFile, CardLines(film), film.id);
+        // The cards come in their sorted place.
+        Refill();
     }
+    UpdateCountLine();
 }
 
 void FilmPage::RefreshFilm(const Film& film)
@@ -495,6 +582,7 @@ void FilmPage::RemoveFilm(uint32_t id)
         if (pos >= 0)
             m_grid->RemoveCard(pos);
         m_grid->Recalculate();
+        UpdateCountLine();
     }
 }
 
@@ -637,7 +725,10 @@ void FilmPage::NewFilm()
             film.ownerId = TheViewState().ownerFilter;
         if (!::NewFilm(film, this))
             return;
-        AddFilm(film);
+        // Shown only where it passes the tab's filter (the search tab: when it matches).
+        const FilmSearchMatcher search(TheViewState().search);
+        if (FilmPassesFilter(film, TheViewState(), &search))
+            AddFilm(film);
         TheViewState().filmToSelect = film.id;
         PostMessage(this, WM_COMMAND, MakeWParam(cmd::kSelectFilm, 0), 0);
         LoansChanged();
@@ -759,11 +850,20 @@ void FilmPage::DeleteFilms()
                IDOK) {
         return;
     }
+    // The film after the first deleted one is selected then (the last one at the end).
+    const int first = m_listMode ? std::max(0, m_list->FirstSelected()) : std::max(0, m_grid->Current());
     for (Film& film : films) {
         // A failed delete is reported and its row stays; the rest are not tried.
         if (!ChangeCatalogue([&film](std::string* error) { return DeleteStoredFilm(film, error); }))
             break;
         RemoveFilm(film.id);
+    }
+    if (m_listMode && m_list->SelectedCount() == 0 && m_list->ItemCount() > 0) {
+        const int row = std::min(first, m_list->ItemCount() - 1);
+        m_list->SelectOnly(row);
+        m_list->EnsureVisible(row);
+    } else if (!m_listMode && m_grid->CardCount() > 0) {
+        m_grid->SetCurrent(std::min(first, m_grid->CardCount() - 1));
     }
     LoansChanged();
 }

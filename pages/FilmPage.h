@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ class ImageComboBox;
 class Film;
 class CoverList;
 class TabBar;
+class TextComparer;
 struct ListItem;
 
 // The film page: the films that pass the tab's filter and the side panel's genre, as a
@@ -115,6 +117,13 @@ private:
     // Fills the print documents with the shown films and columns and opens the preview.
     void PrintFilms();
     void SelectFilmToSelect();
+    // The stored sort (column kind and direction) and the view options' text comparison,
+    // applied to the list; the gallery sorts its cards the same way in Refill.
+    void ApplyStoredSort();
+    // The column kind the pages are sorted by: the stored one when the list shows it, else
+    // the title column's.
+    int SortKind() const;
+    void StoreSort();
     // The view options of the page's mode; on OK the main window builds the page anew.
     void ViewOptions();
     // Writes the widths of columns the user dragged into "ListWidth0".
@@ -133,4 +142,6 @@ private:
     std::vector<int> m_widths;    // width units per kind
     int m_overdueDays = 0;        // loans older than this are marked on the lent tab
     bool m_lentColumn = false;    // the list shows the lending column for the lent tab
+    std::shared_ptr<const TextComparer> m_textComparer; // null: texts byte by byte
+    bool m_sortDescending = false;
 };

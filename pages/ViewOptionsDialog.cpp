@@ -9,6 +9,7 @@
 #include "toolkit/MarkupList.h"
 
 #include <algorithm>
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -22,6 +23,31 @@ constexpr int kTitle = 2;               // always on a card
 
 } // namespace
 
+FilmSort ReadFilmSort()
+{
+    const std::vector<int> stored = Settings().GetLocalList("ListSort");
+    FilmSort sort;
+    if (!stored.empty() && stored[0] >= 0)
+        sort.kind = stored[0];
+    sort.descending = stored.size() > 1 && stored[1] != 0;
+    return sort;
+}
+
+void StoreFilmSort(const FilmSort& sort)
+{
+    Settings().WriteLocalList("ListSort", {sort.kind, sort.descending ? 1 : 0});
+}
+
+bool SortIgnoresArticles()
+{
+    return Settings().GetLocalInt("SortOhneArtikel", 0) != 0;
+}
+
+bool SortByAlphabet()
+{
+    return Settings().GetLocalInt("SortAlphabet", 0) != 0;
+}
+
 FilmViewOptions ReadFilmViewOptions(bool listMode)
 {
     Settings settings;
@@ -32,6 +58,8 @@ FilmViewOptions ReadFilmViewOptions(bool listMode)
     options.order = ListColumnOrder(settings.ListOrder(0));
     options.widths = ListColumnWidths(settings.ListWidth(0, DefaultListWidths()));
     options.columns = GalleryColumns(settings.GalleryColumnCount());
+    options.ignoreArticles = SortIgnoresArticles();
+    options.alphabetical = SortByAlphabet();
     return options;
 }
 
@@ -46,6 +74,8 @@ void StoreFilmViewOptions(bool listMode, const FilmViewOptions& options)
         settings.WriteListField(1, options.flags);
         settings.WriteGalleryColumnCount(options.columns);
     }
+    settings.WriteLocalInt("SortOhneArtikel", options.ignoreArticles ? 1 : 0);
+    settings.WriteLocalInt("SortAlphabet", options.alphabetical ? 1 : 0);
 }
 
 ViewOptionsDialog::ViewOptionsDialog(bool listMode, FilmViewOptions options, QWidget* parent)
@@ -106,6 +136,9 @@ void ViewOptionsDialog::OnInitDialog()
         width->setMaxLength(3);
         QObject::connect(width, &QLineEdit::textEdited, this, [this] { TakeWidth(); });
     }
+    for (auto [id, on] : {std::pair{kIgnoreArticles, m_options.ignoreArticles}, std::pair{kAlphabetical, m_options.alphabetical}})
+        if (auto* box = qobject_cast<QAbstractButton*>(Item(id)))
+            box->setChecked(on);
     FillFields();
 }
 
@@ -258,6 +291,10 @@ void ViewOptionsDialog::OnOK()
         if (QComboBox* box = ColumnsBox(); box && box->currentIndex() >= 0)
             m_options.columns = box->currentData().toInt() / 256;
     }
+    if (auto* box = qobject_cast<QAbstractButton*>(Item(kIgnoreArticles)))
+        m_options.ignoreArticles = box->isChecked();
+    if (auto* box = qobject_cast<QAbstractButton*>(Item(kAlphabetical)))
+        m_options.alphabetical = box->isChecked();
     EndDialog(IDOK);
 }
 

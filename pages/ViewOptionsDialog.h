@@ -17,7 +17,24 @@ struct FilmViewOptions
     std::vector<int> order;  // list: every kind once, in column order
     std::vector<int> widths; // list: one per kind
     int columns = 3;         // gallery
+    // Both modes: text columns sort without a leading article, by the language's alphabet.
+    bool ignoreArticles = false;
+    bool alphabetical = false;
 };
+
+// Workstation settings of the film page's order. "ListSort": the column kind the film list
+// and the gallery are sorted by (-1: the title) and whether the order is reversed.
+struct FilmSort
+{
+    int kind = -1;
+    bool descending = false;
+};
+FilmSort ReadFilmSort();
+void StoreFilmSort(const FilmSort& sort);
+// "SortOhneArtikel" and "SortAlphabet" (0 or 1, default 0): text columns sort without a
+// leading article, and by the interface language's alphabet instead of byte by byte.
+bool SortIgnoresArticles();
+bool SortByAlphabet();
 
 // The settings of a mode ("ListField0"/"ListOrder0"/"ListWidth0" or "ListField1"/"Spalten").
 FilmViewOptions ReadFilmViewOptions(bool listMode);
@@ -39,6 +56,8 @@ public:
     static constexpr int kDown = 1137;
     static constexpr int kWidth = 1138;
     static constexpr int kWidthLabel = 1139;
+    static constexpr int kIgnoreArticles = 1141;
+    static constexpr int kAlphabetical = 1142;
     static constexpr int kFirstColumnChoice = 2;
     static constexpr int kLastColumnChoice = 8;
 

@@ -40,6 +40,9 @@ public:
 
 protected:
     void OnInitDialog() override;
+    // A page is not a dialog to end: Escape (and Return outside a list) leave it as it is.
+    void OnOK() override {}
+    void OnCancel() override {}
     void resizeEvent(QResizeEvent* event) override;
     void PaintBackground(DrawSurface& surface, const QRect& rect) override;
 

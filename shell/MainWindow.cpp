@@ -2,6 +2,7 @@
 
 #include "catalogue/MasterDataList.h"
 #include "catalogue/PersonList.h"
+#include "catalogue/Folders.h"
 #include "catalogue/Settings.h"
 #include "platform/gui/StandardControls.h"
 #include "platform/Version.h"
@@ -10,10 +11,12 @@
 #include "shell/MainPage.h"
 #include "shell/MenuBuilder.h"
 #include "shell/Pages.h"
+#include "shell/Shortcuts.h"
 #include "shell/SidePanel.h"
 #include "shell/Toolbar.h"
 #include "shell/ViewState.h"
 #include "store/BlockStore.h"
+#include "shell/WindowTitle.h"
 #include "texts/TextNumbers.h"
 #include "texts/Texts.h"
 #include "toolkit/CommandAction.h"
@@ -25,6 +28,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -98,6 +102,9 @@ MainWindow::MainWindow() : m_idle(new QTimer(this)), m_storeCheck(new QTimer(thi
     setCentralWidget(m_central);
     statusBar();
     UpdateTitle();
+    // "Zurück" has no menu item: its keys belong to the window.
+    for (const QKeySequence& key : ShortcutsOf(kBack))
+        connect(new QShortcut(key, this), &QShortcut::activated, this, [this] { RunCommand(kBack); });
     // Idle time refreshes the enabled state of menu items and toolbar buttons.
     connect(m_idle, &QTimer::timeout, this, [this] { UpdateCommandStates(); });
     m_idle->start(250);
@@ -248,8 +255,9 @@ void MainWindow::SetReadOnly(bool readOnly)
 
 void MainWindow::UpdateTitle()
 {
-    const std::string name = LoadText(kTextProgramName);
-    setWindowTitle(QString::fromStdString(m_readOnly ? FormatText(kTextReadOnlyTitle, name) : name));
+    const std::string title =
+        WindowTitle(LoadText(kTextProgramName), PageName(TheViewState().currentPage), ProgramFolder());
+    setWindowTitle(QString::fromStdString(m_readOnly ? FormatText(kTextReadOnlyTitle, title) : title));
 }
 
 bool MainWindow::CommandEnabled(int command) const

@@ -3,6 +3,7 @@
 #include "platform/gui/WindowMessage.h"
 #include "shell/Commands.h"
 #include "shell/MenuResource.h"
+#include "shell/Shortcuts.h"
 #include "toolkit/MarkupLabel.h"
 #include "toolkit/CommandAction.h"
 
@@ -24,6 +25,9 @@ QAction* MenuBuilder::MakeCommandAction(const MenuItem& item, QObject* parent) c
     SetActionCommand(action, command);
     action->setIcon(MenuIcon(m_strip, CommandImage(command)));
     action->setStatusTip(MenuText(LoadCommandText(command).prompt));
+    // A text with its own key after a tab keeps it; the others show the table's.
+    if (item.text.find('\t') == std::string::npos)
+        action->setShortcuts(ShortcutsOf(command));
     if (command == cmd::kViewToolbar || command == cmd::kViewStatusBar) {
         action->setCheckable(true);
         action->setChecked(true);

@@ -343,6 +343,41 @@ int CompareByType(int sortType, const std::string& a, const std::string& b)
     }
 }
 
+std::vector<int> RowOrder(const std::vector<std::string>& keys, const std::vector<uint32_t>& data,
+                          const RowSort& sort)
+{
+    const int type = sort.sortType;
+    const bool ascendingTies = sort.tieBreakByData && TiesByDataAscending(type);
+    const bool descendingTies = type == 5 || type == 6;
+    if (type == 0 && !sort.descending && !sort.textCompare)
+        // Texts byte by byte: the same order, found faster on long lists.
+        return TextOrder(keys, ascendingTies ? &data : nullptr);
+    auto compare = [&](const std::string& a, const std::string& b) {
+        if (sort.textCompare && (type == 0 || type == 7 || type == 8)) {
+            if (type == 0)
+                return sort.textCompare(a, b);
+            // The trailing number first, as CompareByType does, then the text.
+            if (const int c = Sign(LastNumber(a), LastNumber(b)))
+                return type == 8 ? -c : c;
+            return sort.textCompare(a, b);
+        }
+        return CompareByType(type, a, b);
+    };
+    std::vector<int> order(keys.size());
+    std::iota(order.begin(), order.end(), 0);
+    // Reversed: the keys compare the other way round; equal keys keep their tie order.
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        if (int c = compare(keys[a], keys[b]))
+            return sort.descending ? c > 0 : c < 0;
+        if (ascendingTies)
+            return data[a] < data[b];
+        if (descendingTies)
+            return data[a] > data[b];
+        return false;
+    });
+    return order;
+}
+
 // ---------------------------------------------------------------------------
 
 OwnerDrawnList::OwnerDrawnList(QWidget* parent)
@@ -376,7 +411,13 @@ OwnerDrawnList::OwnerDrawnList(QWidget* parent)
     head->setMinimumSectionSize(0);
     head->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     head->viewport()->installEventFilter(this);
-    connect(head, &QHeaderView::sectionClicked, this, [this](int column) { SortByColumn(column); });
+    head->setSortIndicatorShown(true);
+    head->setSortIndicator(-1, Qt::AscendingOrder);
+    connect(head, &QHeaderView::sectionClicked, this, [this](int column) {
+        SortBy(column, column == m_sortColumn && !m_sortDescending);
+        if (onHeaderSorted)
+            onHeaderSorted();
+    });
     connect(head, &QHeaderView::sectionResized, this, [this](int, int, int) {
         if (!m_settingWidths && m_headerPressed)
             m_userResized = true;
@@ -907,41 +948,26 @@ void OwnerDrawnList::PostItemState(int item, bool selectedNow, bool selectionCha
 
 void OwnerDrawnList::SortByColumn(int column)
 {
+    SortBy(column, column == m_sortColumn && m_sortDescending);
+}
+
+void OwnerDrawnList::SortBy(int column, bool descending)
+{
     if (column < 0 || column >= ColumnCount())
         return;
     m_sortColumn = column;
+    m_sortDescending = descending;
+    header()->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
     const int type = typedSorting ? m_model->columns[column].sortType : 0;
     const int n = ItemCount();
     std::vector<std::string> keys(n);
     for (int i = 0; i < n; ++i)
         keys[i] = Trimmed(PlainText(i, column));
-    const std::vector<ListItem>& items = m_model->items;
-    const bool ascendingTies = tieBreakByData && TiesByDataAscending(type);
-    const bool descendingTies = type == 5 || type == 6;
-    if (type == 0) {
-        // Texts byte by byte: the same order, found faster on long lists.
-        std::vector<uint32_t> data;
-        if (ascendingTies) {
-            data.reserve(static_cast<size_t>(n));
-            for (const ListItem& item : items)
-                data.push_back(item.data);
-        }
-        m_model->Reorder(TextOrder(keys, ascendingTies ? &data : nullptr));
-        viewport()->update();
-        return;
-    }
-    std::vector<int> order(n);
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        if (int c = CompareByType(type, keys[a], keys[b]))
-            return c < 0;
-        if (ascendingTies)
-            return items[a].data < items[b].data;
-        if (descendingTies)
-            return items[a].data > items[b].data;
-        return false;
-    });
-    m_model->Reorder(order);
+    std::vector<uint32_t> data;
+    data.reserve(static_cast<size_t>(n));
+    for (const ListItem& item : m_model->items)
+        data.push_back(item.data);
+    m_model->Reorder(RowOrder(keys, data, {type, descending, tieBreakByData, textCompare}));
     viewport()->update();
 }
 

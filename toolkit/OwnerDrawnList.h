@@ -59,6 +59,24 @@ ListMenuHooks& ListMenus();
 // of the list); negative, 0 or positive. Ties are left to the caller.
 int CompareByType(int sortType, const std::string& a, const std::string& b);
 
+// Compares two texts of a text column; negative, 0 or positive.
+using TextCompare = std::function<int(const std::string& a, const std::string& b)>;
+
+// How rows are sorted: by a sort type, reversed or not, equal keys by their item data (as
+// the sort type ties them) or by position, texts by textCompare when set.
+struct RowSort
+{
+    int sortType = 0;
+    bool descending = false;
+    bool tieBreakByData = true;
+    TextCompare textCompare;
+};
+
+// The order of rows with these keys (trimmed plain cell texts) and item data as a list
+// sorts them: order[i] is the row that comes i-th.
+std::vector<int> RowOrder(const std::vector<std::string>& keys, const std::vector<uint32_t>& data,
+                          const RowSort& sort);
+
 // Report-style list: columns with sort types and design widths, automatic fitting until the
 // user drags a divider, sorting by header click, context menu, Delete and Enter commands,
 // and messages 1126 (selection) and 1127 (item state) posted to the parent. Only the rows in
@@ -149,11 +167,20 @@ public:
     void SetRowHeight(int height);
     void SetDropHighlight(int item);
 
-    // Sorting.
+    // Sorting. A click on a column header sorts by that column ascending; a click on the
+    // sorted column reverses its order. The header marks the sorted column and its direction.
+    // SortByColumn keeps the direction when the column stays, and starts ascending otherwise.
     void SortByColumn(int column);
+    void SortBy(int column, bool descending);
     int SortColumn() const { return m_sortColumn; }
+    bool SortDescending() const { return m_sortDescending; }
     bool typedSorting = false;
     bool tieBreakByData = true;
+    // Compares the texts of columns sorted as text (sort type 0, and the text part of types
+    // 7 and 8); unset: byte by byte.
+    TextCompare textCompare;
+    // Called after a header click sorted the list.
+    std::function<void()> onHeaderSorted;
 
     // Commands and menus.
     void SetKeyCommands(int deleteCommand, int enterCommand);
@@ -213,6 +240,7 @@ private:
     FontDesc m_font;
     int m_stretchColumn = -1;
     int m_sortColumn = 0;
+    bool m_sortDescending = false;
     bool m_userResized = false;
     bool m_settingWidths = false;
     bool m_headerPressed = false;

@@ -12,6 +12,7 @@
 #include "catalogue/ui/StoreWrite.h"
 #include "pages/FilmPage.h"
 #include "pages/RegisterPages.h"
+#include "pages/ViewOptionsDialog.h"
 #include "platform/gui/DrawSurface.h"
 #include "platform/MarkupText.h"
 #include "platform/Messages.h"
@@ -37,6 +38,7 @@
 #include <map>
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
 #include <QTest>
@@ -434,6 +436,66 @@ TEST_F(FilmPageTest, RowsSortedByTitleThenByTheClickedColumn)
     EXPECT_EQ(Shown(*page), (std::vector<uint32_t>{apfel, aepfel, dumbo, eis, casablanca}));
 }
 
+TEST_F(FilmPageTest, SortDirectionAndOptionsKeptAcrossTabsRestartsAndTheGallery)
+{
+    FilmPage* page = Open(1);
+    QWidget* header = page->List()->header()->viewport();
+    const int title = page->List()->SortColumn();
+    const QPoint titleHeader(page->List()->ColumnLeft(title) + 20, header->height() / 2);
+    QTest::mouseClick(header, Qt::LeftButton, {}, titleHeader);
+    EXPECT_EQ(Shown(*page), (std::vector<uint32_t>{aepfel, eis, dumbo, casablanca, apfel}));
+    EXPECT_EQ(page->List()->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+
+    // Another tab, with its own columns (the lent tab adds one), and back.
+    page->SelectTab(5);
+    EXPECT_EQ(Shown(*page), (std::vector<uint32_t>{aepfel, casablanca}));
+    page->SelectTab(0);
+    EXPECT_EQ(Shown(*page), (std::vector<uint32_t>{aepfel, eis, dumbo, casablanca, apfel}));
+    EXPECT_TRUE(page->List()->SortDescending());
+
+    // The gallery and a page opened anew (as after a restart) follow.
+    page = Open(2);
+    EXPECT_EQ(Shown(*page), (std::vector<uint32_t>{aepfel, eis, dumbo, casablanca, apfel}));
+    frame.reset();
+    page = Open(1);
+    EXPECT_EQ(Shown(*page), (std::vector<uint32_t>{aepfel, eis, dumbo, casablanca, apfel}));
+
+    // Sorted by the year column (by number), ascending.
+    const int year = static_cast<int>(std::find(page->ShownKinds().begin(), page->ShownKinds().end(),
+                                                static_cast<int>(FilmColumn::Year)) -
+                                      page->ShownKinds().begin());
+    QTest::mouseClick(header = page->List()->header()->viewport(), Qt::LeftButton, {},
+                      QPoint(page->List()->ColumnLeft(year) + 10, header->height() / 2));
+    EXPECT_EQ(Shown(*page), (std::vector<uint32_t>{dumbo, casablanca, apfel, aepfel, eis}));
+    EXPECT_EQ(Shown(*Open(2)), (std::vector<uint32_t>{dumbo, casablanca, apfel, aepfel, eis}));
+    EXPECT_EQ(ReadFilmSort().kind, static_cast<int>(FilmColumn::Year));
+    EXPECT_FALSE(ReadFilmSort().descending);
+}
+
+TEST_F(FilmPageTest, SortOptionsOfTheViewOptions)
+{
+    const uint32_t dark = AddFilm("5", "The Dark", {}, dvd, ich, 0, 0, 2000, false);
+    Settings().WriteLocalString("ListField0", "0,0,1");
+    // Without its article "The Dark" sorts under D; by the alphabet "Äpfel" beside "Apfel".
+    const struct
+    {
+        bool articles, alphabet;
+        std::vector<uint32_t> expected;
+    } cases[] = {
+        {false, false, {apfel, casablanca, dumbo, eis, dark, aepfel}},
+        {true, false, {apfel, casablanca, dark, dumbo, eis, aepfel}},
+        {false, true, {apfel, aepfel, casablanca, dumbo, eis, dark}},
+        {true, true, {apfel, aepfel, casablanca, dark, dumbo, eis}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.articles) + std::to_string(c.alphabet));
+        Settings().WriteLocalInt("SortOhneArtikel", c.articles ? 1 : 0);
+        Settings().WriteLocalInt("SortAlphabet", c.alphabet ? 1 : 0);
+        EXPECT_EQ(Shown(*Open(1)), c.expected);
+        EXPECT_EQ(Shown(*Open(2)), c.expected);
+    }
+}
+
 TEST_F(FilmPageTest, CountLine)
 {
     FilmPage* page = Open(1);
@@ -473,6 +535,60 @@ TEST_F(FilmPageTest, DeleteAsksOnceForSeveralRows)
     ASSERT_EQ(boxes.size(), 3u);
     EXPECT_NE(boxes[2].first.find("der Film <b>Casablanca</b> entfernt"), std::string::npos) << boxes[2].first;
     EXPECT_EQ(Shown(*page), std::vector<uint32_t>{aepfel});
+}
+
+TEST_F(FilmPageTest, AfterADeleteTheNextFilmIsSelected)
+{
+    // Order: Apfel, Casablanca, Dumbo, Eis, Äpfel, in the list and the gallery. Each case
+    // deletes from what the cases before it left.
+    const struct
+    {
+        int mode;
+        uint32_t deleted;
+        uint32_t next;
+    } cases[] = {
+        {1, casablanca, dumbo},
+        {1, aepfel, eis}, // the last row: the one before it
+        {2, apfel, dumbo},
+        {1, dumbo, eis},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.next);
+        FilmPage* page = Open(c.mode);
+        if (c.mode == 1)
+            SelectRows(*page, {c.deleted});
+        else
+            page->Grid()->SetCurrent(page->Grid()->FindCard(c.deleted));
+        Command(*page, 32801);
+        EXPECT_EQ(page->SelectedFilms(), std::vector<uint32_t>{c.next});
+    }
+}
+
+TEST_F(FilmPageTest, GalleryShowsTheFilmCount)
+{
+    FilmPage* page = Open(2);
+    QWidget* count = page->Item(FilmPage::kCountLine);
+    ASSERT_NE(count, nullptr);
+    EXPECT_TRUE(count->isVisibleTo(page));
+    EXPECT_EQ(page->ItemText(FilmPage::kCountLine), "<b>5 Filme");
+    TheViewState().ownerFilter = paul;
+    page->SelectTab(2);
+    EXPECT_EQ(page->ItemText(FilmPage::kCountLine), "<b>1 Filme");
+    page->SelectTab(0);
+    page->Grid()->SetCurrent(page->Grid()->FindCard(dumbo));
+    Command(*page, 32801);
+    EXPECT_EQ(page->ItemText(FilmPage::kCountLine), "<b>4 Filme");
+}
+
+TEST_F(FilmPageTest, EscapeLeavesTheFilmPageShown)
+{
+    for (int mode : {1, 2}) {
+        FilmPage* page = Open(mode);
+        QTest::keyClick(page->MainControl(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(frame->Page(), page);
+        EXPECT_TRUE(page->isVisible()) << mode;
+    }
 }
 
 TEST_F(FilmPageTest, DeleteTheCurrentCard)
@@ -586,8 +702,8 @@ TEST_F(FilmPageTest, GalleryCardsAndTheirOrder)
     EXPECT_FALSE(page->List()->isVisibleTo(page));
     EXPECT_EQ(grid->VisibleColumns(), 3);
     EXPECT_EQ(grid->pictureLines, 5);
-    // Sort keys: "aepfel" before "apfel".
-    EXPECT_EQ(Shown(*page), (std::vector<uint32_t>{aepfel, apfel, casablanca, dumbo, eis}));
+    // In the list's order: by title, byte by byte.
+    EXPECT_EQ(Shown(*page), (std::vector<uint32_t>{apfel, casablanca, dumbo, eis, aepfel}));
     const AdressCard& card = grid->Card(grid->FindCard(casablanca));
     EXPECT_EQ(card.lines, (std::vector<std::string>{"Casablanca", "Michael Curtiz", "1942", "93 min.",
                                                     "<icon>16</icon> " + AgeRatingText(15),

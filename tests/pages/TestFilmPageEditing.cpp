@@ -1,5 +1,6 @@
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Film.h"
+#include "catalogue/FilmFilter.h"
 #include "catalogue/Folders.h"
 #include "catalogue/MasterDataList.h"
 #include "catalogue/PersonList.h"
@@ -19,6 +20,7 @@
 #include "support/OnModal.h"
 #include "support/TempFolder.h"
 #include "texts/Texts.h"
+#include "toolkit/CardView.h"
 #include "toolkit/CoverList.h"
 #include "toolkit/MessageBoxDialog.h"
 #include "toolkit/Palette.h"
@@ -241,3 +243,48 @@ TEST_F(FilmPageEditingTest, LockedCatalogueIsReportedForAGenreAddedInTheEditDial
 }
 
 } // namespace
+
+TEST_F(FilmPageEditingTest, NewFilmOnTheSearchTabIsShownOnlyWhenItMatches)
+{
+    TheViewState().search.byText = true;
+    TheViewState().search.titleText = "Apfel";
+    for (int mode : {kPageFilmList, kPageGallery}) {
+        SCOPED_TRACE(mode);
+        FilmPage* page = Open(mode);
+        ASSERT_NE(page, nullptr);
+        page->SelectTab(kTabSearch);
+        const size_t before = page->ListMode() ? static_cast<size_t>(page->List()->ItemCount())
+                                               : static_cast<size_t>(page->Grid()->CardCount());
+        // Two films by hand: one that does not match the search and one that does.
+        std::vector<std::string> titles = {"Birne", "Apfelmus " + std::to_string(mode)};
+        std::function<void()> next = [&] {
+            OnModal<NewFilmWizard>([&](NewFilmWizard* wizard) {
+                if (titles.empty()) {
+                    QTest::mouseClick(wizard->Item(2), Qt::LeftButton);
+                    return;
+                }
+                const std::string title = titles.front();
+                titles.erase(titles.begin());
+                OnModal<FilmEditDialog>([&, title](FilmEditDialog* edit) {
+                    edit->SelectTab(0);
+                    QTest::keyClicks(edit->Item(FilmEditDialog::kTitle), QString::fromStdString(title));
+                    next();
+                    QTest::mouseClick(edit->Item(1), Qt::LeftButton);
+                });
+                SendMessage(wizard, WM_COMMAND, MakeWParam(NewFilmWizard::kManualLink, BN_CLICKED), 0);
+            });
+        };
+        next();
+        frame->RunCommand(cmd::kNewFilm);
+        QApplication::processEvents();
+        const size_t shown = page->ListMode() ? static_cast<size_t>(page->List()->ItemCount())
+                                              : static_cast<size_t>(page->Grid()->CardCount());
+        EXPECT_EQ(shown, before + 1);
+        EXPECT_EQ(page->ItemText(FilmPage::kCountLine), "<b>" + std::to_string(shown) + " Filme");
+        for (uint32_t id : page->SelectedFilms()) {
+            Film film;
+            ASSERT_TRUE(film.Load(id));
+            EXPECT_EQ(film.title.rfind("Apfelmus", 0), 0u) << film.title;
+        }
+    }
+}

@@ -31,6 +31,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -259,6 +260,33 @@ TEST_F(ViewAndColourTest, GalleryModeOffersFourteenFieldsAndTheColumnCount)
     dialog.Fields()->SetCheck(title, false);
     QApplication::processEvents();
     EXPECT_TRUE(dialog.Fields()->Check(title));
+}
+
+TEST_F(ViewAndColourTest, SortOptionsAreOffByDefaultAndStoredInBothModes)
+{
+    for (bool listMode : {true, false}) {
+        SCOPED_TRACE(listMode);
+        Settings().WriteLocalString("SortOhneArtikel", "");
+        Settings().WriteLocalString("SortAlphabet", "");
+        EXPECT_FALSE(ReadFilmViewOptions(listMode).ignoreArticles);
+        EXPECT_FALSE(ReadFilmViewOptions(listMode).alphabetical);
+        ViewOptionsDialog dialog(listMode, ReadFilmViewOptions(listMode));
+        ASSERT_TRUE(dialog.Create());
+        auto* articles = qobject_cast<QAbstractButton*>(dialog.Item(ViewOptionsDialog::kIgnoreArticles));
+        auto* alphabet = qobject_cast<QAbstractButton*>(dialog.Item(ViewOptionsDialog::kAlphabetical));
+        ASSERT_TRUE(articles && alphabet);
+        EXPECT_TRUE(articles->isVisibleTo(&dialog));
+        EXPECT_FALSE(articles->isChecked());
+        EXPECT_FALSE(alphabet->isChecked());
+        alphabet->setChecked(true);
+        SendMessage(&dialog, WM_COMMAND, MakeWParam(IDOK, BN_CLICKED), 0);
+        StoreFilmViewOptions(listMode, dialog.Options());
+        EXPECT_FALSE(SortIgnoresArticles());
+        EXPECT_TRUE(SortByAlphabet());
+        ViewOptionsDialog again(listMode, ReadFilmViewOptions(listMode));
+        ASSERT_TRUE(again.Create());
+        EXPECT_TRUE(qobject_cast<QAbstractButton*>(again.Item(ViewOptionsDialog::kAlphabetical))->isChecked());
+    }
 }
 
 TEST_F(ViewAndColourTest, ListChangesReachTheFilmPageAndTheSettings)

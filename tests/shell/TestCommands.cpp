@@ -334,7 +334,7 @@ TEST(MenuResourceTest, MenusHoldTheTextsOfTheMenuTable)
         {134, programm +
                   "|&Optionen[&Sprache und Optionen...|Genre, Lagerorte, Sprachen...|&Farben "
                   "wählen|&Jugendschutz|-|"
-                  "Filme &importieren|-|&Sichern und Wiederherstellen|&Daten übernehmen|-|&Internetupdate]|" +
+                  "Filme &importieren|-|Sic&hern und Wiederherstellen|&Daten übernehmen|-|Internet&update]|" +
                   ansicht + "|" + hilfe},
         {135,
          programm +
@@ -342,9 +342,9 @@ TEST(MenuResourceTest, MenusHoldTheTextsOfTheMenuTable)
              "A&us Favoriten entfernen|-|Filme &anzeigen|-|&Suchen]|A&usgabe[&Drucken]|" +
              ansicht + "|" + hilfe},
         {139, programm +
-                  "|&Filme[&Neuer Film|-|&Bearbeiten|&Löschen|-|&Vorheriger Film|&Nächster Film|-|"
+                  "|&Filme[&Neuer Film|-|&Bearbeiten|&Löschen|-|&Vorheriger Film|Nä&chster Film|-|"
                   "N&ochmal übertragen|-|&Suchen]|"
-                  "A&usgabe[&Drucken|Cover &drucken]|" +
+                  "A&usgabe[&Drucken|&Cover drucken]|" +
                   ansicht + "|" + hilfe},
         {174, programm +
                   "|A&usgabe[&Drucken|-|Pdf &speichern|Pdf &Mail]|"
@@ -394,7 +394,7 @@ TEST(MenuResourceTest, EntriesCarryTheCommandOfTheirText)
         {32801, {"&Löschen"}},
         {32823, {"&Details anzeigen"}},
         {32839, {"N&ochmal übertragen"}},
-        {32841, {"Cover &drucken"}},
+        {32841, {"&Cover drucken"}},
         {32877, {"&Verleihen"}},
         {32879, {"&Rückgabe"}},
         {32854, {"&Drucken"}},
@@ -417,13 +417,13 @@ TEST(MenuResourceTest, EntriesCarryTheCommandOfTheirText)
         {32817, {"&Farben wählen"}},
         {32890, {"&Jugendschutz"}},
         {32875, {"Filme &importieren"}},
-        {32804, {"&Sichern und Wiederherstellen"}},
+        {32804, {"Sic&hern und Wiederherstellen"}},
         {32797, {"&Daten übernehmen"}},
-        {32806, {"&Internetupdate"}},
+        {32806, {"Internet&update"}},
         {59392, {"&Symbolleiste"}},
         {59393, {"Status&leiste"}},
         {61100, {"&Vorheriger Film"}},
-        {61101, {"&Nächster Film"}},
+        {61101, {"Nä&chster Film"}},
     };
     // The side panel's links (menu 131) carry the toolbar texts of their commands.
     const std::map<std::string, int> links = {{"Neu", 32775},

@@ -365,13 +365,58 @@ TEST_F(ListsTest, HeaderClickSortsAndKeepsTheSelection)
     EXPECT_EQ(DataOrder(*list), (std::vector<uint32_t>{102, 100, 101}));
     EXPECT_EQ(list->SelectedItems(), std::vector<int>{2});
 
-    // A second click sorts the same way again.
+    EXPECT_EQ(list->header()->sortIndicatorSection(), 1);
+    EXPECT_FALSE(list->SortDescending());
+
+    // A second click reverses the order, and the header's arrow with it; a third restores it.
+    int sorts = 0;
+    list->onHeaderSorted = [&sorts] { ++sorts; };
+    QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(list->ColumnWidth(0) + 20, header->height() / 2));
+    EXPECT_EQ(DataOrder(*list), (std::vector<uint32_t>{101, 100, 102}));
+    EXPECT_TRUE(list->SortDescending());
+    EXPECT_EQ(list->header()->sortIndicatorSection(), 1);
+    EXPECT_EQ(list->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    // A refill sorted again by the same column keeps the direction.
+    list->SortByColumn(1);
+    EXPECT_EQ(DataOrder(*list), (std::vector<uint32_t>{101, 100, 102}));
     QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(list->ColumnWidth(0) + 20, header->height() / 2));
     EXPECT_EQ(DataOrder(*list), (std::vector<uint32_t>{102, 100, 101}));
+    EXPECT_EQ(list->header()->sortIndicatorOrder(), Qt::AscendingOrder);
 
+    // Another column starts ascending.
+    list->SortBy(1, true);
     QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(20, header->height() / 2));
     EXPECT_EQ(list->SortColumn(), 0);
+    EXPECT_FALSE(list->SortDescending());
+    EXPECT_EQ(list->header()->sortIndicatorSection(), 0);
     EXPECT_EQ(DataOrder(*list), (std::vector<uint32_t>{102, 101, 100}));
+    EXPECT_EQ(sorts, 3);
+}
+
+TEST_F(ListsTest, TextColumnsSortWithTheGivenComparisonBothWays)
+{
+    auto* list = Make<MarkupList>(400, 2);
+    list->typedSorting = true;
+    list->SetColumn(1, "Nummer", 7, kColumnLeft);
+    const std::pair<std::string, uint32_t> rows[] = {{"b", 1}, {"A", 2}, {"c", 3}, {"a", 4}};
+    for (const auto& [text, data] : rows) {
+        const int item = list->AddItem(text, data);
+        list->SetItemText(item, 1, text == "a" || text == "A" ? "DVD 2" : "dvd 2");
+    }
+    // Ignoring case: "A" and "a" are equal, and equal keys stay in data order both ways.
+    list->textCompare = [](const std::string& a, const std::string& b) {
+        return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive);
+    };
+    list->SortBy(0, false);
+    EXPECT_EQ(DataOrder(*list), (std::vector<uint32_t>{2, 4, 1, 3}));
+    list->SortBy(0, true);
+    EXPECT_EQ(DataOrder(*list), (std::vector<uint32_t>{3, 1, 2, 4}));
+    // The number column compares its text part with the comparison too.
+    list->SortBy(1, false);
+    EXPECT_EQ(DataOrder(*list), (std::vector<uint32_t>{1, 2, 3, 4}));
+    list->textCompare = nullptr;
+    list->SortBy(1, false);
+    EXPECT_EQ(DataOrder(*list), (std::vector<uint32_t>{2, 4, 1, 3}));
 }
 
 // --- items -----------------------------------------------------------------
