@@ -255,9 +255,9 @@ void MainWindow::SetReadOnly(bool readOnly)
 
 void MainWindow::UpdateTitle()
 {
-    const std::string title =
-        WindowTitle(LoadText(kTextProgramName), PageName(TheViewState().currentPage), ProgramFolder());
-    setWindowTitle(QString::fromStdString(m_readOnly ? FormatText(kTextReadOnlyTitle, title) : title));
+    const std::string name = LoadText(kTextProgramName);
+    setWindowTitle(QString::fromStdString(WindowTitle(m_readOnly ? FormatText(kTextReadOnlyTitle, name) : name,
+                                                      PageName(TheViewState().currentPage), ProgramFolder())));
 }
 
 bool MainWindow::CommandEnabled(int command) const

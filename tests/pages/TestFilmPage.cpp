@@ -464,8 +464,8 @@ TEST_F(FilmPageTest, SortDirectionAndOptionsKeptAcrossTabsRestartsAndTheGallery)
     const int year = static_cast<int>(std::find(page->ShownKinds().begin(), page->ShownKinds().end(),
                                                 static_cast<int>(FilmColumn::Year)) -
                                       page->ShownKinds().begin());
-    QTest::mouseClick(header = page->List()->header()->viewport(), Qt::LeftButton, {},
-                      QPoint(page->List()->ColumnLeft(year) + 10, header->height() / 2));
+    header = page->List()->header()->viewport();
+    QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(page->List()->ColumnLeft(year) + 10, header->height() / 2));
     EXPECT_EQ(Shown(*page), (std::vector<uint32_t>{dumbo, casablanca, apfel, aepfel, eis}));
     EXPECT_EQ(Shown(*Open(2)), (std::vector<uint32_t>{dumbo, casablanca, apfel, aepfel, eis}));
     EXPECT_EQ(ReadFilmSort().kind, static_cast<int>(FilmColumn::Year));

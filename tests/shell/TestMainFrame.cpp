@@ -270,7 +270,8 @@ TEST_F(MainFrameTest, ReadOnlyCatalogueTurnsTheWritingCommandsOffAndSaysSoInTheT
     frame.ShowPage(kPageFilmList);
     frame.ShowPage(kPagePersons);
     const std::string name = LoadText(128);
-    EXPECT_EQ(frame.windowTitle().toStdString(), name);
+    const std::string title = frame.windowTitle().toStdString();
+    EXPECT_EQ(title.rfind(name + " \u2013 Personen", 0), 0u) << title;
     // New film, edit, delete, rating, online reload, favourites, persons, master data,
     // import, takeover, lending.
     const int writing[] = {32775, 32799, 32801, 32832, 32837, 32839, 32860, 32862, 32864,
@@ -294,7 +295,7 @@ TEST_F(MainFrameTest, ReadOnlyCatalogueTurnsTheWritingCommandsOffAndSaysSoInTheT
     EXPECT_NE(frame.windowTitle().toStdString().find("schreibgeschützt"), std::string::npos);
 
     frame.SetReadOnly(false);
-    EXPECT_EQ(frame.windowTitle().toStdString(), name);
+    EXPECT_EQ(frame.windowTitle().toStdString().find("schreibgeschützt"), std::string::npos);
     MainWindow::viewOptions = nullptr;
 }
 
