@@ -68,8 +68,11 @@ bool EditFilm(Film& film, QWidget* parent, int page)
                 return CreateReloadedEntries(candidate, reloaded, error);
             }))
             return false;
+        const bool added = candidate.id == 0;
         if (!StoreFromWindow(candidate))
             return false;
+        if (added)
+            AdvanceNumberCounter(candidate.number, settings);
         edited = candidate;
         return true;
     };
