@@ -101,7 +101,7 @@ TEST_F(ToolTest, HelpOfEveryCommandIsItsUsage)
         {{"restore", "--help"}, "usage: flimo3-tool restore FILE"},
         {{"import", "--help"}, "usage: flimo3-tool import FILE"},
         {{"transfer", "--help"}, "usage: flimo3-tool transfer --from DIR"},
-        {{"pdf", "--help"}, "usage: flimo3-tool pdf list OUT.pdf"},
+        {{"pdf", "--help"}, "usage: flimo3-tool pdf list [--landscape] [--all-columns] OUT.pdf"},
     };
     for (const auto& [args, usage] : cases) {
         std::vector<std::string> call = {"--folder", dir};
