@@ -52,6 +52,7 @@ void CopyIntoEntry(const Person& person)
     PersonEntry& added = persons[static_cast<size_t>(persons.AddPerson(person))];
     added.filmCount = statistics.filmCount;
     added.ratingSum = statistics.ratingSum;
+    added.ratedCount = statistics.ratedCount;
     added.genreIds = statistics.genreIds;
 }
 

@@ -81,6 +81,8 @@ void ApplyEditValues(Film& film, const FilmEditValues& v, Settings& settings)
         film.bigCoverFile.clear();
     }
     film.number = v.number;
+    if (film.id == 0 && film.number.empty())
+        film.number = NumberForNewFilm(settings);
     film.title = v.title;
     film.ageRating = v.ageRating;
     film.year = v.year;
@@ -111,6 +113,22 @@ std::string NumberKey(const std::string& number)
 }
 
 } // namespace
+
+bool FilmYearAllowed(int32_t year, int32_t thisYear)
+{
+    return year == 0 || (year >= kFirstFilmYear && year <= thisYear + kFilmYearsAhead);
+}
+
+std::string NumberForNewFilm(const Settings& settings)
+{
+    return NextFreeFilmNumber(settings.Nummer(), StoredFilmNumbers());
+}
+
+void AdvanceNumberCounter(const std::string& number, Settings& settings)
+{
+    if (!number.empty())
+        settings.WriteNummer(NextNumber(number));
+}
 
 bool FilmNumbersEqual(const std::string& a, const std::string& b)
 {

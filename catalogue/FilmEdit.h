@@ -45,7 +45,8 @@ void ApplyNewFilmDefaults(Film& film, const Settings& settings);
 // The working copy of a film: the cover as covers folder + file name.
 FilmEditValues EditValuesOf(const Film& film);
 
-// Takes the working copy back into the film. A cover path that differs from the film's
+// Takes the working copy back into the film. A new film (id 0) without a number gets
+// NumberForNewFilm. A cover path that differs from the film's
 // full cover path is copied into the covers folder (CopyCoverIntoFolder) and becomes the
 // cover file, the large cover is emptied; an empty path
 // empties both. The lent date counts only while the lent flag is set. Writes the location
@@ -57,6 +58,17 @@ void ApplyEditValues(Film& film, const FilmEditValues& values, Settings& setting
 // a free name beside it (UniqueFileName), so that no other film's cover is overwritten.
 // Empty when the copy failed.
 std::string CopyCoverIntoFolder(const std::string& path);
+
+// A film's year is 0 (not known) or from 1870 to five years after this year.
+constexpr int32_t kFirstFilmYear = 1870;
+constexpr int32_t kFilmYearsAhead = 5;
+bool FilmYearAllowed(int32_t year, int32_t thisYear);
+
+// The number a new film without one gets: the next free number from the counter "Nummer"
+// on, as the new-film wizard proposes it.
+std::string NumberForNewFilm(const Settings& settings);
+// After a new film was stored with its number: the counter moves past it, as the wizard does.
+void AdvanceNumberCounter(const std::string& number, Settings& settings);
 
 // Film numbers are equal ignoring case and every blank.
 bool FilmNumbersEqual(const std::string& a, const std::string& b);

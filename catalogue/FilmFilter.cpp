@@ -342,7 +342,6 @@ std::string CsvCellText(const std::string& cell)
             break;
         start = end + 1;
     }
-    std::erase(out, '"');
     std::erase(out, '\r');
     return out;
 }
@@ -352,8 +351,9 @@ std::string CsvFileContent(const std::vector<std::string>& headers, const std::v
     auto line = [](const std::vector<std::string>& cells) {
         std::string text;
         for (size_t i = 0; i < cells.size(); ++i) {
-            std::string cell = cells[i];
-            std::erase(cell, '"');
+            std::string cell;
+            for (char c : cells[i])
+                cell += c == '"' ? std::string("\"\"") : std::string(1, c);
             text += (i ? ";\"" : "\"") + cell + "\"";
         }
         return text + "\r\n";
@@ -363,4 +363,46 @@ std::string CsvFileContent(const std::vector<std::string>& headers, const std::v
     for (const auto& row : rows)
         content += line(row);
     return content;
+}
+
+std::vector<int> CsvFields(const std::vector<int>& shownKinds, bool allFields)
+{
+    std::vector<int> fields;
+    if (allFields) {
+        for (int field = 0; field <= kCsvFieldDescription; ++field)
+            if (field != 1)
+                fields.push_back(field);
+        return fields;
+    }
+    const auto add = [&fields](int field) {
+        if (std::find(fields.begin(), fields.end(), field) == fields.end())
+            fields.push_back(field);
+    };
+    for (int kind : shownKinds) {
+        if (kind == 1) {
+            add(2);
+            add(3);
+        } else {
+            add(kind);
+        }
+    }
+    return fields;
+}
+
+std::string CsvHeader(int field)
+{
+    if (field == kCsvFieldEan)
+        return LoadText(kTextEanHeader);
+    if (field == kCsvFieldDescription)
+        return LoadText(4236);
+    return LoadText(FilmColumnOf(field).headerText);
+}
+
+std::string CsvFieldText(const Film& film, int field)
+{
+    if (field == kCsvFieldEan)
+        return film.ean;
+    if (field == kCsvFieldDescription)
+        return film.description;
+    return CsvCellText(FilmFieldText(film, field, TextForm::List));
 }

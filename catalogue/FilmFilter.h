@@ -122,9 +122,24 @@ private:
 int GalleryColumns(int spalten);
 
 // One cell as the CSV export writes it: markup removed, the lines of a two-line cell
-// joined by a blank, a star rating as its number, double quotes dropped.
+// joined by a blank, a star rating as its number.
 std::string CsvCellText(const std::string& cell);
-// The export file's bytes: UTF-8 byte-order mark, the quoted headers separated by ";",
-// then one line per row; every line ends with CR LF.
+// The export file's bytes: UTF-8 byte-order mark, the headers separated by ";", then one
+// line per row; every line ends with CR LF. Every field stands in double quotes, a quote in
+// it doubled, so that quotes, ";" and line breaks stay part of the field.
+
 std::string CsvFileContent(const std::vector<std::string>& headers,
                            const std::vector<std::vector<std::string>>& rows);
+
+// The fields of the CSV export: the list column kinds 0..14, and beyond them the EAN code
+// and the description.
+constexpr int kCsvFieldEan = 15;
+constexpr int kCsvFieldDescription = 16;
+constexpr int kTextEanHeader = 61140;
+// The exported fields for the shown column kinds: the title-and-director kind (1) gives a
+// title column (2) and a director column (3), each field once. With allFields: every field.
+std::vector<int> CsvFields(const std::vector<int>& shownKinds, bool allFields);
+std::string CsvHeader(int field);
+// The field of the film as exported: the list cell's text (CsvCellText), the EAN code and
+// the description as stored (line breaks kept).
+std::string CsvFieldText(const Film& film, int field);

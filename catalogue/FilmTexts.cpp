@@ -136,7 +136,13 @@ std::string FilmFieldText(const Film& film, int kind, TextForm form)
     case FilmColumn::TitleAndDirector:
         if (card)
             return Esc(film.title);
-        return "<b>" + Esc(film.title) + "\n" + LabelledText(kTextDirectors, Esc(FilmDirectors(film)));
+    {
+        // Without a director the cell is the title alone, not an empty "Regie:" line.
+        const std::string directors = FilmDirectors(film);
+        if (directors.empty())
+            return "<b>" + Esc(film.title);
+        return "<b>" + Esc(film.title) + "\n" + LabelledText(kTextDirectors, Esc(directors));
+    }
     case FilmColumn::Title:
         return Esc(film.title);
     case FilmColumn::Director:
@@ -144,6 +150,9 @@ std::string FilmFieldText(const Film& film, int kind, TextForm form)
     case FilmColumn::Year:
         return YearText(film.year);
     case FilmColumn::RunningTime:
+        // 0 is an unknown running time: nothing is shown.
+        if (film.runningTime <= 0)
+            return {};
         return std::to_string(film.runningTime) + " " + LoadText(kTextMinutes);
     case FilmColumn::AgeRating:
         return card ? AgeRatingCardText(film.ageRating) : AgeRatingShortCode(film.ageRating);
@@ -215,7 +224,9 @@ std::vector<DetailsLine> FilmDetailsLines(const Film& film)
     lines.push_back(Line(5, kTextYear, YearText(film.year)));
     lines.push_back(Line(7, kTextAgeRating, AgeRatingText(film.ageRating)));
     lines.push_back({6, FormatPrintf("%s:\t%s\t ", {LoadText(kTextRunningTime),
-                                                    FormatText(kTextRunningTimeValue, film.runningTime)})});
+                                                    film.runningTime > 0
+                                                        ? FormatText(kTextRunningTimeValue, film.runningTime)
+                                                        : std::string()})});
     lines.push_back(Line(12, kTextMedium, GroupName(film.mediumId)));
     lines.push_back(Line(14, kTextLocation, GroupName(film.locationId)));
     lines.push_back(Line(13, kTextOwner, GroupName(film.ownerId)));

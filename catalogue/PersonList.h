@@ -19,6 +19,7 @@ struct PersonEntry
 
     int filmCount = 0;
     int ratingSum = 0;
+    int ratedCount = 0; // films with a rating among filmCount
     IdList genreIds;
 };
 

@@ -17,6 +17,7 @@ void ComputePersonStatistics(PersonList& persons, const MasterDataList& groups,
     for (size_t i = 0; i < count; ++i) {
         persons[i].filmCount = 0;
         persons[i].ratingSum = 0;
+        persons[i].ratedCount = 0;
         persons[i].genreIds.clear();
     }
     // The genres by their position in the group list; a person's genres are a bit set over
@@ -46,7 +47,12 @@ void ComputePersonStatistics(PersonList& persons, const MasterDataList& groups,
                 continue;
             PersonEntry& entry = persons[static_cast<size_t>(index)];
             ++entry.filmCount;
-            entry.ratingSum += film.rating;
+            // An unrated film (0) tells nothing about the person's films: it stays out of
+            // the average.
+            if (film.rating > 0) {
+                entry.ratingSum += film.rating;
+                ++entry.ratedCount;
+            }
             uint64_t* bits = noted.data() + static_cast<size_t>(index) * words;
             for (size_t position : filmGenres)
                 bits[position / 64] |= uint64_t{1} << (position % 64);
@@ -67,11 +73,11 @@ void ComputePersonStatistics(PersonList& persons, const MasterDataList& groups)
     ComputePersonStatistics(persons, groups, [](Film& film) { return film.FindNext(); });
 }
 
-std::string AverageRatingText(int filmCount, int ratingSum)
+std::string AverageRatingText(int ratedCount, int ratingSum)
 {
     int value = ratingSum * 100;
-    if (filmCount > 1)
-        value /= filmCount;
+    if (ratedCount > 1)
+        value /= ratedCount;
     if (value == 0)
         return "-";
     char text[32];

@@ -1,6 +1,7 @@
 #include "editing/FilmEditDialog.h"
 
 #include "catalogue/CatalogueChanges.h"
+#include "catalogue/FilmEdit.h"
 #include "catalogue/FilmTexts.h"
 #include "catalogue/Folders.h"
 #include "catalogue/MasterDataEntry.h"
@@ -316,6 +317,13 @@ bool FilmEditDialog::ReadControls()
     if (!ReadWholeInt(yearText, year)) {
         SelectTab(0);
         UniMessageBox(EditingText(kTextYearNotNumber), kInformation);
+        if (QWidget* w = Item(kYear))
+            w->setFocus();
+        return false;
+    }
+    if (const int32_t thisYear = Today().year; !FilmYearAllowed(year, thisYear)) {
+        SelectTab(0);
+        UniMessageBox(FormatText(kTextYearOutOfRange, kFirstFilmYear, thisYear + kFilmYearsAhead), kInformation);
         if (QWidget* w = Item(kYear))
             w->setFocus();
         return false;

@@ -70,6 +70,7 @@ bool EditFilm(Film& film, QWidget* parent, int page)
                 return CreateReloadedEntries(candidate, reloaded, error);
             }))
             return false;
+        const bool added = candidate.id == 0;
         EditedFilmSave outcome = EditedFilmSave::Failed;
         Film current;
         if (!ChangeCatalogue([&](std::string* error) {
@@ -102,6 +103,8 @@ bool EditFilm(Film& film, QWidget* parent, int page)
             if (!StoreFromWindow(candidate))
                 return false;
         }
+        if (added)
+            AdvanceNumberCounter(candidate.number, settings);
         edited = candidate;
         return true;
     };

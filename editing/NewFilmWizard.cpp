@@ -22,6 +22,7 @@
 #include "toolkit/MessageBoxDialog.h"
 #include "toolkit/Palette.h"
 
+#include <filesystem>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -216,8 +217,30 @@ void NewFilmWizard::Next()
     StartFetch(list->ItemData(row), false);
 }
 
+NewFilmWizard::~NewFilmWizard()
+{
+    DropPreviewCovers();
+}
+
+void NewFilmWizard::DropPreviewCovers()
+{
+    for (const std::string& path : m_previewCovers) {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+    }
+    m_previewCovers.clear();
+}
+
 void NewFilmWizard::StartFetch(uint32_t onlineId, bool fromSearch)
 {
+    DropPreviewCovers();
+    // Only files that are not there yet are the preview's own: a cover another film uses stays.
+    m_newCovers.clear();
+    for (const std::string& name : {CoverFileName(onlineId), BigCoverFileName(onlineId)}) {
+        std::error_code ec;
+        if (!std::filesystem::exists(CoverPath(name), ec))
+            m_newCovers.push_back(CoverPath(name));
+    }
     const int request = m_request = ++m_lastRequest;
     SetWaiting(true);
     auto film = std::make_shared<OnlineFilm>();
@@ -234,6 +257,12 @@ void NewFilmWizard::FetchDone(int request, bool ok, bool fromSearch, const std::
         return;
     m_request = 0;
     SetWaiting(false);
+    for (const std::string& path : m_newCovers) {
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec))
+            m_previewCovers.push_back(path);
+    }
+    m_newCovers.clear();
     if (ok) {
         m_chosen = *film;
         if (GoToPreview())
@@ -284,6 +313,7 @@ void NewFilmWizard::Back()
     m_request = 0;
     SetWaiting(false);
     if (m_state == kPreviewState) {
+        DropPreviewCovers();
         SetState(kList);
     } else if (m_state == kList) {
         if (MarkupList* list = Results())
@@ -329,6 +359,7 @@ void NewFilmWizard::Enter()
     if (!number.empty())
         settings.WriteNummer(NextNumber(number));
     settings.WriteStorageLocationId(location);
+    m_previewCovers.clear(); // the entered film's covers
     EndDialog(IDOK);
 }
 

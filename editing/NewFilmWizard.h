@@ -45,6 +45,8 @@ public:
     };
 
     explicit NewFilmWizard(QWidget* parent = nullptr);
+    // Removes the cover files of a previewed film that was not entered.
+    ~NewFilmWizard() override;
 
     int State() const { return m_state; }
     bool ManualEntry() const { return m_manual; }
@@ -83,6 +85,9 @@ private:
     void StartFetch(uint32_t onlineId, bool fromSearch);
     void SearchDone(int request, bool ok, const std::shared_ptr<OnlineResultList>& results);
     void FetchDone(int request, bool ok, bool fromSearch, const std::shared_ptr<OnlineFilm>& film);
+    // Removes the cover files the last fetch brought into the pictures folder (the film was
+    // not entered).
+    void DropPreviewCovers();
 
     int m_state = kInput;
     bool m_manual = false;
@@ -92,4 +97,6 @@ private:
     OnlineFilm m_chosen;
     std::shared_ptr<OnlineResultList> m_results;
     ImageView* m_cover = nullptr;
+    std::vector<std::string> m_newCovers;     // cover files a running fetch may bring
+    std::vector<std::string> m_previewCovers; // cover files the shown preview brought
 };

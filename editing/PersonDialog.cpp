@@ -18,6 +18,8 @@
 namespace {
 constexpr int kTextDirector = 4240;
 constexpr int kTextActor = 4241;
+constexpr int kTextAddPerson = 151;
+constexpr int kTextEditPerson = 152;
 } // namespace
 
 PersonDialog::PersonDialog(std::string name, int role, bool favourite, bool existing,
@@ -34,6 +36,7 @@ ImageComboBox* PersonDialog::RoleBox() const
 
 void PersonDialog::OnInitDialog()
 {
+    setWindowTitle(QString::fromStdString(LoadText(m_existing ? kTextEditPerson : kTextAddPerson)));
     m_nameBox = ReplacePlaceholder<CompletingComboBox>(this, kName);
     m_nameBox->setFocusPolicy(Qt::StrongFocus);
     if (!m_existing) {

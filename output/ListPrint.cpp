@@ -1,16 +1,18 @@
 #include "output/ListPrint.h"
 
+#include "platform/MarkupText.h"
 #include "texts/Texts.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <numeric>
+#include <functional>
 
 namespace {
 
 constexpr int kTitleSize = 14;
 constexpr int kRowSize = 12;
 constexpr int kFooterSize = 10;
+constexpr int kLeastRowSize = 6;
 constexpr Colour kHeaderFill = 0xEEEEEE;
 constexpr Colour kRuleColour = 0x646464;
 
@@ -21,6 +23,128 @@ bool TakePrefix(std::string& s, const char* prefix)
         return false;
     s.erase(0, p.size());
     return true;
+}
+
+// Helvetica widths (thousandths of the font size) where the standard metrics have them;
+// above them as wide as the widest letters of their kind, so that a measured text is never
+// narrower than the face draws it.
+int GenerousCharWidth(bool bold, char32_t c)
+{
+    if (c < 32)
+        return 0;
+    if (c <= 122)
+        return CharWidth(bold, c);
+    switch (c) {
+    case U'{':
+    case U'}':
+        return 389;
+    case U'|':
+        return 280;
+    case U'~':
+        return 584;
+    case U'\u00C6': // Æ
+    case U'\u0152': // Œ
+    case U'\u00E6': // æ
+    case U'\u0153': // œ
+    case U'\u2026': // …
+    case U'\u2014': // —
+    case U'\u2030': // ‰
+        return 1000;
+    default:
+        break;
+    }
+    if (c >= 0xC0 && c <= 0xDE)
+        return bold ? 778 : 722; // capitals with accents
+    if (c < 0x250)
+        return 611;
+    return 1000;
+}
+
+struct ColumnLayout
+{
+    std::vector<int> edges;
+    int pad = 0;
+    bool headersFit = false; // every header fits beside the others
+    bool fillFits = false;   // and the fill column gets its share
+};
+
+// Column edges for the text area: every column as wide as its header and its widest text
+// where the page allows; the fill column gets what is left. When the others need more than
+// the page leaves for the fill column (all it needs, at most a third of the line), the
+// widest of them are capped at one width, never below their headers, so that narrow
+// columns (year, running time) stay whole.
+ColumnLayout LayColumns(const std::vector<PrintColumn>& columns, const std::vector<std::vector<std::string>>& cells,
+                        const std::function<bool(size_t)>& isTagRow, int areaWidth, int size)
+{
+    ColumnLayout layout;
+    layout.pad = FontMetrics(size).charWidth / 2;
+    const size_t n = columns.size();
+    std::vector<long long> least(n), need(n);
+    long long leastSum = 0;
+    for (size_t c = 0; c < n; ++c) {
+        least[c] = PrintedTextWidth(columns[c].header, size, true) + 2 * layout.pad;
+        need[c] = least[c];
+        for (size_t r = 0; r < cells.size(); ++r)
+            if (!isTagRow(r) && c < cells[r].size())
+                need[c] = std::max<long long>(need[c], PrintedTextWidth(cells[r][c], size, false) + 2 * layout.pad);
+        leastSum += least[c];
+    }
+    layout.headersFit = leastSum <= areaWidth;
+    size_t fill = 0;
+    for (size_t c = 0; c < n; ++c) {
+        if (columns[c].fill) {
+            fill = c;
+            break;
+        }
+        if (columns[c].widthChars > columns[fill].widthChars)
+            fill = c;
+    }
+    std::vector<long long> width(n);
+    if (!layout.headersFit) {
+        // Only at the least size: share the area by the relative widths.
+        long long chars = 0;
+        for (const PrintColumn& c : columns)
+            chars += std::max(1, c.widthChars);
+        for (size_t c = 0; c < n; ++c)
+            width[c] = areaWidth * std::max(1, columns[c].widthChars) / std::max(1LL, chars);
+    } else if (n > 0) {
+        const long long fillClaim =
+            std::max(least[fill], std::min(need[fill], static_cast<long long>(areaWidth) / 3));
+        const long long room = areaWidth - fillClaim;
+        // The others' widths when none is wider than cap (and none narrower than its header).
+        const auto others = [&](long long cap) {
+            long long sum = 0;
+            for (size_t c = 0; c < n; ++c)
+                if (c != fill)
+                    sum += std::max(least[c], std::min(need[c], cap));
+            return sum;
+        };
+        layout.fillFits = others(0) <= room;
+        long long low = 0, high = areaWidth;
+        if (others(high) <= room) {
+            low = high;
+        } else {
+            while (low < high) {
+                const long long mid = (low + high + 1) / 2;
+                if (others(mid) <= room)
+                    low = mid;
+                else
+                    high = mid - 1;
+            }
+        }
+        long long rest = areaWidth;
+        for (size_t c = 0; c < n; ++c) {
+            if (c == fill)
+                continue;
+            width[c] = std::max(least[c], std::min(need[c], low));
+            rest -= width[c];
+        }
+        width[fill] = rest;
+    }
+    layout.edges.push_back(0);
+    for (size_t c = 0; c < n; ++c)
+        layout.edges.push_back(layout.edges.back() + static_cast<int>(width[c]));
+    return layout;
 }
 
 } // namespace
@@ -53,6 +177,38 @@ std::string PrintableListCell(const std::string& cell)
     return out;
 }
 
+int PrintedTextWidth(const std::string& text, int size, bool bold)
+{
+    long long sum = 0;
+    for (size_t pos = 0; pos < text.size();)
+        sum += GenerousCharWidth(bold, NextCodePoint(text, pos));
+    return static_cast<int>((sum * size * 35278 + 9999999) / 10000000);
+}
+
+std::string ElideText(const std::string& text, int width, int size, bool bold)
+{
+    if (PrintedTextWidth(text, size, bold) <= width)
+        return text;
+    const std::string mark = "\u2026";
+    const long long room = static_cast<long long>(width) * 10000000 / (35278LL * size) -
+                           GenerousCharWidth(bold, U'\u2026');
+    if (room < 0)
+        return {};
+    long long sum = 0;
+    size_t cut = 0;
+    for (size_t pos = 0; pos < text.size();) {
+        sum += GenerousCharWidth(bold, NextCodePoint(text, pos));
+        if (sum > room)
+            break;
+        cut = pos;
+    }
+    std::string kept = text.substr(0, cut);
+    // No space before the mark.
+    while (!kept.empty() && kept.back() == ' ')
+        kept.pop_back();
+    return kept + mark;
+}
+
 void PrintList(PageDocument& document, const std::string& title, bool landscape, const PrintMargins& margins,
                const std::vector<PrintColumn>& columns, const std::vector<std::vector<std::string>>& rows)
 {
@@ -60,8 +216,32 @@ void PrintList(PageDocument& document, const std::string& title, bool landscape,
     document.severalPages = true;
     const PageRect area{margins.left * 10, margins.top * 10, document.width - margins.right * 10,
                         document.height - margins.bottom * 10};
+
+    // Cell texts as they are drawn (data "<" unescaped), measured once.
+    std::vector<std::vector<std::string>> plain(rows.size());
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (const std::string& cell : rows[r])
+            plain[r].push_back(UnescapeMarkup(cell));
+    const auto isTagRow = [&](size_t r) {
+        return !rows[r].empty() && (rows[r][0] == "<line>" || rows[r][0].rfind("<group>", 0) == 0 ||
+                                    rows[r][0].rfind("<subgroup>", 0) == 0);
+    };
+
+    int rowSize = kRowSize;
+    ColumnLayout layout;
+    for (; rowSize >= kLeastRowSize; --rowSize) {
+        layout = LayColumns(columns, plain, isTagRow, area.Width(), rowSize);
+        if (layout.headersFit && layout.fillFits)
+            break;
+    }
+    rowSize = std::max(rowSize, kLeastRowSize);
+    std::vector<int> edges = layout.edges;
+    for (int& edge : edges)
+        edge += area.left;
+    const int pad = layout.pad;
+
     const FontMetricsResult titleMetrics = FontMetrics(kTitleSize);
-    const FontMetricsResult rowMetrics = FontMetrics(kRowSize);
+    const FontMetricsResult rowMetrics = FontMetrics(rowSize);
     const FontMetricsResult footerMetrics = FontMetrics(kFooterSize);
     const int rowHeight = rowMetrics.lineHeight + rowMetrics.lineHeight / 4;
     const int titleHeight = titleMetrics.lineHeight + titleMetrics.lineHeight / 2;
@@ -70,38 +250,30 @@ void PrintList(PageDocument& document, const std::string& title, bool landscape,
     const int rowsPerPage = std::max(1, (footerTop - rowHeight / 2 - firstRow) / rowHeight);
     const int pages = std::max(1, static_cast<int>((rows.size() + rowsPerPage - 1) / rowsPerPage));
 
-    // Column edges: the relative widths spread over the text area.
-    const int totalChars =
-        std::max(1, std::accumulate(columns.begin(), columns.end(), 0, [](int sum, const PrintColumn& c) {
-                     return sum + std::max(1, c.widthChars);
-                 }));
-    std::vector<int> edges{area.left};
-    int used = 0;
-    for (const PrintColumn& c : columns) {
-        used += std::max(1, c.widthChars);
-        edges.push_back(area.left +
-                        static_cast<int>(static_cast<long long>(area.Width()) * used / totalChars));
-    }
-    const int pad = rowMetrics.charWidth / 2;
     const auto format = [](int alignment) {
         return TF::SingleLine | TF::VCentre | TF::NoPrefix |
                (alignment == 2   ? TF::Right
                 : alignment == 1 ? TF::Centre
                                  : 0);
     };
+    // Texts are cut to their cell here, so that paper, preview and PDF show the same mark.
+    const auto addText = [&](const PageRect& rect, const std::string& text, int fmt, int size, bool bold) {
+        document.AddText(rect, EscapeMarkup(ElideText(text, rect.Width(), size, bold)), fmt, size, bold);
+    };
+    const std::string plainTitle = UnescapeMarkup(title);
 
     size_t next = 0;
     for (int page = 0; page < pages; ++page) {
         if (page > 0)
             document.AddPageBreak();
         document.textColour = 0;
-        document.AddText({area.left, area.top, area.right, area.top + titleMetrics.lineHeight}, title,
-                         TF::SingleLine | TF::NoPrefix, kTitleSize, true);
+        addText({area.left, area.top, area.right, area.top + titleMetrics.lineHeight}, plainTitle,
+                TF::SingleLine | TF::NoPrefix, kTitleSize, true);
         const int headerTop = area.top + titleHeight;
         document.AddFill(kHeaderFill, {area.left, headerTop, area.right, headerTop + rowHeight});
         for (size_t c = 0; c < columns.size(); ++c)
-            document.AddText({edges[c] + pad, headerTop, edges[c + 1] - pad, headerTop + rowHeight},
-                             columns[c].header, format(columns[c].alignment), kRowSize, true);
+            addText({edges[c] + pad, headerTop, edges[c + 1] - pad, headerTop + rowHeight}, columns[c].header,
+                    format(columns[c].alignment), rowSize, true);
         document.AddLine(kRuleColour, area.left, headerTop + rowHeight, area.right, headerTop + rowHeight);
         int y = firstRow;
         for (int r = 0; r < rowsPerPage && next < rows.size(); ++r, ++next) {
@@ -111,12 +283,12 @@ void PrintList(PageDocument& document, const std::string& title, bool landscape,
                 document.AddLine(kRuleColour, area.left, y + rowHeight / 2, area.right, y + rowHeight / 2);
             } else if (TakePrefix(first, "<group>") || TakePrefix(first, "<subgroup>")) {
                 const bool group = cells[0].rfind("<group>", 0) == 0;
-                document.AddText({area.left + pad, y, area.right - pad, y + rowHeight}, first, format(0),
-                                 kRowSize, group);
+                addText({area.left + pad, y, area.right - pad, y + rowHeight}, UnescapeMarkup(first), format(0),
+                        rowSize, group);
             } else {
                 for (size_t c = 0; c < columns.size() && c < cells.size(); ++c)
-                    document.AddText({edges[c] + pad, y, edges[c + 1] - pad, y + rowHeight}, cells[c],
-                                     format(columns[c].alignment), kRowSize, false);
+                    addText({edges[c] + pad, y, edges[c + 1] - pad, y + rowHeight}, plain[next][c],
+                            format(columns[c].alignment), rowSize, false);
             }
             y += rowHeight;
         }

@@ -1,5 +1,7 @@
 #include "output/ManualLayout.h"
 
+#include "platform/Version.h"
+
 #include <algorithm>
 #include <sstream>
 
@@ -305,6 +307,10 @@ std::vector<std::string> WrapManualText(const std::string& text, int width, int 
     return lines;
 }
 
+namespace {
+constexpr const char* kVersionMark = "{version}";
+} // namespace
+
 std::vector<ManualBlock> ParseManual(const std::string& source, std::vector<std::string>* errors)
 {
     std::vector<ManualBlock> blocks;
@@ -332,7 +338,11 @@ std::vector<ManualBlock> ParseManual(const std::string& source, std::vector<std:
             return b;
         };
         if (StartsWith(line, "=:")) {
-            add(ManualBlock::Subtitle, Trim(line.substr(2)));
+            // "{version}" is the program's version, the one the About box shows.
+            std::string text = Trim(line.substr(2));
+            if (const size_t at = text.find(kVersionMark); at != std::string::npos)
+                text.replace(at, std::string(kVersionMark).size(), kProgramVersion);
+            add(ManualBlock::Subtitle, text);
             open = nullptr;
         } else if (StartsWith(line, "= ")) {
             add(ManualBlock::Title, Trim(line.substr(2)));

@@ -12,7 +12,7 @@ struct ManualBlock
     enum Kind
     {
         Title,     // "= text": the title page's heading
-        Subtitle,  // "=: text": a line below it
+        Subtitle,  // "=: text": a line below it; "{version}" in it is the program's version
         Contents,  // "@contents": the table of contents of the chapters
         Chapter,   // "# text": starts a new page
         Section,   // "## text"

@@ -55,6 +55,9 @@ std::function<bool(QWidget*)> FilmPage::searchDialog;
 namespace {
 
 constexpr unsigned kOkCancelQuestion = MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2;
+constexpr unsigned kFieldsQuestion = MB_YESNOCANCEL | MB_ICONQUESTION;
+// The question of the CSV export: the shown columns (Yes) or every field (No).
+constexpr int kTextCsvWhichFields = 61141;
 
 // The first column's text starts right of the cover thumbnail (40 px); it gets that much
 // more than the list's own first-column margin (30 px) over the margin of the others.
@@ -900,16 +903,20 @@ void FilmPage::ShowDetails()
     PostToMainWindow(cmd::kDetailsPage);
 }
 
-bool FilmPage::WriteCsv(const std::string& path) const
+bool FilmPage::WriteCsv(const std::string& path, bool allFields) const
 {
+    const std::vector<int> fields = CsvFields(m_kinds, allFields);
     std::vector<std::string> headers;
-    for (int kind : m_kinds)
-        headers.push_back(LoadText(FilmColumnOf(kind).headerText));
+    for (int field : fields)
+        headers.push_back(CsvHeader(field));
     std::vector<std::vector<std::string>> rows;
+    Film film;
     for (int row = 0; row < m_list->ItemCount(); ++row) {
+        if (!LoadFilm(m_list->ItemData(row), film))
+            continue;
         std::vector<std::string> cells;
-        for (int c = 0; c < static_cast<int>(m_kinds.size()); ++c)
-            cells.push_back(CsvCellText(m_list->ItemText(row, c)));
+        for (int field : fields)
+            cells.push_back(CsvFieldText(film, field));
         rows.push_back(std::move(cells));
     }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -921,11 +928,14 @@ bool FilmPage::WriteCsv(const std::string& path) const
 
 void FilmPage::ExportCsv()
 {
+    const int fields = UniMessageBox(LoadText(kTextCsvWhichFields), kFieldsQuestion);
+    if (fields != IDYES && fields != IDNO)
+        return;
     const std::string filter = LoadText(241) + " (*.txt *.csv);;" + LoadText(29081) + " (*)";
     const std::string path = saveFileDialog ? saveFileDialog(this, LoadText(252), filter) : std::string();
     if (path.empty())
         return;
-    if (WriteCsv(path))
+    if (WriteCsv(path, fields == IDNO))
         UniMessageBoxId(253, MB_ICONINFORMATION);
     else
         ShowFileError(path);

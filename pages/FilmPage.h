@@ -59,9 +59,9 @@ public:
     bool FilmSelected() const;
     // The selected rows' films in list order, or the current card's film.
     std::vector<uint32_t> SelectedFilms() const;
-    // The list's headers and rows as the CSV export writes them, into a file; false when
-    // the file could not be written.
-    bool WriteCsv(const std::string& path) const;
+    // The list's films in its order as the CSV export writes them, into a file: the shown
+    // columns (CsvFields), or every field; false when the file could not be written.
+    bool WriteCsv(const std::string& path, bool allFields = false) const;
 
     // Replaceable for tests: the save dialog of the export (default name, filter text;
     // returns the path, empty when cancelled) and the search dialog that opens when the

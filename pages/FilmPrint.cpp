@@ -34,9 +34,11 @@ std::string PrintTitle()
 void FilmPage::PrintFilms()
 {
     std::vector<PrintColumn> columns;
+    const int titleColumn = TitleColumnIndex(m_kinds);
     for (int kind : m_kinds)
-        columns.push_back(
-            {LoadText(FilmColumnOf(kind).headerText), std::max(1, m_widths[static_cast<size_t>(kind)]), 0});
+        columns.push_back({LoadText(FilmColumnOf(kind).headerText),
+                           std::max(1, m_widths[static_cast<size_t>(kind)]), 0,
+                           static_cast<int>(columns.size()) == titleColumn});
     std::vector<std::vector<std::string>> rows;
     if (m_listMode && m_list) {
         for (int row = 0; row < m_list->ItemCount(); ++row) {

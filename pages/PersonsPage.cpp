@@ -36,6 +36,11 @@ std::function<bool(QWidget*)> PersonsPage::searchDialog;
 
 namespace {
 
+// The name column's header: "Regisseure" on the directors' tab, "Darsteller" on the actors',
+// "Name" where both are listed.
+constexpr int kTextDirectorsHeader = 5137;
+constexpr int kTextNameHeader = 4104;
+
 constexpr unsigned kOkCancelQuestion = MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2;
 constexpr unsigned kYesNoCancelQuestion = MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3;
 
@@ -148,7 +153,7 @@ std::vector<std::string> PersonsPage::RowCells(const PersonEntry& entry) const
             genres += ", ";
         genres += genre;
     }
-    return {name, std::to_string(entry.filmCount), AverageRatingText(entry.filmCount, entry.ratingSum),
+    return {name, std::to_string(entry.filmCount), AverageRatingText(entry.ratedCount, entry.ratingSum),
             EscapeMarkup(genres)};
 }
 
@@ -169,10 +174,23 @@ void PersonsPage::RefreshRow(int row, const PersonEntry& entry)
     m_list->SetItemImage(row, SymbolOf(entry));
 }
 
+std::string PersonsPage::NameColumnHeader(int tab)
+{
+    switch (tab) {
+    case kTabDirectors:
+        return LoadText(kTextDirectorsHeader);
+    case kTabActors:
+        return LoadText(kTextPersonColumns);
+    default:
+        return LoadText(kTextNameHeader);
+    }
+}
+
 void PersonsPage::SelectTab(int tab)
 {
     ViewState& state = TheViewState();
     state.personTab = std::clamp(tab, 0, 3);
+    m_list->SetColumn(0, NameColumnHeader(state.personTab), 0, kColumnLeft);
     if (TabBar* tabs = Tabs())
         tabs->SetCurSel(state.personTab);
     m_list->SetKeyCommands(state.personTab == kTabFavourites ? cmd::kRemoveFavourite : cmd::kDeletePerson,
@@ -497,7 +515,8 @@ void PersonsPage::Print()
     const int widths[] = {20, 10, 10, 20};
     const int alignments[] = {0, 1, 1, 0};
     for (int c = 0; c < 4; ++c)
-        columns.push_back({LoadText(kTextPersonColumns + c), widths[c], alignments[c]});
+        columns.push_back({c == 0 ? NameColumnHeader(state.personTab) : LoadText(kTextPersonColumns + c),
+                           widths[c], alignments[c]});
     std::vector<std::vector<std::string>> rows;
     rows.reserve(static_cast<size_t>(m_list->ItemCount()));
     for (int row = 0; row < m_list->ItemCount(); ++row) {

@@ -43,6 +43,8 @@ public:
 
     // Selects a tab and rebuilds the list, heading and count (also used to refresh).
     void SelectTab(int tab);
+    // The header of the name column on a tab.
+    static std::string NameColumnHeader(int tab);
     MarkupList* List() const { return m_list; }
     TabBar* Tabs() const;
     ColumnBar* CountBar() const;

@@ -2,9 +2,11 @@
 
 #include "catalogue/CatalogueChanges.h"
 #include "catalogue/Film.h"
+#include "catalogue/FilmEdit.h"
 #include "catalogue/MasterDataEntry.h"
 #include "catalogue/MasterDataList.h"
 #include "catalogue/Person.h"
+#include "catalogue/Settings.h"
 #include "platform/Messages.h"
 
 #include <random>
@@ -89,7 +91,11 @@ int GenerateFilms(int count, uint32_t seed, std::string& error)
         (p.role == kRoleDirector ? directors : actors).push_back(p.id);
     }
 
-    std::string number = "1";
+    // Numbers continue from the counter as new films' numbers do; the counter moves past
+    // every number given out.
+    Settings settings;
+    std::string number = NumberForNewFilm(settings);
+    const auto keepCounter = [&] { settings.WriteNummer(number); };
     for (int i = 0; i < count; ++i) {
         Film film;
         film.number = number;
@@ -105,8 +111,13 @@ int GenerateFilms(int count, uint32_t seed, std::string& error)
         film.mediumId = media[rng() % media.size()];
         film.ownerId = owners.empty() ? 0 : owners[rng() % owners.size()];
         film.locationId = locations.empty() ? 0 : locations[rng() % locations.size()];
-        for (int g = 1 + static_cast<int>(rng() % 3); g > 0; --g)
-            film.genreIds.push_back(genres[rng() % genres.size()]);
+        // Up to three different genres.
+        std::vector<uint32_t> pool = genres;
+        for (int g = 1 + static_cast<int>(rng() % 3); g > 0 && !pool.empty(); --g) {
+            const size_t pick = rng() % pool.size();
+            film.genreIds.push_back(pool[pick]);
+            pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(pick));
+        }
         if (!languages.empty())
             film.languageIds.push_back(languages[rng() % std::min<size_t>(languages.size(), 3)]);
         if (!directors.empty())
@@ -120,8 +131,10 @@ int GenerateFilms(int count, uint32_t seed, std::string& error)
         }
         if (std::string why; !StoreFilm(film, &why)) {
             error = "film " + std::to_string(i + 1) + " could not be stored: " + MarkupToPlainLine(why);
+            keepCounter();
             return i;
         }
     }
+    keepCounter();
     return count;
 }

@@ -29,7 +29,10 @@ namespace {
 constexpr int kOk = 0;
 constexpr int kTextAllFilms = 132;
 
-const char* const kPdfUsage = "usage: flimo3-tool pdf list OUT.pdf | details ID OUT.pdf | cover ID OUT.pdf\n";
+const char* const kPdfUsage =
+    "usage: flimo3-tool pdf list [--landscape] [--all-columns] OUT.pdf | details ID OUT.pdf | cover ID OUT.pdf\n"
+    "  list: the film page's default list columns (every column with --all-columns), portrait\n"
+    "  unless --landscape\n";
 
 bool StoreExists()
 {
@@ -52,8 +55,9 @@ Film FilmFromArgument(const std::string& text)
     throw ToolFailure{"no film with the id " + text};
 }
 
-// Every film in the film page's default list layout, sorted by title as the page sorts.
-void FillFilmList(PageDocument& document)
+// Every film in the film page's default list layout (or with every column), sorted by title
+// as the page sorts.
+void FillFilmList(PageDocument& document, bool landscape, bool allColumns)
 {
     std::vector<Film> films;
     if (StoreExists()) {
@@ -66,10 +70,13 @@ void FillFilmList(PageDocument& document)
         order.emplace_back(LowerUtf8(films[i].title), i);
     std::stable_sort(order.begin(), order.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    const std::vector<int> kinds = ShownListColumns(DefaultListFields(0));
+    const std::vector<int> kinds =
+        ShownListColumns(allColumns ? std::vector<int>(kFilmColumnCount, 1) : DefaultListFields(0));
     std::vector<PrintColumn> columns;
+    const int titleColumn = TitleColumnIndex(kinds);
     for (int kind : kinds)
-        columns.push_back({LoadText(FilmColumnOf(kind).headerText), FilmColumnOf(kind).defaultWidth, 0});
+        columns.push_back({LoadText(FilmColumnOf(kind).headerText), FilmColumnOf(kind).defaultWidth, 0,
+                           static_cast<int>(columns.size()) == titleColumn});
     std::vector<std::vector<std::string>> rows;
     rows.reserve(films.size());
     for (const auto& [key, index] : order) {
@@ -77,7 +84,7 @@ void FillFilmList(PageDocument& document)
         for (int kind : kinds)
             cells.push_back(PrintableListCell(FilmFieldText(films[index], kind, TextForm::List)));
     }
-    PrintList(document, LoadText(kTextAllFilms), false, Settings().GetPrintMargins(), columns, rows);
+    PrintList(document, LoadText(kTextAllFilms), landscape, Settings().GetPrintMargins(), columns, rows);
 }
 
 void Write(PageDocument& document, bool landscape, const std::string& path)
@@ -97,7 +104,8 @@ const char* PdfUsage()
 
 int RunPdfCommand(const std::vector<std::string>& args, size_t from, std::ostream&)
 {
-    const std::vector<std::string> words = Arguments(args, from, {}, Arguments::Words::Collect).WordList();
+    const Arguments arguments(args, from, {{"--landscape"}, {"--all-columns"}}, Arguments::Words::Collect);
+    const std::vector<std::string>& words = arguments.WordList();
     if (words.empty())
         throw ToolFailure{"pdf needs list, details or cover (try pdf --help)"};
     const std::string& what = words[0];
@@ -106,10 +114,12 @@ int RunPdfCommand(const std::vector<std::string>& args, size_t from, std::ostrea
     PageDocument& landscape = TheLandscapeDocument();
     if (what == "list") {
         if (words.size() != 2)
-            throw ToolFailure{"usage: pdf list OUT.pdf"};
-        portrait.Clear();
-        FillFilmList(portrait);
-        Write(portrait, false, words[1]);
+            throw ToolFailure{"usage: pdf list [--landscape] [--all-columns] OUT.pdf"};
+        const bool wide = arguments.Has("--landscape");
+        PageDocument& document = wide ? landscape : portrait;
+        document.Clear();
+        FillFilmList(document, wide, arguments.Has("--all-columns"));
+        Write(document, wide, words[1]);
     } else if (what == "details") {
         if (words.size() != 3)
             throw ToolFailure{"usage: pdf details ID OUT.pdf"};

@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueChanges.h"
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Film.h"
+#include "catalogue/FilmEdit.h"
 #include "catalogue/Folders.h"
 #include "catalogue/MasterDataList.h"
 #include "catalogue/Person.h"
@@ -24,6 +25,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <ostream>
 #include <sstream>
 #include <sys/stat.h>
@@ -181,6 +183,9 @@ void ApplyFilmOptions(const Arguments& o, Film& film)
         throw ToolFailure{"--title needs a title"};
     text("--number", f.number);
     number("--year", f.year, 0, 9999);
+    if (const int32_t thisYear = Today().year; o.Has("--year") && !FilmYearAllowed(f.year, thisYear))
+        throw ToolFailure{"--year needs 0 or a year from " + std::to_string(kFirstFilmYear) + " to " +
+                          std::to_string(thisYear + kFilmYearsAhead) + ", not " + o.Get("--year")};
     number("--running-time", f.runningTime, 0, 100000);
     number("--age-rating", f.ageRating, 0, kAgeRatingCodeCount - 1);
     number("--rating", f.rating, 0, 5);
@@ -522,10 +527,17 @@ std::string CommandUsage(const Command& c)
     return c.ownUsage ? std::string(c.ownUsage()) : std::string("usage: flimo3-tool ") + c.usage;
 }
 
-// Enters the program folder given with --folder.
-void EnterFolder(const std::string& folder)
+// Enters the program folder given with --folder; init (create) makes it when it does not
+// exist yet.
+void EnterFolder(const std::string& folder, bool create)
 {
     struct stat st;
+    if (create && stat(folder.c_str(), &st) != 0) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        if (ec)
+            throw ToolFailure{"cannot create the folder " + folder + ": " + ec.message()};
+    }
     if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         throw ToolFailure{"no such folder: " + folder};
     if (chdir(folder.c_str()) != 0)
@@ -582,8 +594,6 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             return kOk;
         }
         RememberStartFolder();
-        if (tool.Has("--folder"))
-            EnterFolder(tool.Get("--folder"));
         int language = -1;
         if (tool.Has("--language")) {
             const std::string text = tool.Get("--language");
@@ -602,6 +612,8 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             throw ToolFailure{"unknown command " + args[i] + " (try --help)"};
         if (i + 1 < args.size() && IsHelpOption(args[i + 1]))
             throw HelpRequest{};
+        if (tool.Has("--folder"))
+            EnterFolder(tool.Get("--folder"), std::string(command->name) == "init");
         UseLanguage(language, err);
         // A restore cut off by a crash is finished or undone before anything reads the store.
         const RestoreRecovery recovery = RecoverProgramFolder();

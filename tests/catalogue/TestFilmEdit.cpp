@@ -170,6 +170,42 @@ TEST_F(FilmEditTest, EditValuesRoundTripAndWriteDefaultsBack)
     EXPECT_TRUE(film.bigCoverFile.empty());
 }
 
+TEST(FilmYears, FromEighteenSeventyToFiveYearsAhead)
+{
+    const std::pair<int32_t, bool> cases[] = {
+        {0, true},     {1870, true}, {1869, false}, {1999, true}, {2031, true},
+        {2032, false}, {99999, false}, {-1995, false}, {1, false},
+    };
+    for (const auto& [year, allowed] : cases)
+        EXPECT_EQ(FilmYearAllowed(year, 2026), allowed) << year;
+}
+
+// A new film entered by hand without a number gets the next free one from the counter on,
+// as the wizard gives it; an edited film keeps an empty number.
+TEST_F(FilmEditTest, NewFilmWithoutNumberGetsTheNextFreeOne)
+{
+    AddFilm("5");
+    AddFilm("6");
+    Settings settings;
+    settings.WriteNummer("5");
+    FilmEditValues v;
+    v.title = "Von Hand";
+    Film added;
+    ApplyEditValues(added, v, settings);
+    EXPECT_EQ(added.number, "7");
+    AdvanceNumberCounter(added.number, settings);
+    EXPECT_EQ(settings.Nummer(), "8");
+
+    Film stored;
+    stored.id = 42;
+    ApplyEditValues(stored, v, settings);
+    EXPECT_TRUE(stored.number.empty());
+    v.number = "X1";
+    Film typed;
+    ApplyEditValues(typed, v, settings);
+    EXPECT_EQ(typed.number, "X1");
+}
+
 TEST_F(FilmEditTest, DoubleCheckByOnlineIdOrEan)
 {
     AddFilm("1", 500, "4030521234567");

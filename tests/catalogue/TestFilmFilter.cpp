@@ -97,18 +97,55 @@ TEST(GalleryColumns, ClampedToTwoToNine)
         EXPECT_EQ(GalleryColumns(spalten), columns) << spalten;
 }
 
-TEST(Csv, CellsLoseMarkupAndQuotes)
+TEST(Csv, CellsLoseMarkupKeepQuotes)
 {
     const std::pair<std::string, std::string> cases[] = {
         {"plain", "plain"},
-        {"Der \"Pate\"", "Der Pate"},
+        {"Der \"Pate\"", "Der \"Pate\""},
         {"<b>Alien\nRegie: Ridley Scott", "Alien Regie: Ridley Scott"},
         {"<stars>3", "3"},
         {"", ""},
     };
     for (const auto& [cell, text] : cases)
         EXPECT_EQ(CsvCellText(cell), text) << cell;
-    EXPECT_EQ(CsvFileContent({"A", "B"}, {{"1", "x\"y"}}), "\xEF\xBB\xBF\"A\";\"B\"\r\n\"1\";\"xy\"\r\n");
+}
+
+// Quotes are doubled; the separator and line breaks stay inside the quoted field.
+TEST(Csv, FieldsAreQuotedWithQuotesDoubled)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"x", "\"x\""},
+        {"\"quotes\"", "\"\"\"quotes\"\"\""},
+        {"a;b", "\"a;b\""},
+        {"eins\r\nzwei", "\"eins\r\nzwei\""},
+        {"", "\"\""},
+    };
+    for (const auto& [field, written] : cases)
+        EXPECT_EQ(CsvFileContent({"A"}, {{field}}), "\xEF\xBB\xBF\"A\"\r\n" + written + "\r\n") << field;
+    EXPECT_EQ(CsvFileContent({"A", "B"}, {{"1", "x\"y"}}), "\xEF\xBB\xBF\"A\";\"B\"\r\n\"1\";\"x\"\"y\"\r\n");
+}
+
+TEST(Csv, TitleAndDirectorAreSeparateFields)
+{
+    const struct
+    {
+        std::vector<int> shown;
+        bool all;
+        std::vector<int> fields;
+    } cases[] = {
+        {{0, 1, 4, 14}, false, {0, 2, 3, 4, 14}},
+        {{1, 3}, false, {2, 3}},
+        {{3, 1}, false, {3, 2}},
+        {{2}, false, {2}},
+        {{0, 1}, true, {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, kCsvFieldEan, kCsvFieldDescription}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CsvFields(c.shown, c.all), c.fields);
+    Film film;
+    film.ean = "4010232";
+    film.description = "Zeile \"eins\"\r\nZeile zwei";
+    EXPECT_EQ(CsvFieldText(film, kCsvFieldEan), "4010232");
+    EXPECT_EQ(CsvFieldText(film, kCsvFieldDescription), film.description);
 }
 
 } // namespace

@@ -180,9 +180,9 @@ TEST_F(FilmTexts, EdgeValuesInBothForms)
     } cases[] = {
         {"year 0", [](Film& f) { f.year = 0; }, {FilmColumn::Year, "-", "-"}},
         {"short year", [](Film& f) { f.year = 7; }, {FilmColumn::Year, "0007", "0007"}},
-        {"running time 0",
-         [](Film& f) { f.runningTime = 0; },
-         {FilmColumn::RunningTime, "0 min.", "0 min."}},
+        // An unknown running time and a film without director show nothing, not "0 min."
+        // or an empty "Regie:" line.
+        {"running time 0", [](Film& f) { f.runningTime = 0; }, {FilmColumn::RunningTime, "", ""}},
         {"age rating 0", [](Film& f) { f.ageRating = 0; }, {FilmColumn::AgeRating, "-", "-"}},
         {"US age rating",
          [](Film& f) { f.ageRating = 12; },
@@ -209,7 +209,7 @@ TEST_F(FilmTexts, EdgeValuesInBothForms)
          {FilmColumn::Genre, "Drama", "Drama"}},
         {"no directors",
          [this](Film& f) { f.personIds = {andersson}; },
-         {FilmColumn::TitleAndDirector, "<b>Wilde Erdbeeren\nRegie: ", "Wilde Erdbeeren"}},
+         {FilmColumn::TitleAndDirector, "<b>Wilde Erdbeeren", "Wilde Erdbeeren"}},
         {"no persons", [](Film& f) { f.personIds.clear(); }, {FilmColumn::Actors, "", ""}},
         {"no owner", [](Film& f) { f.ownerId = 0; }, {FilmColumn::Owner, "", "Besitzer: "}},
         {"unknown location", [](Film& f) { f.locationId = 9999; }, {FilmColumn::Location, "", "Lagerort: "}},
@@ -274,7 +274,7 @@ TEST_F(FilmTexts, DetailsLinesInOrderWithTheirIcons)
         {3, "Filmtitel:\t<b>"},
         {5, "Jahrgang:\t-"},
         {7, "Freigabe:\tkeine Altersangabe"},
-        {6, "Laufzeit:\t0 Min.\t "},
+        {6, "Laufzeit:\t\t "}, // an unknown running time shows no "0 Min."
         {12, "Medium:\t"},
         {14, "Lagerort:\t"},
         {13, "Besitzer:\t"},

@@ -68,11 +68,30 @@ TEST(PersonStatistics, CountsEveryOccurrenceSumsRatingsAndGathersGenresInListOrd
         const PersonEntry& viel = persons.FindPerson(10);
         EXPECT_EQ(viel.filmCount, 4);
         EXPECT_EQ(viel.ratingSum, 9);
+        EXPECT_EQ(viel.ratedCount, 2);
         EXPECT_EQ(viel.genreIds, (IdList{1, 3}));
         EXPECT_EQ(persons.FindPerson(11).genreIds, (IdList{1, 3}));
         EXPECT_EQ(persons.FindPerson(12).filmCount, 0);
         EXPECT_TRUE(persons.FindPerson(12).genreIds.empty());
     }
+}
+
+// An unrated film does not pull the average down: a director with a film rated 3 and an
+// unrated one averages 3,00, not 1,50.
+TEST(PersonStatistics, AverageCountsRatedFilmsOnly)
+{
+    MasterDataList groups;
+    PersonList persons;
+    persons.AddPerson(MakePerson(10, "Joel Coen"));
+    persons.AddPerson(MakePerson(11, "Unbewertet"));
+    Compute(persons, groups, {MakeFilm(3, {10}, {}), MakeFilm(0, {10, 11}, {}), MakeFilm(0, {11}, {})});
+    const PersonEntry& coen = persons.FindPerson(10);
+    EXPECT_EQ(coen.filmCount, 2);
+    EXPECT_EQ(coen.ratedCount, 1);
+    EXPECT_EQ(AverageRatingText(coen.ratedCount, coen.ratingSum), "3,00");
+    const PersonEntry& none = persons.FindPerson(11);
+    EXPECT_EQ(none.filmCount, 2);
+    EXPECT_EQ(AverageRatingText(none.ratedCount, none.ratingSum), "-");
 }
 
 TEST(PersonStatistics, LeavesOutGenresFromTenThousandAndOnePersons)

@@ -97,6 +97,7 @@ TEST_F(MasterDataTest, PersonDialog)
     person.role = kRoleDirector;
     OnModal<PersonDialog>([this](PersonDialog* d) {
         EXPECT_EQ(d->NameBox()->count(), 1); // a new person may pick an existing name
+        EXPECT_EQ(d->windowTitle().toStdString(), "Neue Person hinzufügen");
         EXPECT_EQ(d->PictureSymbol(), PersonDialog::kSymbolDirector);
         d->RoleBox()->SetCurSel(1);
         Click(d, PersonDialog::kRole, ComboNotify::SelChange);
@@ -115,6 +116,7 @@ TEST_F(MasterDataTest, PersonDialog)
 
     OnModal<PersonDialog>([](PersonDialog* d) {
         EXPECT_EQ(d->NameBox()->count(), 0); // an existing person gets no list
+        EXPECT_EQ(d->windowTitle().toStdString(), "Person bearbeiten");
         EXPECT_EQ(d->NameBox()->Text(), "Fritz Lang");
         QTest::mouseClick(d->Item(2), Qt::LeftButton);
     });

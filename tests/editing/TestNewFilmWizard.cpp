@@ -14,6 +14,7 @@
 #include "toolkit/MarkupList.h"
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -138,14 +139,36 @@ TEST_F(WizardTest, SearchListPreviewAndBack)
     EXPECT_EQ(d->ItemText(NewFilmWizard::kNext), "<b>Eintragen");
     EXPECT_FALSE(d->Item(NewFilmWizard::kLocation)->isVisible()); // only one storage location
     EXPECT_TRUE(dynamic_cast<ImageView*>(d->Item(NewFilmWizard::kCover))->HasPicture());
+    EXPECT_TRUE(std::filesystem::exists(CoverPath(CoverFileName(13))));
     Screenshot(d.get(), "wizard-2-preview");
 
+    // Back from the preview: the cover of the film not taken leaves the pictures folder.
     QTest::mouseClick(d->Item(NewFilmWizard::kBack), Qt::LeftButton);
+    EXPECT_FALSE(std::filesystem::exists(CoverPath(CoverFileName(13))));
     EXPECT_EQ(d->State(), NewFilmWizard::kList);
     EXPECT_EQ(d->Results()->ItemCount(), 2);
     QTest::mouseClick(d->Item(NewFilmWizard::kBack), Qt::LeftButton);
     EXPECT_EQ(d->State(), NewFilmWizard::kInput);
     EXPECT_EQ(d->Results()->ItemCount(), 0);
+}
+
+// Closing the wizard on a preview removes the cover it fetched, but never a picture that
+// was there before.
+TEST_F(WizardTest, ClosingDropsOnlyTheCoverThePreviewBrought)
+{
+    const std::string before = CoverPath(CoverFileName(11));
+    for (const bool existed : {false, true}) {
+        SCOPED_TRACE(existed);
+        if (existed)
+            TempFolder::write(before, "picture of a stored film");
+        auto d = Open();
+        Search(d.get(), "Casablanca");
+        ASSERT_TRUE(WaitIdle(d.get()));
+        ASSERT_EQ(d->State(), NewFilmWizard::kPreviewState);
+        ASSERT_TRUE(std::filesystem::exists(before));
+        d.reset();
+        EXPECT_EQ(std::filesystem::exists(before), existed);
+    }
 }
 
 TEST_F(WizardTest, OneHitSkipsTheListAndBackShowsIt)

@@ -1,5 +1,6 @@
 #include "output/ManualLayout.h"
 #include "output/PdfWriter.h"
+#include "platform/Version.h"
 #include "PdfCheck.h"
 #include "support/TempFolder.h"
 
@@ -44,6 +45,7 @@ TEST(ManualLayout, ParsesEveryMark)
     const std::string source = "% a comment\n"
                                "= Title\n"
                                "=: Sub\n"
+                               "=: Version {version}\n"
                                "@contents Inhalt\n"
                                "# Chapter\n"
                                "## Section\n"
@@ -64,6 +66,8 @@ TEST(ManualLayout, ParsesEveryMark)
     const std::vector<std::pair<ManualBlock::Kind, std::string>> expected{
         {ManualBlock::Title, "Title"},
         {ManualBlock::Subtitle, "Sub"},
+        // The title page names the version the About box shows, from the build.
+        {ManualBlock::Subtitle, std::string("Version ") + kProgramVersion},
         {ManualBlock::Contents, "Inhalt"},
         {ManualBlock::Chapter, "Chapter"},
         {ManualBlock::Section, "Section"},
@@ -80,8 +84,8 @@ TEST(ManualLayout, ParsesEveryMark)
         EXPECT_EQ(blocks[i].kind, expected[i].first) << i;
         EXPECT_EQ(blocks[i].text, expected[i].second) << i;
     }
-    EXPECT_EQ(blocks[9].file, "shot.png");
-    EXPECT_EQ(blocks[9].line, 15);
+    EXPECT_EQ(blocks[10].file, "shot.png");
+    EXPECT_EQ(blocks[10].line, 16);
 
     ParseManual("text\n@chapter X\n", &errors);
     ASSERT_EQ(errors.size(), 1u);

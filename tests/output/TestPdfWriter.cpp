@@ -470,6 +470,96 @@ TEST_F(PdfFiles, LessThanFromDataIsPrinted)
         EXPECT_NE(text.find(title), std::string::npos) << title;
 }
 
+TEST(ListPrint, ElideEndsWithMarkAndFits)
+{
+    const std::string title = "Pirates of the Caribbean: At World's End";
+    const int full = PrintedTextWidth(title, 12, false);
+    const struct
+    {
+        std::string text;
+        int width;
+        std::string expected; // empty: cut, ends with the mark
+    } cases[] = {
+        {title, full, title},
+        {title, full + 50, title},
+        {"Ärger im Paradies", PrintedTextWidth("Ärger im Paradies", 12, true), "Ärger im Paradies"},
+        {"", 10, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ElideText(c.text, c.width, 12, c.text.rfind("Ä", 0) == 0), c.expected) << c.text;
+    for (const int width : {full - 1, full / 2, 120, PrintedTextWidth("P\u2026", 12, false)}) {
+        const std::string cut = ElideText(title, width, 12, false);
+        SCOPED_TRACE(cut);
+        ASSERT_GE(cut.size(), 3u);
+        EXPECT_EQ(cut.substr(cut.size() - 3), "\u2026");
+        EXPECT_EQ(title.rfind(cut.substr(0, cut.size() - 3), 0), 0u);
+        EXPECT_LE(PrintedTextWidth(cut, 12, false), width);
+        EXPECT_NE(cut[cut.size() - 4], ' '); // no blank before the mark
+    }
+    EXPECT_EQ(ElideText(title, 5, 12, false), "");
+}
+
+// Long titles with every film-list column, in both orientations: the headers are whole,
+// nothing runs past the margins or out of its cell, a cut value ends with the mark, and
+// the title column takes what the narrow columns leave.
+TEST(ListPrint, EveryColumnFitsThePage)
+{
+    const std::vector<std::string> headers = {
+        "Nummer", "Titel & Regie", "Jahrgang", "Laufzeit", "FSK", "Genre", "Sprachen", "Darsteller",
+        "Verliehen", "Medium", "Besitzer", "Lagerort", "Bewertung", "Numéro", "Classement"};
+    std::vector<PrintColumn> columns;
+    for (size_t c = 0; c < headers.size(); ++c)
+        columns.push_back({headers[c], c == 1 ? 20 : 10, c == 0 ? 2 : 0, c == 1});
+    const std::vector<std::string> titles = {
+        "Pirates of the Caribbean: At World's End \u2013 Regie: Gore Verbinski",
+        "Batman Begins \u2013 Regie: Christopher Nolan", "Alien"};
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string& title : titles) {
+        std::vector<std::string> cells(headers.size(), "x");
+        cells[0] = "12";
+        cells[1] = title;
+        cells[7] = "Johnny Depp, Orlando Bloom, Keira Knightley, Geoffrey Rush";
+        rows.push_back(cells);
+    }
+    const PrintMargins margins{};
+    int titleWidth[2] = {0, 0};
+    for (const bool landscape : {false, true}) {
+        SCOPED_TRACE(landscape ? "landscape" : "portrait");
+        PageDocument document;
+        PrintList(document, "Alle Filme", landscape, margins, columns, rows);
+        const int left = margins.left * 10, right = document.width - margins.right * 10;
+        std::vector<std::string> texts;
+        for (const PageObject& o : document.objects) {
+            if (o.kind != PageObject::Text)
+                continue;
+            texts.push_back(o.text);
+            EXPECT_GE(o.rect.left, left) << o.text;
+            EXPECT_LE(o.rect.right, right) << o.text;
+            EXPECT_LE(PrintedTextWidth(o.text, o.fontSize, o.bold), o.rect.Width()) << o.text;
+            if (o.text.rfind("Pirates", 0) == 0)
+                titleWidth[landscape] = o.rect.Width();
+        }
+        for (const std::string& header : headers)
+            EXPECT_NE(std::find(texts.begin(), texts.end(), header), texts.end()) << header;
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "Alien"), texts.end());
+        // A title is whole or cut with the mark, never cut without it.
+        for (const std::string& text : texts) {
+            const bool marked = text.size() > 3 && text.compare(text.size() - 3, 3, "\u2026") == 0;
+            for (const std::string& title : titles)
+                EXPECT_FALSE(!marked && text != title && title.rfind(text, 0) == 0) << text;
+        }
+    }
+    EXPECT_GT(titleWidth[1], titleWidth[0]);
+
+    // Two columns: the year is as wide as it needs, the title takes the rest of the line.
+    PageDocument two;
+    PrintList(two, "Alle Filme", false, margins, {{"Titel", 10, 0, true}, {"Jahr", 30, 2}},
+              {{"Pirates of the Caribbean: At World's End", "2007"}});
+    for (const PageObject& o : two.objects)
+        if (o.kind == PageObject::Text && o.text == "Pirates of the Caribbean: At World's End")
+            EXPECT_GT(o.rect.Width(), two.width / 2);
+}
+
 TEST(CoverSheet, PicturePlacement)
 {
     const struct

@@ -660,16 +660,45 @@ TEST_F(FilmPageTest, CsvExportWritesTheShownColumnsAndRows)
         asked = {name, filter};
         return path;
     };
+    // "Yes": the shown columns, the title and the director in columns of their own, the
+    // quotes of a title kept (doubled).
+    answer = IDYES;
     Command(*page, 32885);
     EXPECT_EQ(asked, (std::vector<std::string>{"filme.csv",
                                                "CSV- oder Textdatei (*.txt *.csv);;Alle Dateien (*)"}));
     EXPECT_EQ(TempFolder::read(path), "\xEF\xBB\xBF"
-                                      "\"Nummer\";\"Titel & Regie\";\"Jahrgang\";\"Bewertung\"\r\n"
-                                      "\"3\";\"Dumbo der fliegende Elefant Regie: Michael Curtiz\";\"1941\";\"0\"\r\n"
-                                      "\"2\";\"Äpfel Regie: Michael Curtiz\";\"2004\";\"0\"\r\n");
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].first, LoadText(253));
-    EXPECT_EQ(boxes[0].second, static_cast<unsigned>(MB_ICONINFORMATION));
+                                      "\"Nummer\";\"Filmtitel\";\"Regie\";\"Jahrgang\";\"Bewertung\"\r\n"
+                                      "\"3\";\"Dumbo \"\"der fliegende Elefant\"\"\";\"Michael Curtiz\";\"1941\";\"0\"\r\n"
+                                      "\"2\";\"Äpfel\";\"Michael Curtiz\";\"2004\";\"0\"\r\n");
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].first, LoadText(61141));
+    EXPECT_EQ(boxes[1].first, LoadText(253));
+    EXPECT_EQ(boxes[1].second, static_cast<unsigned>(MB_ICONINFORMATION));
+
+    // "No": every field of every shown film, a description with its line break and ";".
+    film.description = "Ein Elefant; er fliegt.\r\nZweite Zeile";
+    film.ean = "4010232012345";
+    ASSERT_TRUE(film.Save());
+    answer = IDNO;
+    Command(*page, 32885);
+    const std::string all = TempFolder::read(path);
+    EXPECT_EQ(all.substr(0, all.find("\r\n")),
+              "\xEF\xBB\xBF\"Nummer\";\"Filmtitel\";\"Regie\";\"Jahrgang\";\"Laufzeit\";\"FSK\";\"Genre\";"
+              "\"Sprachen\";\"Darsteller\";\"Verliehen\";\"Medium\";\"Besitzer\";\"Lagerort\";\"Bewertung\";"
+              "\"EAN-Code\";\"Beschreibung\"");
+    EXPECT_NE(all.find(";\"4010232012345\";\"Ein Elefant; er fliegt.\r\nZweite Zeile\"\r\n"), std::string::npos)
+        << all;
+    EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 4); // header, two films, one line break
+    boxes.clear();
+
+    // Cancelling the question writes nothing.
+    answer = IDCANCEL;
+    TempFolder::write(path, "");
+    Command(*page, 32885);
+    EXPECT_EQ(TempFolder::read(path), "");
+    EXPECT_EQ(boxes.size(), 1u);
+    boxes.clear();
+    answer = IDYES;
 
     // A file that cannot be written: the file error, not the success message.
     InstallMessageBox();
@@ -681,10 +710,10 @@ TEST_F(FilmPageTest, CsvExportWritesTheShownColumnsAndRows)
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_NE(boxes[1].first.find("missing/export.csv"), std::string::npos) << boxes[1].first;
     EXPECT_EQ(boxes[1].second, static_cast<unsigned>(MB_ICONEXCLAMATION));
-    boxes.pop_back();
     SetMessageSink(nullptr);
+    boxes.clear();
 
-    // Cancelled dialog: nothing written, nothing shown.
+    // Cancelled file dialog: nothing written, only the question shown.
     FilmPage::saveFileDialog = [](QWidget*, const std::string&, const std::string&) { return std::string(); };
     Command(*page, 32885);
     EXPECT_EQ(boxes.size(), 1u);
@@ -1020,8 +1049,7 @@ TEST_F(FilmPageTest, UserTextIsShownLiterally)
     const std::string path = folder.file("export.csv");
     ASSERT_TRUE(page->WriteCsv(path));
     const std::string csv = TempFolder::read(path);
-    EXPECT_NE(csv.find("\"<1\";\"Alien <Director's Cut> Regie: <red>Regie\";\"Alien <Director's Cut>\";"
-                       "\"01.02.2025 <gray>Bob\""),
+    EXPECT_NE(csv.find("\"<1\";\"Alien <Director's Cut>\";\"<red>Regie\";\"01.02.2025 <gray>Bob\""),
               std::string::npos)
         << csv;
 

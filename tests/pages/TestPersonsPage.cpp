@@ -83,7 +83,7 @@ TEST_F(PersonsPageTest, EveryTabShowsItsPersonsWithFilmCountsRatingsAndGenres)
         const char* genres;
     };
     const Row rows[] = {
-        {lang, "3", "3,00", "Action, Drama"},
+        {lang, "3", "4,50", "Action, Drama"}, // rated 5, 4 and not rated: the unrated film stays out
         {helm, "1", "5,00", "Action, Drama"},
         {ohne, "0", "-", ""},
         {ruehmann, "1", "-", ""},
@@ -107,11 +107,12 @@ TEST_F(PersonsPageTest, EveryTabShowsItsPersonsWithFilmCountsRatingsAndGenres)
         std::vector<uint32_t> persons;
         std::string langName; // the director's name cell on that tab
         std::string count;
+        std::string header; // the name column's
     };
     const TabCase tabs[] = {
-        {PersonsPage::kTabFavourites, {lang}, "Fritz Lang", FormatText(232, 1)},
-        {PersonsPage::kTabDirectors, {lang}, "<b><red>Fritz Lang", FormatText(231, 1)},
-        {PersonsPage::kTabActors, {helm, ohne, ruehmann, langActor}, "(no row)", FormatText(232, 4)},
+        {PersonsPage::kTabFavourites, {lang}, "Fritz Lang", FormatText(232, 1), "Name"},
+        {PersonsPage::kTabDirectors, {lang}, "<b><red>Fritz Lang", FormatText(231, 1), "Regisseure"},
+        {PersonsPage::kTabActors, {helm, ohne, ruehmann, langActor}, "(no row)", FormatText(232, 4), "Darsteller"},
     };
     for (const TabCase& c : tabs) {
         SCOPED_TRACE(c.tab);
@@ -125,6 +126,7 @@ TEST_F(PersonsPageTest, EveryTabShowsItsPersonsWithFilmCountsRatingsAndGenres)
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(shown, expected);
         EXPECT_EQ(Cell(*page, lang, 0), c.langName);
+        EXPECT_EQ(page->List()->ColumnTitle(0), c.header);
         EXPECT_EQ(page->CountBar()->ColumnText(0), "<b>" + c.count);
         EXPECT_EQ(page->ItemText(PersonsPage::kHeading), "<h1><b>" + LoadText(5136 + c.tab));
         Screenshot(frame.get(), QStringLiteral("persons-tab%1").arg(c.tab));

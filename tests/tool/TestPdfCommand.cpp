@@ -105,7 +105,7 @@ TEST_F(PdfCommand, FailuresLeaveNoFile)
         {{"pdf", "cover", "BRAT", out}, "has no cover picture"},
         {{"pdf", "cover", "BAD", out}, "could not be loaded"},
         {{"pdf", "list", dir + "missing/out.pdf"}, "cannot create the file"},
-        {{"pdf", "list"}, "usage: pdf list OUT.pdf"},
+        {{"pdf", "list"}, "usage: pdf list [--landscape] [--all-columns] OUT.pdf"},
         {{"pdf", "print", out}, "unknown pdf command"},
     };
     for (auto c : cases) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <sys/stat.h>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <sys/wait.h>
@@ -58,6 +59,9 @@ TEST_F(ToolTest, FailuresExitWithTwoAndWriteNothing)
         {{"--folder", dir + "missing", "list"}, "no such folder"},
         {{"--folder", dir, "add"}, "--title"},
         {{"--folder", dir, "add", "--title", "X", "--year", "19x1"}, "--year"},
+        // A film's year lies from 1870 to five years ahead.
+        {{"--folder", dir, "add", "--title", "X", "--year", "1869"}, "--year needs 0 or a year from 1870"},
+        {{"--folder", dir, "add", "--title", "X", "--year", "9999"}, "--year needs 0 or a year from 1870"},
         {{"--folder", dir, "add", "--title", "X", "--rating", "6"}, "--rating"},
         {{"--folder", dir, "add", "--title", "X", "--lent-date", "2026-02-30", "--lent-to", "A"}, "--lent-date"},
         {{"--folder", dir, "add", "--title", "X", "--lent-to", "A"}, "together"},
@@ -97,7 +101,7 @@ TEST_F(ToolTest, HelpOfEveryCommandIsItsUsage)
         {{"restore", "--help"}, "usage: flimo3-tool restore FILE"},
         {{"import", "--help"}, "usage: flimo3-tool import FILE"},
         {{"transfer", "--help"}, "usage: flimo3-tool transfer --from DIR"},
-        {{"pdf", "--help"}, "usage: flimo3-tool pdf list OUT.pdf"},
+        {{"pdf", "--help"}, "usage: flimo3-tool pdf list [--landscape] [--all-columns] OUT.pdf"},
     };
     for (const auto& [args, usage] : cases) {
         std::vector<std::string> call = {"--folder", dir};
@@ -327,6 +331,24 @@ TEST_F(ToolTest, AddPersonChecksItsOptions)
     }
 }
 
+TEST_F(ToolTest, EditRefusesAYearOutOfRangeAndInitMakesItsFolder)
+{
+    const std::string fresh = dir + "neu/flimo";
+    const Result init = Tool({"--folder", fresh, "init"});
+    ASSERT_EQ(init.status, 0) << init.err;
+    EXPECT_TRUE(std::filesystem::is_directory(fresh + "/daten"));
+    const Result add = Tool({"--folder", fresh, "add", "--title", "X", "--year", "1995"});
+    ASSERT_EQ(add.status, 0) << add.err;
+    const std::string id = add.out.substr(0, add.out.find('\n'));
+    const Result edit = Tool({"--folder", fresh, "edit", id, "--year", "1200"});
+    EXPECT_EQ(edit.status, 2);
+    EXPECT_NE(edit.err.find("--year"), std::string::npos) << edit.err;
+    EXPECT_EQ(Rows(Tool({"--folder", fresh, "list"}).out)[1][3], "1995");
+    // Other commands still refuse a folder that is not there.
+    EXPECT_EQ(Tool({"--folder", dir + "nirgends", "list"}).status, 2);
+    EXPECT_FALSE(std::filesystem::exists(dir + "nirgends"));
+}
+
 TEST_F(ToolTest, GenerateFillsAConsistentCatalogue)
 {
     const Result r = Tool({"--folder", dir, "generate", "--count", "300", "--seed", "7"});
@@ -342,6 +364,20 @@ TEST_F(ToolTest, GenerateFillsAConsistentCatalogue)
     const Result check = Tool({"--folder", dir, "check"});
     EXPECT_EQ(check.status, 0) << check.out;
     EXPECT_NE(check.out.find("films\t300\n"), std::string::npos);
+
+    // No film gets a genre twice; a second run continues the numbers, none is given twice.
+    ASSERT_EQ(Tool({"--folder", dir, "generate", "--count", "20", "--seed", "8"}).status, 0);
+    const auto rows = Rows(Tool({"--folder", dir, "list"}).out);
+    ASSERT_EQ(rows.size(), 321u);
+    std::set<std::string> numbers;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        EXPECT_TRUE(numbers.insert(rows[i][1]).second) << "number " << rows[i][1];
+        std::set<std::string> genres;
+        std::stringstream ids(rows[i][10]);
+        for (std::string genre; std::getline(ids, genre, ',');)
+            EXPECT_TRUE(genres.insert(genre).second) << "genres " << rows[i][10];
+    }
+    EXPECT_EQ(numbers.count("320"), 1u);
 }
 
 } // namespace
