@@ -1,10 +1,12 @@
 // flimo3-manual: turns a manual source text into the PDF manual with the program's own
 // page document and PDF writer. Pictures are taken over as JPEG files, so that the
-// screenshots (PNG) do not go into the file as raw pixels.
+// screenshots (PNG) do not go into the file as raw pixels. "@VERSION@" in the source
+// becomes the version of the build.
 //
 //   flimo3-manual SOURCE PICTURE_FOLDER WORK_FOLDER OUTPUT.pdf
 #include "output/ManualLayout.h"
 #include "output/PdfWriter.h"
+#include "platform/Version.h"
 
 #include <cstdio>
 #include <fstream>
@@ -39,8 +41,13 @@ int main(int argc, char** argv)
         return Fail("cannot read " + sourcePath);
     std::stringstream text;
     text << in.rdbuf();
+    // "@VERSION@" stands for the version of the build.
+    std::string source = text.str();
+    const std::string placeholder = "@VERSION@";
+    for (size_t at; (at = source.find(placeholder)) != std::string::npos;)
+        source.replace(at, placeholder.size(), kProgramVersion);
     std::vector<std::string> errors;
-    std::vector<ManualBlock> blocks = ParseManual(text.str(), &errors);
+    std::vector<ManualBlock> blocks = ParseManual(source, &errors);
     if (!errors.empty())
         return Fail(sourcePath + " " + errors.front());
 

@@ -4,6 +4,7 @@
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Film.h"
 #include "catalogue/Folders.h"
+#include "catalogue/ProgramFolderChoice.h"
 #include "catalogue/MasterDataList.h"
 #include "catalogue/Person.h"
 #include "catalogue/PersonList.h"
@@ -331,7 +332,7 @@ void UseLanguage(int language, std::ostream& err)
     if (CurrentLanguage() == kGerman)
         return;
     std::string error;
-    if (!LoadLanguageFile("lang_flm3.ini", ProgramFolder(), &error)) {
+    if (!LoadLanguageFile("lang_flm3.ini", SharedFileFolder("lang_flm3.ini"), &error)) {
         err << "flimo3-tool: warning: " << MarkupToPlainLine(error) << "; names stay German" << std::endl;
         SetCurrentLanguage(kGerman);
     }
@@ -438,17 +439,6 @@ std::string CommandUsage(const Command& c)
     return c.ownUsage ? std::string(c.ownUsage()) : std::string("usage: flimo3-tool ") + c.usage;
 }
 
-// Enters the program folder given with --folder.
-void EnterFolder(const std::string& folder)
-{
-    struct stat st;
-    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        throw ToolFailure{"no such folder: " + folder};
-    if (chdir(folder.c_str()) != 0)
-        throw ToolFailure{"cannot enter the folder " + folder + ": " + SystemErrorText()};
-    SetProgramFolder("");
-}
-
 } // namespace
 
 void UseFolderStore(bool create)
@@ -495,8 +485,6 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             out.flush();
             return kOk;
         }
-        if (tool.Has("--folder"))
-            EnterFolder(tool.Get("--folder"));
         int language = -1;
         if (tool.Has("--language")) {
             const std::string text = tool.Get("--language");
@@ -515,6 +503,11 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             throw ToolFailure{"unknown command " + args[i] + " (try --help)"};
         if (i + 1 < args.size() && IsHelpOption(args[i + 1]))
             throw HelpRequest{};
+        // The folder is entered only for a command that runs, so that asking for help or
+        // mistyping a command makes no folder.
+        std::string folderError;
+        if (!EnterProgramFolder(tool.Has("--folder") ? tool.Get("--folder") : "", &folderError))
+            throw ToolFailure{folderError};
         UseLanguage(language, err);
         // A store failure that no change function reported becomes the one line this tool
         // prints on failure.
