@@ -39,8 +39,9 @@ int main(int argc, char** argv)
         return Fail("cannot read " + sourcePath);
     std::stringstream text;
     text << in.rdbuf();
+    const std::string source = text.str();
     std::vector<std::string> errors;
-    std::vector<ManualBlock> blocks = ParseManual(text.str(), &errors);
+    std::vector<ManualBlock> blocks = ParseManual(source, &errors);
     if (!errors.empty())
         return Fail(sourcePath + " " + errors.front());
 

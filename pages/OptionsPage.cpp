@@ -1,6 +1,7 @@
 #include "pages/OptionsPage.h"
 
 #include "catalogue/Folders.h"
+#include "catalogue/ProgramFolderChoice.h"
 #include "editing/MasterDataDialog.h"
 #include "options/LanguageOptions.h"
 #include "options/ui/LanguageOptionsDialog.h"
@@ -30,7 +31,7 @@ using namespace cmd;
 
 bool LanguageChoice()
 {
-    return OfferedLanguages(kLanguageFileName, ProgramFolder()).size() > 1;
+    return OfferedLanguages(kLanguageFileName, SharedFileFolder(kLanguageFileName)).size() > 1;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Folders.h"
+#include "catalogue/ProgramFolderChoice.h"
 #include "catalogue/Settings.h"
 #include "catalogue/ui/StoreWrite.h"
 #include "platform/Profile.h"
@@ -39,6 +40,26 @@ bool AsksForVersion(const std::string& commandLine)
     return false;
 }
 
+StartArguments ReadStartArguments(int argc, char** argv)
+{
+    StartArguments start;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--version")
+            start.version = true;
+        else if (arg == "--help" || arg == "-h")
+            start.help = true;
+        else if (arg == "--folder") {
+            // An option in the place of the folder is not taken as its name.
+            if (i + 1 >= argc || argv[i + 1][0] == 0 || argv[i + 1][0] == '-')
+                start.error = "--folder needs a folder";
+            else
+                start.folder = argv[++i];
+        }
+    }
+    return start;
+}
+
 void ConnectHelpPanelSetting()
 {
     TemplateDialog::SetHelpShown(Settings().ShowHelp() != 0);
@@ -58,6 +79,25 @@ int RunFlimo3(int argc, char** argv)
         std::printf("%s\n", FormatPrintf("Version %s", {version}).c_str());
         return 0;
     }
+    // So do --version and --help; the program folder is chosen before the window system starts.
+    const StartArguments start = ReadStartArguments(argc, argv);
+    if (start.version) {
+        std::printf("flimo3 %s\n", kProgramVersion);
+        return 0;
+    }
+    if (start.help) {
+        std::printf("usage: flimo3 [--folder DIR]\n"
+                    "       flimo3 --version | --help | /version\n"
+                    "Without --folder the program folder is the current directory when it holds\n"
+                    "daten/flimo3.vdt, else the profile's \"Path\" when that one does, else\n"
+                    "$XDG_DATA_HOME/flimo3 (~/.local/share/flimo3), made at the first start.\n");
+        return 0;
+    }
+    std::string folderError = start.error;
+    if (!folderError.empty() || !EnterProgramFolder(start.folder, &folderError)) {
+        std::fprintf(stderr, "flimo3: %s\n", folderError.c_str());
+        return 2;
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Flimo3"));
@@ -68,7 +108,7 @@ int RunFlimo3(int argc, char** argv)
     SetLanguageAvailable(kFrench, true);
     SetLanguageAvailable(kEnglish, false);
     std::string languageError;
-    LoadLanguage(kLanguageFileName, ProgramFolder(), {}, &languageError);
+    LoadLanguage(kLanguageFileName, SharedFileFolder(kLanguageFileName), {}, &languageError);
     // A later version finds this installation through the profile value "Path".
     if (GetAppProfileString(kProfileSection, kProfilePath, "").empty())
         WriteAppProfileString(kProfileSection, kProfilePath, QDir::currentPath().toStdString());

@@ -9,11 +9,23 @@ struct StartupResult
     int startPage = 2;
 };
 
+// The program's own command-line arguments; others (Qt's) are left to the application.
+struct StartArguments
+{
+    bool version = false; // --version
+    bool help = false;    // --help, -h
+    std::string folder;   // --folder DIR
+    std::string error;    // a plain English line when the arguments cannot be used
+};
+StartArguments ReadStartArguments(int argc, char** argv);
+
 // The start of the program up to the message loop: interface texts and language,
 // palette, store, settings, colour set, master data and persons, the main window on its
 // start page, the password (the program ends when it is not given), the takeover question
 // and the colour question. Returns the exit code;
-// "/version" on the command line writes the version file and ends at once.
+// "/version" on the command line writes the version file and ends at once, "--version" and
+// "--help" print and end; neither needs a display. Then the program folder is chosen and
+// entered (catalogue/ProgramFolderChoice.h).
 int RunFlimo3(int argc, char** argv);
 
 // Shows or hides the dialogs' help panels as the setting "ShowHelp" says and keeps every

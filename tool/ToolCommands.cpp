@@ -5,6 +5,7 @@
 #include "catalogue/Film.h"
 #include "catalogue/FilmEdit.h"
 #include "catalogue/Folders.h"
+#include "catalogue/ProgramFolderChoice.h"
 #include "catalogue/MasterDataList.h"
 #include "catalogue/Person.h"
 #include "catalogue/PersonList.h"
@@ -350,7 +351,7 @@ void UseLanguage(int language, std::ostream& err)
     if (CurrentLanguage() == kGerman)
         return;
     std::string error;
-    if (!LoadLanguageFile("lang_flm3.ini", ProgramFolder(), &error)) {
+    if (!LoadLanguageFile("lang_flm3.ini", SharedFileFolder("lang_flm3.ini"), &error)) {
         err << "flimo3-tool: warning: " << MarkupToPlainLine(error) << "; names stay German" << std::endl;
         SetCurrentLanguage(kGerman);
     }
@@ -527,22 +528,16 @@ std::string CommandUsage(const Command& c)
     return c.ownUsage ? std::string(c.ownUsage()) : std::string("usage: flimo3-tool ") + c.usage;
 }
 
-// Enters the program folder given with --folder; init (create) makes it when it does not
-// exist yet.
-void EnterFolder(const std::string& folder, bool create)
+// init makes the folder given with --folder when it does not exist yet.
+void MakeGivenFolder(const std::string& folder)
 {
     struct stat st;
-    if (create && stat(folder.c_str(), &st) != 0) {
-        std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
-        if (ec)
-            throw ToolFailure{"cannot create the folder " + folder + ": " + ec.message()};
-    }
-    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        throw ToolFailure{"no such folder: " + folder};
-    if (chdir(folder.c_str()) != 0)
-        throw ToolFailure{"cannot enter the folder " + folder + ": " + SystemErrorText()};
-    SetProgramFolder("");
+    if (folder.empty() || stat(folder.c_str(), &st) == 0)
+        return;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec)
+        throw ToolFailure{"cannot create the folder " + folder + ": " + ec.message()};
 }
 
 } // namespace
@@ -612,8 +607,14 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             throw ToolFailure{"unknown command " + args[i] + " (try --help)"};
         if (i + 1 < args.size() && IsHelpOption(args[i + 1]))
             throw HelpRequest{};
-        if (tool.Has("--folder"))
-            EnterFolder(tool.Get("--folder"), std::string(command->name) == "init");
+        // The folder is entered only for a command that runs, so that asking for help or
+        // mistyping a command makes no folder.
+        const std::string folder = tool.Has("--folder") ? tool.Get("--folder") : "";
+        if (std::string(command->name) == "init")
+            MakeGivenFolder(folder);
+        std::string folderError;
+        if (!EnterProgramFolder(folder, &folderError))
+            throw ToolFailure{folderError};
         UseLanguage(language, err);
         // A restore cut off by a crash is finished or undone before anything reads the store.
         const RestoreRecovery recovery = RecoverProgramFolder();

@@ -1,6 +1,7 @@
 #include "options/ui/LanguageOptionsDialog.h"
 
 #include "catalogue/Folders.h"
+#include "catalogue/ProgramFolderChoice.h"
 #include "options/ui/OptionsTexts.h"
 #include "texts/Language.h"
 #include "texts/Texts.h"
@@ -92,7 +93,7 @@ void LanguageOptionsDialog::OnOK()
 
 bool EditLanguageOptions(QWidget* parent)
 {
-    LanguageOptionsDialog dialog(ReadLanguageOptions(), OfferedLanguages(kLanguageFileName, ProgramFolder()),
+    LanguageOptionsDialog dialog(ReadLanguageOptions(), OfferedLanguages(kLanguageFileName, SharedFileFolder(kLanguageFileName)),
                           parent);
     if (!dialog.Create(parent) || dialog.DoModal() != IDOK)
         return false;

@@ -1,6 +1,7 @@
 #include "output/gui/ManualPage.h"
 
 #include "catalogue/Folders.h"
+#include "catalogue/ProgramFolderChoice.h"
 #include "catalogue/Settings.h"
 #include "output/gui/PdfViewer.h"
 #include "output/gui/PrintOutput.h"
@@ -25,10 +26,11 @@ constexpr QColor kViewerLine(235, 235, 235);
 
 std::string ManualFile(const std::string& kind, const std::string& code, const std::string& extension)
 {
-    const std::string own = ProgramPath("manual/" + kind + "_" + code + extension);
+    // The program folder's manual, else the installed one (catalogue/ProgramFolderChoice.h).
+    const std::string own = SharedFilePath("manual/" + kind + "_" + code + extension);
     if (code != "de" && QFileInfo::exists(QString::fromStdString(own)))
         return own;
-    return ProgramPath("manual/" + kind + "_de" + extension);
+    return SharedFilePath("manual/" + kind + "_de" + extension);
 }
 
 } // namespace

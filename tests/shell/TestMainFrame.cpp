@@ -50,6 +50,44 @@ TEST(StartUp, PageRules)
     EXPECT_FALSE(AsksForVersion("version"));
 }
 
+TEST(StartUp, ArgumentsOfTheProgramAndOthersLeftToQt)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        bool version;
+        bool help;
+        std::string folder;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{}, false, false, "", ""},
+        {{"--version"}, true, false, "", ""},
+        {{"--help"}, false, true, "", ""},
+        {{"-h"}, false, true, "", ""},
+        {{"--folder", "/x/y"}, false, false, "/x/y", ""},
+        {{"-platform", "offscreen", "--folder", "a b"}, false, false, "a b", ""},
+        {{"--folder", "--version"}, true, false, "", "--folder needs a folder"},
+        {{"--folder"}, false, false, "", "--folder needs a folder"},
+        {{"--folder", ""}, false, false, "", "--folder needs a folder"},
+        {{"/version", "--style", "fusion"}, false, false, "", ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "flimo3");
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const StartArguments start = ReadStartArguments(static_cast<int>(args.size()), argv.data());
+        const std::string name = args.size() > 1 ? args[1] : "(none)";
+        EXPECT_EQ(start.version, c.version) << name;
+        EXPECT_EQ(start.help, c.help) << name;
+        EXPECT_EQ(start.folder, c.folder) << name;
+        EXPECT_EQ(start.error, c.error) << name;
+    }
+}
+
 TEST_F(MainFrameTest, VersionSwitchWritesTheBuildsVersion)
 {
     char program[] = "flimo3";

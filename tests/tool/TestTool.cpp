@@ -123,6 +123,29 @@ TEST_F(ToolTest, VersionIsTheBuildsVersion)
     EXPECT_EQ(r.out, std::string("flimo3-tool ") + FLIMO_VERSION + "\n");
 }
 
+TEST_F(ToolTest, WithoutFolderTheCatalogueHereElseTheUserDataFolder)
+{
+    const char* dataHome = getenv("XDG_DATA_HOME");
+    ASSERT_NE(dataHome, nullptr);
+    const std::string userData = std::string(dataHome) + "/flimo3/";
+
+    // No catalogue here: the user's data folder is made and used.
+    ASSERT_EQ(Tool({"add", "--title", "Elsewhere"}, dir).status, 0);
+    const auto there = Rows(Tool({"list"}, userData).out);
+    ASSERT_EQ(there.size(), 2u);
+    EXPECT_EQ(there[1][2], "Elsewhere");
+    struct stat st;
+    EXPECT_NE(stat((dir + "daten").c_str(), &st), 0);
+
+    // With a catalogue here, this one.
+    ASSERT_EQ(Tool({"--folder", dir, "init"}).status, 0);
+    ASSERT_EQ(Tool({"add", "--title", "Here"}, dir).status, 0);
+    const auto here = Rows(Tool({"--folder", dir, "list"}).out);
+    ASSERT_EQ(here.size(), 2u);
+    EXPECT_EQ(here[1][2], "Here");
+    EXPECT_EQ(Rows(Tool({"list"}, userData).out).size(), 2u);
+}
+
 TEST_F(ToolTest, UnknownOptionsAndMissingValuesAreOneLine)
 {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {

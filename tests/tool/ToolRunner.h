@@ -26,11 +26,12 @@ inline std::string Quote(const std::string& arg)
     return q + "'";
 }
 
-// Runs flimo3-tool as its own process.
-inline Result Tool(const std::vector<std::string>& args)
+// Runs flimo3-tool as its own process, in the working directory cwd when one is given.
+inline Result Tool(const std::vector<std::string>& args, const std::string& cwd = "")
 {
     TempFolder scratch;
-    std::string command = FLIMO_TOOL_PATH;
+    std::string command = cwd.empty() ? std::string() : "cd " + Quote(cwd) + " && ";
+    command += FLIMO_TOOL_PATH;
     for (const std::string& a : args)
         command += " " + Quote(a);
     const std::string errFile = scratch.file("stderr");
