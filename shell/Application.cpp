@@ -11,6 +11,7 @@
 #include "shell/ColourSets.h"
 #include "shell/Commands.h"
 #include "shell/MainWindow.h"
+#include "shell/ProgramIcon.h"
 #include "shell/MenuResource.h"
 #include "shell/SidePanel.h"
 #include "shell/StartupQuestions.h"
@@ -102,6 +103,9 @@ int RunFlimo3(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Flimo3"));
     QApplication::setOrganizationName(QString::fromLatin1(kProfileCompany));
+    // The desktop entry's name lets the desktop match the window to its entry and icon.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(ProgramAppId()));
+    QApplication::setWindowIcon(ProgramIcon());
 
     // Interface language and date format; this program offers German and French.
     SetLanguageAvailable(kDutch, false);

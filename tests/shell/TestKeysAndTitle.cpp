@@ -4,6 +4,7 @@
 #include "shell/MainWindow.h"
 #include "shell/MenuBuilder.h"
 #include "shell/MenuResource.h"
+#include "shell/ProgramIcon.h"
 #include "shell/Shortcuts.h"
 #include "shell/ViewState.h"
 #include "shell/WindowTitle.h"
@@ -144,6 +145,18 @@ TEST(WindowTitle, ProgramPageAndAFolderOtherThanTheUsualOne)
     };
     for (const auto& c : cases)
         EXPECT_EQ(WindowTitle("Flimo3", c.page, c.folder), c.expected) << c.folder;
+}
+
+// The window's icon comes in every size the desktop gets, each drawn for its size.
+TEST(WindowTitle, ProgramIconAtEveryInstalledSize)
+{
+    const QIcon icon = ProgramIcon();
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        const QPixmap pixmap = icon.pixmap(size, size);
+        ASSERT_FALSE(pixmap.isNull()) << size;
+        EXPECT_EQ(pixmap.width(), size);
+    }
+    EXPECT_EQ(icon.availableSizes().size(), 6);
 }
 
 TEST_F(LanguageFile, MainWindowTitleNamesThePageInTheInterfaceLanguage)
