@@ -5,6 +5,7 @@
 #include "platform/MarkupText.h"
 #include "texts/Texts.h"
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -12,6 +13,8 @@ namespace {
 // Interface texts of the page.
 constexpr int kTextGenre = 198, kTextMedium = 199, kTextOwner = 202, kTextAgeRating = 219, kTextRatings = 226;
 constexpr int kTextOthers = 218, kTextTotal = 220, kTextOneStar = 135, kTextStars = 136;
+// The row of films without an entry, or naming one deleted since.
+constexpr int kTextNotSet = 61052;
 constexpr int kNoteGenre = 221, kNoteMedium = 222, kNoteOwner = 223, kNoteAgeRating = 224, kNoteRating = 225;
 
 // Exchange sort: for each i, every later j that comes before i is swapped with i.
@@ -60,39 +63,41 @@ void BuildGroupTab(StatisticsView& view, const CountTable& table, bool withTotal
         view.chartValues = {34, 33, 33};
         return;
     }
-    // Ids of an entry deleted while films still named it have no name to show: they are
-    // left out of the rows, the chart and the total. Key 0 (none) stays a row of its own.
+    // Films without an entry (key 0) and films naming an entry deleted since count together
+    // in one named row, so that no row is nameless and the total stays the film count.
     const MasterDataList& groups = TheGroupList();
     std::vector<CountTable::Entry> entries;
-    long sum = 0;
+    std::optional<size_t> notSet;
     for (const auto& e : table.Entries()) {
-        if (e.key != 0 && groups.FindGroup(e.key).id == 0)
+        if (e.key != 0 && groups.FindGroup(e.key).id != 0) {
+            entries.push_back(e);
             continue;
-        entries.push_back(e);
-        sum += e.count;
-    }
-    if (entries.empty()) {
-        view.noData = true;
-        view.chartValues = {34, 33, 33};
-        return;
+        }
+        if (!notSet) {
+            notSet = entries.size();
+            entries.push_back({0, 0});
+        }
+        entries[*notSet].count += e.count;
     }
     for (size_t i = 0; i < entries.size() && i < kStatisticsTopEntries; ++i) {
-        const std::string& name = groups.FindGroup(entries[i].key).displayName;
-        view.rows.push_back(KeyRow(EscapeMarkup(name), entries[i].count, entries[i].key));
+        const std::string name =
+            entries[i].key == 0 ? LoadText(kTextNotSet) : EscapeMarkup(groups.FindGroup(entries[i].key).displayName);
+        view.rows.push_back(KeyRow(name, entries[i].count, entries[i].key));
         view.chartValues.push_back(static_cast<double>(entries[i].count));
     }
     if (entries.size() > kStatisticsTopEntries) {
         long rest = 0;
         for (size_t i = kStatisticsTopEntries; i < entries.size(); ++i) {
             rest += entries[i].count;
-            view.otherKeys.push_back(entries[i].key);
+            if (entries[i].key != 0)
+                view.otherKeys.push_back(entries[i].key);
         }
         view.otherRow = static_cast<int>(view.rows.size());
         view.rows.push_back(PlainRow(LoadText(kTextOthers), rest));
         view.chartValues.push_back(static_cast<double>(rest));
     }
     if (withTotal)
-        AddTotal(view, sum);
+        AddTotal(view, table.Sum());
 }
 
 void BuildAgeRatingTab(StatisticsView& view, const CountTable& table, int ageSystem)

@@ -78,10 +78,12 @@ bool EditFilm(Film& film, QWidget* parent, int page)
                 return outcome != EditedFilmSave::Failed;
             }))
             return false;
-        const std::string title = EscapeMarkup(candidate.title);
+        // The film is named as it was loaded: the typed title may not be stored anywhere.
+        const std::string title = EscapeMarkup(base.title);
         if (outcome == EditedFilmSave::ChangedElsewhere) {
+            // Return goes back to the dialog: overwriting the other version needs a choice.
             switch (UniMessageBox(FormatPrintf(EditingText(kTextFilmChangedElsewhere), {title}),
-                                  MB_YESNOCANCEL | MB_ICONQUESTION)) {
+                                  MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3)) {
             case IDYES: // keep mine: stored over the other version
                 if (!StoreFromWindow(candidate))
                     return false;

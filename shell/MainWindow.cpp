@@ -298,6 +298,12 @@ bool MainWindow::OnMessage(unsigned message, WPARAM wParam, LPARAM lParam, LRESU
     if (message != WM_COMMAND)
         return false;
     const int command = static_cast<int>(LoWord(wParam));
+    // Links, keys and pages send commands without asking whether they are on: on a catalogue
+    // that can only be read, one that writes ends here.
+    if (m_readOnly && CommandWritesCatalogue(command)) {
+        result = 0;
+        return true;
+    }
     // The page shown gets every command first.
     if (MainPage* page = Page()) {
         if (SendMessage(page, WM_COMMAND, wParam, lParam)) {

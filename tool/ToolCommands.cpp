@@ -273,8 +273,13 @@ int Edit(const std::vector<std::string>& args, size_t from, std::ostream&)
     const Arguments o(args, from + 1, kFilmOptions);
     Film film = FilmWithId(id);
     RequireWritableCatalogue();
+    // Checks every option before anything is written.
     ApplyFilmOptions(o, film);
-    if (std::string error; !StoreFilm(film, &error))
+    // Applied again to the film as stored now, in one writer's turn, so that a change another
+    // process stored meanwhile in other fields is kept.
+    std::string error;
+    if (!ChangeStoredFilm(
+            id, [&](Film& stored) { return ApplyFilmOptions(o, stored), true; }, film, nullptr, &error))
         throw ChangeFailed("the film could not be stored", error);
     return kOk;
 }

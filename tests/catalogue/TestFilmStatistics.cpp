@@ -114,9 +114,8 @@ protected:
     }
 };
 
-// A film with two genres adds 2 to the genre counts and 1 to every other table; ids of
-// deleted entries are counted but have no name to show: their rows, chart slices and share
-// of the total are left out.
+// A film with two genres adds 2 to the genre counts and 1 to every other table; films
+// without an entry or naming a deleted one count in one named row.
 TEST_F(StatisticsViewTest, CountsEveryTableOncePerFilmAndGenresPerGenre)
 {
     AddGroup(100, kKindGenre, "Drama");
@@ -146,19 +145,24 @@ TEST_F(StatisticsViewTest, CountsEveryTableOncePerFilmAndGenresPerGenre)
     EXPECT_EQ(genre.rows[1].RowValue(1), (100u + 1) * 256 + 1);
 
     const StatisticsView owner = BuildStatisticsView(kStatOwner, counts, 0);
-    EXPECT_EQ(Names(owner), (std::vector<std::string>{"Ich", "<line>", "Gesamt:"}));
-    EXPECT_EQ(RowCounts(owner), (std::vector<long>{2, 0, 2}));
-    EXPECT_TRUE(owner.rows[1].rule);
-    EXPECT_FALSE(owner.rows[2].hasKey);
-    EXPECT_EQ(owner.rows[2].RowValue(2), 2u);
-    EXPECT_EQ(owner.chartValues, (std::vector<double>{2}));
+    EXPECT_EQ(Names(owner), (std::vector<std::string>{"Ich", "ohne Angabe", "<line>", "Gesamt:"}));
+    EXPECT_EQ(RowCounts(owner), (std::vector<long>{2, 1, 0, 3}));
+    EXPECT_TRUE(owner.rows[2].rule);
+    EXPECT_FALSE(owner.rows[3].hasKey);
+    EXPECT_EQ(owner.rows[3].RowValue(3), 3u);
+    EXPECT_EQ(owner.chartValues, (std::vector<double>{2, 1}));
 
-    // Only deleted entries: nothing to show.
+    // Films without an entry and films naming deleted ones share the row.
     FilmCounts orphans;
-    CountFilm(orphans, FilmOf({198}, 298, 398, 0, 0));
+    CountFilm(orphans, FilmOf({198}, 298, 0, 0, 0));
+    CountFilm(orphans, FilmOf({}, 0, 398, 0, 0));
     OrderCounts(orphans);
-    for (int tab : {kStatGenre, kStatMedium, kStatOwner})
-        EXPECT_TRUE(BuildStatisticsView(tab, orphans, 0).noData) << tab;
+    for (int tab : {kStatGenre, kStatMedium, kStatOwner}) {
+        const StatisticsView view = BuildStatisticsView(tab, orphans, 0);
+        EXPECT_FALSE(view.noData) << tab;
+        EXPECT_EQ(view.rows[0].name, "ohne Angabe") << tab;
+        EXPECT_EQ(view.rows[0].count, tab == kStatGenre ? 1 : 2) << tab;
+    }
     EXPECT_EQ(owner.palette.front(), 0x78E600u);
 }
 

@@ -63,6 +63,7 @@ protected:
         InstallMessageBox();
         SetMessageBoxHook([this](const std::string& text, unsigned style) -> std::optional<int> {
             boxes.push_back(text);
+            styles.push_back(style);
             if (answers.empty())
                 return (style & 0xF) == MB_YESNO || (style & 0xF) == MB_YESNOCANCEL ? IDYES : IDOK;
             const int a = answers.front();
@@ -96,5 +97,6 @@ protected:
 
     TempFolder folder;
     std::vector<std::string> boxes;
+    std::vector<unsigned> styles; // of the boxes, in the same order
     std::deque<int> answers;
 };

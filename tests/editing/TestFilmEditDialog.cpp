@@ -365,6 +365,7 @@ TEST_F(FilmEditDlgTest, AFilmChangedElsewhereAsksWhichVersionToKeep)
         Film film = Stored(casablanca);
         answers = {c.answer};
         boxes.clear();
+        styles.clear();
         std::string shownTitle;
         std::string shownYear;
         OnModal<FilmEditDialog>([&](FilmEditDialog* d) {
@@ -381,7 +382,10 @@ TEST_F(FilmEditDlgTest, AFilmChangedElsewhereAsksWhichVersionToKeep)
             }
         });
         const bool ok = EditFilm(film, nullptr, 0);
-        EXPECT_TRUE(BoxShown(61026));
+        ASSERT_TRUE(BoxShown(61026));
+        // Named as loaded, not by the typed title; Return does not overwrite the other version.
+        EXPECT_NE(boxes[0].find("<b>Casablanca</b>"), std::string::npos) << boxes[0];
+        EXPECT_EQ(styles[0] & 0xF00u, unsigned(MB_DEFBUTTON3));
         EXPECT_EQ(ok, c.ok);
         EXPECT_EQ(shownTitle, c.shownTitle);
         if (c.answer == IDNO)

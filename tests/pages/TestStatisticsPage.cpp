@@ -308,7 +308,7 @@ TEST_F(StatisticsPageTest, ShowFilmsOfEachTable)
         page = Open();
         const int row = page->List()->FindItemByData(256 + 2);
         ASSERT_EQ(row, 2) << tab;
-        EXPECT_EQ(page->List()->ItemText(row, 0), "");
+        EXPECT_EQ(page->List()->ItemText(row, 0), "ohne Angabe");
         page->List()->SelectOnly(row);
         EXPECT_FALSE(frame->CommandEnabled(cmd::kShowFilms)) << tab;
     }

@@ -5,6 +5,7 @@
 #include "platform/gui/WindowMessage.h"
 #include "platform/SharedFile.h"
 #include "shell/Application.h"
+#include "shell/Commands.h"
 #include "shell/MainWindow.h"
 #include "shell/Pages.h"
 #include "shell/StartupQuestions.h"
@@ -331,6 +332,12 @@ TEST_F(MainFrameTest, ReadOnlyCatalogueTurnsTheWritingCommandsOffAndSaysSoInTheT
         EXPECT_TRUE(frame.CommandEnabled(command)) << command;
     frame.ShowPage(kPageGallery);
     EXPECT_NE(frame.windowTitle().toStdString().find("schreibgeschützt"), std::string::npos);
+    // A link of the side panel or a key sends the command without asking whether it is on.
+    bool asked = false;
+    MainWindow::newFilm = [&](QWidget*, uint32_t&) { return asked = true, false; };
+    SendMessage(&frame, WM_COMMAND, MakeWParam(static_cast<unsigned>(cmd::kNewFilm), 0), 0);
+    EXPECT_FALSE(asked);
+    MainWindow::newFilm = nullptr;
 
     frame.SetReadOnly(false);
     EXPECT_EQ(frame.windowTitle().toStdString().find("schreibgeschützt"), std::string::npos);
