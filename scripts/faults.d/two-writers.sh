@@ -5,7 +5,8 @@
 # Each writer owns the films it added; both edit a few shared films, one only their year,
 # the other only their rating, so an edit that writes back a stale copy shows as a lost
 # update. Afterwards check must be clean and every film must hold what its writer last
-# stored. Lines: NAME<TAB>held: WHAT<TAB>lost: WHAT.
+# stored. A write the tool refuses because the other one is busy counts as lost too: the
+# store is shared, so a writer waits for its turn. Lines: NAME<TAB>held: WHAT<TAB>lost: WHAT.
 #
 #     scripts/faults.d/two-writers.sh [SECONDS]     (default 20)
 set -u
@@ -18,6 +19,8 @@ import os, random, shutil, signal, subprocess, sys, tempfile, threading, time
 TOOL = os.path.abspath(os.environ["FLIMO_TOOL"])
 APP = os.path.abspath(os.environ["FLIMO_APP"])
 SECONDS = float(sys.argv[1])
+# Each write of the store waits a millisecond first, so that the writers' steps interleave.
+os.environ.setdefault("FLIMO_WRITE_DELAY_MS", "1")
 if not os.access(TOOL, os.X_OK):
     print(f"two-writers\theld: -\tlost: skipped, no tool at {TOOL}")
     sys.exit(2)
@@ -77,6 +80,7 @@ class Writer(threading.Thread):
         self.deleted = set()
         self.persons = {}      # id -> name
         self.shared_last = {}  # shared id -> value last stored in FIELD
+        self.shared_edits = 0
         self.done = 0
         self.refused = []      # first lines of failures
         self.maybe = 0         # adds that failed: whether they stored something is unknown
@@ -128,6 +132,7 @@ class Writer(threading.Thread):
                 out = tool("edit", str(fid), f"--{self.field}", value)
                 if out.returncode == 0:
                     self.shared_last[fid] = value
+                    self.shared_edits += 1
                 else:
                     self.fail(f"shared {self.field} edit", out)
             else:
@@ -290,7 +295,7 @@ try:
     refused = a.refused + b.refused
     held = [f"{a.done + b.done} writes in {SECONDS:.0f} s ({len(a.own) + len(b.own)} films kept, "
             f"{len(a.deleted) + len(b.deleted)} deleted, {len(a.persons) + len(b.persons)} persons, "
-            f"{len(a.shared_last) + len(b.shared_last)} shared films edited by both)"]
+            f"{a.shared_edits + b.shared_edits} edits of {len(shared)} shared films)"]
     if not problem:
         held.append("check clean")
     if not missing and not changed and not stale and stored:
