@@ -5,7 +5,8 @@
 # Each writer owns the films it added; both edit a few shared films, one only their year,
 # the other only their rating, so an edit that writes back a stale copy shows as a lost
 # update. Afterwards check must be clean and every film must hold what its writer last
-# stored. A write the tool refuses because the other one is busy counts as lost too: the
+# stored. Then pairs of edits of one film start at the same moment: each must keep the
+# other's field. A write the tool refuses because the other one is busy counts as lost too: the
 # store is shared, so a writer waits for its turn. Lines: NAME<TAB>held: WHAT<TAB>lost: WHAT.
 #
 #     scripts/faults.d/two-writers.sh [SECONDS]     (default 20)
@@ -306,6 +307,32 @@ try:
            [f"{len(refused)} writes refused: {refused[0]}"] if refused else [])
     report("two-writers reader", [f"{reader.runs} lists during the writes"],
            [f"{len(reader.faults)} lists failed: {reader.faults[0]}"] if reader.faults else [])
+
+    # One film, two edits started at the same moment with slowed writes, one setting the year,
+    # the other the rating; once both have ended, the film must hold both values. A value
+    # missing was written over from the other edit's stale copy.
+    slow = dict(os.environ, FLIMO_WRITE_DELAY_MS="10")
+    rounds, both, stale_seen = 30, 0, []
+    for n in range(rounds):
+        # A new catalogue of one film each round: its first edits are where they overlap most.
+        folder = os.path.join(work, "einzeln")
+        shutil.rmtree(folder, ignore_errors=True)
+        tool("init")
+        fid = tool("add", "--title", "Umstritten", "--year", "1870", "--rating", "0").stdout.strip()
+        year, rating = str(1900 + n), str(n % 5 + 1)
+        edits = [subprocess.Popen([TOOL, "--folder", folder, "edit", fid, option, value], env=slow,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                 for option, value in (("--year", year), ("--rating", rating))]
+        if [e.wait() for e in edits] != [0, 0]:
+            stale_seen.append(f"round {n}: an edit failed")
+            continue
+        both += 1
+        film = films().get(int(fid))
+        if film is None or (film[1], film[2]) != (year, rating):
+            stale_seen.append(f"round {n}: year {film and film[1]} rating {film and film[2]}, "
+                              f"edits stored year {year} and rating {rating}")
+    report("two-writers one film", [f"{rounds} pairs of simultaneous edits (year, rating) of a new catalogue's film"],
+           [f"{len(stale_seen)} of {rounds} pairs lost one edit: {stale_seen[0]}"] if stale_seen else [])
 finally:
     if app is not None and app.poll() is None:
         app.kill()
