@@ -1,6 +1,7 @@
 #include "editing/WizardTexts.h"
 
 #include "catalogue/Film.h"
+#include "catalogue/MasterDataList.h"
 #include "online/Takeover.h"
 #include "platform/MarkupText.h"
 #include "texts/Texts.h"
@@ -37,6 +38,19 @@ std::string Line(int label, const std::string& value)
     return LoadText(label) + ":<tab" + std::to_string(kValueTab) + ">" + EscapeMarkup(value) + "<br>";
 }
 
+// The names of an answer as the catalogue shows them: a name that matches a master-data
+// entry in any language reads as that entry in the interface language.
+std::string ShownNames(const std::vector<std::string>& names, int32_t kind)
+{
+    std::vector<std::string> shown;
+    for (const std::string& name : names) {
+        IdList ids;
+        MatchMasterEntries({name}, kind, false, ids);
+        shown.push_back(ids.empty() ? name : TheGroupList().FindGroup(ids.front()).displayName);
+    }
+    return Joined(shown);
+}
+
 // Characters of a UTF-8 text.
 size_t CharacterCount(const std::string& text)
 {
@@ -53,7 +67,9 @@ std::vector<std::string> ResultRowCells(const OnlineFilm& film, int source)
     char year[16];
     std::snprintf(year, sizeof year, "%04d", film.year);
     return {EscapeMarkup(film.title), LoadText(film.mediaType == kMediaTypeBluRay ? kTextBluRay : kTextDvd),
-            source == kSourceFrench ? std::string(year) : FormatText(kTextMinutesShort, film.runningTime)};
+            source == kSourceFrench ? std::string(year)
+            : film.runningTime > 0  ? FormatText(kTextMinutesShort, film.runningTime)
+                                    : std::string()};
 }
 
 int ResultRowImage(const OnlineFilm& film)
@@ -73,12 +89,15 @@ std::string PreviewMarkup(const OnlineFilm& film)
     std::snprintf(year, sizeof year, "%04d", film.year);
     text += Line(kTextYear, year);
     text += Line(kTextAgeRating, AgeRatingText(film.indexed ? kAgeRatingIndexed : film.ageRating));
-    text += Line(kTextRunningTime, FormatText(kTextMinutesShort, film.runningTime));
-    text += Line(kTextDirector, Joined(film.directors));
+    // An unknown running time or director is left out rather than shown as "0 min." or "".
+    if (film.runningTime > 0)
+        text += Line(kTextRunningTime, FormatText(kTextMinutesShort, film.runningTime));
+    if (!film.directors.empty())
+        text += Line(kTextDirector, Joined(film.directors));
     if (!film.languages.empty())
-        text += Line(kTextLanguages, Joined(film.languages));
+        text += Line(kTextLanguages, ShownNames(film.languages, kKindLanguage));
     else
-        text += Line(kTextGenre, Joined(film.genres));
+        text += Line(kTextGenre, ShownNames(film.genres, kKindGenre));
     return text;
 }
 

@@ -224,6 +224,26 @@ TEST_F(WizardTest, MarkupInDataIsShownAsText)
     EXPECT_EQ(PreviewMarkup(film).rfind("<b>x", 0), 0u); // a long title stands alone
 }
 
+// The preview names built-in entries as the catalogue does, whatever the answer's language,
+// and leaves out what the answer does not know.
+TEST_F(WizardTest, PreviewShowsBuiltInNamesAndNoEmptyValues)
+{
+    OnlineFilm film;
+    film.title = "Brazil";
+    film.languages = {"anglais", "Klingonisch"};
+    std::string preview = PreviewMarkup(film);
+    EXPECT_NE(preview.find(">Englisch, Klingonisch<br>"), std::string::npos) << preview;
+    EXPECT_EQ(preview.find("min."), std::string::npos) << preview;
+    EXPECT_EQ(preview.find(LoadText(179)), std::string::npos) << preview; // "Regie"
+    film.languages.clear();
+    film.genres = {"Drame"};
+    film.runningTime = 142;
+    preview = PreviewMarkup(film);
+    EXPECT_NE(preview.find(">Drama<br>"), std::string::npos) << preview;
+    EXPECT_NE(preview.find("142"), std::string::npos) << preview;
+    EXPECT_EQ(ResultRowCells(OnlineFilm(), kSourceGerman)[2], "");
+}
+
 TEST_F(WizardTest, NumberCheckWithItsThreeAnswers)
 {
     AddFilm("1");
