@@ -50,9 +50,11 @@ QRect DropDownImageButton::ImageRect() const
 {
     if (m_image < 0)
         return {};
-    // The image shrinks when the button is lower than the image and its margins.
-    const int size = std::max(0, std::min(m_icons.Size(), height() - 4));
-    return QRect(4, (height() - size) / 2, size, size);
+    // The image keeps a margin inside the rounded frame and shrinks when the button is
+    // lower than the image and its margins.
+    constexpr int kMargin = 6;
+    const int size = std::max(0, std::min(m_icons.Size(), height() - 2 * kMargin));
+    return QRect(kMargin, (height() - size) / 2, size, size);
 }
 
 DropDownImageButton::Part DropDownImageButton::PartAt(const QPoint& point) const

@@ -168,6 +168,13 @@ TEST_F(SidePanelTest, GenreMenuCountsFilmsPerGenre)
     }
     // Nothing chosen: nothing changes.
     EXPECT_EQ(TheViewState().genreFilter, 0u);
+
+    // A genre's symbol keeps a margin inside the button's frame.
+    button->SetContent("Drama", 7);
+    const QRect image = button->ImageRect();
+    EXPECT_GE(image.top(), 6);
+    EXPECT_LE(image.bottom(), button->height() - 7);
+    EXPECT_GE(image.left(), 6);
 }
 
 TEST_F(SidePanelTest, GenreMenuWithoutGenresOrFilms)
