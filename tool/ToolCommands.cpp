@@ -518,7 +518,8 @@ const Command kCommands[] = {
      "      [--rating R] [--ean E] [--description D] [--lent-date yyyy-mm-dd --lent-to NAME]\n"
      "      [--medium ID] [--owner ID] [--location ID] [--genres ID,ID] [--languages ID,ID]\n"
      "      [--persons ID,ID] [--cover FILE]\n"
-     "                            stores a new film and prints its id\n",
+     "                            stores a new film and prints its id (without --number: the next\n"
+     "                            free number; ids name existing entries of the option's kind)\n",
      Add},
     {"edit",
      "edit ID [options of add]  changes the given fields of a film (--genres \"\" empties a list;\n"
