@@ -65,13 +65,20 @@ struct ColumnLayout
     std::vector<int> edges;
     int pad = 0;
     bool headersFit = false; // every header fits beside the others
-    bool fillFits = false;   // and the fill column gets its share
+    bool valuesFit = false;  // and every column but the title is as wide as it asks
 };
 
-// Column edges for the text area: every column as wide as its header and its widest text
-// where the page allows; the fill column gets what is left. When the others need more than
-// the page leaves for the fill column (all it needs, at most a third of the line), the
-// widest of them are capped at one width, never below their headers, so that narrow
+// The most a column other than the title asks for: a fifth of the line and at most 25
+// average characters, so that one long value cannot take the title's room.
+long long WidestColumn(int areaWidth, int size)
+{
+    return std::min<long long>(areaWidth / 5, 25LL * FontMetrics(size).charWidth);
+}
+
+// Column edges for the text area. Every column but the fill column (the title) is as wide as
+// its header and its widest value, up to WidestColumn; the fill column gets what is left.
+// When that leaves the fill column less than it needs (at most a quarter of the line), the
+// widest of the others are capped at one width, never below their headers, so that narrow
 // columns (year, running time) stay whole.
 ColumnLayout LayColumns(const std::vector<PrintColumn>& columns, const std::vector<std::vector<std::string>>& cells,
                         const std::function<bool(size_t)>& isTagRow, int areaWidth, int size)
@@ -109,7 +116,7 @@ ColumnLayout LayColumns(const std::vector<PrintColumn>& columns, const std::vect
             width[c] = areaWidth * std::max(1, columns[c].widthChars) / std::max(1LL, chars);
     } else if (n > 0) {
         const long long fillClaim =
-            std::max(least[fill], std::min(need[fill], static_cast<long long>(areaWidth) / 3));
+            std::max(least[fill], std::min(need[fill], static_cast<long long>(areaWidth) / 4));
         const long long room = areaWidth - fillClaim;
         // The others' widths when none is wider than cap (and none narrower than its header).
         const auto others = [&](long long cap) {
@@ -119,11 +126,11 @@ ColumnLayout LayColumns(const std::vector<PrintColumn>& columns, const std::vect
                     sum += std::max(least[c], std::min(need[c], cap));
             return sum;
         };
-        layout.fillFits = others(0) <= room;
-        long long low = 0, high = areaWidth;
-        if (others(high) <= room) {
-            low = high;
-        } else {
+        long long low = WidestColumn(areaWidth, size);
+        layout.valuesFit = others(low) <= room;
+        if (!layout.valuesFit) {
+            long long high = low;
+            low = 0;
             while (low < high) {
                 const long long mid = (low + high + 1) / 2;
                 if (others(mid) <= room)
@@ -231,7 +238,7 @@ void PrintList(PageDocument& document, const std::string& title, bool landscape,
     ColumnLayout layout;
     for (; rowSize >= kLeastRowSize; --rowSize) {
         layout = LayColumns(columns, plain, isTagRow, area.Width(), rowSize);
-        if (layout.headersFit && layout.fillFits)
+        if (layout.headersFit && layout.valuesFit)
             break;
     }
     rowSize = std::max(rowSize, kLeastRowSize);

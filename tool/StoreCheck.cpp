@@ -238,9 +238,36 @@ bool CheckStoreFile(const std::string& path, StoreCheckResult& result, std::stri
     return checked;
 }
 
+std::string GroupKindWords(int32_t kind)
+{
+    switch (kind) {
+    case kKindGenre:
+        return "a genre";
+    case kKindOwner:
+        return "an owner";
+    case kKindLocation:
+        return "a location";
+    case kKindLanguage:
+        return "a language";
+    case kKindMedium:
+        return "a medium";
+    default:
+        return "an entry of kind " + std::to_string(kind);
+    }
+}
+
+std::string GroupReferenceFault(uint32_t id, int32_t kind)
+{
+    const MasterDataItem& entry = TheGroupList().FindGroup(id);
+    if (entry.id == 0)
+        return kNoSuchEntry;
+    if (entry.kind != kind)
+        return GroupKindWords(entry.kind);
+    return {};
+}
+
 bool CheckFilmReferences(std::vector<std::string>& problems)
 {
-    const MasterDataList& groups = TheGroupList();
     const PersonList& persons = ThePersonList();
     Film film;
     while (film.FindNext()) {
@@ -250,17 +277,22 @@ bool CheckFilmReferences(std::vector<std::string>& problems)
             if (c == '\t' || c == '\r' || c == '\n')
                 c = ' ';
         const std::string which = "film " + std::to_string(film.id) + " \"" + title + "\" ";
-        auto checkGroup = [&](const char* field, uint32_t id) {
-            if (id != 0 && groups.FindGroup(id).id == 0)
-                problems.push_back(which + field + " " + std::to_string(id) + " does not exist");
+        auto checkGroup = [&](const char* field, uint32_t id, int32_t kind) {
+            if (id == 0)
+                return;
+            const std::string fault = GroupReferenceFault(id, kind);
+            if (fault == kNoSuchEntry)
+                problems.push_back(which + field + " " + std::to_string(id) + " " + fault);
+            else if (!fault.empty())
+                problems.push_back(which + field + " " + std::to_string(id) + ", which is " + fault);
         };
         for (uint32_t id : film.genreIds)
-            checkGroup("names genre", id);
+            checkGroup("names genre", id, kKindGenre);
         for (uint32_t id : film.languageIds)
-            checkGroup("names language", id);
-        checkGroup("has medium", film.mediumId);
-        checkGroup("has owner", film.ownerId);
-        checkGroup("has location", film.locationId);
+            checkGroup("names language", id, kKindLanguage);
+        checkGroup("has medium", film.mediumId, kKindMedium);
+        checkGroup("has owner", film.ownerId, kKindOwner);
+        checkGroup("has location", film.locationId, kKindLocation);
         for (uint32_t id : film.personIds)
             if (persons.FindPersonIndex(id) < 0)
                 problems.push_back(which + "names person " + std::to_string(id) + " who does not exist");

@@ -9,6 +9,7 @@
 #include "catalogue/MasterDataList.h"
 #include "catalogue/Person.h"
 #include "catalogue/PersonList.h"
+#include "catalogue/Settings.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
 #include "platform/Version.h"
@@ -163,6 +164,37 @@ const std::vector<OptionSpec> kFilmOptions = {
     {"--location", true},  {"--genres", true},   {"--languages", true}, {"--persons", true},
     {"--cover", true}};
 
+// Every id given for a master-data entry names an existing entry of the option's kind (0: none
+// for medium, owner and location), every person id an existing person.
+void CheckReferenceOptions(const Arguments& o, const Film& f)
+{
+    const char* const kReferenceOptions[] = {"--medium", "--owner", "--location", "--genres", "--languages",
+                                             "--persons"};
+    if (std::none_of(std::begin(kReferenceOptions), std::end(kReferenceOptions),
+                     [&](const char* name) { return o.Has(name); }))
+        return;
+    LoadLists();
+    auto group = [&](const char* name, uint32_t id, int32_t kind) {
+        if (!o.Has(name) || id == 0)
+            return;
+        const std::string fault = GroupReferenceFault(id, kind);
+        if (!fault.empty())
+            throw ToolFailure{std::string(name) + " needs the id of " + GroupKindWords(kind) + ": " +
+                              std::to_string(id) + (fault == kNoSuchEntry ? " " : " is ") + fault};
+    };
+    group("--medium", f.mediumId, kKindMedium);
+    group("--owner", f.ownerId, kKindOwner);
+    group("--location", f.locationId, kKindLocation);
+    for (uint32_t id : f.genreIds)
+        group("--genres", id, kKindGenre);
+    for (uint32_t id : f.languageIds)
+        group("--languages", id, kKindLanguage);
+    if (o.Has("--persons"))
+        for (uint32_t id : f.personIds)
+            if (ThePersonList().FindPersonIndex(id) < 0)
+                throw ToolFailure{"--persons needs ids of persons: " + std::to_string(id) + " does not exist"};
+}
+
 // Sets the fields whose options are given; everything is checked before anything is set.
 void ApplyFilmOptions(const Arguments& o, Film& film)
 {
@@ -206,6 +238,7 @@ void ApplyFilmOptions(const Arguments& o, Film& film)
     ids("--genres", f.genreIds);
     ids("--languages", f.languageIds);
     ids("--persons", f.personIds);
+    CheckReferenceOptions(o, f);
     text("--cover", f.coverFile);
     if (o.Has("--lent-date") != o.Has("--lent-to"))
         throw ToolFailure{"--lent-date and --lent-to go together"};
@@ -261,8 +294,14 @@ int Add(const std::vector<std::string>& args, size_t from, std::ostream& out)
         throw ToolFailure{"add needs --title"};
     ApplyFilmOptions(o, film);
     UseFolderStore(true);
+    // A film without a number gets the next free one, and the counter moves past the number
+    // stored, as for a film entered in the window.
+    Settings settings;
+    if (film.number.empty())
+        film.number = NumberForNewFilm(settings);
     if (std::string error; !StoreFilm(film, &error))
         throw ChangeFailed("the film could not be stored", error);
+    AdvanceNumberCounter(film.number, settings);
     out << film.id << '\n';
     return kOk;
 }
@@ -484,7 +523,8 @@ const Command kCommands[] = {
      "      [--rating R] [--ean E] [--description D] [--lent-date yyyy-mm-dd --lent-to NAME]\n"
      "      [--medium ID] [--owner ID] [--location ID] [--genres ID,ID] [--languages ID,ID]\n"
      "      [--persons ID,ID] [--cover FILE]\n"
-     "                            stores a new film and prints its id\n",
+     "                            stores a new film and prints its id (without --number: the next\n"
+     "                            free number; ids name existing entries of the option's kind)\n",
      Add},
     {"edit",
      "edit ID [options of add]  changes the given fields of a film (--genres \"\" empties a list;\n"

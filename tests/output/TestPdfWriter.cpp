@@ -9,6 +9,8 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+
+#include <map>
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
@@ -558,6 +560,64 @@ TEST(ListPrint, EveryColumnFitsThePage)
     for (const PageObject& o : two.objects)
         if (o.kind == PageObject::Text && o.text == "Pirates of the Caribbean: At World's End")
             EXPECT_GT(o.rect.Width(), two.width / 2);
+}
+
+// Every column but the title is as wide as its header and widest value (one long value is
+// capped at a fifth of the line and cut with the mark); the title takes what is left, and an
+// empty column keeps only its header's width.
+TEST(ListPrint, ColumnsTakeWhatTheirValuesNeedAndTheTitleTheRest)
+{
+    const std::vector<std::string> headers = {"Nummer", "Titel & Regie", "Jahrgang", "Laufzeit", "FSK",
+                                              "Genre", "Darsteller", "Verliehen", "Medium", "Lagerort"};
+    std::vector<PrintColumn> columns;
+    for (size_t c = 0; c < headers.size(); ++c)
+        columns.push_back({headers[c], 10, 0, c == 1});
+    const std::string longGenres = "Komödie, Drama, Thriller, Science Fiction, Abenteuer, Krimi, Western";
+    const std::vector<std::vector<std::string>> rows = {
+        {"A-101", "Terminator 2 – Regie: James Cameron", "1991", "136 min.", "Drama", "Komödie, Drama", "",
+         "", "Blu-ray Disc", "Standardlager"},
+        {"A-102", "Der Himmel über Berlin – Regie: Wim Wenders", "1987", "128 min.", "Ab 12",
+         "Terrorfilm", "", "", "DVD", "Wohnzimmerregal"},
+        {"A-103", "Alien", "1979", "117 min.", "16+", longGenres, "", "", "Video", "Keller"},
+    };
+    const PrintMargins margins{};
+    for (const bool landscape : {false, true}) {
+        SCOPED_TRACE(landscape ? "landscape" : "portrait");
+        PageDocument document;
+        PrintList(document, "Alle Filme", landscape, margins, columns, rows);
+        const int area = document.width - (margins.left + margins.right) * 10;
+        std::map<std::string, const PageObject*> texts;
+        for (const PageObject& o : document.objects)
+            if (o.kind == PageObject::Text)
+                texts.emplace(o.text, &o);
+        for (const std::string& header : headers)
+            EXPECT_TRUE(texts.count(header)) << header;
+        int widestOther = 0;
+        for (const auto& row : rows) {
+            for (size_t c = 0; c < row.size(); ++c) {
+                if (row[c].empty() || row[c] == longGenres)
+                    continue;
+                ASSERT_TRUE(texts.count(row[c])) << row[c] << " is cut";
+                if (c != 1)
+                    widestOther = std::max(widestOther, texts.at(row[c])->rect.Width());
+            }
+        }
+        // The long value ends with the mark in a cell of at most a fifth of the line.
+        const auto cut = std::find_if(texts.begin(), texts.end(), [](const auto& t) {
+            return t.first.rfind("Komödie, Drama, Thriller", 0) == 0;
+        });
+        ASSERT_NE(cut, texts.end());
+        EXPECT_EQ(cut->first.substr(cut->first.size() - 3), "…");
+        EXPECT_LE(cut->second->rect.Width(), area / 5);
+        // Empty columns are as wide as their headers.
+        for (const char* header : {"Darsteller", "Verliehen"}) {
+            const PageObject& o = *texts.at(header);
+            EXPECT_EQ(o.rect.Width(), PrintedTextWidth(header, o.fontSize, true)) << header;
+        }
+        // The title column is wider than any other.
+        const PageObject& title = *texts.at(rows[0][1]);
+        EXPECT_GT(title.rect.Width(), std::max(widestOther, cut->second->rect.Width()));
+    }
 }
 
 TEST(CoverSheet, PicturePlacement)

@@ -128,6 +128,49 @@ TEST_F(EditTest, FailuresExitWithTwoAndChangeNothing)
     }
 }
 
+// Ids of master-data entries name an existing entry of the option's kind, person ids an
+// existing person; anything else is refused before the store is touched. Built-in entries:
+// 1 and 24 genres, 34 an owner, 35 a location, 36 a medium, 41 a language.
+TEST_F(EditTest, ReferenceOptionsNeedExistingEntriesOfTheirKind)
+{
+    ASSERT_EQ(Tool({"--folder", dir, "init"}).status, 0);
+    const Result added = Tool({"--folder", dir, "add-person", "--name", "Fritz Lang", "--role", "0"});
+    const std::string person = added.out.substr(0, added.out.find('\n'));
+    const std::string id = Add({"--title", "Film"});
+    const std::string before = Store();
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string message;
+    } refused[] = {
+        {{"add", "--title", "X", "--owner", "77777"}, "--owner needs the id of an owner: 77777 does not exist"},
+        {{"edit", id, "--genres", "999"}, "--genres needs the id of a genre: 999 does not exist"},
+        {{"add", "--title", "X", "--persons", "1"}, "--persons needs ids of persons: 1 does not exist"},
+        {{"edit", id, "--persons", person + ",77777"}, "--persons needs ids of persons: 77777 does not exist"},
+        {{"edit", id, "--medium", "24"}, "--medium needs the id of a medium: 24 is a genre"},
+        {{"edit", id, "--genres", "1,41"}, "--genres needs the id of a genre: 41 is a language"},
+        {{"edit", id, "--languages", "36"}, "--languages needs the id of a language: 36 is a medium"},
+        {{"edit", id, "--location", "34"}, "--location needs the id of a location: 34 is an owner"},
+        {{"add", "--title", "X", "--owner", "35"}, "--owner needs the id of an owner: 35 is a location"},
+    };
+    for (const auto& c : refused) {
+        std::vector<std::string> args = {"--folder", dir};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result r = Tool(args);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_EQ(r.out, "") << c.message;
+        EXPECT_EQ(r.err, "flimo3-tool: " + c.message + "\n");
+        EXPECT_EQ(Store(), before) << c.message;
+    }
+
+    // Entries of the right kind, and 0 for no medium, owner or location, are taken.
+    const Result taken = Tool({"--folder", dir, "edit", id, "--medium", "0", "--owner", "34", "--location", "35",
+                               "--genres", "1,24", "--languages", "41", "--persons", person});
+    EXPECT_EQ(taken.status, 0) << taken.err;
+    EXPECT_EQ(Row(id)[10], "1,24");
+    EXPECT_EQ(Tool({"--folder", dir, "check"}).status, 0);
+}
+
 // Damaged store files: check reports each damage with exit 1; list and check never crash.
 TEST_F(EditTest, CheckAndListOnDamagedStores)
 {

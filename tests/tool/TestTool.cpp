@@ -1,3 +1,5 @@
+#include "catalogue/Film.h"
+#include "store/BlockStore.h"
 #include "tool/ToolRunner.h"
 
 #include <gtest/gtest.h>
@@ -216,8 +218,8 @@ TEST_F(ToolTest, CheckFindsDamage)
     EXPECT_NE(bad.out.find("inconsistent\n"), std::string::npos);
 }
 
-// Films that name master-data entries or persons that do not exist are findings, one line
-// each; a film whose references all exist is not mentioned.
+// Films that name master-data entries or persons that do not exist, or entries of another
+// kind, are findings, one line each; a film whose references all exist is not mentioned.
 TEST_F(ToolTest, CheckReportsReferencesToMissingEntriesAndPersons)
 {
     ASSERT_EQ(Tool({"--folder", dir, "init"}).status, 0);
@@ -228,22 +230,65 @@ TEST_F(ToolTest, CheckReportsReferencesToMissingEntriesAndPersons)
     const Result sound = Tool({"--folder", dir, "check"});
     EXPECT_EQ(sound.status, 0) << sound.out;
 
-    const Result added = Tool({"--folder", dir, "add", "--title", "Verwaist\tmit Tab", "--genres", "9001,9002",
-                               "--languages", "9003", "--medium", "9004", "--owner", "9005", "--location",
-                               "9006", "--persons", lang + ",9007"});
-    ASSERT_EQ(added.status, 0) << added.err;
-    const std::string film = added.out.substr(0, added.out.find('\n'));
+    // The tool refuses such ids, so the film is stored directly. Built-in entries: 24 a genre,
+    // 34 an owner, 35 a location, 36 a medium, 41 a language.
+    TheStore().SetPath(dir + "daten/flimo3.vdt");
+    Film orphan;
+    orphan.title = "Verwaist\tmit Tab";
+    orphan.genreIds = {9001, 9002, 41};
+    orphan.languageIds = {9003, 36};
+    orphan.mediumId = 24;
+    orphan.ownerId = 35;
+    orphan.locationId = 9006;
+    orphan.personIds = {static_cast<uint32_t>(std::stoul(lang)), 9007};
+    ASSERT_TRUE(orphan.Insert(true));
     const Result bad = Tool({"--folder", dir, "check"});
     EXPECT_EQ(bad.status, 1) << bad.out;
-    const std::string prefix = "error\tfilm " + film + " \"Verwaist mit Tab\" ";
-    for (const std::string line : {"names genre 9001 does not exist", "names genre 9002 does not exist",
-                                   "names language 9003 does not exist", "has medium 9004 does not exist",
-                                   "has owner 9005 does not exist", "has location 9006 does not exist",
-                                   "names person 9007 who does not exist"})
+    const std::string prefix = "error\tfilm " + std::to_string(orphan.id) + " \"Verwaist mit Tab\" ";
+    const std::vector<std::string> lines = {
+        "names genre 9001 does not exist",        "names genre 9002 does not exist",
+        "names genre 41, which is a language",    "names language 9003 does not exist",
+        "names language 36, which is a medium",   "has medium 24, which is a genre",
+        "has owner 35, which is a location",      "has location 9006 does not exist",
+        "names person 9007 who does not exist"};
+    for (const std::string& line : lines)
         EXPECT_NE(bad.out.find(prefix + line + "\n"), std::string::npos) << line << "\n" << bad.out;
     EXPECT_EQ(bad.out.find("Heil"), std::string::npos) << bad.out;
-    EXPECT_EQ(std::count(bad.out.begin(), bad.out.end(), '\n'), 5 + 7 + 1) << bad.out;
+    EXPECT_EQ(std::count(bad.out.begin(), bad.out.end(), '\n'), 5 + lines.size() + 1) << bad.out;
     EXPECT_NE(bad.out.find("inconsistent\n"), std::string::npos);
+}
+
+// A film added without a number gets the next free one from the counter on, and every added
+// film's number moves the counter past it, as for a film entered in the window.
+TEST_F(ToolTest, AddWithoutNumberTakesTheNextFreeNumber)
+{
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string number;
+    } steps[] = {
+        {{"add", "--title", "A"}, "1"},
+        {{"add", "--title", "B", "--number", "A7"}, "A7"},
+        {{"add", "--title", "C"}, "A8"},
+        {{"add", "--title", "D", "--number", ""}, "A9"},
+        // A number taken by hand is skipped.
+        {{"add", "--title", "E", "--number", "a 11"}, "a 11"},
+        {{"edit", "1", "--number", "a12"}, "a12"},
+        {{"add", "--title", "F"}, "a13"},
+    };
+    std::string id;
+    for (const auto& step : steps) {
+        std::vector<std::string> args = {"--folder", dir};
+        args.insert(args.end(), step.args.begin(), step.args.end());
+        const Result r = Tool(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        id = step.args[0] == "edit" ? step.args[1] : r.out.substr(0, r.out.find('\n'));
+        std::string number;
+        for (const auto& row : Rows(Tool({"--folder", dir, "list"}).out))
+            if (row[0] == id)
+                number = row[1];
+        EXPECT_EQ(number, step.number) << step.args[2];
+    }
 }
 
 TEST_F(ToolTest, ProcessesAddingAtOnceKeepTheStoreConsistent)
@@ -317,14 +362,14 @@ TEST_F(ToolTest, NamesFollowTheLanguageAndPersonsSort)
 
     // A film refers to its entries and persons by id; --names shows their names.
     const std::string lang = persons[2][0], zoe = persons[3][0], adam = persons[1][0];
-    ASSERT_EQ(Tool({"--folder", dir, "add", "--title", "Metropolis", "--medium", "36", "--genres", "1,999",
+    ASSERT_EQ(Tool({"--folder", dir, "add", "--title", "Metropolis", "--medium", "36", "--genres", "1",
                     "--persons", zoe + "," + lang + "," + adam})
                   .status,
               0);
     const auto films = Rows(Tool({"--folder", dir, "--language", "0", "list", "--names"}).out);
     ASSERT_EQ(films.size(), 2u);
     EXPECT_EQ(films[1][7], "DVD");
-    EXPECT_EQ(films[1][10], "Abenteuer"); // the unknown id adds nothing
+    EXPECT_EQ(films[1][10], "Abenteuer");
     EXPECT_EQ(films[1][12], "Fritz Lang");
     EXPECT_EQ(films[1][13], "adam ant, Zoe Zander"); // actors in list order
 
