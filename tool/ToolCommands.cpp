@@ -196,7 +196,9 @@ void CheckReferenceOptions(const Arguments& o, const Film& f)
 }
 
 // Sets the fields whose options are given; everything is checked before anything is set.
-void ApplyFilmOptions(const Arguments& o, Film& film)
+// referencesChecked: the ids were checked against the master data by an earlier call (which
+// reads the store, so it is not repeated inside a writer's turn).
+void ApplyFilmOptions(const Arguments& o, Film& film, bool referencesChecked = false)
 {
     Film f = film;
     auto text = [&](const char* name, std::string& field) {
@@ -238,7 +240,8 @@ void ApplyFilmOptions(const Arguments& o, Film& film)
     ids("--genres", f.genreIds);
     ids("--languages", f.languageIds);
     ids("--persons", f.personIds);
-    CheckReferenceOptions(o, f);
+    if (!referencesChecked)
+        CheckReferenceOptions(o, f);
     text("--cover", f.coverFile);
     if (o.Has("--lent-date") != o.Has("--lent-to"))
         throw ToolFailure{"--lent-date and --lent-to go together"};
@@ -318,7 +321,7 @@ int Edit(const std::vector<std::string>& args, size_t from, std::ostream&)
     // process stored meanwhile in other fields is kept.
     std::string error;
     if (!ChangeStoredFilm(
-            id, [&](Film& stored) { return ApplyFilmOptions(o, stored), true; }, film, nullptr, &error))
+            id, [&](Film& stored) { return ApplyFilmOptions(o, stored, true), true; }, film, nullptr, &error))
         throw ChangeFailed("the film could not be stored", error);
     return kOk;
 }
