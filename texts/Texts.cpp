@@ -5,6 +5,7 @@
 #include "texts/Language.h"
 #include "platform/TextCodec.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <QFile>
 #include <unordered_map>
@@ -243,4 +244,37 @@ std::vector<std::string> TextInAllLanguages(int number)
             add(table->Entry(language, index));
     }
     return names;
+}
+
+namespace {
+
+// Texts with a count and the number of their singular form.
+struct CountText
+{
+    int plural;
+    int singular;
+};
+constexpr CountText kCountTexts[] = {
+    {136, 135},     // "%d Sterne", "1 Stern"
+    {139, 61604},   // "... Es wurden %d Ordner gefunden."
+    {227, 61600},   // "%d Filme"
+    {231, 61601},   // "%d Regisseure"
+    {232, 61602},   // "%d Darsteller"
+    {244, 61603},   // "<h1>%d Filme wurden nicht gefunden</h1>..."
+    {250, 61606},   // "%d Filme ausgewählt."
+    {61131, 61605}, // "<red>Überfällig: seit %d Tagen verliehen"
+    {61132, 61133}, // "<link>%d Filme überfällig</link>"
+};
+
+} // namespace
+
+std::string FormatCount(int number, long long count)
+{
+    if (count == 1) {
+        const auto* it = std::find_if(std::begin(kCountTexts), std::end(kCountTexts),
+                                      [number](const CountText& t) { return t.plural == number; });
+        if (it != std::end(kCountTexts))
+            number = it->singular;
+    }
+    return FormatText(number, count);
 }

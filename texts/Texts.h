@@ -40,6 +40,11 @@ template <typename... Args> std::string FormatText(int number, Args&&... args)
     return FormatPrintf(LoadText(number), {TextArg(std::forward<Args>(args))...});
 }
 
+// A text with a count, read naturally in every language: for a count of 1 the text's
+// singular form ("1 Film" for "%d Filme"), else the text with the count put in. Texts
+// without a singular form take every count as they are.
+std::string FormatCount(int number, long long count);
+
 // Text 29022 with the system's error text (or the given one) and the path, not shown.
 std::string FileErrorText(const std::string& path);
 std::string FileErrorText(const std::string& path, const std::string& errorText);
