@@ -6,7 +6,10 @@
 #include "platform/TextCodec.h"
 
 #include <algorithm>
+#include <charconv>
+#include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <QFile>
 #include <unordered_map>
 
@@ -78,6 +81,22 @@ std::string LoadText(int number)
         return {};
     return Translate(it->second, CurrentLanguage());
 }
+
+namespace {
+
+// A number printed by snprintf (in the process's C locale) with the interface language's
+// decimal separator.
+std::string WithLanguageSeparator(std::string printed)
+{
+    const char* point = std::localeconv()->decimal_point;
+    const std::string cPoint = point && *point ? point : ".";
+    const size_t at = printed.find(cPoint);
+    if (at != std::string::npos)
+        printed.replace(at, cPoint.size(), 1, DecimalSeparator(CurrentLanguage()));
+    return printed;
+}
+
+} // namespace
 
 std::string FormatPrintf(const std::string& format, const std::vector<TextArg>& args)
 {
@@ -165,7 +184,7 @@ std::string FormatPrintf(const std::string& format, const std::vector<TextArg>& 
                              : a.kind == TextArg::Kind::Unsigned ? static_cast<double>(a.u)
                                                                  : atof(a.s.c_str());
             snprintf(buf, sizeof buf, (flags + conv).c_str(), v);
-            out += buf;
+            out += WithLanguageSeparator(buf);
             break;
         }
         default: {
@@ -277,4 +296,51 @@ std::string FormatCount(int number, long long count)
             number = it->singular;
     }
     return FormatText(number, count);
+}
+
+char DecimalSeparator(int language)
+{
+    return language == kEnglish ? '.' : ',';
+}
+
+std::string FormatDecimal(double value, int decimals)
+{
+    char buf[64];
+    snprintf(buf, sizeof buf, "%.*f", std::clamp(decimals, 0, 9), value);
+    return WithLanguageSeparator(buf);
+}
+
+bool ParseDecimal(std::string_view text, double* value)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    const char separator = DecimalSeparator(CurrentLanguage());
+    std::string plain;
+    bool digits = false, point = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            digits = true;
+            plain += c;
+        } else if (c == separator && !point) {
+            point = true;
+            plain += '.';
+        } else if ((c == '-' || c == '+') && i == 0) {
+            if (c == '-')
+                plain += c;
+        } else {
+            return false;
+        }
+    }
+    if (!digits)
+        return false;
+    double result = 0;
+    // from_chars reads "." whatever the process locale is.
+    const auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), result);
+    if (ec != std::errc() || end != plain.data() + plain.size())
+        return false;
+    *value = result;
+    return true;
 }
