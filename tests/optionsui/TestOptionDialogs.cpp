@@ -291,6 +291,22 @@ TEST_F(LanguageDialogTest, OffersTheCompleteLanguagesOfTheFile)
     SetLanguageAvailable(kEnglish, true);
 }
 
+TEST_F(LanguageDialogTest, LanguagesAreOfferedByTheirOwnNames)
+{
+    // In the French interface "Deutsch" itself translates to "Allemand"; the choice keeps it.
+    French();
+    ASSERT_EQ(LoadText(29852), "Allemand");
+    QStringList names;
+    OnModal<LanguageOptionsDialog>([&](LanguageOptionsDialog* d) {
+        QComboBox* combo = d->Combo(LanguageOptionsDialog::kLanguage);
+        for (int i = 0; combo && i < combo->count(); ++i)
+            names << combo->itemText(i);
+        Click(d, IDCANCEL);
+    });
+    EXPECT_FALSE(EditLanguageOptions(nullptr));
+    EXPECT_EQ(names, (QStringList{"Deutsch", "Nederlands", "English", "Français"}));
+}
+
 TEST_F(LanguageDialogTest, GarbageSettingsArePreselectedAsDefaults)
 {
     Settings().WriteGlobalString("Fsk", "99");
