@@ -379,13 +379,23 @@ LocaleProposal ProposeFromLocale(const LocaleVariables& v)
     return result;
 }
 
-LocaleProposal DetectSystemLocale()
+bool LocaleNamesLanguage(const LocaleVariables& v)
+{
+    return !LocaleParts(FirstSet({&v.all, &v.messages, &v.lang})).first.empty();
+}
+
+LocaleVariables SystemLocaleVariables()
 {
     auto variable = [](const char* name) {
         const char* value = std::getenv(name);
         return std::string(value ? value : "");
     };
-    return ProposeFromLocale({variable("LC_ALL"), variable("LC_MESSAGES"), variable("LC_TIME"), variable("LANG")});
+    return {variable("LC_ALL"), variable("LC_MESSAGES"), variable("LC_TIME"), variable("LANG")};
+}
+
+LocaleProposal DetectSystemLocale()
+{
+    return ProposeFromLocale(SystemLocaleVariables());
 }
 
 bool LoadLanguage(const std::string& fileName, const std::string& programFolder, const LocaleSource& detect,

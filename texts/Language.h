@@ -138,7 +138,12 @@ struct LocaleVariables
 // pattern of its language and country ("C", "POSIX" or none: yyyy-mm-dd). A country with an
 // age-rating scale of its own (DE, NL, US, FR, ES) chooses that scale.
 LocaleProposal ProposeFromLocale(const LocaleVariables& variables);
-// The same from this process's environment.
+// True when the message locale (LC_ALL, LC_MESSAGES, LANG) names a language: it is set and
+// neither "C" nor "POSIX".
+bool LocaleNamesLanguage(const LocaleVariables& variables);
+// The locale variables of this process's environment.
+LocaleVariables SystemLocaleVariables();
+// ProposeFromLocale for this process's environment.
 LocaleProposal DetectSystemLocale();
 
 using LocaleSource = std::function<LocaleProposal()>;

@@ -78,10 +78,11 @@ TEST(FormatPrintf, FlagsWidthsAndTheirCap)
         std::string expected;
     } cases[] = {
         {"%d Sterne", {4}, "4 Sterne"},
-        {"%05d|%-4s|%x|%.2f|%%", {42, "ab", 255u, 2.5}, "00042|ab  |ff|2.50|%"},
+        // German interface: the decimal comma.
+        {"%05d|%-4s|%x|%.2f|%%", {42, "ab", 255u, 2.5}, "00042|ab  |ff|2,50|%"},
         {"%s und %s", {"eins"}, "eins und "},
         {"%999999999d", {7}, std::string(254, ' ') + "7"},
-        {"%.999999999f", {1.0}, "1." + std::string(255, '0')},
+        {"%.999999999f", {1.0}, "1," + std::string(255, '0')},
         {"%-99999999999999999999999s|", {"x"}, "x" + std::string(254, ' ') + "|"},
         {"%.s|%q|%", {"weg"}, "|%q|%"},
     };
@@ -252,6 +253,17 @@ TEST(DetectLocale, FromLocaleVariables)
         EXPECT_EQ(ProposeFromLocale(v), c.expected)
             << "LC_ALL=" << v.all << " LC_MESSAGES=" << v.messages << " LC_TIME=" << v.time << " LANG=" << v.lang;
     }
+}
+
+TEST(DetectLocale, LocaleNamesALanguage)
+{
+    const std::pair<LocaleVariables, bool> cases[] = {
+        {{"", "", "", ""}, false},          {{"", "", "", "C.UTF-8"}, false},      {{"POSIX", "", "", "de_DE"}, false},
+        {{"", "", "", "de_DE.UTF-8"}, true}, {{"", "C", "", "fr_FR"}, false},      {{"", "", "de_DE", "C"}, false},
+        {{"", "en_GB", "", "C"}, true},
+    };
+    for (const auto& [v, named] : cases)
+        EXPECT_EQ(LocaleNamesLanguage(v), named) << v.all << "|" << v.messages << "|" << v.time << "|" << v.lang;
 }
 
 // ---- LoadLanguage ----
