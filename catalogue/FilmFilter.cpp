@@ -288,7 +288,7 @@ std::vector<std::string> GalleryCardLines(const Film& film, const std::vector<in
         if (!field.empty())
             addLines(std::move(field));
         if (kind == static_cast<int>(FilmColumn::Lent) && overdueDays >= 0 && film.IsLent())
-            lines.push_back(FormatText(kTextOverdueCardLine, overdueDays));
+            lines.push_back(FormatCount(kTextOverdueCardLine, overdueDays));
     }
     while (lines.size() < kCardLeastLines)
         lines.emplace_back();

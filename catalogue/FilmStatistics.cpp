@@ -12,7 +12,7 @@ namespace {
 
 // Interface texts of the page.
 constexpr int kTextGenre = 198, kTextMedium = 199, kTextOwner = 202, kTextAgeRating = 219, kTextRatings = 226;
-constexpr int kTextOthers = 218, kTextTotal = 220, kTextOneStar = 135, kTextStars = 136;
+constexpr int kTextOthers = 218, kTextTotal = 220, kTextStars = 136;
 // The row of films without an entry, or naming one deleted since.
 constexpr int kTextNotSet = 61052;
 constexpr int kNoteGenre = 221, kNoteMedium = 222, kNoteOwner = 223, kNoteAgeRating = 224, kNoteRating = 225;
@@ -118,7 +118,7 @@ void BuildRatingTab(StatisticsView& view, const CountTable& table)
 {
     view.palette.assign(kRatingChartColours.begin(), kRatingChartColours.end());
     for (int stars = 0; stars <= 5; ++stars) {
-        const std::string name = stars == 1 ? LoadText(kTextOneStar) : FormatText(kTextStars, stars);
+        const std::string name = FormatCount(kTextStars, stars);
         const long count = table.Count(static_cast<uint32_t>(stars));
         view.rows.push_back(KeyRow(name, count, static_cast<uint32_t>(stars)));
         view.chartValues.push_back(static_cast<double>(count));

@@ -28,7 +28,6 @@ constexpr int kTextActors = 197;           // "Darsteller"
 constexpr int kTextLanguages = 190;        // "Sprachen"
 constexpr int kTextGenre = 198;            // "Genre"
 constexpr int kTextNoFilm = 196;           // "<h1><b>Kein Filmtitel gewählt"
-constexpr int kTextOneStar = 135;          // "1 Stern"
 constexpr int kTextStars = 136;            // "%d Sterne"
 constexpr int kShortCodeTextBase = 4592;   // "-", "0+", "6+", ... one per age-rating code
 
@@ -262,9 +261,7 @@ std::string AgeRatingBadge(const Film& film)
 
 std::string RatingBadge(const Film& film)
 {
-    if (film.rating == 1)
-        return LoadText(kTextOneStar);
-    return FormatText(kTextStars, film.rating);
+    return FormatCount(kTextStars, film.rating);
 }
 
 std::pair<int, int> AgeRatingCodesOfSystem(int ageSystem)

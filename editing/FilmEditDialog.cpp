@@ -39,7 +39,6 @@
 namespace {
 
 constexpr int kTextMinutes = 134;
-constexpr int kTextOneStar = 135;
 constexpr int kTextStars = 136;
 constexpr int kTextNewFilm = 146;
 constexpr int kTextJpegFiles = 147;
@@ -199,7 +198,7 @@ void FilmEditDialog::FillCombos()
         rating->clear();
         rating->SetImageStrip(Palette().stars.isNull() ? LoadPicture("stars") : Palette().stars, 16);
         for (int stars = 0; stars <= 5; ++stars)
-            rating->AddItem(stars == 1 ? LoadText(kTextOneStar) : FormatText(kTextStars, stars), -1, stars);
+            rating->AddItem(FormatCount(kTextStars, stars), -1, stars);
     }
 }
 

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kTextOneStar = 135;
 constexpr int kTextStars = 136;
 constexpr int kTextSelected = 250;
 constexpr int kImageStar = 43;
@@ -55,7 +54,7 @@ void MultiEditDialog::FillMasterCombo(int id, int kind, uint32_t selected)
 
 void MultiEditDialog::OnInitDialog()
 {
-    SetItemText(kHeading, FormatPrintf("<h1><red>%s", {FormatText(kTextSelected, m_values.filmCount)}));
+    SetItemText(kHeading, FormatPrintf("<h1><red>%s", {FormatCount(kTextSelected, m_values.filmCount)}));
     if (ImageComboBox* combo = Combo(kAgeRating)) {
         combo->clear();
         combo->SetImageStrip(LoadPicture("165"), 16);
@@ -77,7 +76,7 @@ void MultiEditDialog::OnInitDialog()
         rating->clear();
         rating->SetImageStrip(LoadPicture("149"), 16);
         for (int stars = 0; stars <= 5; ++stars)
-            rating->AddItem(stars == 1 ? LoadText(kTextOneStar) : FormatText(kTextStars, stars),
+            rating->AddItem(FormatCount(kTextStars, stars),
                             stars == 0 ? kImageNoStar : kImageStar, static_cast<uintptr_t>(stars));
         rating->SetCurSel(m_values.rating >= 0 ? rating->FindItemData(static_cast<uintptr_t>(m_values.rating))
                                                : -1);

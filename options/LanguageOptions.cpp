@@ -61,9 +61,12 @@ std::vector<int> OfferedLanguages(const std::string& fileName, const std::string
     if (Readable(fileName) || Readable(programFolder + fileName)) {
         LanguageTable table;
         if (table.LoadFile(fileName, programFolder)) {
-            for (int language = 1; language < kLanguageCount; ++language) {
-                for (size_t i = 0; i < table.Size() && !offered[static_cast<size_t>(language)]; ++i)
-                    offered[static_cast<size_t>(language)] = !table.Entry(language, static_cast<int>(i)).empty();
+            // A language of the file counts when every text has its translation.
+            for (int language = 1; language < kLanguageCount && table.Size() > 0; ++language) {
+                bool complete = true;
+                for (size_t i = 0; i < table.Size() && complete; ++i)
+                    complete = !table.Entry(language, static_cast<int>(i)).empty();
+                offered[static_cast<size_t>(language)] = offered[static_cast<size_t>(language)] || complete;
             }
         }
     }
@@ -72,4 +75,13 @@ std::vector<int> OfferedLanguages(const std::string& fileName, const std::string
         if (offered[static_cast<size_t>(language)])
             languages.push_back(language);
     return languages;
+}
+
+void StoreLocaleDefaults(const LocaleProposal& proposal)
+{
+    Settings settings;
+    if (settings.GetGlobalString("Fsk", "").empty())
+        settings.WriteAgeRatingSystem(proposal.ratingSystem);
+    if (settings.GetGlobalString("DvdArchiv", "").empty())
+        settings.WriteOnlineDatabase(proposal.database);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "texts/Language.h"
+
 #include <string>
 #include <vector>
 
@@ -23,6 +25,12 @@ LanguageOptions ReadLanguageOptions();
 bool StoreLanguageOptions(const LanguageOptions& options);
 
 // The languages offered: German, the languages this program switches on, and every
-// language with translations in the interface text file (looked for in the working
-// directory, then in the program folder). A file that cannot be read adds nothing.
+// language whose translation in the interface text file (looked for in the working
+// directory, then in the program folder) is complete, i.e. has a piece for every text.
+// A file that cannot be read adds nothing.
 std::vector<int> OfferedLanguages(const std::string& fileName, const std::string& programFolder);
+
+// First start: takes the age-rating scale ("Fsk") and the online film database
+// ("DvdArchiv") of the system's proposal into the shared settings, each only when the
+// settings have none yet (a data folder shared with other users keeps its choice).
+void StoreLocaleDefaults(const LocaleProposal& proposal);

@@ -70,7 +70,7 @@ QImage StarStrip(int rating, int size)
 
 std::string RatingText(int rating)
 {
-    return rating == 1 ? LoadText(kTextOneStar) : FormatText(kTextStars, rating);
+    return FormatCount(kTextStars, rating);
 }
 
 } // namespace

@@ -326,7 +326,7 @@ void FilmPage::FillFilterCombo()
     case kTabRating:
         combo->AddItem(Translated("Alle Bewertungen"), -1, ComboValue(-1));
         for (int stars = 0; stars <= 5; ++stars)
-            combo->AddItem(stars == 1 ? LoadText(kTextOneStar) : FormatText(kTextStars, stars), stars == 0 ? 42 : 43,
+            combo->AddItem(FormatCount(kTextStars, stars), stars == 0 ? 42 : 43,
                            ComboValue(stars));
         value = state.ratingFilter;
         break;
@@ -446,7 +446,7 @@ void FilmPage::ShowStoreChanges()
 void FilmPage::UpdateCountLine()
 {
     const int count = m_listMode ? m_list->ItemCount() : m_grid->CardCount();
-    SetItemText(kCountLine, FormatPrintf("<b>%s", {FormatText(227, count)}));
+    SetItemText(kCountLine, FormatPrintf("<b>%s", {FormatCount(227, count)}));
 }
 
 void FilmPage::TabClicked()

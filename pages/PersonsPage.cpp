@@ -238,8 +238,8 @@ void PersonsPage::ShowStoreChanges()
 void PersonsPage::UpdateCount()
 {
     if (ColumnBar* bar = CountBar())
-        bar->SetColumnText(0, "<b>" + FormatText(TheViewState().personTab == kTabDirectors ? 231 : 232,
-                                                 m_list->ItemCount()));
+        bar->SetColumnText(0, "<b>" + FormatCount(TheViewState().personTab == kTabDirectors ? 231 : 232,
+                                                  m_list->ItemCount()));
 }
 
 void PersonsPage::SelectRow(int row)

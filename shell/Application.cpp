@@ -5,6 +5,8 @@
 #include "catalogue/ProgramFolderChoice.h"
 #include "catalogue/Settings.h"
 #include "catalogue/ui/StoreWrite.h"
+#include "options/LanguageOptions.h"
+#include "platform/gui/QtTranslations.h"
 #include "platform/Profile.h"
 #include "platform/StringUtil.h"
 #include "platform/Version.h"
@@ -28,6 +30,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <QApplication>
 #include <QDir>
 #include <QScreen>
@@ -107,12 +110,17 @@ int RunFlimo3(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QString::fromLatin1(ProgramAppId()));
     QApplication::setWindowIcon(ProgramIcon());
 
-    // Interface language and date format; this program offers German and French.
-    SetLanguageAvailable(kDutch, false);
+    // Interface language and date format; this program offers German, Dutch, English and French.
+    SetLanguageAvailable(kDutch, true);
     SetLanguageAvailable(kFrench, true);
-    SetLanguageAvailable(kEnglish, false);
+    SetLanguageAvailable(kEnglish, true);
     std::string languageError;
-    LoadLanguage(kLanguageFileName, SharedFileFolder(kLanguageFileName), {}, &languageError);
+    // On the first start the system's locale proposes the language and, below, the country's
+    // age-rating scale and online film database.
+    std::optional<LocaleProposal> proposal;
+    LoadLanguage(kLanguageFileName, SharedFileFolder(kLanguageFileName),
+                 [&proposal] { return *(proposal = DetectSystemLocale()); }, &languageError);
+    InstallQtTranslations(CurrentLanguage());
     // A later version finds this installation through the profile value "Path".
     if (GetAppProfileString(kProfileSection, kProfilePath, "").empty())
         WriteAppProfileString(kProfileSection, kProfilePath, QDir::currentPath().toStdString());
@@ -127,6 +135,8 @@ int RunFlimo3(int argc, char** argv)
     ListMenus().load = [](int menuId) { return LoadMenuResource(menuId); };
 
     EnsureFolders();
+    if (proposal)
+        StoreLocaleDefaults(*proposal);
     // A restore cut off by a crash is finished or undone before the store is opened.
     const RestoreRecovery recovery = RecoverProgramFolder();
     if (!recovery.report.message.empty())

@@ -30,7 +30,6 @@ namespace {
 constexpr int kSearchTab = 6;
 constexpr int kLentTab = 5;
 constexpr int kTextOverdue = 61132;    // "<link>%d Filme überfällig</link>"
-constexpr int kTextOneOverdue = 61133; // "<link>1 Film überfällig</link>"
 constexpr int kGenreStrip = 149; // small master-data symbols
 const QColor kSeparatorColour(120, 120, 120);
 
@@ -270,7 +269,7 @@ void SidePanel::RefreshOverdue()
     if (!label)
         return;
     if (m_overdue > 0)
-        SetItemText(kOverdueLabel, m_overdue == 1 ? LoadText(kTextOneOverdue) : FormatText(kTextOverdue, m_overdue));
+        SetItemText(kOverdueLabel, FormatCount(kTextOverdue, m_overdue));
     label->setVisible(m_overdue > 0);
 }
 

@@ -12,7 +12,9 @@
 #include <QChar>
 #include <QLocale>
 #include <QString>
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <optional>
@@ -326,20 +328,74 @@ LocaleProposal DetectLocale(std::string_view pattern, std::string_view languageC
     }
 
     const std::string code = LowerUtf8(languageCode);
-    static const char* const codes[] = {"nl", "en", "fr", "es", "it", "pl"};
-    for (int i = 0; i < 6; ++i)
-        if (code == codes[i])
-            result.language = i + 1;
+    result.language = code == "de" ? kGerman : code == "nl" ? kDutch : code == "fr" ? kFrench : kEnglish;
+    result.ratingSystem = result.language;
+    result.database = result.language == kFrench ? 1 : 0;
     return result;
+}
+
+namespace {
+
+// The language and country of a locale name such as "fr_BE.UTF-8@euro": {"fr", "BE"};
+// empty parts for "C", "POSIX" and names that are no language.
+std::pair<std::string, std::string> LocaleParts(std::string_view name)
+{
+    const size_t end = name.find_first_of(".@");
+    name = name.substr(0, end);
+    const size_t underscore = name.find('_');
+    std::string language(name.substr(0, underscore));
+    std::string country(underscore == std::string_view::npos ? std::string_view() : name.substr(underscore + 1));
+    const bool letters = !language.empty() && language.size() <= 3 &&
+                         std::all_of(language.begin(), language.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+    if (!letters || language == "C")
+        return {};
+    return {LowerUtf8(language), country};
+}
+
+const std::string& FirstSet(std::initializer_list<const std::string*> variables)
+{
+    for (const std::string* v : variables)
+        if (!v->empty())
+            return *v;
+    return EmptyText();
+}
+
+} // namespace
+
+LocaleProposal ProposeFromLocale(const LocaleVariables& v)
+{
+    const auto [language, country] = LocaleParts(FirstSet({&v.all, &v.messages, &v.lang}));
+    const auto [timeLanguage, timeCountry] = LocaleParts(FirstSet({&v.all, &v.time, &v.lang}));
+    std::string pattern = "yyyy-MM-dd";
+    if (!timeLanguage.empty()) {
+        const QString name = QString::fromStdString(timeCountry.empty() ? timeLanguage : timeLanguage + "_" + timeCountry);
+        pattern = QLocale(name).dateFormat(QLocale::ShortFormat).toStdString();
+    }
+    LocaleProposal result = DetectLocale(pattern, language);
+    static const char* const ratingCountries[] = {"DE", "NL", "US", "FR", "ES"};
+    for (int i = 0; i < 5; ++i)
+        if (LowerUtf8(country) == LowerUtf8(ratingCountries[i]))
+            result.ratingSystem = i;
+    return result;
+}
+
+bool LocaleNamesLanguage(const LocaleVariables& v)
+{
+    return !LocaleParts(FirstSet({&v.all, &v.messages, &v.lang})).first.empty();
+}
+
+LocaleVariables SystemLocaleVariables()
+{
+    auto variable = [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string(value ? value : "");
+    };
+    return {variable("LC_ALL"), variable("LC_MESSAGES"), variable("LC_TIME"), variable("LANG")};
 }
 
 LocaleProposal DetectSystemLocale()
 {
-    const QLocale locale = QLocale::system();
-    const std::string pattern = locale.dateFormat(QLocale::ShortFormat).toStdString();
-    // The name is "language_TERRITORY", e.g. "fr_FR".
-    const std::string code = locale.name().section(QLatin1Char('_'), 0, 0).toStdString();
-    return DetectLocale(pattern, code);
+    return ProposeFromLocale(SystemLocaleVariables());
 }
 
 bool LoadLanguage(const std::string& fileName, const std::string& programFolder, const LocaleSource& detect,

@@ -106,19 +106,44 @@ std::string LanguageCode(int language);
 // The code of the current language.
 std::string LanguageCode();
 
-// Language and date format (0..5, as the date module numbers them) proposed by the system.
+// Language, date format (0..5, as the date module numbers them), age-rating scale (0 German,
+// 1 Dutch, 2 US, 3 French, 4 Spanish) and online film database (0 German, 1 French)
+// proposed by the system.
 struct LocaleProposal
 {
     int language = kGerman;
     int dateFormat = 0;
+    int ratingSystem = 0;
+    int database = 0;
     bool operator==(const LocaleProposal&) const = default;
 };
 
 // From a short date pattern (such as "dd.MM.yyyy"; looked at only when longer than 3
-// characters, else date format 0) and a two-letter language code (any case; unknown
-// codes give German).
+// characters, else date format 0) and a two-letter language code (any case): "de" German,
+// "nl" Dutch, "fr" French, anything else English. The scale and the database follow the
+// language.
 LocaleProposal DetectLocale(std::string_view shortDatePattern, std::string_view languageCode);
-// The same from the user's system locale.
+
+// The locale variables of the environment, as set ("" when unset).
+struct LocaleVariables
+{
+    std::string all;      // LC_ALL
+    std::string messages; // LC_MESSAGES
+    std::string time;     // LC_TIME
+    std::string lang;     // LANG
+};
+
+// The proposal for a locale environment. The language comes from the first variable set
+// of LC_ALL, LC_MESSAGES, LANG; the date format from LC_ALL, LC_TIME, LANG: the short date
+// pattern of its language and country ("C", "POSIX" or none: yyyy-mm-dd). A country with an
+// age-rating scale of its own (DE, NL, US, FR, ES) chooses that scale.
+LocaleProposal ProposeFromLocale(const LocaleVariables& variables);
+// True when the message locale (LC_ALL, LC_MESSAGES, LANG) names a language: it is set and
+// neither "C" nor "POSIX".
+bool LocaleNamesLanguage(const LocaleVariables& variables);
+// The locale variables of this process's environment.
+LocaleVariables SystemLocaleVariables();
+// ProposeFromLocale for this process's environment.
 LocaleProposal DetectSystemLocale();
 
 using LocaleSource = std::function<LocaleProposal()>;

@@ -5,7 +5,11 @@
 #include "texts/Language.h"
 #include "platform/TextCodec.h"
 
+#include <algorithm>
+#include <charconv>
+#include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <QFile>
 #include <unordered_map>
 
@@ -77,6 +81,22 @@ std::string LoadText(int number)
         return {};
     return Translate(it->second, CurrentLanguage());
 }
+
+namespace {
+
+// A number printed by snprintf (in the process's C locale) with the interface language's
+// decimal separator.
+std::string WithLanguageSeparator(std::string printed)
+{
+    const char* point = std::localeconv()->decimal_point;
+    const std::string cPoint = point && *point ? point : ".";
+    const size_t at = printed.find(cPoint);
+    if (at != std::string::npos)
+        printed.replace(at, cPoint.size(), 1, DecimalSeparator(CurrentLanguage()));
+    return printed;
+}
+
+} // namespace
 
 std::string FormatPrintf(const std::string& format, const std::vector<TextArg>& args)
 {
@@ -164,7 +184,7 @@ std::string FormatPrintf(const std::string& format, const std::vector<TextArg>& 
                              : a.kind == TextArg::Kind::Unsigned ? static_cast<double>(a.u)
                                                                  : atof(a.s.c_str());
             snprintf(buf, sizeof buf, (flags + conv).c_str(), v);
-            out += buf;
+            out += WithLanguageSeparator(buf);
             break;
         }
         default: {
@@ -243,4 +263,84 @@ std::vector<std::string> TextInAllLanguages(int number)
             add(table->Entry(language, index));
     }
     return names;
+}
+
+namespace {
+
+// Texts with a count and the number of their singular form.
+struct CountText
+{
+    int plural;
+    int singular;
+};
+constexpr CountText kCountTexts[] = {
+    {136, 135},     // "%d Sterne", "1 Stern"
+    {139, 61604},   // "... Es wurden %d Ordner gefunden."
+    {227, 61600},   // "%d Filme"
+    {231, 61601},   // "%d Regisseure"
+    {232, 61602},   // "%d Darsteller"
+    {244, 61603},   // "<h1>%d Filme wurden nicht gefunden</h1>..."
+    {250, 61606},   // "%d Filme ausgewählt."
+    {61131, 61605}, // "<red>Überfällig: seit %d Tagen verliehen"
+    {61132, 61133}, // "<link>%d Filme überfällig</link>"
+};
+
+} // namespace
+
+std::string FormatCount(int number, long long count)
+{
+    if (count == 1) {
+        const auto* it = std::find_if(std::begin(kCountTexts), std::end(kCountTexts),
+                                      [number](const CountText& t) { return t.plural == number; });
+        if (it != std::end(kCountTexts))
+            number = it->singular;
+    }
+    return FormatText(number, count);
+}
+
+char DecimalSeparator(int language)
+{
+    return language == kEnglish ? '.' : ',';
+}
+
+std::string FormatDecimal(double value, int decimals)
+{
+    char buf[64];
+    snprintf(buf, sizeof buf, "%.*f", std::clamp(decimals, 0, 9), value);
+    return WithLanguageSeparator(buf);
+}
+
+bool ParseDecimal(std::string_view text, double* value)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    const char separator = DecimalSeparator(CurrentLanguage());
+    std::string plain;
+    bool digits = false, point = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            digits = true;
+            plain += c;
+        } else if (c == separator && !point) {
+            point = true;
+            plain += '.';
+        } else if ((c == '-' || c == '+') && i == 0) {
+            if (c == '-')
+                plain += c;
+        } else {
+            return false;
+        }
+    }
+    if (!digits)
+        return false;
+    double result = 0;
+    // from_chars reads "." whatever the process locale is.
+    const auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), result);
+    if (ec != std::errc() || end != plain.data() + plain.size())
+        return false;
+    *value = result;
+    return true;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The numbered interface texts of the program (German), looked up by number.
@@ -32,13 +33,28 @@ struct TextArg
 };
 
 // printf-style formatting with %s, %d, %i, %u, %lu, %ld, %x, %f and their flags and widths;
-// "%%" gives "%". A placeholder without an argument is left out; extra arguments are ignored.
+// "%%" gives "%". %f and %g write the decimal separator of the interface language. A placeholder without an argument is left out; extra arguments are ignored.
 std::string FormatPrintf(const std::string& format, const std::vector<TextArg>& args);
 
 template <typename... Args> std::string FormatText(int number, Args&&... args)
 {
     return FormatPrintf(LoadText(number), {TextArg(std::forward<Args>(args))...});
 }
+
+// A text with a count, read naturally in every language: for a count of 1 the text's
+// singular form ("1 Film" for "%d Filme"), else the text with the count put in. Texts
+// without a singular form take every count as they are.
+std::string FormatCount(int number, long long count);
+
+// Decimal numbers in the interface language: "3,50" in German, Dutch and French, "3.50"
+// in English. The separator of a language (0..6; "," for all but English).
+char DecimalSeparator(int language);
+// value with that many digits after the current language's separator (0..9), no grouping.
+std::string FormatDecimal(double value, int decimals);
+// Reads a number as typed in the current language: an optional sign, digits and at most
+// one decimal separator of that language, spaces around; no grouping. False for anything
+// else, value unchanged then.
+bool ParseDecimal(std::string_view text, double* value);
 
 // Text 29022 with the system's error text (or the given one) and the path, not shown.
 std::string FileErrorText(const std::string& path);

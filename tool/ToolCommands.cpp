@@ -386,13 +386,15 @@ int Check(const std::vector<std::string>& args, size_t from, std::ostream& out)
 }
 
 // The interface language of the profile (never written from here), or the one given;
-// names of built-in entries follow it. A missing language file only warns.
+// names of built-in entries follow it. Without either, the locale's language when the
+// locale names one, else German, which needs no language file (scripts and jobs run
+// in the bare "C" locale). A missing language file only warns.
 void UseLanguage(int language, std::ostream& err)
 {
     if (language < 0) {
         language = GetProfileInt(kProfileSection, kProfileLanguage, -1);
         if (language < 0)
-            language = DetectSystemLocale().language;
+            language = LocaleNamesLanguage(SystemLocaleVariables()) ? DetectSystemLocale().language : kGerman;
     }
     SetCurrentLanguage(language >= 0 && language < kLanguageCount ? language : kGerman);
     if (CurrentLanguage() == kGerman)

@@ -19,13 +19,17 @@ constexpr int kDatabaseCount = 2;
 constexpr int kRatingSystemNames = 5168;
 constexpr int kRatingSystemCount = 5;
 
-void Fill(QComboBox* combo, const std::vector<std::pair<int, int>>& items, int selected)
+// untranslated: the texts as written in the program (the languages' own names), not in
+// the interface language.
+void Fill(QComboBox* combo, const std::vector<std::pair<int, int>>& items, int selected, bool untranslated = false)
 {
     if (!combo)
         return;
     combo->clear();
-    for (const auto& [text, value] : items)
-        combo->addItem(QString::fromStdString(LoadText(text)), value);
+    for (const auto& [text, value] : items) {
+        const std::vector<std::string> names = untranslated ? TextInAllLanguages(text) : std::vector<std::string>{};
+        combo->addItem(QString::fromStdString(names.empty() ? LoadText(text) : names.front()), value);
+    }
     const int index = combo->findData(selected);
     combo->setCurrentIndex(index >= 0 ? index : 0);
 }
@@ -60,7 +64,9 @@ void LanguageOptionsDialog::OnInitDialog()
     std::vector<std::pair<int, int>> languages;
     for (int language : m_languages)
         languages.emplace_back(kLanguageNames + language, language);
-    Fill(Combo(kLanguage), languages, m_current.language);
+    // Every language by its own name ("Deutsch", "Nederlands", "English", "Français"), so
+    // that a user finds theirs whatever language the interface speaks now.
+    Fill(Combo(kLanguage), languages, m_current.language, true);
     Fill(Combo(kDateFormat), Numbered(kDateFormatNames, kDateFormatCount), m_current.dateFormat);
     Fill(Combo(kDatabase), Numbered(kDatabaseNames, kDatabaseCount), m_current.database);
     Fill(Combo(kRatingSystem), Numbered(kRatingSystemNames, kRatingSystemCount), m_current.ratingSystem);

@@ -257,9 +257,9 @@ TEST_F(LanguageDialogTest, SettingsRoundTrip)
     SetDateFormat(0);
 }
 
-TEST_F(LanguageDialogTest, OffersTheLanguagesOfTheFile)
+TEST_F(LanguageDialogTest, OffersTheCompleteLanguagesOfTheFile)
 {
-    // As the program starts: French on, Dutch and English off.
+    // With Dutch and English switched off only a complete translation in the file offers them.
     SetLanguageAvailable(kDutch, false);
     SetLanguageAvailable(kEnglish, false);
     SetLanguageAvailable(kFrench, true);
@@ -272,6 +272,7 @@ TEST_F(LanguageDialogTest, OffersTheLanguagesOfTheFile)
         {"no file", "", {kGerman, kFrench}},
         {"French and Italian pieces", "[Language]\nitem=Ja###Oui##Sì\n", {kGerman, kFrench, kItalian}},
         {"only Dutch", "item=Nein#Nee\n", {kGerman, kDutch, kFrench}},
+        {"Italian incomplete, Dutch complete", "item=Ja#Ja####S\xc3\xac\nitem=Nein#Nee\n", {kGerman, kDutch, kFrench}},
         {"garbage bytes", std::string("\xff\xfe\x00\xd8\x00\x00garbage\x01\x02", 14), {kGerman, kFrench}},
     };
     for (const auto& c : cases) {
@@ -288,6 +289,22 @@ TEST_F(LanguageDialogTest, OffersTheLanguagesOfTheFile)
     EXPECT_EQ(OfferedLanguages("lang_test.ini", folder.path()), (std::vector<int>{kGerman, kFrench}));
     SetLanguageAvailable(kDutch, true);
     SetLanguageAvailable(kEnglish, true);
+}
+
+TEST_F(LanguageDialogTest, LanguagesAreOfferedByTheirOwnNames)
+{
+    // In the French interface "Deutsch" itself translates to "Allemand"; the choice keeps it.
+    French();
+    ASSERT_EQ(LoadText(29852), "Allemand");
+    QStringList names;
+    OnModal<LanguageOptionsDialog>([&](LanguageOptionsDialog* d) {
+        QComboBox* combo = d->Combo(LanguageOptionsDialog::kLanguage);
+        for (int i = 0; combo && i < combo->count(); ++i)
+            names << combo->itemText(i);
+        Click(d, IDCANCEL);
+    });
+    EXPECT_FALSE(EditLanguageOptions(nullptr));
+    EXPECT_EQ(names, (QStringList{"Deutsch", "Nederlands", "English", "Français"}));
 }
 
 TEST_F(LanguageDialogTest, GarbageSettingsArePreselectedAsDefaults)

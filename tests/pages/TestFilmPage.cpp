@@ -502,7 +502,7 @@ TEST_F(FilmPageTest, CountLine)
     EXPECT_EQ(page->ItemText(FilmPage::kCountLine), "<b>5 Filme");
     TheViewState().ownerFilter = paul;
     page->SelectTab(2);
-    EXPECT_EQ(page->ItemText(FilmPage::kCountLine), "<b>1 Filme");
+    EXPECT_EQ(page->ItemText(FilmPage::kCountLine), "<b>1 Film");
 }
 
 TEST_F(FilmPageTest, DeleteAsksOnceForSeveralRows)
@@ -573,7 +573,7 @@ TEST_F(FilmPageTest, GalleryShowsTheFilmCount)
     EXPECT_EQ(page->ItemText(FilmPage::kCountLine), "<b>5 Filme");
     TheViewState().ownerFilter = paul;
     page->SelectTab(2);
-    EXPECT_EQ(page->ItemText(FilmPage::kCountLine), "<b>1 Filme");
+    EXPECT_EQ(page->ItemText(FilmPage::kCountLine), "<b>1 Film");
     page->SelectTab(0);
     page->Grid()->SetCurrent(page->Grid()->FindCard(dumbo));
     Command(*page, 32801);

@@ -110,9 +110,9 @@ TEST_F(PersonsPageTest, EveryTabShowsItsPersonsWithFilmCountsRatingsAndGenres)
         std::string header; // the name column's
     };
     const TabCase tabs[] = {
-        {PersonsPage::kTabFavourites, {lang}, "Fritz Lang", FormatText(232, 1), "Name"},
-        {PersonsPage::kTabDirectors, {lang}, "<b><red>Fritz Lang", FormatText(231, 1), "Regisseure"},
-        {PersonsPage::kTabActors, {helm, ohne, ruehmann, langActor}, "(no row)", FormatText(232, 4), "Darsteller"},
+        {PersonsPage::kTabFavourites, {lang}, "Fritz Lang", "1 Darsteller", "Name"},
+        {PersonsPage::kTabDirectors, {lang}, "<b><red>Fritz Lang", "1 Regisseur", "Regisseure"},
+        {PersonsPage::kTabActors, {helm, ohne, ruehmann, langActor}, "(no row)", "4 Darsteller", "Darsteller"},
     };
     for (const TabCase& c : tabs) {
         SCOPED_TRACE(c.tab);

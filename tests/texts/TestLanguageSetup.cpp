@@ -16,6 +16,12 @@
 #include <string>
 #include <vector>
 
+void PrintTo(const LocaleProposal& p, std::ostream* out)
+{
+    *out << "{language " << p.language << ", date format " << p.dateFormat << ", scale " << p.ratingSystem
+         << ", database " << p.database << "}";
+}
+
 namespace {
 
 // Leaves the process-wide language state as German with an empty table.
@@ -72,10 +78,11 @@ TEST(FormatPrintf, FlagsWidthsAndTheirCap)
         std::string expected;
     } cases[] = {
         {"%d Sterne", {4}, "4 Sterne"},
-        {"%05d|%-4s|%x|%.2f|%%", {42, "ab", 255u, 2.5}, "00042|ab  |ff|2.50|%"},
+        // German interface: the decimal comma.
+        {"%05d|%-4s|%x|%.2f|%%", {42, "ab", 255u, 2.5}, "00042|ab  |ff|2,50|%"},
         {"%s und %s", {"eins"}, "eins und "},
         {"%999999999d", {7}, std::string(254, ' ') + "7"},
-        {"%.999999999f", {1.0}, "1." + std::string(255, '0')},
+        {"%.999999999f", {1.0}, "1," + std::string(255, '0')},
         {"%-99999999999999999999999s|", {"x"}, "x" + std::string(254, ' ') + "|"},
         {"%.s|%q|%", {"weg"}, "|%q|%"},
     };
@@ -204,11 +211,59 @@ TEST(DetectLocale, DateFormatFromShortPattern)
 TEST(DetectLocale, LanguageFromCode)
 {
     const std::vector<std::pair<std::string, int>> cases = {
-        {"de", 0}, {"nl", 1}, {"en", 2}, {"fr", 3}, {"es", 4}, {"it", 5}, {"pl", 6},
-        {"FR", 3}, {"En", 2}, {"ru", 0}, {"", 0},   {"C", 0},  {"fra", 0},
+        {"de", 0}, {"nl", 1}, {"en", 2}, {"fr", 3}, {"es", 2}, {"it", 2}, {"pl", 2},
+        {"FR", 3}, {"En", 2}, {"ru", 2}, {"", 2},   {"C", 2},  {"fra", 2}, {"DE", 0},
     };
     for (const auto& [code, language] : cases)
         EXPECT_EQ(DetectLocale("dd.MM.yyyy", code).language, language) << code;
+}
+
+TEST(DetectLocale, FromLocaleVariables)
+{
+    struct Case
+    {
+        LocaleVariables variables;
+        LocaleProposal expected; // language, date format, rating scale, database
+    };
+    const std::vector<Case> cases = {
+        {{"", "", "", "de_DE.UTF-8"}, {kGerman, 0, 0, 0}},
+        {{"", "", "", "fr_FR.UTF-8"}, {kFrench, 2, 3, 1}},
+        {{"", "", "", "nl_NL.UTF-8"}, {kDutch, 1, 1, 0}},
+        {{"", "", "", "en_US.UTF-8"}, {kEnglish, 3, 2, 0}},
+        {{"", "", "", "en_GB.UTF-8"}, {kEnglish, 2, 2, 0}},
+        // Languages without a complete translation get English; the country keeps its scale.
+        {{"", "", "", "es_ES.UTF-8"}, {kEnglish, 2, 4, 0}},
+        {{"", "", "", "it_IT.UTF-8"}, {kEnglish, 2, 2, 0}},
+        // Belgium has no scale here: the language's.
+        {{"", "", "", "fr_BE.UTF-8@euro"}, {kFrench, 2, 3, 1}},
+        {{"", "", "", "nl_BE"}, {kDutch, 2, 1, 0}},
+        {{"", "", "", "de_AT.UTF-8"}, {kGerman, 0, 0, 0}},
+        // LC_ALL before LC_MESSAGES before LANG; the date from LC_ALL, LC_TIME, LANG.
+        {{"fr_FR.UTF-8", "nl_NL.UTF-8", "en_US.UTF-8", "de_DE.UTF-8"}, {kFrench, 2, 3, 1}},
+        {{"", "nl_NL.UTF-8", "", "de_DE.UTF-8"}, {kDutch, 0, 1, 0}},
+        {{"", "en_US.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8"}, {kEnglish, 0, 2, 0}},
+        // No locale, or none with a language: English with ISO dates.
+        {{"", "", "", ""}, {kEnglish, 5, 2, 0}},
+        {{"", "", "", "C.UTF-8"}, {kEnglish, 5, 2, 0}},
+        {{"POSIX", "", "", "de_DE.UTF-8"}, {kEnglish, 5, 2, 0}},
+        {{"", "", "", "de"}, {kGerman, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const LocaleVariables& v = c.variables;
+        EXPECT_EQ(ProposeFromLocale(v), c.expected)
+            << "LC_ALL=" << v.all << " LC_MESSAGES=" << v.messages << " LC_TIME=" << v.time << " LANG=" << v.lang;
+    }
+}
+
+TEST(DetectLocale, LocaleNamesALanguage)
+{
+    const std::pair<LocaleVariables, bool> cases[] = {
+        {{"", "", "", ""}, false},          {{"", "", "", "C.UTF-8"}, false},      {{"POSIX", "", "", "de_DE"}, false},
+        {{"", "", "", "de_DE.UTF-8"}, true}, {{"", "C", "", "fr_FR"}, false},      {{"", "", "de_DE", "C"}, false},
+        {{"", "en_GB", "", "C"}, true},
+    };
+    for (const auto& [v, named] : cases)
+        EXPECT_EQ(LocaleNamesLanguage(v), named) << v.all << "|" << v.messages << "|" << v.time << "|" << v.lang;
 }
 
 // ---- LoadLanguage ----

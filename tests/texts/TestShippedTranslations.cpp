@@ -255,3 +255,39 @@ TEST_F(ShippedTranslations, TranslationsKeepSequencesAndMarkup)
 }
 
 } // namespace
+
+namespace {
+
+// Counts through the shipped translations: the singular form for one, the count put in
+// otherwise, in every language.
+TEST(ShippedCounts, CountsReadNaturally)
+{
+    ASSERT_TRUE(LoadLanguageFile(kSourceDir + "/resources/lang_flm3.ini", ""));
+    const struct
+    {
+        int language;
+        int number;
+        long long count;
+        const char* expected;
+    } cases[] = {
+        {kGerman, 227, 1, "1 Film"},       {kGerman, 227, 2, "2 Filme"},      {kGerman, 227, 0, "0 Filme"},
+        {kDutch, 227, 1, "1 film"},        {kDutch, 227, 2, "2 films"},       {kEnglish, 227, 1, "1 film"},
+        {kEnglish, 227, 2, "2 films"},     {kEnglish, 227, 11, "11 films"},   {kFrench, 227, 1, "1 film"},
+        {kFrench, 227, 3, "3 films"},      {kEnglish, 231, 1, "1 director"},  {kEnglish, 232, 1, "1 actor"},
+        {kDutch, 232, 1, "1 acteur"},      {kGerman, 232, 1, "1 Darsteller"}, {kFrench, 136, 1, "1 étoile"},
+        {kEnglish, 136, 4, "4 stars"},     {kEnglish, 250, 1, "1 film selected."},
+        {kDutch, 61131, 1, "<red>Te laat: al 1 dag uitgeleend"},
+        {kGerman, 61132, 1, "<link>1 Film überfällig</link>"},
+        {kEnglish, 61132, 1, "<link>1 film overdue</link>"},
+        // A text without a singular form takes the count as it is.
+        {kEnglish, 237, 1, "1 columns"},
+    };
+    for (const auto& c : cases) {
+        SetCurrentLanguage(c.language);
+        EXPECT_EQ(FormatCount(c.number, c.count), c.expected) << "language " << c.language << ", text " << c.number;
+    }
+    SetCurrentLanguage(kGerman);
+    TheLanguageTable().Clear();
+}
+
+} // namespace

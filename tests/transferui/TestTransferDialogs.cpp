@@ -423,7 +423,7 @@ TEST_F(DialogsTest, SearchDialogListsFoldersFound)
     EXPECT_EQ(drives->itemText(0).toStdString(), "Alle Festplatten");
     dialog.OnStart();
     ASSERT_TRUE(WaitFor([&] { return !dialog.Searching(); }));
-    EXPECT_TRUE(Said("Es wurden 1 Ordner gefunden."));
+    EXPECT_TRUE(Said("Es wurde 1 Ordner gefunden."));
     ASSERT_EQ(dialog.FoundCount(), 1);
     Screenshot(&dialog, "search-dialog");
     dialog.SelectRow(0);

@@ -138,7 +138,7 @@ void FindFilesDialog::OnDone(bool stopped)
         w->setEnabled(false);
     SetItemText(kCurrent, "");
     if (!stopped)
-        UniMessageBox(FormatText(kTextSearchDone, FoundCount()), MB_ICONINFORMATION);
+        UniMessageBox(FormatCount(kTextSearchDone, FoundCount()), MB_ICONINFORMATION);
 }
 
 int FindFilesDialog::FoundCount() const

@@ -288,7 +288,7 @@ void OfferNotFoundList(QWidget* parent, const std::vector<std::string>& titles,
 {
     if (titles.empty())
         return;
-    if (UniMessageBox(FormatText(kTextImportPrintNotFound, static_cast<int>(titles.size())),
+    if (UniMessageBox(FormatCount(kTextImportPrintNotFound, static_cast<long long>(titles.size())),
                       MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     if (print)
