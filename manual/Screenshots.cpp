@@ -1,7 +1,7 @@
 // flimo3-shots: the program itself, started in a prepared program folder, which takes the
 // manual's screenshots once its main window is shown and then ends. The pictures go to
 // the folder in FLIMO_SHOTS_OUT, named after what they show with "_<language code>".
-// FLIMO_SHOTS_LANGUAGE (0 German, 3 French) chooses the interface language.
+// FLIMO_SHOTS_LANGUAGE (0 German, 1 Dutch, 2 English, 3 French) chooses the interface language.
 #include "catalogue/Film.h"
 #include "catalogue/FilmEdit.h"
 #include "catalogue/Folders.h"
@@ -152,7 +152,11 @@ void TakeShots()
     }
     {
         const std::string list = TempPath("titel.csv");
-        std::ofstream(list) << "Titel;Jahr;Regal\nCasablanca;1942;A3\nVertigo;1958;A3\nHeat;1995;B1\n";
+        // The column names are the reader's; the English manual names the column "Title".
+        const std::string header = LanguageCode() == "com"  ? "Title;Year;Shelf"
+                                   : LanguageCode() == "nl" ? "Titel;Jaar;Plank"
+                                                            : "Titel;Jahr;Regal";
+        std::ofstream(list) << header << "\nCasablanca;1942;A3\nVertigo;1958;A3\nHeat;1995;B1\n";
         ImportDialog d;
         d.Create(frame);
         d.show();

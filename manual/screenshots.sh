@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes the manual's screenshots: the program (flimo3-shots) runs under Xvfb on a fresh
-# demo catalogue, in German and in French, and writes the pictures into manual/pictures/.
+# demo catalogue, in German, Dutch, English and French, and writes the pictures into
+# manual/pictures/.
 # The manual's PDF files are rebuilt from them by the next build.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -13,7 +14,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 out="$root/manual/pictures"
 mkdir -p "$out"
-for language in 0 3; do
+for language in 0 1 2 3; do
   # A fresh demo folder and profile for each language, so that the pictures show a first
   # start's state and nothing of the user's own settings.
   rm -rf "$work/demo" "$work/config"

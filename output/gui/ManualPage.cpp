@@ -27,9 +27,16 @@ constexpr QColor kViewerLine(235, 235, 235);
 std::string ManualFile(const std::string& kind, const std::string& code, const std::string& extension)
 {
     // The program folder's manual, else the installed one (catalogue/ProgramFolderChoice.h).
-    const std::string own = SharedFilePath("manual/" + kind + "_" + code + extension);
-    if (code != "de" && QFileInfo::exists(QString::fromStdString(own)))
-        return own;
+    // A language without its own file gets the English one, which more of its readers
+    // understand than the German; German is the last resort and the name a missing manual
+    // is reported under.
+    for (const std::string& candidate : {code, std::string("com")}) {
+        if (candidate == "de")
+            break;
+        const std::string path = SharedFilePath("manual/" + kind + "_" + candidate + extension);
+        if (QFileInfo::exists(QString::fromStdString(path)))
+            return path;
+    }
     return SharedFilePath("manual/" + kind + "_de" + extension);
 }
 

@@ -18,8 +18,8 @@ struct ManualState
 ManualState& TheManualState();
 
 // The manual "manual/manual_<code>.pdf" and the update notes "manual/update_<code>.txt"
-// below the program folder, else in the installed shared folder, for a language code; German
-// when the language's file is missing.
+// below the program folder, else in the installed shared folder, for a language code; English
+// when the language's file is missing, German when that is missing too.
 std::string ManualPdfPath(const std::string& languageCode);
 std::string UpdateNotesPath(const std::string& languageCode);
 

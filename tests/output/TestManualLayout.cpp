@@ -1,13 +1,15 @@
 #include "output/ManualLayout.h"
 #include "output/PdfWriter.h"
-#include "platform/Version.h"
 #include "PdfCheck.h"
+#include "platform/Version.h"
 #include "support/TempFolder.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QImage>
+#include <regex>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -36,6 +38,46 @@ std::string ReadFile(const std::string& path)
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+std::string NoBreakToSpace(std::string text)
+{
+    for (size_t at = text.find("\u00a0"); at != std::string::npos; at = text.find("\u00a0", at))
+        text.replace(at, 2, " ");
+    return text;
+}
+
+// The manuals' language codes and the column of each in the language file.
+const char* const kManualLanguages[] = {"de", "nl", "com", "fr"};
+
+// Every text a column of the language file shows: the pieces between "|", tabs and line
+// breaks, without markup tags and without the "&" that marks a mnemonic. French non-breaking
+// spaces count as spaces.
+std::set<std::string> InterfaceTexts(size_t column)
+{
+    std::set<std::string> texts;
+    std::istringstream file(ReadFile(std::string(FLIMO_SOURCE_DIR) + "/resources/lang_flm3.ini"));
+    for (std::string line; std::getline(file, line);) {
+        if (line.rfind("item=", 0) != 0)
+            continue;
+        std::vector<std::string> columns;
+        std::istringstream items(line.substr(5));
+        for (std::string item; std::getline(items, item, '\t');)
+            columns.push_back(item);
+        if (column >= columns.size())
+            continue;
+        std::string text = std::regex_replace(columns[column], std::regex(R"(\\[nt])"), "|");
+        text = std::regex_replace(text, std::regex("<[^>]*>"), "");
+        text = std::regex_replace(text, std::regex("&(\\S)"), "$1");
+        text = NoBreakToSpace(text);
+        std::istringstream pieces(text);
+        for (std::string piece; std::getline(pieces, piece, '|');) {
+            const size_t first = piece.find_first_not_of(' ');
+            if (first != std::string::npos)
+                texts.insert(piece.substr(first, piece.find_last_not_of(' ') - first + 1));
+        }
+    }
+    return texts;
 }
 
 } // namespace
@@ -170,7 +212,7 @@ TEST(ManualLayout, AMissingPictureIsAnError)
 // every chapter in the contents, and the PDF writer turns them into valid files.
 TEST(ManualLayout, TheShippedManuals)
 {
-    for (const std::string language : {"de", "fr"}) {
+    for (const std::string language : kManualLanguages) {
         SCOPED_TRACE(language);
         const std::string source =
             ReadFile(std::string(FLIMO_SOURCE_DIR) + "/manual/manual_" + language + ".txt");
@@ -178,6 +220,10 @@ TEST(ManualLayout, TheShippedManuals)
         std::vector<std::string> errors;
         const std::vector<ManualBlock> blocks = ParseManual(source, &errors);
         EXPECT_TRUE(errors.empty()) << errors.front();
+        // Each manual shows the interface in its own language.
+        for (const ManualBlock& block : blocks)
+            if (block.kind == ManualBlock::Picture)
+                EXPECT_TRUE(block.file.ends_with("_" + language + ".png")) << block.file;
         PageDocument document;
         const ManualLayoutResult result =
             LayoutManual(blocks, std::string(FLIMO_SOURCE_DIR) + "/manual/pictures/", "Flimo3", document);
@@ -194,5 +240,51 @@ TEST(ManualLayout, TheShippedManuals)
         const std::string text = PdfText(pdf);
         for (const auto& [heading, page] : result.chapters)
             EXPECT_NE(text.find(heading), std::string::npos) << heading;
+    }
+}
+
+// A quoted text of a manual is what the program shows in that language (a button, tab,
+// page or dialog caption of the language file), so a reader finds it on the screen. Names
+// of files, folders and settings and the examples of the pictures are the same everywhere.
+TEST(ManualLayout, QuotedTextsAreTheInterfaceTexts)
+{
+    const std::set<std::string> data = {"daten",
+                                        "bilder",
+                                        "backup",
+                                        "tmp",
+                                        "manual",
+                                        "daten/flimo3.vdt",
+                                        "daten/data.ini",
+                                        ".bk3",
+                                        "backup/AutoBackup.bk3",
+                                        "GLOBAL",
+                                        "UpdateAdresse",
+                                        "Batman",
+                                        "Titel",
+                                        "Title"};
+    struct Case
+    {
+        const char* language;
+        size_t column;
+        const char* open;
+        const char* close;
+    };
+    for (const Case& c : {Case{"de", 0, "„", "“"}, Case{"nl", 1, "“", "”"}, Case{"com", 2, "“", "”"},
+                          Case{"fr", 3, "«\u00a0", "\u00a0»"}}) {
+        SCOPED_TRACE(c.language);
+        const std::set<std::string> texts = InterfaceTexts(c.column);
+        const std::string source =
+            ReadFile(std::string(FLIMO_SOURCE_DIR) + "/manual/manual_" + c.language + ".txt");
+        int quotes = 0;
+        for (size_t at = source.find(c.open); at != std::string::npos; at = source.find(c.open, at)) {
+            at += std::string(c.open).size();
+            const size_t end = source.find(c.close, at);
+            ASSERT_NE(end, std::string::npos);
+            const std::string quoted = NoBreakToSpace(source.substr(at, end - at));
+            ++quotes;
+            EXPECT_TRUE(texts.count(quoted) || data.count(quoted)) << quoted;
+        }
+        // The quotation marks are the language's own, so the texts above were looked at.
+        EXPECT_GT(quotes, 0);
     }
 }

@@ -259,7 +259,8 @@ TEST(ManualFiles, LanguageFallback)
     TempFolder folder;
     SetProgramFolder(folder.path());
     QDir().mkpath(QString::fromStdString(folder.path() + "manual"));
-    for (const char* name : {"manual_de.pdf", "manual_fr.pdf", "update_de.txt", "update_nl.txt"})
+    for (const char* name :
+         {"manual_de.pdf", "manual_fr.pdf", "manual_com.pdf", "update_de.txt", "update_nl.txt"})
         WriteFile(folder.path() + "manual/" + name, "x");
     struct Case
     {
@@ -269,11 +270,16 @@ TEST(ManualFiles, LanguageFallback)
     };
     for (const Case& c :
          {Case{"de", "manual_de.pdf", "update_de.txt"}, Case{"fr", "manual_fr.pdf", "update_de.txt"},
-          Case{"nl", "manual_de.pdf", "update_nl.txt"}, Case{"com", "manual_de.pdf", "update_de.txt"}}) {
+          Case{"nl", "manual_com.pdf", "update_nl.txt"}, Case{"com", "manual_com.pdf", "update_de.txt"},
+          Case{"es", "manual_com.pdf", "update_de.txt"}}) {
         SCOPED_TRACE(c.code);
         EXPECT_EQ(ManualPdfPath(c.code), folder.path() + "manual/" + c.manual);
         EXPECT_EQ(UpdateNotesPath(c.code), folder.path() + "manual/" + c.notes);
     }
+    // Without the English manual a language without its own falls back to German.
+    QFile::remove(QString::fromStdString(folder.path() + "manual/manual_com.pdf"));
+    EXPECT_EQ(ManualPdfPath("nl"), folder.path() + "manual/manual_de.pdf");
+    EXPECT_EQ(ManualPdfPath("com"), folder.path() + "manual/manual_de.pdf");
     // Without any file the German names stand, so the page can say which file is missing.
     QDir(QString::fromStdString(folder.path() + "manual")).removeRecursively();
     EXPECT_EQ(ManualPdfPath("fr"), folder.path() + "manual/manual_de.pdf");
