@@ -8,8 +8,11 @@
 #include "toolkit/Palette.h"
 #include "toolkit/PaletteList.h"
 #include "texts/Texts.h"
+#include "toolkit/MarkupList.h"
 #include "toolkit/MessageBoxDialog.h"
 #include "toolkit/TemplateDialog.h"
+
+#include <algorithm>
 
 QWidget* TakePlaceholder(TemplateDialog* dialog, int id, QWidget* replacement)
 {
@@ -67,4 +70,26 @@ bool AskDeleteGroupEntries(const std::vector<uint32_t>& ids, uint32_t exceptFilm
                        : FormatText(one ? kTextDeleteOneUsedEntry : kTextDeleteSeveralUsedEntries,
                                     static_cast<int>(naming.size()));
     return UniMessageBox(question, kOkCancelQuestion) == IDOK;
+}
+
+bool DeleteSelectedGroupEntries(MarkupList* list)
+{
+    std::vector<int> rows = list->SelectedItems();
+    if (rows.empty())
+        return false;
+    // From the last row up, so that the row numbers stay right while rows go.
+    std::sort(rows.rbegin(), rows.rend());
+    std::vector<uint32_t> ids;
+    for (int row : rows)
+        ids.push_back(list->ItemData(row));
+    if (!AskDeleteGroupEntries(ids, 0))
+        return false;
+    IdList deleted;
+    ChangeCatalogue([&](std::string* error) {
+        return DeleteGroupEntries(IdList(ids.begin(), ids.end()), 0, &deleted, error);
+    });
+    for (int row : rows)
+        if (std::find(deleted.begin(), deleted.end(), list->ItemData(row)) != deleted.end())
+            list->DeleteItem(row);
+    return true;
 }

@@ -41,6 +41,11 @@ QImage BigSymbolStrip(int kind);
 // the films could not be read (that error is shown).
 bool AskDeleteGroupEntries(const std::vector<uint32_t>& ids, uint32_t exceptFilm);
 
+// Asks about the master-data entries of the list's selected rows (AskDeleteGroupEntries),
+// deletes them from the catalogue and every film, and removes the rows of those deleted.
+// False when nothing was selected or the question was cancelled.
+bool DeleteSelectedGroupEntries(MarkupList* list);
+
 // Texts of that question: one entry or several, unused or used by films (%d of them).
 constexpr int kTextDeleteOneEntry = 161;
 constexpr int kTextDeleteSeveralEntries = 160;

@@ -573,28 +573,10 @@ void FilmEditDialog::Delete()
 
 void FilmEditDialog::DeleteEntries(int kind)
 {
-    MarkupList* list = List(kind == kKindGenre ? kGenres : kLanguages);
-    if (!list)
-        return;
-    std::vector<int> rows = list->SelectedItems();
-    if (rows.empty())
-        return;
-    std::sort(rows.rbegin(), rows.rend());
-    std::vector<uint32_t> ids;
-    for (int row : rows)
-        ids.push_back(list->ItemData(row));
     // Every film loses the entries now, this one as stored too: the dialog's own values lose
     // them with their rows, and a Cancel must not leave the stored film naming them.
-    if (!AskDeleteGroupEntries(ids, 0))
-        return;
-    IdList deleted;
-    ChangeCatalogue([&](std::string* error) {
-        return DeleteGroupEntries(IdList(ids.begin(), ids.end()), 0, &deleted, error);
-    });
-    for (int row : rows)
-        if (std::find(deleted.begin(), deleted.end(), list->ItemData(row)) != deleted.end())
-            list->DeleteItem(row);
-    UpdateButtonBar();
+    if (MarkupList* list = List(kind == kKindGenre ? kGenres : kLanguages); list && DeleteSelectedGroupEntries(list))
+        UpdateButtonBar();
 }
 
 // --- cover ---------------------------------------------------------------------

@@ -119,27 +119,8 @@ void MasterDataDialog::Edit()
 
 void MasterDataDialog::Delete()
 {
-    MarkupList* list = List();
-    if (!list)
-        return;
-    std::vector<int> rows = list->SelectedItems();
-    if (rows.empty())
-        return;
-    // From the last row up, so that the row numbers stay right while rows go.
-    std::sort(rows.rbegin(), rows.rend());
-    std::vector<uint32_t> ids;
-    for (int row : rows)
-        ids.push_back(list->ItemData(row));
-    if (!AskDeleteGroupEntries(ids, 0))
-        return;
-    IdList deleted;
-    ChangeCatalogue([&](std::string* error) {
-        return DeleteGroupEntries(IdList(ids.begin(), ids.end()), 0, &deleted, error);
-    });
-    for (int row : rows)
-        if (std::find(deleted.begin(), deleted.end(), list->ItemData(row)) != deleted.end())
-            list->DeleteItem(row);
-    UpdateButtons();
+    if (MarkupList* list = List(); list && DeleteSelectedGroupEntries(list))
+        UpdateButtons();
 }
 
 bool MasterDataDialog::OnCommand(int id, unsigned code, QWidget* control)

@@ -388,14 +388,16 @@ TEST_F(FilmEditDlgTest, AFilmChangedElsewhereAsksWhichVersionToKeep)
         EXPECT_EQ(styles[0] & 0xF00u, unsigned(MB_DEFBUTTON3));
         EXPECT_EQ(ok, c.ok);
         EXPECT_EQ(shownTitle, c.shownTitle);
-        if (c.answer == IDNO)
+        if (c.answer == IDNO) {
             EXPECT_EQ(shownYear, "2000");
+        }
         const Film stored = Stored(casablanca);
         EXPECT_EQ(stored.title, c.storedTitle);
         EXPECT_EQ(stored.year, c.storedYear);
         EXPECT_EQ(stored.personIds, (IdList{bergman, curtiz})); // the rest as it was
-        if (ok)
+        if (ok) {
             EXPECT_EQ(film.title, c.storedTitle);
+        }
         EXPECT_TRUE(answers.empty());
     }
 }
