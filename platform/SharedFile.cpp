@@ -155,13 +155,7 @@ bool SharedFile::Reserve(int64_t offset, int64_t length)
     if (size < 0)
         return false;
     const int64_t from = std::max(offset, size);
-    const std::vector<char> zeros(static_cast<size_t>(std::min<int64_t>(offset + length - from, 1 << 20)), 0);
-    for (int64_t at = from; at < offset + length; at += static_cast<int64_t>(zeros.size())) {
-        const size_t n = static_cast<size_t>(std::min<int64_t>(offset + length - at, static_cast<int64_t>(zeros.size())));
-        if (!WriteAt(at, zeros.data(), n))
-            return false;
-    }
-    return true;
+    return WriteZeros(from, offset + length - from);
 }
 
 bool SharedFile::Truncate(int64_t length)
@@ -191,6 +185,13 @@ bool SharedFile::Zero(int64_t offset, int64_t length)
             return false;
         break;
     }
+    return WriteZeros(offset, length);
+}
+
+bool SharedFile::WriteZeros(int64_t offset, int64_t length)
+{
+    if (length <= 0)
+        return true;
     const std::vector<char> zeros(static_cast<size_t>(std::min<int64_t>(length, 1 << 20)), 0);
     for (int64_t at = offset; at < offset + length; at += static_cast<int64_t>(zeros.size())) {
         const size_t n = static_cast<size_t>(std::min<int64_t>(offset + length - at, static_cast<int64_t>(zeros.size())));

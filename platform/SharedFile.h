@@ -61,6 +61,8 @@ public:
     static void SetLockWaitHook(std::function<void(bool waiting)> hook);
 
 private:
+    // Writes length zero bytes from offset, in pieces of at most 1 MB (where fallocate cannot).
+    bool WriteZeros(int64_t offset, int64_t length);
     int m_fd = -1;
     bool m_readOnly = false;
     // Identity of the open file, taken when it was opened.
