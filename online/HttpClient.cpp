@@ -33,8 +33,19 @@ bool IsSuccessStatus(CURL* curl)
     return status >= 200 && status <= 299;
 }
 
+// Header lines of one request; freed with the request.
+struct HeaderList
+{
+    curl_slist* list = nullptr;
+    HeaderList() = default;
+    HeaderList(const HeaderList&) = delete;
+    HeaderList& operator=(const HeaderList&) = delete;
+    ~HeaderList() { curl_slist_free_all(list); }
+};
+
 // The common set-up of both operations; the caller adds the write callback.
-CURL* OpenRequest(const std::string& host, const std::string& path, long long sizeLimit)
+CURL* OpenRequest(const std::string& host, const std::string& path, long long sizeLimit,
+                  const HttpRequestOptions& options, HeaderList& headers)
 {
     InitCurlOnce();
     CURL* curl = curl_easy_init();
@@ -49,7 +60,8 @@ CURL* OpenRequest(const std::string& host, const std::string& path, long long si
     }
     const std::string url = HttpRequestUrl(host, path);
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, kHttpUserAgent);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT,
+                     options.userAgent.empty() ? kHttpUserAgent : options.userAgent.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -62,8 +74,10 @@ CURL* OpenRequest(const std::string& host, const std::string& path, long long si
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, kTotalSeconds);
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sizeLimit));
     // No cached copy anywhere on the way.
-    static curl_slist* noCache = curl_slist_append(nullptr, "Cache-Control: no-cache");
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, noCache);
+    headers.list = curl_slist_append(headers.list, "Cache-Control: no-cache");
+    for (const std::string& line : options.headers)
+        headers.list = curl_slist_append(headers.list, line.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
     if (!caFile.empty())
         curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
     return curl;
@@ -157,23 +171,38 @@ std::string HttpRequestUrl(const std::string& host, const std::string& path)
     return (secure ? "https://" : "http://") + server + "/" + path;
 }
 
-bool HttpGetText(const std::string& host, const std::string& path, std::string& answer)
+bool HttpGet(const std::string& host, const std::string& path, const HttpRequestOptions& options,
+             HttpAnswer& answer)
 {
-    CURL* curl = OpenRequest(host, path, kHttpTextLimit);
+    answer = HttpAnswer();
+    HeaderList headers;
+    CURL* curl = OpenRequest(host, path, kHttpTextLimit, options, headers);
     if (!curl)
         return false;
-    TextSink sink{&answer};
+    TextSink sink{&answer.body};
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteText);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     const CURLcode result = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.status);
+    curl_off_t retryAfter = -1;
+    if (curl_easy_getinfo(curl, CURLINFO_RETRY_AFTER, &retryAfter) == CURLE_OK && retryAfter > 0)
+        answer.retryAfterSeconds = static_cast<long>(retryAfter);
     const bool ok = result == CURLE_OK && IsSuccessStatus(curl);
     curl_easy_cleanup(curl);
     return ok;
 }
 
+bool HttpGetText(const std::string& host, const std::string& path, std::string& answer)
+{
+    HttpAnswer got;
+    const bool ok = HttpGet(host, path, {}, got);
+    answer += got.body;
+    return ok;
+}
+
 bool HttpDownloadFile(const std::string& host, const std::string& path, const std::string& filePath,
                       const HttpProgress& progress, long progressValue, const std::atomic<int>* cancel,
-                      const HttpAccept& accept)
+                      const HttpAccept& accept, const HttpRequestOptions& options)
 {
     // The owner in the name lets a later start remove the file when this process died.
     std::string temp = FolderOf(filePath) + ".download-" + TemporaryOwnerTag() + "-XXXXXX";
@@ -189,7 +218,8 @@ bool HttpDownloadFile(const std::string& host, const std::string& path, const st
     sink.fd = fd;
     sink.progress = &progress;
     sink.cancel = cancel;
-    if (CURL* curl = OpenRequest(host, path, kHttpFileLimit)) {
+    HeaderList headers;
+    if (CURL* curl = OpenRequest(host, path, kHttpFileLimit, options, headers)) {
         // An error status must not leave its page in the file.
         curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteFile);

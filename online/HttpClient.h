@@ -3,6 +3,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <vector>
 
 // Two blocking HTTP GET operations on the calling thread: one returns the answer body as
 // bytes, one writes it into a file. The host is a server with its scheme ("http://name",
@@ -42,6 +43,28 @@ void SetHttpExtraCaFile(const std::string& path);
 // else http; the server name is the host without any "http://" and "https://".
 std::string HttpRequestUrl(const std::string& host, const std::string& path);
 
+// What a request sends beyond its address: header lines ("Name: value") and a user agent
+// other than kHttpUserAgent (empty: kHttpUserAgent).
+struct HttpRequestOptions
+{
+    std::vector<std::string> headers;
+    std::string userAgent;
+};
+
+// The outcome of a text request: the status (0 when no answer came), the body (NUL bytes
+// dropped) and the server's Retry-After in seconds (-1 when it sent none or a date).
+struct HttpAnswer
+{
+    long status = 0;
+    std::string body;
+    long retryAfterSeconds = -1;
+};
+
+// True when the status was 2xx and the whole body arrived. Error answers keep their status
+// and body, so a caller can tell a refused key (401) from a busy server (429).
+bool HttpGet(const std::string& host, const std::string& path, const HttpRequestOptions& options,
+             HttpAnswer& answer);
+
 // Appends the body to answer with NUL bytes dropped; every other byte arrives unchanged.
 // False when the request failed, the status was not 2xx or the body was cut off (what
 // arrived stays in answer).
@@ -57,4 +80,5 @@ bool HttpGetText(const std::string& host, const std::string& path, std::string& 
 using HttpAccept = std::function<bool(const std::string& downloadedFile)>;
 bool HttpDownloadFile(const std::string& host, const std::string& path, const std::string& filePath,
                       const HttpProgress& progress = nullptr, long progressValue = 0,
-                      const std::atomic<int>* cancel = nullptr, const HttpAccept& accept = nullptr);
+                      const std::atomic<int>* cancel = nullptr, const HttpAccept& accept = nullptr,
+                      const HttpRequestOptions& options = {});

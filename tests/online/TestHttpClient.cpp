@@ -99,6 +99,45 @@ TEST_F(HttpClientTest, ErrorStatusIsAFailure)
     EXPECT_EQ(OtherFiles(folder, "dvd1.jpg"), 0);
 }
 
+TEST_F(HttpClientTest, AnswerKeepsStatusBodyRetryAfterAndSendsHeaders)
+{
+    const struct
+    {
+        std::string status;
+        std::string extraHeaders;
+        bool ok;
+        long code;
+        long retryAfter;
+    } cases[] = {
+        {"200 OK", "", true, 200, -1},
+        {"401 Unauthorized", "", false, 401, -1},
+        {"429 Too Many Requests", "Retry-After: 3\r\n", false, 429, 3},
+        {"503 Service Unavailable", "Retry-After: Wed, 21 Oct 2026 07:28:00 GMT\r\n", false, 503, -1},
+    };
+    for (const auto& c : cases) {
+        RawServer server([&](int fd, const std::string&, const auto&) {
+            RawServer::Send(fd, RawServer::Answer("{\"status_code\":7}", c.status, c.extraHeaders));
+        });
+        HttpRequestOptions options;
+        options.headers = {"Authorization: Bearer abc.def", "Accept: application/json"};
+        options.userAgent = "flimo3/9 (https://example.org)";
+        HttpAnswer answer;
+        EXPECT_EQ(HttpGet(server.Host(), "3/movie/1", options, answer), c.ok) << c.status;
+        EXPECT_EQ(answer.status, c.code);
+        EXPECT_EQ(answer.body, "{\"status_code\":7}");
+        EXPECT_EQ(answer.retryAfterSeconds, c.retryAfter) << c.status;
+        ASSERT_EQ(server.Requests().size(), 1u);
+        const std::string request = server.Requests()[0];
+        for (const char* line : {"Authorization: Bearer abc.def\r\n", "Accept: application/json\r\n",
+                                 "User-Agent: flimo3/9 (https://example.org)\r\n", "Cache-Control: no-cache\r\n"})
+            EXPECT_NE(request.find(line), std::string::npos) << line;
+    }
+
+    HttpAnswer none;
+    EXPECT_FALSE(HttpGet("http://127.0.0.1:1", "x", {}, none));
+    EXPECT_EQ(none.status, 0);
+}
+
 TEST_F(HttpClientTest, RefusedConnectionFails)
 {
     int port = 0;
