@@ -22,7 +22,10 @@
 #include "toolkit/MessageBoxDialog.h"
 #include "toolkit/Palette.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -80,7 +83,15 @@ void NewFilmWizard::OnInitDialog()
         list->InsertColumn(0, LoadText(kTextColumnTitle));
         list->InsertColumn(1, LoadText(kTextColumnTitle + 1));
         list->InsertColumn(2, LoadText(m_source == kSourceFrench ? kTextYear : kTextColumnTitle + 2));
-        list->SetDesignWidths({240, 60, 60}, 0);
+        // The medium and the last column are as wide as their titles need in every
+        // language; the title column takes the rest.
+        const QFontMetrics metrics(list->header()->font());
+        const auto titleWidth = [&](int column) {
+            constexpr int kTitleMargin = 16;
+            return std::max(60, metrics.horizontalAdvance(QString::fromStdString(list->ColumnTitle(column))) +
+                                    kTitleMargin);
+        };
+        list->SetDesignWidths({240, titleWidth(1), titleWidth(2)}, 0);
         list->doubleClickCommand = kNext;
         SetListStrips(list, LoadPicture("149"), LoadPicture("148"));
     }
@@ -296,7 +307,7 @@ bool NewFilmWizard::GoToPreview()
 
 void NewFilmWizard::ShowPreview()
 {
-    SetItemText(kPreview, PreviewMarkup(m_chosen));
+    SetItemText(kPreview, PreviewMarkup(m_chosen, PreviewValueTab(Item(kPreview)->fontMetrics())));
     SetItemText(kDescription, DescriptionMarkup(m_chosen.description));
     if (m_cover) {
         if (m_chosen.coverLink.empty() || !m_cover->SetPicture(CoverPath(CoverFileName(m_chosen.id))))

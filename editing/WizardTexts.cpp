@@ -6,6 +6,8 @@
 #include "platform/MarkupText.h"
 #include "texts/Texts.h"
 
+#include <QFontMetrics>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -20,7 +22,8 @@ constexpr int kTextGenre = 198;
 constexpr int kTextDvd = 4192;
 constexpr int kTextBluRay = 4193;
 constexpr size_t kLongTitle = 41;
-constexpr int kValueTab = 80;
+constexpr int kMinValueTab = 80;
+constexpr int kLabelGap = 8;
 
 std::string Joined(const std::vector<std::string>& names)
 {
@@ -33,9 +36,18 @@ std::string Joined(const std::vector<std::string>& names)
     return text;
 }
 
-std::string Line(int label, const std::string& value)
+// The preview's labels.
+constexpr int kPreviewLabels[] = {kTextTitle,    kTextYear,      kTextAgeRating, kTextRunningTime,
+                                  kTextDirector, kTextLanguages, kTextGenre};
+
+std::string Label(int label, int valueTab)
 {
-    return LoadText(label) + ":<tab" + std::to_string(kValueTab) + ">" + EscapeMarkup(value) + "<br>";
+    return LoadText(label) + ":<tab" + std::to_string(valueTab) + ">";
+}
+
+std::string Line(int label, const std::string& value, int valueTab)
+{
+    return Label(label, valueTab) + EscapeMarkup(value) + "<br>";
 }
 
 // The names of an answer as the catalogue shows them: a name that matches a master-data
@@ -77,27 +89,34 @@ int ResultRowImage(const OnlineFilm& film)
     return film.mediaType == kMediaTypeBluRay ? 40 : 39;
 }
 
-std::string PreviewMarkup(const OnlineFilm& film)
+int PreviewValueTab(const QFontMetrics& metrics)
+{
+    int tab = kMinValueTab;
+    for (int label : kPreviewLabels)
+        tab = std::max(tab, metrics.horizontalAdvance(QString::fromStdString(LoadText(label) + ":")) + kLabelGap);
+    return tab;
+}
+
+std::string PreviewMarkup(const OnlineFilm& film, int valueTab)
 {
     std::string text;
     if (CharacterCount(film.title) < kLongTitle)
-        text += LoadText(kTextTitle) + ":<tab" + std::to_string(kValueTab) + "><b>" +
-                EscapeMarkup(film.title) + "</b><br>";
+        text += Label(kTextTitle, valueTab) + "<b>" + EscapeMarkup(film.title) + "</b><br>";
     else
         text += "<b>" + EscapeMarkup(film.title) + "</b><br>";
     char year[16];
     std::snprintf(year, sizeof year, "%04d", film.year);
-    text += Line(kTextYear, year);
-    text += Line(kTextAgeRating, AgeRatingText(film.indexed ? kAgeRatingIndexed : film.ageRating));
+    text += Line(kTextYear, year, valueTab);
+    text += Line(kTextAgeRating, AgeRatingText(film.indexed ? kAgeRatingIndexed : film.ageRating), valueTab);
     // An unknown running time or director is left out rather than shown as "0 min." or "".
     if (film.runningTime > 0)
-        text += Line(kTextRunningTime, FormatText(kTextMinutesShort, film.runningTime));
+        text += Line(kTextRunningTime, FormatText(kTextMinutesShort, film.runningTime), valueTab);
     if (!film.directors.empty())
-        text += Line(kTextDirector, Joined(film.directors));
+        text += Line(kTextDirector, Joined(film.directors), valueTab);
     if (!film.languages.empty())
-        text += Line(kTextLanguages, ShownNames(film.languages, kKindLanguage));
+        text += Line(kTextLanguages, ShownNames(film.languages, kKindLanguage), valueTab);
     else
-        text += Line(kTextGenre, ShownNames(film.genres, kKindGenre));
+        text += Line(kTextGenre, ShownNames(film.genres, kKindGenre), valueTab);
     return text;
 }
 

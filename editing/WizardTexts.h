@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class QFontMetrics;
+
 // The texts the new film wizard shows for online films, built without a window.
 
 // The three cells of a result row: title, medium ("Blu-Ray" or "DVD"), and the running
@@ -15,8 +17,13 @@ int ResultRowImage(const OnlineFilm& film);
 
 // The preview lines as markup, one per line: title (with its label only below 41
 // characters), year, age rating (6 when indexed), running time, directors, and the
-// languages or, without languages, the genres. Data is escaped.
-std::string PreviewMarkup(const OnlineFilm& film);
+// languages or, without languages, the genres. Data is escaped. The values start at
+// valueTab pixels.
+std::string PreviewMarkup(const OnlineFilm& film, int valueTab);
+
+// Where the preview's values start in a font: past the widest label of the interface
+// language and a gap, at least 80 pixels.
+int PreviewValueTab(const QFontMetrics& metrics);
 
 // The description as markup: CR dropped, LF as "<br>", the text escaped.
 std::string DescriptionMarkup(const std::string& description);

@@ -279,6 +279,7 @@ constexpr CountText kCountTexts[] = {
     {227, 61600},   // "%d Filme"
     {231, 61601},   // "%d Regisseure"
     {232, 61602},   // "%d Darsteller"
+    {242, 61607},   // "%d von %d Filmen"
     {244, 61603},   // "<h1>%d Filme wurden nicht gefunden</h1>..."
     {250, 61606},   // "%d Filme ausgewählt."
     {61131, 61605}, // "<red>Überfällig: seit %d Tagen verliehen"
@@ -287,15 +288,27 @@ constexpr CountText kCountTexts[] = {
 
 } // namespace
 
+namespace {
+
+int CountTextNumber(int number, long long count)
+{
+    if (count != 1)
+        return number;
+    const auto* it = std::find_if(std::begin(kCountTexts), std::end(kCountTexts),
+                                  [number](const CountText& t) { return t.plural == number; });
+    return it != std::end(kCountTexts) ? it->singular : number;
+}
+
+} // namespace
+
 std::string FormatCount(int number, long long count)
 {
-    if (count == 1) {
-        const auto* it = std::find_if(std::begin(kCountTexts), std::end(kCountTexts),
-                                      [number](const CountText& t) { return t.plural == number; });
-        if (it != std::end(kCountTexts))
-            number = it->singular;
-    }
-    return FormatText(number, count);
+    return FormatText(CountTextNumber(number, count), count);
+}
+
+std::string FormatCountOf(int number, long long part, long long count)
+{
+    return FormatText(CountTextNumber(number, count), part, count);
 }
 
 char DecimalSeparator(int language)

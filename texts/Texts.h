@@ -45,6 +45,9 @@ template <typename... Args> std::string FormatText(int number, Args&&... args)
 // singular form ("1 Film" for "%d Filme"), else the text with the count put in. Texts
 // without a singular form take every count as they are.
 std::string FormatCount(int number, long long count);
+// The same for a text with a part and a count ("%d von %d Filmen"), whose noun follows the
+// count.
+std::string FormatCountOf(int number, long long part, long long count);
 
 // Decimal numbers in the interface language: "3,50" in German, Dutch and French, "3.50"
 // in English. The separator of a language (0..6; "," for all but English).

@@ -26,6 +26,34 @@ bool LanguageActive()
     return CurrentLanguage() != 0;
 }
 
+// A control that a translated caption widened must not run into the control beside it on
+// its row: that control moves right by the overlap, and an entry field or a combo box keeps
+// its right edge instead (it gives up width rather than leave the panel).
+void MakeRoomForWidenedCaptions(std::vector<std::pair<ControlTemplate, QRect>>& controls,
+                                const std::vector<QRect>& designed)
+{
+    constexpr int kGap = 4;
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const QRect& widened = controls[i].second;
+        if (widened.width() <= designed[i].width())
+            continue;
+        for (size_t j = 0; j < controls.size(); ++j) {
+            QRect& other = controls[j].second;
+            const bool sameRow = designed[j].top() <= designed[i].bottom() && designed[i].top() <= designed[j].bottom();
+            if (j == i || !sameRow || designed[j].left() <= designed[i].right())
+                continue;
+            const int needed = widened.right() + 1 + kGap - other.left();
+            if (needed <= 0)
+                continue;
+            const ControlTemplate& c = controls[j].first;
+            if ((c.IsClass("Edit") || c.IsClass("ComboBox")) && other.width() - needed >= other.width() / 2)
+                other.setLeft(other.left() + needed);
+            else
+                other.translate(needed, 0);
+        }
+    }
+}
+
 } // namespace
 
 std::string CaptionForMeasuring(const std::string& caption)
@@ -120,6 +148,7 @@ void TemplateDialog::Initialise(const DialogTemplate& t)
     // Markers, translation and widening first: the panel found here decides the colours
     // of every control converted afterwards.
     std::vector<std::pair<ControlTemplate, QRect>> controls;
+    std::vector<QRect> designed;
     const QFontMetrics metrics(m_font);
     std::optional<std::pair<ControlTemplate, QRect>> helpPanel;
     for (ControlTemplate c : t.controls) {
@@ -153,8 +182,11 @@ void TemplateDialog::Initialise(const DialogTemplate& t)
             }
             c.caption = translated;
         }
+        designed.push_back(m_units->Rect(c.rect));
         controls.emplace_back(std::move(c), px);
     }
+
+    MakeRoomForWidenedCaptions(controls, designed);
 
     ConversionSettings s;
     s.panel = m_panel;

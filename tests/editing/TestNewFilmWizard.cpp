@@ -9,6 +9,7 @@
 #include "online/FilmDbServer.h"
 #include "online/RawServer.h"
 #include "options/YouthProtection.h"
+#include "texts/Language.h"
 #include "toolkit/ImageComboBox.h"
 #include "toolkit/ImageView.h"
 #include "toolkit/MarkupList.h"
@@ -16,7 +17,9 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <thread>
 
@@ -215,13 +218,31 @@ TEST_F(WizardTest, MarkupInDataIsShownAsText)
     film.title = "Tom & Jerry <b>Der Film</b>";
     film.directors = {"<red>Phil"};
     film.description = "Zeile <br>\r\nZweite";
-    const std::string preview = PreviewMarkup(film);
+    const std::string preview = PreviewMarkup(film, 80);
     EXPECT_EQ(preview.find("<b>Der"), std::string::npos);
     EXPECT_EQ(preview.find("<red>"), std::string::npos);
     EXPECT_EQ(DescriptionMarkup(film.description).find("<br><br>"), std::string::npos);
     EXPECT_NE(DescriptionMarkup(film.description).find("<br>Zweite"), std::string::npos);
     film.title = std::string(41, 'x');
-    EXPECT_EQ(PreviewMarkup(film).rfind("<b>x", 0), 0u); // a long title stands alone
+    EXPECT_EQ(PreviewMarkup(film, 80).rfind("<b>x", 0), 0u); // a long title stands alone
+}
+
+// Every label of the preview ends before its value in every interface language (the
+// French "Classification :" once ran into its value).
+TEST_F(WizardTest, PreviewValuesStartPastTheWidestLabel)
+{
+    ASSERT_TRUE(LoadLanguageFile(std::string(FLIMO_SOURCE_DIR) + "/resources/lang_flm3.ini", ""));
+    const QFontMetrics metrics(QApplication::font());
+    for (int language : {kGerman, kDutch, kEnglish, kFrench}) {
+        SetCurrentLanguage(language);
+        const int tab = PreviewValueTab(metrics);
+        for (int label : {186, 187, 188, 189, 179, 190, 198})
+            EXPECT_LT(metrics.horizontalAdvance(QString::fromStdString(LoadText(label) + ":")), tab)
+                << language << ": " << LoadText(label);
+        EXPECT_NE(PreviewMarkup(OnlineFilm(), tab).find("<tab" + std::to_string(tab) + ">"), std::string::npos);
+    }
+    SetCurrentLanguage(kGerman);
+    TheLanguageTable().Clear();
 }
 
 // The preview names built-in entries as the catalogue does, whatever the answer's language,
@@ -231,14 +252,14 @@ TEST_F(WizardTest, PreviewShowsBuiltInNamesAndNoEmptyValues)
     OnlineFilm film;
     film.title = "Brazil";
     film.languages = {"anglais", "Klingonisch"};
-    std::string preview = PreviewMarkup(film);
+    std::string preview = PreviewMarkup(film, 80);
     EXPECT_NE(preview.find(">Englisch, Klingonisch<br>"), std::string::npos) << preview;
     EXPECT_EQ(preview.find("min."), std::string::npos) << preview;
     EXPECT_EQ(preview.find(LoadText(179)), std::string::npos) << preview; // "Regie"
     film.languages.clear();
     film.genres = {"Drame"};
     film.runningTime = 142;
-    preview = PreviewMarkup(film);
+    preview = PreviewMarkup(film, 80);
     EXPECT_NE(preview.find(">Drama<br>"), std::string::npos) << preview;
     EXPECT_NE(preview.find("142"), std::string::npos) << preview;
     EXPECT_EQ(ResultRowCells(OnlineFilm(), kSourceGerman)[2], "");

@@ -286,6 +286,20 @@ TEST(ShippedCounts, CountsReadNaturally)
         SetCurrentLanguage(c.language);
         EXPECT_EQ(FormatCount(c.number, c.count), c.expected) << "language " << c.language << ", text " << c.number;
     }
+    // A part of a count: the noun follows the count.
+    const struct
+    {
+        int language;
+        long long part, count;
+        const char* expected;
+    } partCases[] = {
+        {kGerman, 0, 1, "0 von 1 Film"},   {kGerman, 1, 2, "1 von 2 Filmen"}, {kEnglish, 1, 1, "1 of 1 film"},
+        {kEnglish, 1, 3, "1 of 3 films"}, {kFrench, 1, 1, "1 sur 1 film"},   {kDutch, 2, 5, "2 van 5 films"},
+    };
+    for (const auto& c : partCases) {
+        SetCurrentLanguage(c.language);
+        EXPECT_EQ(FormatCountOf(242, c.part, c.count), c.expected) << "language " << c.language;
+    }
     SetCurrentLanguage(kGerman);
     TheLanguageTable().Clear();
 }

@@ -19,10 +19,10 @@ bool IsToolkitFixture(int id)
     return id >= 39990 && id <= 39993;
 }
 
-// Every text of every dialog template has a French form in the shipped language file
-// (captions are looked up whole, markup included), so that no dialog shows German text in
-// French.
-TEST(DialogTranslations, EveryDialogHasFrenchCaptions)
+// Every text of every dialog template has a Dutch, English and French form in the shipped
+// language file (captions are looked up whole, markup included), so that no dialog shows
+// German text in another language.
+TEST(DialogTranslations, EveryDialogHasCaptionsInEveryLanguage)
 {
     ASSERT_TRUE(LoadLanguageFile(std::string(FLIMO_SOURCE_DIR) + "/resources/lang_flm3.ini", ""));
     const LanguageTable& table = TheLanguageTable();
@@ -51,7 +51,9 @@ TEST(DialogTranslations, EveryDialogHasFrenchCaptions)
                 continue;
             ++checked;
             const int k = table.Find(caption);
-            EXPECT_TRUE(k >= 0 && !table.Entry(kFrench, k).empty()) << id << ": " << caption;
+            for (int language : {kDutch, kEnglish, kFrench})
+                EXPECT_TRUE(k >= 0 && !table.Entry(language, k).empty())
+                    << id << " language " << language << ": " << caption;
         }
     }
     EXPECT_GT(dialogs, 0);

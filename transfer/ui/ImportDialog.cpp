@@ -153,7 +153,7 @@ void ImportDialog::OnStart()
         m_progress->setValue(0);
         m_progress->show();
     }
-    SetItemText(kProgressText, FormatText(kTextImportProgress, 0, total));
+    SetItemText(kProgressText, FormatCountOf(kTextImportProgress, 0, total));
 
     m_messages = std::make_unique<WorkerMessages>();
     m_running = true;
@@ -188,7 +188,7 @@ void ImportDialog::OnProgress(int done, int total, int notFound, int uncertain)
 {
     if (m_progress)
         m_progress->setValue(done);
-    SetItemText(kProgressText, FormatText(kTextImportProgress, done, total));
+    SetItemText(kProgressText, FormatCountOf(kTextImportProgress, done, total));
     std::string text = "<red>" + FormatText(kTextImportNotFound, notFound, total);
     if (uncertain > 0)
         text += ", " + std::to_string(uncertain) + " " + LoadText(kTextUncertain);
