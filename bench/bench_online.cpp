@@ -1,15 +1,17 @@
 // Online film data: the providers' own work on an answer (reading a 100-result search, reading
 // a film and taking it over into a film record) and the round trip against the local stand-in
-// server (search plus fetch with cover).
+// server (search plus fetch with cover), for the German and French databases and Wikidata.
 //   bench_online [benchmark options]
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Film.h"
 #include "catalogue/Folders.h"
 #include "catalogue/Person.h"
+#include "catalogue/Settings.h"
 #include "catalogue/PersonList.h"
 #include "online/FilmDatabase.h"
 #include "online/FilmDbServer.h"
 #include "online/Takeover.h"
+#include "online/Wikidata.h"
 #include "platform/TextCodec.h"
 #include "store/BlockStore.h"
 
@@ -17,6 +19,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <sys/wait.h>
@@ -144,6 +148,105 @@ void BM_SearchAndFetchWithCover(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SearchAndFetchWithCover)->Arg(kSourceGerman)->Arg(kSourceFrench)->Unit(benchmark::kMillisecond);
+
+// Wikidata: a wbgetentities answer for 100 search hits, each a film item with the claims a
+// film has (titles, dates, running time, persons, genres), and every fifth no film.
+std::string WikidataEntities100(std::vector<std::string>& ids)
+{
+    auto itemClaim = [](const char* p, long q) {
+        return std::string("{\"mainsnak\":{\"snaktype\":\"value\",\"property\":\"") + p +
+               "\",\"datavalue\":{\"value\":{\"entity-type\":\"item\",\"numeric-id\":" + std::to_string(q) +
+               ",\"id\":\"Q" + std::to_string(q) + "\"},\"type\":\"wikibase-entityid\"},\"datatype\":\"wikibase-item\"},"
+               "\"type\":\"statement\",\"rank\":\"normal\"}";
+    };
+    std::string a = "{\"entities\":{";
+    for (int i = 1; i <= 100; ++i) {
+        const std::string id = "Q" + std::to_string(1000 + i);
+        ids.push_back(id);
+        a += (i > 1 ? ",\"" : "\"") + id + "\":{\"type\":\"item\",\"id\":\"" + id +
+             "\",\"labels\":{\"de\":{\"language\":\"de\",\"value\":\"Über den Dächern von Nizza, Teil " +
+             std::to_string(i) + "\"},\"en\":{\"language\":\"en\",\"value\":\"To Catch a Thief " + std::to_string(i) +
+             "\"}},\"descriptions\":{\"de\":{\"language\":\"de\",\"value\":\"Film von 1955\"}},\"claims\":{\"P31\":[" +
+             itemClaim("P31", i % 5 == 0 ? 5 : 11424) + "],\"P577\":[";
+        for (int d = 0; d < 6; ++d)
+            a += std::string(d ? "," : "") +
+                 "{\"mainsnak\":{\"snaktype\":\"value\",\"property\":\"P577\",\"datavalue\":{\"value\":{\"time\":\"+" +
+                 std::to_string(1955 + d) + "-08-05T00:00:00Z\",\"timezone\":0,\"before\":0,\"after\":0,\"precision\":11,"
+                 "\"calendarmodel\":\"http://www.wikidata.org/entity/Q1985727\"},\"type\":\"time\"},\"datatype\":\"time\"},"
+                 "\"type\":\"statement\",\"rank\":\"normal\"}";
+        a += "],\"P161\":[";
+        for (int c = 0; c < 20; ++c)
+            a += (c ? "," : "") + itemClaim("P161", 50000 + c);
+        a += "],\"P136\":[" + itemClaim("P136", 471839) + "," + itemClaim("P136", 188473) + "]}}";
+    }
+    return a + "},\"success\":1}";
+}
+
+std::string SourceFile(const std::string& name)
+{
+    std::ifstream in(std::string(FLIMO_SOURCE_DIR) + "/tests/online/data/wikidata/" + name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void BM_ReadWikidataSearch100(benchmark::State& state)
+{
+    std::vector<std::string> ids;
+    const std::string answer = WikidataEntities100(ids);
+    auto results = std::make_unique<OnlineResultList>();
+    WikidataReading reading;
+    reading.language = "de";
+    for (auto _ : state) {
+        results->Clear();
+        ReadWikidataSearchHits(answer, ids, reading, *results);
+        benchmark::DoNotOptimize(results->count);
+    }
+    state.counters["hits"] = results->count;
+}
+BENCHMARK(BM_ReadWikidataSearch100)->Unit(benchmark::kMicrosecond);
+
+// The recorded film with 17 cast members and the labels of what it refers to, taken over.
+void BM_ReadWikidataFilmAndTakeOver(benchmark::State& state)
+{
+    TheCatalogue();
+    const std::string film = SourceFile("film-matrix.json");
+    const std::string labels = SourceFile("film-matrix-labels.json");
+    WikidataReading reading;
+    reading.language = "de";
+    OnlineFilm entry;
+    WikidataReferences refs;
+    for (auto _ : state) {
+        ReadWikidataFilm(film, 83495, reading, entry, refs);
+        ApplyWikidataLabels(labels, refs, reading, entry);
+        Film f;
+        ApplyOnlineFilm(f, entry);
+        benchmark::DoNotOptimize(f.personIds.size());
+    }
+}
+BENCHMARK(BM_ReadWikidataFilmAndTakeOver)->Unit(benchmark::kMicrosecond);
+
+// Search, fetch with the labels request and the picture credit, and the cover via the
+// Special:FilePath redirect.
+void BM_WikidataSearchAndFetchWithCover(benchmark::State& state)
+{
+    TheCatalogue();
+    static FilmDbServer server(FLIMO_FILMDB_CATALOGUE);
+    SetWikidataHostOverride(server.Host());
+    SetCommonsHostOverride(server.Host());
+    FilmProvider& wikidata = WikidataFilmProvider();
+    auto results = std::make_unique<OnlineResultList>();
+    OnlineFilm entry;
+    std::string error;
+    for (auto _ : state) {
+        if (!wikidata.Search("star wars", *results, &error) || results->count == 0 ||
+            !wikidata.Fetch(results->entries[0].id, entry, true, &error) || entry.coverLink.empty()) {
+            state.SkipWithError("the stand-in server did not answer");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_WikidataSearchAndFetchWithCover)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,7 +1,8 @@
 // filmdb-server: the stand-in for the two online film databases. Answers the German
 // database's search and film requests ("partner/lindenkontor/xml.php"), the French
 // database's ("apis/ext/jly/search.php5", "apis/ext/jly/dvd.php5") and the cover pictures
-// ("covers/ID.jpg", "covers/ID-big.jpg") from a catalogue file.
+// ("covers/ID.jpg", "covers/ID-big.jpg") from a catalogue file, and Wikidata's, Commons'
+// and the barcode lookup's requests (see WikidataAnswers.h).
 //
 //   filmdb-server --port N --catalogue FILE [--bind ADDRESS]
 //
@@ -10,6 +11,7 @@
 
 #include "filmdb/CoverPainter.h"
 #include "filmdb/FilmCatalogue.h"
+#include "filmdb/WikidataAnswers.h"
 #include "platform/TextCodec.h"
 
 #include <cstdio>
@@ -98,6 +100,7 @@ int main(int argc, char** argv)
         res.set_content(catalogue.FrenchFilm(IdParam(req, "id"), HostOf(req, self)),
                         "text/xml; charset=UTF-8");
     });
+    AddWikidataAnswers(server, catalogue);
     server.Get(R"(/covers/(\d+)(-big)?\.jpg)", [&](const httplib::Request& req, httplib::Response& res) {
         const CatalogueFilm* film =
             catalogue.Find(static_cast<uint32_t>(std::strtoul(req.matches[1].str().c_str(), nullptr, 10)));

@@ -1,14 +1,18 @@
-// The answers of one online film database (FLIMO_FUZZ_SOURCE: 0 German, 1 French) over any
-// bytes: the search reader, the film reader and the takeover of what was read into a film
-// of a scratch catalogue, which must then store and read back.
+// The answers of one online film database (FLIMO_FUZZ_SOURCE: 0 German, 1 French, 3 Wikidata
+// with Commons and the barcode lookup) over any bytes: the search reader, the film reader and
+// the takeover of what was read into a film of a scratch catalogue, which must then store and
+// read back.
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Film.h"
 #include "catalogue/Folders.h"
+#include "catalogue/MasterDataEntry.h"
 #include "catalogue/MasterDataList.h"
 #include "catalogue/PersonList.h"
 #include "FuzzSupport.h"
+#include "online/BarcodeLookup.h"
 #include "online/FilmDatabase.h"
 #include "online/Takeover.h"
+#include "online/Wikidata.h"
 #include "online/XmlElementList.h"
 #include "platform/TextCodec.h"
 
@@ -82,6 +86,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     elements.FindBlock("titres", first, last);
     ReadFrenchSearch(answer, results);
     const bool read = ReadFrenchFilm(answer, 4711, entry);
+#elif FLIMO_FUZZ_SOURCE == 3
+    // The same bytes as every Wikidata, Commons and lookup answer; the scale follows the size.
+    WikidataReading reading;
+    reading.language = "de";
+    reading.ageRatingSystem = size % 2 == 0 ? 0 : 2;
+    reading.genreKnown = [](const std::string& name) {
+        IdList ids;
+        MatchMasterEntries({name}, kKindGenre, false, ids);
+        return !ids.empty();
+    };
+    std::vector<std::string> ids;
+    ReadWikidataSearchIds(answer, ids);
+    ids.push_back("Q4711");
+    ReadWikidataSearchHits(answer, ids, reading, results);
+    WikidataReferences refs;
+    const bool read = ReadWikidataFilm(answer, 4711, reading, entry, refs);
+    if (read && !ApplyWikidataLabels(answer, refs, reading, entry))
+        fuzz::Fail("an answer read as a film was not read for its labels");
+    if (refs.cast.size() > WikidataReferences::kMaxCast)
+        fuzz::Fail("more cast members than the limit");
+    for (const auto* list : {&entry.actors, &entry.directors, &entry.genres, &entry.languages})
+        for (const std::string& text : *list)
+            if (!IsValidUtf8(text))
+                fuzz::Fail("a name read is not UTF-8");
+    std::string artist, licence, product;
+    ReadCommonsCredit(answer, artist, licence);
+    if (ReadProductTitle(answer, product) && !IsValidUtf8(CleanProductTitle(product)))
+        fuzz::Fail("a cleaned product title is not UTF-8");
+    if (!IsValidUtf8(artist) || !IsValidUtf8(licence))
+        fuzz::Fail("a picture credit is not UTF-8");
+    for (char c : CommonsFilePath(refs.poster, 500))
+        if (static_cast<unsigned char>(c) >= 0x80 || c == ' ')
+            fuzz::Fail("a picture path is not percent-encoded");
 #else
     ReadGermanSearch(answer, results);
     ReadGermanFilm(answer, 4711, entry);
