@@ -150,7 +150,9 @@ void ApplyEntryFields(Film& film, const OnlineFilm& entry)
     if (!entry.coverLink.empty())
         film.coverFile = "dvd" + std::to_string(static_cast<int32_t>(entry.id)) + ".jpg";
     film.runningTime = entry.runningTime;
-    film.ean = entry.ean;
+    // Databases without EANs must not erase the one stored with the film.
+    if (!entry.ean.empty())
+        film.ean = entry.ean;
     film.description.clear();
     for (char c : entry.description) {
         if (c == '\r')

@@ -100,15 +100,19 @@ TEST_F(TakeoverTest, FieldsOfTheFilm)
     EXPECT_EQ(film.rating, 4);
     EXPECT_EQ(film.ownerId, 34u);
 
-    // Indexed: age rating 6; no cover link (failed download): the cover stays; a DVD.
+    // Indexed: age rating 6; no cover link (failed download): the cover stays; a DVD;
+    // no EAN in the answer: the film's stays.
     e.indexed = true;
     e.coverLink.clear();
+    e.ean.clear();
+    film.ean = "4006680052118";
     e.mediaType = 1;
     film.coverFile = "mine.jpg";
     ApplyOnlineFilm(film, e);
     EXPECT_EQ(film.ageRating, kAgeRatingIndexed);
     EXPECT_EQ(film.coverFile, "mine.jpg");
     EXPECT_EQ(film.mediumId, IdOf(kKindMedium, "DVD"));
+    EXPECT_EQ(film.ean, "4006680052118");
 }
 
 TEST_F(TakeoverTest, GenresAreMatchedAndLanguagesCreated)
