@@ -313,7 +313,8 @@ void NewFilmWizard::ShowPreview()
     SetItemText(kPreview, PreviewMarkup(m_chosen));
     SetItemText(kDescription, DescriptionMarkup(m_chosen.description));
     if (m_cover) {
-        if (m_chosen.coverLink.empty() || !m_cover->SetPicture(CoverPath(FilmProviderFor(m_source).CoverFileName(m_chosen.id))))
+        const std::string cover = CoverPath(FilmProviderFor(m_source).CoverFileName(m_chosen.id));
+        if (m_chosen.coverLink.empty() || !m_cover->SetPicture(cover))
             m_cover->Clear();
     }
     // The database sent something else than a picture: the earlier cover file was kept.

@@ -3,12 +3,12 @@
 #include "filmdb/CoverPainter.h"
 #include "platform/TextCodec.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <vector>
 
 namespace {
@@ -77,7 +77,8 @@ std::string Overview(const CatalogueFilm& f, const std::string& language)
     const std::string by = f.director.empty() ? std::string() : f.director;
     const std::string year = f.year ? std::to_string(f.year) : std::string();
     if (language.starts_with("de"))
-        return f.title + (by.empty() ? "" : " von " + by) + (year.empty() ? "" : " aus dem Jahr " + year) + ".";
+        return f.title + (by.empty() ? "" : " von " + by) + (year.empty() ? "" : " aus dem Jahr " + year) +
+               ".";
     if (language.starts_with("fr"))
         return f.title + (by.empty() ? "" : " de " + by) + (year.empty() ? "" : ", sorti en " + year) + ".";
     return f.title + (by.empty() ? "" : " by " + by) + (year.empty() ? "" : ", released in " + year) + ".";
@@ -112,7 +113,8 @@ std::string HostOf(const httplib::Request& req)
 {
     const std::string host = req.get_header_value("Host");
     for (char c : host)
-        if (!(isalnum(static_cast<unsigned char>(c)) || c == '.' || c == ':' || c == '-' || c == '[' || c == ']'))
+        if (!(isalnum(static_cast<unsigned char>(c)) || c == '.' || c == ':' || c == '-' || c == '[' ||
+              c == ']'))
             return "127.0.0.1";
     return host.empty() ? "127.0.0.1" : host;
 }
@@ -171,10 +173,11 @@ void AddTmdbAnswers(httplib::Server& server, const FilmCatalogue& catalogue)
         if (!Authorised(req, res))
             return;
         const QString base = Q("http://" + HostOf(req) + "/t/p/");
-        res.set_content(Json({{"images", QJsonObject{{"base_url", base},
-                                                     {"secure_base_url", base},
-                                                     {"poster_sizes", QJsonArray{"w92", "w500", "original"}}}}}),
-                        "application/json;charset=utf-8");
+        res.set_content(
+            Json({{"images", QJsonObject{{"base_url", base},
+                                         {"secure_base_url", base},
+                                         {"poster_sizes", QJsonArray{"w92", "w500", "original"}}}}}),
+            "application/json;charset=utf-8");
     });
     server.Get("/3/search/movie", [&catalogue](const httplib::Request& req, httplib::Response& res) {
         if (!Authorised(req, res))
@@ -182,14 +185,15 @@ void AddTmdbAnswers(httplib::Server& server, const FilmCatalogue& catalogue)
         const std::vector<const CatalogueFilm*> found = catalogue.Search(req.get_param_value("query"), 10000);
         const long page = std::max(1L, std::strtol(req.get_param_value("page").c_str(), nullptr, 10));
         QJsonArray results;
-        for (size_t i = static_cast<size_t>(page - 1) * kPageSize; i < found.size() && i < static_cast<size_t>(page) * kPageSize;
-             ++i)
+        for (size_t i = static_cast<size_t>(page - 1) * kPageSize;
+             i < found.size() && i < static_cast<size_t>(page) * kPageSize; ++i)
             results.append(SearchHit(*found[i], req.get_param_value("language")));
-        res.set_content(Json({{"page", static_cast<qint64>(page)},
-                              {"results", results},
-                              {"total_pages", static_cast<qint64>((found.size() + kPageSize - 1) / kPageSize)},
-                              {"total_results", static_cast<qint64>(found.size())}}),
-                        "application/json;charset=utf-8");
+        res.set_content(
+            Json({{"page", static_cast<qint64>(page)},
+                  {"results", results},
+                  {"total_pages", static_cast<qint64>((found.size() + kPageSize - 1) / kPageSize)},
+                  {"total_results", static_cast<qint64>(found.size())}}),
+            "application/json;charset=utf-8");
     });
     server.Get(R"(/3/movie/(\d+))", [&catalogue](const httplib::Request& req, httplib::Response& res) {
         if (!Authorised(req, res))
@@ -202,7 +206,8 @@ void AddTmdbAnswers(httplib::Server& server, const FilmCatalogue& catalogue)
         }
         res.set_content(Json(Film(*film, req.get_param_value("language"))), "application/json;charset=utf-8");
     });
-    server.Get(R"(/t/p/(w500|original)/(\d+)\.jpg)", [&catalogue](const httplib::Request& req, httplib::Response& res) {
+    server.Get(R"(/t/p/(w500|original)/(\d+)\.jpg)", [&catalogue](const httplib::Request& req,
+                                                                  httplib::Response& res) {
         const CatalogueFilm* film =
             catalogue.Find(static_cast<uint32_t>(std::strtoul(req.matches[2].str().c_str(), nullptr, 10)));
         if (!film) {

@@ -20,7 +20,8 @@ public:
 
     bool Fetch(uint32_t id, OnlineFilm& entry, bool withCover, std::string*) override
     {
-        return m_source == kSourceFrench ? FetchFrench(id, entry, withCover) : FetchGerman(id, entry, withCover);
+        return m_source == kSourceFrench ? FetchFrench(id, entry, withCover)
+                                         : FetchGerman(id, entry, withCover);
     }
 
     void DownloadCover(OnlineFilm& entry) override { ::DownloadCover(entry); }

@@ -3,21 +3,22 @@
 #include "catalogue/MasterDataList.h"
 #include "catalogue/Settings.h"
 #include "online/FilmDatabase.h"
+#include "online/HttpClient.h"
 #include "platform/Profile.h"
 #include "platform/TextCodec.h"
 #include "texts/Language.h"
 #include "texts/Texts.h"
 
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <mutex>
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QUrl>
-#include <algorithm>
-#include <chrono>
-#include <map>
-#include <mutex>
 #include <thread>
 
 namespace {
@@ -57,7 +58,8 @@ QJsonObject ObjectOf(const std::string& answer, bool* ok = nullptr)
 // The year of a date "YYYY-MM-DD"; 0 when it has none.
 int YearOf(const std::string& date)
 {
-    if (date.size() < 4 || !std::all_of(date.begin(), date.begin() + 4, [](char c) { return c >= '0' && c <= '9'; }))
+    if (date.size() < 4 ||
+        !std::all_of(date.begin(), date.begin() + 4, [](char c) { return c >= '0' && c <= '9'; }))
         return 0;
     return std::stoi(date.substr(0, 4));
 }
@@ -204,7 +206,10 @@ public:
     }
 
     std::string CoverFileName(uint32_t id) const override { return "tmdb" + std::to_string(id) + ".jpg"; }
-    std::string BigCoverFileName(uint32_t id) const override { return "tmdbxxl" + std::to_string(id) + ".jpg"; }
+    std::string BigCoverFileName(uint32_t id) const override
+    {
+        return "tmdbxxl" + std::to_string(id) + ".jpg";
+    }
 };
 
 } // namespace
@@ -316,8 +321,16 @@ int TmdbAgeRating(const std::string& certification, int ratingSystem)
         {{"AL", 7}, {"6", 8}, {"9", 9}, {"12", 10}, {"14", 11}, {"16", 11}, {"18", 11}},
         {{"G", 12}, {"PG", 13}, {"PG-13", 14}, {"R", 15}, {"NC-17", 16}},
         {{"U", 17}, {"TP", 17}, {"10", 18}, {"12", 19}, {"16", 20}, {"18", 21}},
-        {{"A", 22}, {"APTA", 22}, {"TP", 22}, {"7", 23}, {"Ai", 24}, {"7i", 25}, {"12", 26}, {"16", 27},
-         {"18", 28}, {"X", 29}},
+        {{"A", 22},
+         {"APTA", 22},
+         {"TP", 22},
+         {"7", 23},
+         {"Ai", 24},
+         {"7i", 25},
+         {"12", 26},
+         {"16", 27},
+         {"18", 28},
+         {"X", 29}},
     };
     const std::string value = Trimmed(certification);
     const int system = ratingSystem >= 0 && ratingSystem <= 4 ? ratingSystem : 0;
@@ -330,9 +343,10 @@ int TmdbAgeRating(const std::string& certification, int ratingSystem)
 std::string TmdbGenreName(int id)
 {
     static const std::map<int, const char*> genres = {
-        {28, "Action"},        {12, "Abenteuer"},     {16, "Animation"}, {35, "Komödie"},
-        {80, "Kriminalfilm"},  {99, "Dokumentation"}, {18, "Drama"},     {10751, "Familie"},
-        {14, "Fantasy"},       {36, "Historienfilm"}, {27, "Horror"},    {10402, "Musik"},
+        {28, "Action"},        {12, "Abenteuer"},     {16, "Animation"},
+        {35, "Komödie"},       {80, "Kriminalfilm"},  {99, "Dokumentation"},
+        {18, "Drama"},         {10751, "Familie"},    {14, "Fantasy"},
+        {36, "Historienfilm"}, {27, "Horror"},        {10402, "Musik"},
         {9648, "Mystery"},     {10749, "Romanze"},    {878, "Science Fiction"},
         {53, "Thriller"},      {10752, "Kriegsfilm"}, {37, "Western"},
     };
@@ -376,7 +390,8 @@ bool ReadTmdbFilm(const std::string& answer, uint32_t id, int ratingSystem, Onli
         std::string name = IsBuiltInLanguageCode(code) ? code : Trimmed(Text(o.value("english_name")));
         if (name.empty())
             name = Trimmed(Text(o.value("name")));
-        if (!name.empty() && std::find(entry.languages.begin(), entry.languages.end(), name) == entry.languages.end())
+        if (!name.empty() &&
+            std::find(entry.languages.begin(), entry.languages.end(), name) == entry.languages.end())
             entry.languages.push_back(name);
     }
 
@@ -395,7 +410,8 @@ bool ReadTmdbFilm(const std::string& answer, uint32_t id, int ratingSystem, Onli
         if (!name.empty())
             cast.emplace_back(o.value("order").toInt(INT32_MAX), name);
     }
-    std::stable_sort(cast.begin(), cast.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(cast.begin(), cast.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [order, name] : cast) {
         if (entry.actors.size() >= kMaxActors)
             break;

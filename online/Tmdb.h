@@ -1,10 +1,11 @@
 #pragma once
 
 #include "online/FilmProvider.h"
-#include "online/HttpClient.h"
 #include "online/OnlineFilm.h"
 
 #include <string>
+
+struct HttpRequestOptions;
 
 // TMDb (The Movie Database), API version 3: JSON answers read with Qt's QJsonDocument. The
 // base address is the host setting "ServerTMDb"; the user's own key is the profile value

@@ -8,21 +8,21 @@
 #include "online/FilmDatabase.h"
 #include "online/FilmDbServer.h"
 #include "online/FilmProvider.h"
+#include "online/HttpClient.h"
 #include "online/RawServer.h"
 #include "online/Takeover.h"
 #include "online/Tmdb.h"
+#include "store/BlockStore.h"
 #include "support/TempFolder.h"
 #include "texts/Language.h"
 #include "texts/Texts.h"
 
-#include "store/BlockStore.h"
-
-#include <gtest/gtest.h>
-#include <QImage>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <memory>
+#include <QImage>
 
 namespace {
 
@@ -109,8 +109,8 @@ TEST(TmdbReader, FilmAnswers)
     EXPECT_EQ(e.ageRating, 0);
 
     // No film: an error answer, no title, no JSON.
-    for (const std::string& answer : {Recorded("error-401.json"), std::string(R"({"id": 5, "title": ""})"),
-                                      std::string("not json")})
+    for (const std::string& answer :
+         {Recorded("error-401.json"), std::string(R"({"id": 5, "title": ""})"), std::string("not json")})
         EXPECT_FALSE(ReadTmdbFilm(answer, 5, 0, e)) << answer;
 }
 
@@ -149,12 +149,12 @@ TEST(TmdbReader, CertificationScales)
         int system;
         int code;
     } cases[] = {
-        {"0", 0, 1},    {"6", 0, 2},     {"12", 0, 3},   {"16", 0, 4},    {"18", 0, 5},  {"PG", 0, 0},
-        {"AL", 1, 7},   {"6", 1, 8},     {"9", 1, 9},    {"12", 1, 10},   {"14", 1, 11}, {"16", 1, 11},
-        {"18", 1, 11},  {"G", 2, 12},    {"PG", 2, 13},  {"PG-13", 2, 14}, {"R", 2, 15}, {"NC-17", 2, 16},
-        {"NR", 2, 0},   {"U", 3, 17},    {"TP", 3, 17},  {"10", 3, 18},   {"12", 3, 19}, {"16", 3, 20},
-        {"18", 3, 21},  {"A", 4, 22},    {"APTA", 4, 22}, {"TP", 4, 22},  {"7", 4, 23},  {"Ai", 4, 24},
-        {"7i", 4, 25},  {"12", 4, 26},   {"16", 4, 27},  {"18", 4, 28},   {"X", 4, 29},  {" r ", 2, 15},
+        {"0", 0, 1},   {"6", 0, 2},   {"12", 0, 3},    {"16", 0, 4},     {"18", 0, 5},  {"PG", 0, 0},
+        {"AL", 1, 7},  {"6", 1, 8},   {"9", 1, 9},     {"12", 1, 10},    {"14", 1, 11}, {"16", 1, 11},
+        {"18", 1, 11}, {"G", 2, 12},  {"PG", 2, 13},   {"PG-13", 2, 14}, {"R", 2, 15},  {"NC-17", 2, 16},
+        {"NR", 2, 0},  {"U", 3, 17},  {"TP", 3, 17},   {"10", 3, 18},    {"12", 3, 19}, {"16", 3, 20},
+        {"18", 3, 21}, {"A", 4, 22},  {"APTA", 4, 22}, {"TP", 4, 22},    {"7", 4, 23},  {"Ai", 4, 24},
+        {"7i", 4, 25}, {"12", 4, 26}, {"16", 4, 27},   {"18", 4, 28},    {"X", 4, 29},  {" r ", 2, 15},
         {"", 0, 0},
     };
     for (const auto& c : cases)
@@ -202,7 +202,8 @@ TEST(TmdbRequests, KeysPathsAndLanguages)
     }
     EXPECT_EQ(TmdbSearchPath("Amélie & co", "fr-FR", 2),
               "3/search/movie?query=Am%C3%A9lie%20%26%20co&language=fr-FR&include_adult=false&page=2");
-    EXPECT_EQ(TmdbFetchPath(550, "de-DE"), "3/movie/550?language=de-DE&append_to_response=credits,release_dates");
+    EXPECT_EQ(TmdbFetchPath(550, "de-DE"),
+              "3/movie/550?language=de-DE&append_to_response=credits,release_dates");
     EXPECT_EQ(TmdbLanguageTag(kGerman), "de-DE");
     EXPECT_EQ(TmdbLanguageTag(kDutch), "nl-NL");
     EXPECT_EQ(TmdbLanguageTag(kEnglish), "en-US");
@@ -297,8 +298,8 @@ TEST_F(TmdbProviderTest, SearchReadsPagesUpToAHundredHits)
         for (int i = 0; i < 20; ++i)
             hits += std::string(i ? "," : "") + R"({"id":)" + std::to_string(page * 100 + i) +
                     R"(,"title":"Hit","release_date":"2001-02-03"})";
-        RawServer::Send(fd, RawServer::Answer(R"({"page":)" + std::to_string(page) + R"(,"results":[)" + hits +
-                                              R"(],"total_pages":9,"total_results":180})"));
+        RawServer::Send(fd, RawServer::Answer(R"({"page":)" + std::to_string(page) + R"(,"results":[)" +
+                                              hits + R"(],"total_pages":9,"total_results":180})"));
     });
     SetOnlineHostOverride(kSourceTmdb, server.Host());
     SetCurrentLanguage(kFrench);
@@ -356,12 +357,13 @@ protected:
     static void SetUpTestSuite()
     {
         catalogueFolder = std::make_unique<TempFolder>();
-        TempFolder::write(catalogueFolder->file("films.tsv"),
-                          "id\ttitle\tyear\trunningTime\tmpaa\tgenre\tdirector\timdbRating\timdbVotes\t"
-                          "distributor\tindexed\n"
-                          "5\tLe Fabuleux destin d'Amélie Poulain\t2001\t122\tR\tRomantic Comedy\tJean-Pierre "
-                          "Jeunet\t8.5\t181085\tMiramax\t0\n"
-                          "6\tAmelie im Zug\t2008\t\tPG\tDrama\t\t6.0\t20\tX\t0\n");
+        TempFolder::write(
+            catalogueFolder->file("films.tsv"),
+            "id\ttitle\tyear\trunningTime\tmpaa\tgenre\tdirector\timdbRating\timdbVotes\t"
+            "distributor\tindexed\n"
+            "5\tLe Fabuleux destin d'Amélie Poulain\t2001\t122\tR\tRomantic Comedy\tJean-Pierre "
+            "Jeunet\t8.5\t181085\tMiramax\t0\n"
+            "6\tAmelie im Zug\t2008\t\tPG\tDrama\t\t6.0\t20\tX\t0\n");
         server = std::make_unique<FilmDbServer>(catalogueFolder->file("films.tsv"));
     }
     static void TearDownTestSuite()
