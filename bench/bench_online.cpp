@@ -1,6 +1,7 @@
 // Online film data: the providers' own work on an answer (reading a 100-result search, reading
-// a film and taking it over into a film record) and the round trip against the local stand-in
-// server (search plus fetch with cover), for the German and French databases and Wikidata.
+// a film and taking it over into a film record; German, French, TMDb and Wikidata answers)
+// and the round trip against the local stand-in server (search plus fetch with cover,
+// through the provider interface, for every database it answers).
 //   bench_online [benchmark options]
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Film.h"
@@ -10,7 +11,9 @@
 #include "catalogue/PersonList.h"
 #include "online/FilmDatabase.h"
 #include "online/FilmDbServer.h"
+#include "online/FilmProvider.h"
 #include "online/Takeover.h"
+#include "online/Tmdb.h"
 #include "online/Wikidata.h"
 #include "platform/TextCodec.h"
 #include "store/BlockStore.h"
@@ -59,6 +62,44 @@ const char* const kGermanFilm =
     "helfen.</Filminhalt>\r\n<Coverlink>http://h/covers/1164.jpg"
     "</Coverlink>\r\n<EANCodeRetail>4006680012345</EANCodeRetail>\r\n<mediatype>1</mediatype>\r\n</"
     "DVDDB>\r\n";
+
+// Five pages of TMDb's search answer (20 hits each) as one answer of 100 hits.
+std::string TmdbAnswer100()
+{
+    std::string a = R"({"page":1,"results":[)";
+    for (int i = 1; i <= 100; ++i)
+        a += std::string(i > 1 ? "," : "") + R"({"adult":false,"backdrop_path":"/b.jpg","genre_ids":[18,53],"id":)" +
+             std::to_string(i) + R"(,"original_language":"fr","original_title":"L'homme qui aimait les femmes )" +
+             std::to_string(i) + R"(","overview":"Ein Mann, der die Frauen liebte, erzählt sein Leben.",)"
+             R"("popularity":12.5,"poster_path":"/p.jpg","release_date":"1977-04-27","title":"Der Mann, der )"
+             R"(die Frauen liebte )" +
+             std::to_string(i) + R"(","video":false,"vote_average":7.1,"vote_count":342})";
+    return a + R"(],"total_pages":5,"total_results":100})";
+}
+
+// A full film answer with credits (15 actors of 40, crew of 30) and release dates of 30 countries.
+std::string TmdbFilm()
+{
+    std::string cast;
+    for (int i = 0; i < 40; ++i)
+        cast += std::string(i ? "," : "") + R"({"adult":false,"gender":1,"id":)" + std::to_string(1000 + i) +
+                R"(,"known_for_department":"Acting","name":"Person )" + std::to_string(i) +
+                R"(","character":"Rolle","credit_id":"52fe4250c3a36847f80149f3","order":)" + std::to_string(i) + "}";
+    std::string crew;
+    for (int i = 0; i < 30; ++i)
+        crew += std::string(i ? "," : "") + R"({"name":"Person )" + std::to_string(100 + i) +
+                R"(","department":"Crew","job":")" + (i == 3 ? "Director" : "Grip") + R"("})";
+    std::string countries;
+    for (int i = 0; i < 30; ++i)
+        countries += std::string(i ? "," : "") + R"({"iso_3166_1":")" + (i == 29 ? std::string("DE") : "C" + std::string(1, char('A' + i % 26))) +
+                     R"(","release_dates":[{"certification":"12","iso_639_1":"","note":"","release_date":"2001-08-16T00:00:00.000Z","type":3}]})";
+    return R"({"adult":false,"genres":[{"id":35,"name":"Komödie"},{"id":10749,"name":"Liebesfilm"}],"id":194,)"
+           R"("original_title":"Le Fabuleux Destin d'Amélie Poulain","overview":"Eine junge Frau in Paris beschließt, anderen zu helfen.",)"
+           R"("poster_path":"/f0uorE7K7ggHfr8r7pUTOHWkOlE.jpg","release_date":"2001-04-25","runtime":122,)"
+           R"("spoken_languages":[{"english_name":"French","iso_639_1":"fr","name":"Français"}],)"
+           R"("title":"Die fabelhafte Welt der Amélie","credits":{"cast":[)" +
+           cast + R"(],"crew":[)" + crew + R"(]},"release_dates":{"results":[)" + countries + "]}}";
+}
 
 // A catalogue with the built-in master data and 2,000 persons in a temporary folder.
 struct Catalogue
@@ -112,6 +153,33 @@ void BM_ReadFrenchSearch100(benchmark::State& state)
 }
 BENCHMARK(BM_ReadFrenchSearch100)->Unit(benchmark::kMicrosecond);
 
+void BM_ReadTmdbSearch100(benchmark::State& state)
+{
+    const std::string answer = TmdbAnswer100();
+    auto results = std::make_unique<OnlineResultList>();
+    for (auto _ : state) {
+        results->Clear();
+        int pages = 0;
+        ReadTmdbSearch(answer, *results, &pages);
+        benchmark::DoNotOptimize(results->count);
+    }
+}
+BENCHMARK(BM_ReadTmdbSearch100)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadTmdbFilmAndTakeOver(benchmark::State& state)
+{
+    TheCatalogue();
+    const std::string answer = TmdbFilm();
+    OnlineFilm entry;
+    for (auto _ : state) {
+        ReadTmdbFilm(answer, 194, 0, entry);
+        Film film;
+        ApplyOnlineFilm(film, entry);
+        benchmark::DoNotOptimize(film.personIds.size());
+    }
+}
+BENCHMARK(BM_ReadTmdbFilmAndTakeOver)->Unit(benchmark::kMicrosecond);
+
 // Reading a film and taking it over; its persons exist after the first round, as with a
 // catalogue that knows them.
 void BM_ReadFilmAndTakeOver(benchmark::State& state)
@@ -132,22 +200,27 @@ void BM_SearchAndFetchWithCover(benchmark::State& state)
 {
     TheCatalogue();
     static FilmDbServer server(FLIMO_FILMDB_CATALOGUE);
-    SetOnlineHostOverride(kSourceGerman, server.Host());
-    SetOnlineHostOverride(kSourceFrench, server.Host());
-    const int source = static_cast<int>(state.range(0));
+    for (int source = 0; source < kSourceCount; ++source)
+        SetOnlineHostOverride(source, server.Host());
+    SetCommonsHostOverride(server.Host());
+    SetTmdbKeyOverride("0123456789abcdef0123456789abcdef");
+    FilmProvider& provider = FilmProviderFor(static_cast<int>(state.range(0)));
     auto results = std::make_unique<OnlineResultList>();
     OnlineFilm entry;
     for (auto _ : state) {
-        const bool found = source == kSourceFrench ? SearchFrench("star wars", *results)
-                                                   : SearchGerman("star wars", *results);
-        if (!found || results->count == 0 || !FetchFilm(source, results->entries[0].id, entry, true) ||
-            entry.coverLink.empty()) {
+        if (!provider.Search("star wars", *results, nullptr) || results->count == 0 ||
+            !provider.Fetch(results->entries[0].id, entry, true, nullptr) || entry.coverLink.empty()) {
             state.SkipWithError("the stand-in server did not answer");
             break;
         }
     }
 }
-BENCHMARK(BM_SearchAndFetchWithCover)->Arg(kSourceGerman)->Arg(kSourceFrench)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchAndFetchWithCover)
+    ->Arg(kSourceGerman)
+    ->Arg(kSourceFrench)
+    ->Arg(kSourceTmdb)
+    ->Arg(kSourceWikidata)
+    ->Unit(benchmark::kMillisecond);
 
 // Wikidata: a wbgetentities answer for 100 search hits, each a film item with the claims a
 // film has (titles, dates, running time, persons, genres), and every fifth no film.
@@ -225,28 +298,6 @@ void BM_ReadWikidataFilmAndTakeOver(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReadWikidataFilmAndTakeOver)->Unit(benchmark::kMicrosecond);
-
-// Search, fetch with the labels request and the picture credit, and the cover via the
-// Special:FilePath redirect.
-void BM_WikidataSearchAndFetchWithCover(benchmark::State& state)
-{
-    TheCatalogue();
-    static FilmDbServer server(FLIMO_FILMDB_CATALOGUE);
-    SetWikidataHostOverride(server.Host());
-    SetCommonsHostOverride(server.Host());
-    FilmProvider& wikidata = WikidataFilmProvider();
-    auto results = std::make_unique<OnlineResultList>();
-    OnlineFilm entry;
-    std::string error;
-    for (auto _ : state) {
-        if (!wikidata.Search("star wars", *results, &error) || results->count == 0 ||
-            !wikidata.Fetch(results->entries[0].id, entry, true, &error) || entry.coverLink.empty()) {
-            state.SkipWithError("the stand-in server did not answer");
-            break;
-        }
-    }
-}
-BENCHMARK(BM_WikidataSearchAndFetchWithCover)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

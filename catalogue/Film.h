@@ -45,7 +45,7 @@ public:
     IdList personIds;
     Date lentDate;
     std::string lentTo;
-    int32_t onlineSource = 0; // 0 German film database, 1 French film database
+    int32_t onlineSource = 0; // 0 German, 1 French film database, 2 TMDb, 3 Wikidata
     std::string bigCoverFile;
 };
 

@@ -153,18 +153,32 @@ void MasterDataList::RefreshDisplayNames()
     SortGroups();
 }
 
+namespace {
+
+// ISO 639-1 and 639-2 codes of the built-in languages, in their text order.
+constexpr const char* kCodes[][3] = {
+    {"de", "deu", "ger"}, {"en", "eng", ""},    {"fr", "fra", "fre"}, {"it", "ita", ""},
+    {"es", "spa", ""},    {"nl", "nld", "dut"}, {"da", "dan", ""},    {"no", "nor", "nb"},
+    {"fi", "fin", ""},    {"sv", "swe", ""},    {"tr", "tur", ""},    {"pl", "pol", ""},
+};
+constexpr int kCodeCount = static_cast<int>(sizeof kCodes / sizeof kCodes[0]);
+
+} // namespace
+
+bool IsBuiltInLanguageCode(const std::string& code)
+{
+    for (const auto& codes : kCodes)
+        for (const char* c : codes)
+            if (*c && code == c)
+                return true;
+    return false;
+}
+
 std::vector<std::string> BuiltInNames(const MasterDataItem& entry)
 {
     if (entry.textId == 0)
         return {};
     std::vector<std::string> names = TextInAllLanguages(entry.textId);
-    // ISO 639-1 and 639-2 codes of the built-in languages, in their text order.
-    static const char* const kCodes[][3] = {
-        {"de", "deu", "ger"}, {"en", "eng", ""},    {"fr", "fra", "fre"}, {"it", "ita", ""},
-        {"es", "spa", ""},    {"nl", "nld", "dut"}, {"da", "dan", ""},    {"no", "nor", "nb"},
-        {"fi", "fin", ""},    {"sv", "swe", ""},    {"tr", "tur", ""},    {"pl", "pol", ""},
-    };
-    constexpr int kCodeCount = static_cast<int>(sizeof kCodes / sizeof kCodes[0]);
     const int language = entry.textId - kFirstLanguageText;
     if (entry.kind == kKindLanguage && language >= 0 && language < kCodeCount)
         for (const char* code : kCodes[language])

@@ -73,6 +73,8 @@ private:
 // every language the program knows and, for a built-in language, its ISO 639 codes. Empty
 // for an entry the user created.
 std::vector<std::string> BuiltInNames(const MasterDataItem& entry);
+// True for an ISO 639-1 or 639-2 code (lower case) that names a built-in language.
+bool IsBuiltInLanguageCode(const std::string& code);
 
 // The one master-data list of the process; empty until LoadGroups.
 MasterDataList& TheGroupList();

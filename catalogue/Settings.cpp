@@ -326,7 +326,8 @@ int Settings::OnlineDatabase(int language) const
 {
     const int def = language == kLanguageFrench ? 1 : 0;
     const int value = GetGlobalInt("DvdArchiv", def);
-    return value == 0 || value == 1 ? value : def;
+    // 0 German, 1 French, 2 TMDb, 3 Wikidata.
+    return value >= 0 && value <= 3 ? value : def;
 }
 
 bool Settings::WriteOnlineDatabase(int value)

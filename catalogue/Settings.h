@@ -92,7 +92,7 @@ public:
     // 3 French, 4 Spanish, ...) doubles as the country for the defaults.
     std::string Nummer() const; // number proposed for the next new film, default "1"
     bool WriteNummer(const std::string& number);
-    int OnlineDatabase(int language) const; // online database 0 or 1, default 1 for French, else 0
+    int OnlineDatabase(int language) const; // online database 0..3 (German, French, TMDb, Wikidata), default 1 for French, else 0
     bool WriteOnlineDatabase(int value);
     int AgeRatingSystem(int language) const; // age-rating scale 0..4, default by country (also for other values)
     bool WriteAgeRatingSystem(int value);

@@ -9,6 +9,7 @@
 #include "editing/OnlineWorker.h"
 #include "editing/WizardTexts.h"
 #include "online/FilmDatabase.h"
+#include "online/FilmProvider.h"
 #include "online/Takeover.h"
 #include "options/YouthProtection.h"
 #include "platform/gui/StandardControls.h"
@@ -77,12 +78,12 @@ ImageComboBox* NewFilmWizard::LocationCombo() const
 
 void NewFilmWizard::OnInitDialog()
 {
-    m_source = CurrentOnlineSource() == kSourceFrench ? kSourceFrench : kSourceGerman;
+    m_source = FilmProviderFor(-1).Source();
     if (MarkupList* list = Results()) {
         list->SetSingleSelection(true);
         list->InsertColumn(0, LoadText(kTextColumnTitle));
         list->InsertColumn(1, LoadText(kTextColumnTitle + 1));
-        list->InsertColumn(2, LoadText(m_source == kSourceFrench ? kTextYear : kTextColumnTitle + 2));
+        list->InsertColumn(2, LoadText(m_source != kSourceGerman ? kTextYear : kTextColumnTitle + 2));
         // The medium and the last column are as wide as their titles need in every
         // language; the title column takes the rest.
         const QFontMetrics metrics(list->header()->font());
@@ -169,23 +170,30 @@ void NewFilmWizard::StartSearch()
     SetWaiting(true);
     auto results = std::make_shared<OnlineResultList>();
     auto ok = std::make_shared<bool>(false);
+    auto error = std::make_shared<std::string>();
     const int source = m_source;
     RunOnWorker(
-        this,
-        [query, source, results, ok] {
-            *ok = source == kSourceFrench ? SearchFrench(query, *results) : SearchGerman(query, *results);
-        },
-        [this, request, results, ok] { SearchDone(request, *ok, results); });
+        this, [query, source, results, ok, error] { *ok = FilmProviderFor(source).Search(query, *results, error.get()); },
+        [this, request, results, ok, error] { SearchDone(request, *ok, *error, results); });
 }
 
-void NewFilmWizard::SearchDone(int request, bool ok, const std::shared_ptr<OnlineResultList>& results)
+void NewFilmWizard::ShowRequestError(const std::string& error)
+{
+    if (error.empty())
+        UniMessageBoxId(kTextSearchError, kInformation);
+    else
+        ShowMessage(error, MB_ICONEXCLAMATION);
+}
+
+void NewFilmWizard::SearchDone(int request, bool ok, const std::string& error,
+                               const std::shared_ptr<OnlineResultList>& results)
 {
     if (request != m_request)
         return;
     m_request = 0;
     SetWaiting(false);
     if (!ok) {
-        UniMessageBoxId(kTextSearchError, kInformation);
+        ShowRequestError(error);
         return;
     }
     if (results->count == 0) {
@@ -247,7 +255,8 @@ void NewFilmWizard::StartFetch(uint32_t onlineId, bool fromSearch)
     DropPreviewCovers();
     // Only files that are not there yet are the preview's own: a cover another film uses stays.
     m_newCovers.clear();
-    for (const std::string& name : {CoverFileName(onlineId), BigCoverFileName(onlineId)}) {
+    const FilmProvider& provider = FilmProviderFor(m_source);
+    for (const std::string& name : {provider.CoverFileName(onlineId), provider.BigCoverFileName(onlineId)}) {
         std::error_code ec;
         if (!std::filesystem::exists(CoverPath(name), ec))
             m_newCovers.push_back(CoverPath(name));
@@ -256,13 +265,18 @@ void NewFilmWizard::StartFetch(uint32_t onlineId, bool fromSearch)
     SetWaiting(true);
     auto film = std::make_shared<OnlineFilm>();
     auto ok = std::make_shared<bool>(false);
+    auto error = std::make_shared<std::string>();
     const int source = m_source;
     RunOnWorker(
-        this, [source, onlineId, film, ok] { *ok = FetchFilm(source, onlineId, *film, true); },
-        [this, request, fromSearch, film, ok] { FetchDone(request, *ok, fromSearch, film); });
+        this,
+        [source, onlineId, film, ok, error] {
+            *ok = FilmProviderFor(source).Fetch(onlineId, *film, true, error.get());
+        },
+        [this, request, fromSearch, film, ok, error] { FetchDone(request, *ok, *error, fromSearch, film); });
 }
 
-void NewFilmWizard::FetchDone(int request, bool ok, bool fromSearch, const std::shared_ptr<OnlineFilm>& film)
+void NewFilmWizard::FetchDone(int request, bool ok, const std::string& error, bool fromSearch,
+                              const std::shared_ptr<OnlineFilm>& film)
 {
     if (request != m_request)
         return;
@@ -286,7 +300,7 @@ void NewFilmWizard::FetchDone(int request, bool ok, bool fromSearch, const std::
         SetState(kList);
         return;
     }
-    UniMessageBoxId(kTextSearchError, kInformation);
+    ShowRequestError(error);
     UpdateButtons();
 }
 
@@ -310,7 +324,8 @@ void NewFilmWizard::ShowPreview()
     SetItemText(kPreview, PreviewMarkup(m_chosen, PreviewValueTab(Item(kPreview)->fontMetrics())));
     SetItemText(kDescription, DescriptionMarkup(m_chosen.description));
     if (m_cover) {
-        if (m_chosen.coverLink.empty() || !m_cover->SetPicture(CoverPath(CoverFileName(m_chosen.id))))
+        const std::string cover = CoverPath(FilmProviderFor(m_source).CoverFileName(m_chosen.id));
+        if (m_chosen.coverLink.empty() || !m_cover->SetPicture(cover))
             m_cover->Clear();
     }
     // The database sent something else than a picture: the earlier cover file was kept.

@@ -83,8 +83,11 @@ private:
     void UpdateButtons();
     void SetWaiting(bool waiting);
     void StartFetch(uint32_t onlineId, bool fromSearch);
-    void SearchDone(int request, bool ok, const std::shared_ptr<OnlineResultList>& results);
-    void FetchDone(int request, bool ok, bool fromSearch, const std::shared_ptr<OnlineFilm>& film);
+    void SearchDone(int request, bool ok, const std::string& error, const std::shared_ptr<OnlineResultList>& results);
+    void FetchDone(int request, bool ok, const std::string& error, bool fromSearch,
+                   const std::shared_ptr<OnlineFilm>& film);
+    // The database's message, else the wizard's own one that the request failed.
+    void ShowRequestError(const std::string& error);
     // Removes the cover files the last fetch brought into the pictures folder (the film was
     // not entered).
     void DropPreviewCovers();

@@ -78,10 +78,17 @@ std::vector<std::string> ResultRowCells(const OnlineFilm& film, int source)
 {
     char year[16];
     std::snprintf(year, sizeof year, "%04d", film.year);
-    return {EscapeMarkup(film.title), LoadText(film.mediaType == kMediaTypeBluRay ? kTextBluRay : kTextDvd),
-            source == kSourceFrench ? std::string(year)
-            : film.runningTime > 0  ? FormatText(kTextMinutesShort, film.runningTime)
-                                    : std::string()};
+    // TMDb and Wikidata know films, not discs: no medium, the original title beside a
+    // translated one.
+    const bool discs = source == kSourceGerman || source == kSourceFrench;
+    std::string title = EscapeMarkup(film.title);
+    if (!film.originalTitle.empty() && film.originalTitle != film.title)
+        title += " (" + EscapeMarkup(film.originalTitle) + ")";
+    return {title,
+            discs ? LoadText(film.mediaType == kMediaTypeBluRay ? kTextBluRay : kTextDvd) : std::string(),
+            source == kSourceFrench || (!discs && film.year > 0) ? std::string(year)
+            : source == kSourceGerman && film.runningTime > 0      ? FormatText(kTextMinutesShort, film.runningTime)
+                                                                   : std::string()};
 }
 
 int ResultRowImage(const OnlineFilm& film)

@@ -9,8 +9,9 @@ class QFontMetrics;
 
 // The texts the new film wizard shows for online films, built without a window.
 
-// The three cells of a result row: title, medium ("Blu-Ray" or "DVD"), and the running
-// time ("%d Min.", German database) or the year ("%04d", French database).
+// The three cells of a result row: title (with a differing original title in brackets),
+// medium ("Blu-Ray" or "DVD"; empty for TMDb and Wikidata), and the running time ("%d Min.",
+// German database) or the year ("%04d"; TMDb and Wikidata leave an unknown year empty).
 std::vector<std::string> ResultRowCells(const OnlineFilm& film, int source);
 // The row's picture: 40 for a Blu-ray, 39 otherwise.
 int ResultRowImage(const OnlineFilm& film);

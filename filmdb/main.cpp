@@ -1,8 +1,9 @@
-// filmdb-server: the stand-in for the two online film databases. Answers the German
+// filmdb-server: the stand-in for the online film databases. Answers the German
 // database's search and film requests ("partner/lindenkontor/xml.php"), the French
-// database's ("apis/ext/jly/search.php5", "apis/ext/jly/dvd.php5") and the cover pictures
-// ("covers/ID.jpg", "covers/ID-big.jpg") from a catalogue file, and Wikidata's, Commons'
-// and the barcode lookup's requests (see WikidataAnswers.h).
+// database's ("apis/ext/jly/search.php5", "apis/ext/jly/dvd.php5"), the cover pictures
+// ("covers/ID.jpg", "covers/ID-big.jpg"), TMDb's requests (see TmdbAnswers.h) and
+// Wikidata's, Commons' and the barcode lookup's requests (see WikidataAnswers.h) from a
+// catalogue file.
 //
 //   filmdb-server --port N --catalogue FILE [--bind ADDRESS]
 //
@@ -11,6 +12,7 @@
 
 #include "filmdb/CoverPainter.h"
 #include "filmdb/FilmCatalogue.h"
+#include "filmdb/TmdbAnswers.h"
 #include "filmdb/WikidataAnswers.h"
 #include "platform/TextCodec.h"
 
@@ -112,6 +114,8 @@ int main(int argc, char** argv)
         const bool big = req.matches[2].matched;
         res.set_content(PaintCover(*film, big ? 1000 : 500, big ? 1400 : 700), "image/jpeg");
     });
+
+    AddTmdbAnswers(server, catalogue);
 
     if (port == 0) {
         port = server.bind_to_any_port(bindAddress);

@@ -1,7 +1,7 @@
-// The answers of one online film database (FLIMO_FUZZ_SOURCE: 0 German, 1 French, 3 Wikidata
-// with Commons and the barcode lookup) over any bytes: the search reader, the film reader and
-// the takeover of what was read into a film of a scratch catalogue, which must then store and
-// read back.
+// The answers of one online film database (FLIMO_FUZZ_SOURCE: 0 German, 1 French, 2 TMDb,
+// 3 Wikidata with Commons and the barcode lookup) over any bytes: the search reader, the
+// film reader and the takeover of what was read into a film of a scratch catalogue, which
+// must then store and read back.
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Film.h"
 #include "catalogue/Folders.h"
@@ -12,6 +12,7 @@
 #include "online/BarcodeLookup.h"
 #include "online/FilmDatabase.h"
 #include "online/Takeover.h"
+#include "online/Tmdb.h"
 #include "online/Wikidata.h"
 #include "online/XmlElementList.h"
 #include "platform/TextCodec.h"
@@ -79,7 +80,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     OnlineResultList results;
     OnlineFilm entry;
-#if FLIMO_FUZZ_SOURCE == 1
+#if FLIMO_FUZZ_SOURCE == 2
+    int pages = 0;
+    ReadTmdbSearch(answer, results, &pages);
+    if (pages < 0)
+        fuzz::Fail("a negative page count");
+    // Every rating system: a code of the system's range or none.
+    for (int system = 0; system < 5; ++system) {
+        ReadTmdbFilm(answer, 4711, system, entry);
+        if (entry.ageRating < 0 || entry.ageRating > 29 || entry.actors.size() > 15)
+            fuzz::Fail("an age rating outside the codes or too many actors");
+    }
+    const bool read = ReadTmdbFilm(answer, 4711, 0, entry);
+    SetTmdbPictureLinks(entry, ReadTmdbImageBase(answer));
+#elif FLIMO_FUZZ_SOURCE == 1
     XmlElementList elements;
     elements.Read(answer);
     int first = 0, last = 0;

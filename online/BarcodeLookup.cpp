@@ -126,3 +126,37 @@ bool ProductTitleOfEan(const std::string& ean, std::string& title, std::string* 
     }
     return true;
 }
+
+bool EanSearch::SearchText(const std::string& query, std::string& text, std::string* error)
+{
+    std::string ean;
+    text = query;
+    if (IsEanQuery(query)) {
+        ean = query.substr(query.find_first_not_of(" \t"), 13);
+        if (!ProductTitleOfEan(ean, text, error))
+            return false;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_ean = ean;
+    return true;
+}
+
+void EanSearch::MarkHits(OnlineResultList& results)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_eanOfHits.clear();
+    for (int i = 0; i < results.count; ++i) {
+        OnlineFilm& hit = results.entries[static_cast<size_t>(i)];
+        hit.ean = m_ean;
+        if (!m_ean.empty())
+            m_eanOfHits[hit.id] = m_ean;
+    }
+}
+
+void EanSearch::ApplyTo(uint32_t id, OnlineFilm& entry) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_eanOfHits.find(id);
+    if (it != m_eanOfHits.end())
+        entry.ean = it->second;
+}

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "online/OnlineFilm.h"
+
+#include <cstdint>
+#include <map>
+#include <mutex>
 #include <string>
 
 // The product title of an EAN code from a barcode product database (the UPCitemdb lookup
@@ -34,3 +39,23 @@ std::string CleanProductTitle(std::string title);
 // user when the lookup failed or found no product (or only a title that is all edition
 // words).
 bool ProductTitleOfEan(const std::string& ean, std::string& title, std::string* error);
+
+// An EAN search of a database that knows no EAN codes: the code is looked up as a product
+// title, that title is searched, and the film fetched from one of its hits keeps the code.
+// One per database; any later search forgets the earlier hits.
+class EanSearch
+{
+public:
+    // The text to search for a query: a product title for an EAN code, else the query. False
+    // with a message for the user when the code's lookup failed.
+    bool SearchText(const std::string& query, std::string& text, std::string* error);
+    // Marks the hits of the search with the code (none when the query was no code).
+    void MarkHits(OnlineResultList& results);
+    // Gives a fetched film the code of the hit it came from.
+    void ApplyTo(uint32_t id, OnlineFilm& entry) const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::string m_ean;
+    std::map<uint32_t, std::string> m_eanOfHits;
+};

@@ -14,7 +14,12 @@
 namespace {
 
 std::mutex g_hostMutex;
-std::string g_hostOverride[2];
+std::string g_hostOverride[kSourceCount];
+
+int HostIndex(int source)
+{
+    return source >= 0 && source < kSourceCount ? source : kSourceGerman;
+}
 
 // The answer split at line feeds with every carriage return removed.
 std::vector<std::string> Lines(const std::string& text)
@@ -87,11 +92,10 @@ std::string ServerName(const std::string& host)
     return server;
 }
 
-// Downloads a picture into the pictures folder. An answer that does not decode as a
-// picture (a server's error page sent with status 200) leaves the earlier file and sets
-// rejected.
-bool DownloadPicture(const std::string& link, const std::string& databaseHost, const std::string& fileName,
-                     bool* rejected = nullptr)
+} // namespace
+
+bool DownloadOnlinePicture(const std::string& link, const std::string& databaseHost, const std::string& fileName,
+                           bool* rejected)
 {
     std::string host;
     std::string path;
@@ -107,36 +111,40 @@ bool DownloadPicture(const std::string& link, const std::string& databaseHost, c
     return ok;
 }
 
-} // namespace
+const char* OnlineHostKey(int source)
+{
+    static const char* const keys[kSourceCount] = {kHostKeyGerman, kHostKeyFrench, kHostKeyTmdb, kHostKeyWikidata};
+    return keys[HostIndex(source)];
+}
 
 std::string OnlineHost(int source)
 {
-    const int index = source == kSourceFrench ? 1 : 0;
+    const int index = HostIndex(source);
     {
         std::lock_guard<std::mutex> lock(g_hostMutex);
         if (!g_hostOverride[index].empty())
             return g_hostOverride[index];
     }
-    const std::string host =
-        Settings().GetGlobalString(index == 1 ? kHostKeyFrench : kHostKeyGerman, "");
-    return host.empty() ? kDefaultHost : host;
+    static const char* const defaults[kSourceCount] = {kDefaultHost, kDefaultHost, kDefaultTmdbHost,
+                                                       kDefaultWikidataHost};
+    const std::string host = Settings().GetGlobalString(OnlineHostKey(index), "");
+    return host.empty() ? defaults[index] : host;
 }
 
 void SetOnlineHostOverride(int source, const std::string& host)
 {
     std::lock_guard<std::mutex> lock(g_hostMutex);
-    g_hostOverride[source == kSourceFrench ? 1 : 0] = host;
+    g_hostOverride[HostIndex(source)] = host;
 }
 
 bool WriteOnlineHost(int source, const std::string& host)
 {
-    return Settings().WriteGlobalString(source == kSourceFrench ? kHostKeyFrench : kHostKeyGerman,
-                                              host);
+    return Settings().WriteGlobalString(OnlineHostKey(source), host);
 }
 
 int CurrentOnlineSource()
 {
-    return Settings().OnlineDatabase(CurrentLanguage()) == kSourceFrench ? kSourceFrench : kSourceGerman;
+    return Settings().OnlineDatabase(CurrentLanguage());
 }
 
 std::string GermanSearchPath(const std::string& query)
@@ -286,12 +294,6 @@ bool SearchFrench(const std::string& query, OnlineResultList& results)
     return true;
 }
 
-bool Search(const std::string& query, OnlineResultList& results)
-{
-    return CurrentOnlineSource() == kSourceFrench ? SearchFrench(query, results)
-                                                  : SearchGerman(query, results);
-}
-
 bool FetchGerman(uint32_t id, OnlineFilm& entry, bool withCover)
 {
     entry.Clear();
@@ -323,13 +325,6 @@ bool FetchFrench(uint32_t id, OnlineFilm& entry, bool withCover)
     if (withCover && !entry.coverLink.empty())
         DownloadCover(entry);
     return true;
-}
-
-bool FetchFilm(int source, uint32_t id, OnlineFilm& entry, bool withCover)
-{
-    if (source < 0)
-        source = CurrentOnlineSource();
-    return source == kSourceFrench ? FetchFrench(id, entry, withCover) : FetchGerman(id, entry, withCover);
 }
 
 std::string CoverFileName(uint32_t id)
@@ -373,7 +368,8 @@ bool DecodesAsPicture(const std::string& path)
 void DownloadCover(OnlineFilm& entry)
 {
     entry.coverRejected = false;
-    if (!DownloadPicture(entry.coverLink, OnlineHost(entry.source), CoverFileName(entry.id), &entry.coverRejected))
+    if (!DownloadOnlinePicture(entry.coverLink, OnlineHost(entry.source), CoverFileName(entry.id),
+                               &entry.coverRejected))
         entry.coverLink.clear();
 }
 
@@ -381,7 +377,7 @@ bool DownloadBigCover(OnlineFilm& entry)
 {
     if (entry.bigCoverLink.empty())
         return true;
-    if (!DownloadPicture(entry.bigCoverLink, OnlineHost(kSourceGerman), BigCoverFileName(entry.id)))
+    if (!DownloadOnlinePicture(entry.bigCoverLink, OnlineHost(kSourceGerman), BigCoverFileName(entry.id)))
         entry.bigCoverLink.clear();
     return true;
 }

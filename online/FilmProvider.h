@@ -17,12 +17,14 @@ public:
     virtual int Source() const = 0;
 
     // Fills results (cleared first). False when the request failed, with a message for the
-    // user in error; true also with no results.
+    // user in error (markup in the interface language; left empty when the database gave
+    // no particular reason, and the caller says the request failed); true also with no
+    // results.
     virtual bool Search(const std::string& query, OnlineResultList& results, std::string* error) = 0;
 
     // Reads one film (entry cleared first, id and source set). withCover also downloads its
     // cover (an emptied coverLink tells that the download failed). False when the film could
-    // not be read, with a message in error.
+    // not be read, with a message in error as for Search.
     virtual bool Fetch(uint32_t id, OnlineFilm& entry, bool withCover, std::string* error) = 0;
 
     // Downloads the entry's cover into the pictures folder; on failure coverLink is emptied

@@ -4,7 +4,7 @@
 #include "catalogue/FilmTexts.h"
 #include "catalogue/MasterDataEntry.h"
 #include "catalogue/Person.h"
-#include "online/FilmDatabase.h"
+#include "online/FilmProvider.h"
 #include "online/Takeover.h"
 #include "platform/MarkupText.h"
 #include "store/BlockStore.h"
@@ -44,12 +44,15 @@ void MatchNamedPersons(const ReloadedNames& names, bool create, IdList& ids)
 bool ReloadFilmOnline(const Film& film, ReloadedFilm& reloaded, std::string* error)
 {
     OnlineFilm entry;
-    // An answer without a title (the database no longer knows the id) would blank the film.
+    std::string why;
+    // The film is reloaded from the database it was taken from. An answer without a title
+    // (the database no longer knows the id) would blank the film.
     if (film.onlineId == 0 ||
-        !FetchFilm(film.onlineSource, static_cast<uint32_t>(film.onlineId), entry, true) ||
+        !FilmProviderFor(std::max(film.onlineSource, 0))
+             .Fetch(static_cast<uint32_t>(film.onlineId), entry, true, &why) ||
         entry.title.empty()) {
         if (error)
-            *error = LoadText(kTextReloadFailed);
+            *error = why.empty() ? LoadText(kTextReloadFailed) : why;
         return false;
     }
     if (!OnlineFilmFits(film, entry)) {
@@ -64,6 +67,8 @@ bool ReloadFilmOnline(const Film& film, ReloadedFilm& reloaded, std::string* err
     reloaded.names.actors = entry.actors;
     // The takeover without its languages and persons, which it would create.
     OnlineFilm known = entry;
+    // Genres the catalogue lacks are not created by a reload either.
+    known.createGenres = false;
     known.languages.clear();
     known.directors.clear();
     known.actors.clear();

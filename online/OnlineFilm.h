@@ -6,9 +6,13 @@
 #include <string_view>
 #include <vector>
 
-// Source values of the two online film databases.
+// Source values of the online film databases (the setting "DvdArchiv" and a film's
+// onlineSource).
 constexpr int kSourceGerman = 0;
 constexpr int kSourceFrench = 1;
+constexpr int kSourceTmdb = 2;
+constexpr int kSourceWikidata = 3;
+constexpr int kSourceCount = 4;
 
 // Media type the databases give a Blu-ray disc; every other value is a DVD.
 constexpr int kMediaTypeBluRay = 4;
@@ -37,6 +41,9 @@ struct OnlineFilm
     // The cover download delivered something that is no picture (an error page, say): the
     // link is emptied and an earlier cover file stays.
     bool coverRejected = false;
+    // The genres are the database's own names (not only the built-in genres): the takeover
+    // creates the ones the catalogue lacks.
+    bool createGenres = false;
 
     void Clear() { *this = OnlineFilm(); }
 };

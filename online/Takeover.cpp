@@ -5,6 +5,7 @@
 #include "catalogue/MasterDataList.h"
 #include "catalogue/Person.h"
 #include "catalogue/PersonList.h"
+#include "online/FilmProvider.h"
 #include "platform/TextCodec.h"
 #include "store/StoredEntity.h"
 
@@ -148,7 +149,7 @@ void ApplyEntryFields(Film& film, const OnlineFilm& entry)
     film.year = entry.year;
     film.ageRating = entry.indexed ? kAgeRatingIndexed : entry.ageRating;
     if (!entry.coverLink.empty())
-        film.coverFile = "dvd" + std::to_string(static_cast<int32_t>(entry.id)) + ".jpg";
+        film.coverFile = FilmProviderFor(entry.source).CoverFileName(entry.id);
     film.runningTime = entry.runningTime;
     // Databases without EANs must not erase the one stored with the film.
     if (!entry.ean.empty())
@@ -180,14 +181,20 @@ bool OnlineFilmFits(const Film& film, const OnlineFilm& entry)
     probe.personIds.assign(entry.directors.size() + entry.actors.size(), 1);
     if (!fits(probe))
         return false;
-    // The languages and persons the takeover may create.
-    for (const std::string& name : entry.languages) {
-        MasterDataEntry language;
-        language.kind = kKindLanguage;
-        language.name = name;
-        if (!fits(language))
-            return false;
-    }
+    // The languages, genres and persons the takeover may create.
+    auto entriesFit = [&fits](const std::vector<std::string>& names, int32_t kind) {
+        for (const std::string& name : names) {
+            MasterDataEntry created;
+            created.kind = kind;
+            created.name = name;
+            if (!fits(created))
+                return false;
+        }
+        return true;
+    };
+    if (!entriesFit(entry.languages, kKindLanguage) ||
+        (entry.createGenres && !entriesFit(entry.genres, kKindGenre)))
+        return false;
     for (const auto* names : {&entry.directors, &entry.actors}) {
         for (const std::string& name : *names) {
             Person person;
@@ -203,7 +210,7 @@ bool ApplyOnlineFilm(Film& film, const OnlineFilm& entry)
 {
     ApplyEntryFields(film, entry);
     film.mediumId = TheGroupList().MediumForType(entry.mediaType == kMediaTypeBluRay);
-    MatchMasterEntries(entry.genres, kKindGenre, false, film.genreIds);
+    MatchMasterEntries(entry.genres, kKindGenre, entry.createGenres, film.genreIds);
     MatchMasterEntries(entry.languages, kKindLanguage, true, film.languageIds);
     film.personIds.clear();
     MatchPersons(entry.directors, kRoleDirector, film.personIds);

@@ -23,7 +23,6 @@
 namespace {
 
 std::mutex g_hostMutex;
-std::string g_wikidataOverride;
 std::string g_commonsOverride;
 
 // The classes of film items: film, feature film, animated film, documentary film,
@@ -339,13 +338,9 @@ public:
     bool Search(const std::string& query, OnlineResultList& results, std::string* error) override
     {
         results.Clear();
-        std::string text = query;
-        std::string ean;
-        if (IsEanQuery(query)) {
-            ean = query.substr(query.find_first_not_of(" \t"), 13);
-            if (!ProductTitleOfEan(ean, text, error))
-                return false;
-        }
+        std::string text;
+        if (!m_eanSearch.SearchText(query, text, error))
+            return false;
         const WikidataReading reading = CurrentReading();
         std::string body;
         if (!WikidataGet(WikidataSearchPath(text, reading.language), body, error))
@@ -362,13 +357,7 @@ public:
             if (!ReadWikidataSearchHits(body, group, reading, results))
                 return Unreadable(error);
         }
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_eanOfHits.clear();
-        for (int i = 0; i < results.count; ++i) {
-            results.entries[static_cast<size_t>(i)].ean = ean;
-            if (!ean.empty())
-                m_eanOfHits[results.entries[static_cast<size_t>(i)].id] = ean;
-        }
+        m_eanSearch.MarkHits(results);
         return true;
     }
 
@@ -415,12 +404,7 @@ public:
                 entry.description += FormatText(61764, artist.empty() ? "?" : artist, licence.empty() ? "?" : licence);
             }
         }
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            const auto it = m_eanOfHits.find(id);
-            if (it != m_eanOfHits.end())
-                entry.ean = it->second;
-        }
+        m_eanSearch.ApplyTo(id, entry);
         if (withCover && !entry.coverLink.empty())
             DownloadCover(entry);
         return true;
@@ -447,23 +431,14 @@ public:
     std::string BigCoverFileName(uint32_t id) const override { return "wdxxl" + std::to_string(id) + ".jpg"; }
 
 private:
-    std::mutex m_mutex;
-    // The EAN code of the last search's hits when it searched a code: it goes with the film
-    // fetched from those hits.
-    std::map<uint32_t, std::string> m_eanOfHits;
+    EanSearch m_eanSearch;
 };
 
 } // namespace
 
 std::string WikidataHost()
 {
-    {
-        std::lock_guard<std::mutex> lock(g_hostMutex);
-        if (!g_wikidataOverride.empty())
-            return g_wikidataOverride;
-    }
-    const std::string host = Settings().GetGlobalString(kHostKeyWikidata, "");
-    return host.empty() ? kDefaultWikidataHost : host;
+    return OnlineHost(kSourceWikidata);
 }
 
 std::string CommonsHost()
@@ -479,8 +454,7 @@ std::string CommonsHost()
 
 void SetWikidataHostOverride(const std::string& host)
 {
-    std::lock_guard<std::mutex> lock(g_hostMutex);
-    g_wikidataOverride = host;
+    SetOnlineHostOverride(kSourceWikidata, host);
 }
 
 void SetCommonsHostOverride(const std::string& host)

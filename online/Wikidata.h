@@ -14,12 +14,9 @@
 // Wikimedia Commons, with the picture's author and licence. No key; every request names
 // the program in its user agent, as Wikimedia asks.
 
-constexpr int kSourceWikidata = 3;
-
-// Setting keys of the servers in the GLOBAL section of "data.ini" and their defaults.
-constexpr const char* kHostKeyWikidata = "ServerWikidata";
+// Setting key of the pictures' server in the GLOBAL section of "data.ini" and its default
+// (Wikidata's own is an online host: OnlineHost(kSourceWikidata)).
 constexpr const char* kHostKeyCommons = "ServerCommons";
-constexpr const char* kDefaultWikidataHost = "https://www.wikidata.org";
 constexpr const char* kDefaultCommonsHost = "https://commons.wikimedia.org";
 
 // The servers: an override set for this process, else the setting, else the default.

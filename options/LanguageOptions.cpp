@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int kDateFormats = 6;
-constexpr int kDatabases = 2;
+constexpr int kDatabases = 4;
 constexpr int kRatingSystems = 5;
 
 bool Readable(const std::string& path)

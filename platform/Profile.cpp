@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -186,6 +187,20 @@ bool WriteAppProfileString(const std::string& section, const std::string& entry,
 {
     const std::optional<std::string> file = KeyFile(ProfileFolder(), AppKey(section), true);
     return file && WriteProfileString(*file, section, entry, value);
+}
+
+bool WriteAppProfileSecret(const std::string& section, const std::string& entry, const std::string& value)
+{
+    const std::optional<std::string> file = KeyFile(ProfileFolder(), AppKey(section), true);
+    if (!file)
+        return false;
+    const int fd = open(file->c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    // Rewrites keep the file's mode, so the value is never in a file others can read.
+    const bool ok = fchmod(fd, 0600) == 0;
+    close(fd);
+    return ok && WriteProfileString(*file, section, entry, value);
 }
 
 int GetProfileInt(const std::string& section, const std::string& entry, int def)

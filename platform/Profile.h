@@ -43,3 +43,6 @@ int GetProfileInt(const std::string& section, const std::string& entry, int def)
 bool WriteProfileInt(const std::string& section, const std::string& entry, int value);
 std::string GetAppProfileString(const std::string& section, const std::string& entry, const std::string& def);
 bool WriteAppProfileString(const std::string& section, const std::string& entry, const std::string& value);
+// Writes a secret (a personal access key): the profile file is made readable and writable
+// by its owner only before the value goes in, and stays so.
+bool WriteAppProfileSecret(const std::string& section, const std::string& entry, const std::string& value);

@@ -42,6 +42,8 @@ using namespace cmd;
 
 // The window title of a catalogue that can only be read.
 constexpr int kTextReadOnlyTitle = 61040;
+constexpr int kTextTmdbNotice = 61707;     // TMDb's notice for programs using its API
+constexpr int kTextWikidataNotice = 61708; // "Filmdaten von Wikidata unter CC0."
 
 constexpr int kSearchTab = 6; // the film page's "Suchen" tab
 
@@ -372,9 +374,11 @@ bool MainWindow::OnCommand(int command)
         statusBar()->setVisible(!statusBar()->isVisible());
         return true;
     case kAbout:
-        UniMessageBox(
-            FormatPrintf("<strong>%s</strong><br>Version %s", {LoadText(kTextProgramName), kProgramVersion}),
-            0x40);
+        // The online sources' notices: TMDb asks every program using its API for this line.
+        UniMessageBox(FormatPrintf("<strong>%s</strong><br>Version %s<br><br>%s<br>%s",
+                                   {LoadText(kTextProgramName), kProgramVersion, LoadText(kTextTmdbNotice),
+                                    LoadText(kTextWikidataNotice)}),
+                      0x40);
         return true;
     case kColourChoice: {
         // The question counts as asked only once the dialog was shown.

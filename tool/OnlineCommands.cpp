@@ -8,7 +8,10 @@
 #include "catalogue/MasterDataList.h"
 #include "catalogue/Settings.h"
 #include "online/FilmDatabase.h"
+#include "online/FilmProvider.h"
 #include "online/Takeover.h"
+#include "online/Tmdb.h"
+#include "platform/Messages.h"
 #include "store/StoredEntity.h"
 #include "tool/Arguments.h"
 #include "tool/ToolCommands.h"
@@ -23,15 +26,17 @@ constexpr int kOk = 0;
 
 const char* const kOnlineUsage =
     "usage: flimo3-tool online COMMAND\n"
-    "  search [--source 0|1] [--host URL] TEXT\n"
+    "  search [--source 0|1|2|3] [--host URL] [--key KEY] TEXT\n"
     "                            the films of the online database matching TEXT\n"
-    "  add [--source 0|1] [--host URL] [--number N] ID [ID...]\n"
+    "  add [--source 0|1|2|3] [--host URL] [--key KEY] [--number N] ID [ID...]\n"
     "                            takes films over with their covers; prints the new ids\n"
     "                            (--number: the first film's number instead of the setting \"Nummer\")\n"
-    "  hosts [--source 0|1] [URL]\n"
-    "                            prints the databases' hosts, or sets them (both without --source)\n"
-    "--source: 0 German, 1 French film database, default the setting \"DvdArchiv\";\n"
-    "--host: the database's server for this call, e.g. http://127.0.0.1:8470\n";
+    "  hosts [--source 0|1|2|3] [URL]\n"
+    "                            prints every database's address, or sets them (all without --source)\n"
+    "--source: 0 German, 1 French film database, 2 TMDb, 3 Wikidata; default the setting \"DvdArchiv\";\n"
+    "--host: the database's API address for this call, e.g. http://127.0.0.1:8470;\n"
+    "--key: the TMDb key for this call (else the environment variable FLIMO_TMDB_KEY, else the\n"
+    "       key entered in the options)\n";
 
 // The options --source and --host and the remaining words.
 struct OnlineOptions
@@ -39,21 +44,29 @@ struct OnlineOptions
     int source = -1;
     std::string host;
     std::string number;
+    std::string key;
     std::vector<std::string> words;
 };
 
 OnlineOptions ParseOptions(const std::vector<std::string>& args, size_t from)
 {
-    const Arguments a(args, from, {{"--source", true}, {"--host", true}, {"--number", true}},
+    const Arguments a(args, from, {{"--source", true}, {"--host", true}, {"--number", true}, {"--key", true}},
                       Arguments::Words::Collect);
     OnlineOptions o;
     if (a.Has("--source")) {
         const std::string value = a.Get("--source");
-        if (value != "0" && value != "1")
-            throw ToolFailure{"--source needs 0 (German) or 1 (French), not \"" + value + "\""};
-        o.source = value == "1" ? kSourceFrench : kSourceGerman;
+        if (value.size() != 1 || value[0] < '0' || value[0] >= '0' + kSourceCount)
+            throw ToolFailure{"--source needs 0 (German), 1 (French), 2 (TMDb) or 3 (Wikidata), not \"" + value +
+                              "\""};
+        o.source = value[0] - '0';
     }
     o.host = a.Get("--host");
+    if (a.Has("--key") && a.Get("--key").empty())
+        throw ToolFailure{"--key needs the TMDb key"};
+    o.key = a.Get("--key");
+    if (o.key.empty())
+        if (const char* key = std::getenv("FLIMO_TMDB_KEY"))
+            o.key = key;
     if (a.Has("--number") && a.Get("--number").empty())
         throw ToolFailure{"--number needs a film number"};
     o.number = a.Get("--number");
@@ -67,40 +80,52 @@ void CheckHost(const std::string& host)
         throw ToolFailure{"a host begins with http:// or https://, not \"" + host + "\""};
 }
 
-// The database of the call, with the host of the call in place of the setting.
-int UseSource(const OnlineOptions& o)
+// The database of the call, with the host and key of the call in place of the settings.
+FilmProvider& UseSource(const OnlineOptions& o)
 {
     const int source = o.source >= 0 ? o.source : CurrentOnlineSource();
     if (!o.host.empty()) {
         CheckHost(o.host);
         SetOnlineHostOverride(source, o.host);
     }
-    return source;
+    if (!o.key.empty())
+        SetTmdbKeyOverride(o.key);
+    return FilmProviderFor(source);
+}
+
+// The reason a database gave, as the end of a line: ": reason", or nothing.
+std::string Reason(const std::string& error)
+{
+    return error.empty() ? std::string() : ": " + MarkupToPlainLine(error);
 }
 
 int SearchCommand(const OnlineOptions& o, std::ostream& out)
 {
-    const int source = UseSource(o);
+    FilmProvider& provider = UseSource(o);
+    const int source = provider.Source();
     std::string query;
     for (const std::string& w : o.words)
         query += (query.empty() ? "" : " ") + w;
     if (query.empty())
         throw ToolFailure{"online search needs a TEXT"};
     auto results = std::make_unique<OnlineResultList>();
-    const bool ok = source == kSourceFrench ? SearchFrench(query, *results) : SearchGerman(query, *results);
-    if (!ok)
-        throw ToolFailure{"the search request to " + OnlineHost(source) + " failed"};
-    out << "id\ttitle\tyear\trunningTime\tmediaType\n";
+    std::string error;
+    if (!provider.Search(query, *results, &error))
+        throw ToolFailure{"the search request to " + OnlineHost(source) + " failed" + Reason(error)};
+    out << "id\ttitle\tyear\trunningTime\tmediaType\toriginalTitle\n";
     for (int i = 0; i < results->count; ++i) {
         const OnlineFilm& e = results->entries[static_cast<size_t>(i)];
         out << e.id << '\t' << EscapeField(e.title) << '\t' << e.year << '\t' << e.runningTime << '\t'
-            << e.mediaType << '\n';
+            << e.mediaType << '\t' << EscapeField(e.originalTitle) << '\n';
     }
     return kOk;
 }
 
-uint32_t ParseId(const std::string& text)
+uint32_t ParseId(std::string text, int source)
 {
+    // A Wikidata id may be given with its "Q".
+    if (source == kSourceWikidata && !text.empty() && (text[0] == 'Q' || text[0] == 'q'))
+        text.erase(0, 1);
     char* end = nullptr;
     const unsigned long v = std::strtoul(text.c_str(), &end, 10);
     if (text.empty() || text[0] == '-' || *end != 0 || v == 0 || v > INT32_MAX)
@@ -110,21 +135,23 @@ uint32_t ParseId(const std::string& text)
 
 int AddCommand(const OnlineOptions& o, std::ostream& out)
 {
-    const int source = UseSource(o);
+    FilmProvider& provider = UseSource(o);
+    const int source = provider.Source();
     if (o.words.empty())
         throw ToolFailure{"online add needs the ID of a film of the database"};
     std::vector<uint32_t> ids;
     for (const std::string& w : o.words)
-        ids.push_back(ParseId(w));
+        ids.push_back(ParseId(w, source));
 
     // Every film is fetched and checked before anything is written.
     const bool released = Settings().YouthProtectionRelease() == 1;
     std::vector<OnlineFilm> entries(ids.size());
     for (size_t i = 0; i < ids.size(); ++i) {
         OnlineFilm& entry = entries[i];
-        if (!FetchFilm(source, ids[i], entry, false))
+        std::string error;
+        if (!provider.Fetch(ids[i], entry, false, &error))
             throw ToolFailure{"the film " + std::to_string(ids[i]) + " could not be fetched from " +
-                                OnlineHost(source)};
+                              OnlineHost(source) + Reason(error)};
         if (entry.id == 0 || entry.title.empty())
             throw ToolFailure{"the database at " + OnlineHost(source) + " has no film " +
                                 std::to_string(ids[i])};
@@ -155,11 +182,11 @@ int AddCommand(const OnlineOptions& o, std::ostream& out)
     const uint32_t location = settings.StorageLocationId() ? settings.StorageLocationId() : groups.FirstOfKind(kKindLocation);
     for (OnlineFilm& entry : entries) {
         if (!entry.coverLink.empty()) {
-            DownloadCover(entry);
+            provider.DownloadCover(entry);
             if (entry.coverRejected)
                 ToolWarning("the cover of the film " + std::to_string(entry.id) + " from " + OnlineHost(source) +
-                            " is no picture; the film is stored without it and " + CoverFileName(entry.id) +
-                            " stays as it was");
+                            " is no picture; the film is stored without it and " +
+                            provider.CoverFileName(entry.id) + " stays as it was");
         }
         Film film;
         film.number = number;
@@ -184,15 +211,16 @@ int HostsCommand(const OnlineOptions& o, std::ostream& out)
         throw ToolFailure{"online hosts takes the URL without --host"};
     if (o.words.empty()) {
         out << "source\thost\n";
-        for (int source : {kSourceGerman, kSourceFrench})
-            out << source << '\t' << EscapeField(OnlineHost(source)) << '\n';
+        for (int source = 0; source < kSourceCount; ++source)
+            if (o.source < 0 || o.source == source)
+                out << source << '\t' << EscapeField(OnlineHost(source)) << '\n';
         return kOk;
     }
     const std::string& host = o.words[0];
     CheckHost(host);
     RequireWritableCatalogue();
     EnsureFolders();
-    for (int source : {kSourceGerman, kSourceFrench}) {
+    for (int source = 0; source < kSourceCount; ++source) {
         if (o.source >= 0 && o.source != source)
             continue;
         if (!WriteOnlineHost(source, host))

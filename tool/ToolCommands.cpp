@@ -548,7 +548,7 @@ const Command kCommands[] = {
     {"restore", "restore FILE              restores an archive after an automatic backup of the current data\n",
      RunRestoreCommand},
     {"import",
-     "import FILE [--column N] [--year-column N] [--source 0|1] [--host URL]\n"
+     "import FILE [--column N] [--year-column N] [--source 0|1|2|3] [--host URL] [--key KEY]\n"
      "                            enters the films of a text or CSV file of titles (column N from 1;\n"
      "                            the year column is compared with the film found, 0: none);\n"
      "                            exit 1 when titles were not entered\n",

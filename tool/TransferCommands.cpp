@@ -4,6 +4,7 @@
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Folders.h"
 #include "online/FilmDatabase.h"
+#include "online/Tmdb.h"
 #include "store/BlockStore.h"
 #include "tool/Arguments.h"
 #include "tool/ToolCommands.h"
@@ -119,9 +120,9 @@ int Import(const Arguments& a, std::ostream& out)
     int source = CurrentOnlineSource();
     if (a.Has("--source")) {
         const std::string s = a.Get("--source");
-        if (s != "0" && s != "1")
-            throw ToolFailure{"--source needs 0 (German) or 1 (French), not \"" + s + "\""};
-        source = s == "1" ? kSourceFrench : kSourceGerman;
+        if (s.size() != 1 || s[0] < '0' || s[0] >= '0' + kSourceCount)
+            throw ToolFailure{"--source needs 0 (German), 1 (French), 2 (TMDb) or 3 (Wikidata), not \"" + s + "\""};
+        source = s[0] - '0';
     }
     if (a.Has("--host")) {
         const std::string host = a.Get("--host");
@@ -129,6 +130,13 @@ int Import(const Arguments& a, std::ostream& out)
             throw ToolFailure{"a host begins with http:// or https://, not \"" + host + "\""};
         SetOnlineHostOverride(source, host);
     }
+    // The TMDb key of the call, else of the environment, else the profile's.
+    const char* environmentKey = std::getenv("FLIMO_TMDB_KEY");
+    const std::string key = a.Has("--key") ? a.Get("--key") : environmentKey ? environmentKey : "";
+    if (a.Has("--key") && key.empty())
+        throw ToolFailure{"--key needs the TMDb key"};
+    if (!key.empty())
+        SetTmdbKeyOverride(key);
     ImportFileHead head;
     switch (ReadImportHead(path, head)) {
     case ImportFileProblem::CannotOpen:
@@ -259,7 +267,9 @@ int RunRestoreCommand(const std::vector<std::string>& args, size_t from, std::os
 
 int RunImportCommand(const std::vector<std::string>& args, size_t from, std::ostream& out)
 {
-    return Import(Parse(args, from, {{"--column", true}, {"--year-column", true}, {"--source", true}, {"--host", true}}), out);
+    return Import(Parse(args, from, {{"--column", true}, {"--year-column", true}, {"--source", true}, {"--host", true},
+                                          {"--key", true}}),
+                  out);
 }
 
 int RunTransferCommand(const std::vector<std::string>& args, size_t from, std::ostream& out)

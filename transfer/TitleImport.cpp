@@ -4,7 +4,7 @@
 #include "catalogue/MasterDataEntry.h"
 #include "catalogue/MasterDataList.h"
 #include "catalogue/Settings.h"
-#include "online/FilmDatabase.h"
+#include "online/FilmProvider.h"
 #include "online/Takeover.h"
 #include "platform/StringUtil.h"
 #include "platform/TextCodec.h"
@@ -348,8 +348,8 @@ ImportOutcome TitleImport::ImportTitle(const std::string& title, int year)
     ReplaceAll(searched, " (A)", "");
 
     auto results = std::make_unique<OnlineResultList>();
-    const bool searchedOk =
-        m_source == kSourceFrench ? SearchFrench(searched, *results) : SearchGerman(searched, *results);
+    FilmProvider& provider = FilmProviderFor(std::max(m_source, 0));
+    const bool searchedOk = provider.Search(searched, *results, nullptr);
     // No answer is no finding: the title may well exist.
     if (!searchedOk) {
         outcome.kind = ImportOutcome::ConnectionFailed;
@@ -361,7 +361,7 @@ ImportOutcome TitleImport::ImportTitle(const std::string& title, int year)
         return outcome;
     OnlineFilm entry;
     const uint32_t onlineId = results->entries[static_cast<size_t>(chosen)].id;
-    if (!FetchFilm(m_source == kSourceFrench ? kSourceFrench : kSourceGerman, onlineId, entry, true)) {
+    if (!provider.Fetch(onlineId, entry, true, nullptr)) {
         outcome.kind = ImportOutcome::ConnectionFailed;
         return outcome;
     }

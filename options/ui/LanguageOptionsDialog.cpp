@@ -2,20 +2,26 @@
 
 #include "catalogue/Folders.h"
 #include "catalogue/ProgramFolderChoice.h"
+#include "online/Tmdb.h"
+#include "platform/Messages.h"
 #include "options/ui/OptionsTexts.h"
 #include "texts/Language.h"
 #include "texts/Texts.h"
 #include "toolkit/MessageBoxDialog.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 
 namespace {
 
 constexpr int kLanguageNames = 29852;
 constexpr int kDateFormatNames = 29500;
 constexpr int kDateFormatCount = 6;
-constexpr int kDatabaseNames = 5152;
-constexpr int kDatabaseCount = 2;
+// The databases by source value: German, French, TMDb, Wikidata.
+const std::vector<std::pair<int, int>> kDatabaseNames = {{5152, 0}, {5153, 1}, {61704, 2}, {61705, 3}};
+constexpr int kTextKeyValid = 61703;
+constexpr int kTextNotSaved = 290;
 constexpr int kRatingSystemNames = 5168;
 constexpr int kRatingSystemCount = 5;
 
@@ -68,7 +74,10 @@ void LanguageOptionsDialog::OnInitDialog()
     // that a user finds theirs whatever language the interface speaks now.
     Fill(Combo(kLanguage), languages, m_current.language, true);
     Fill(Combo(kDateFormat), Numbered(kDateFormatNames, kDateFormatCount), m_current.dateFormat);
-    Fill(Combo(kDatabase), Numbered(kDatabaseNames, kDatabaseCount), m_current.database);
+    Fill(Combo(kDatabase), kDatabaseNames, m_current.database);
+    m_key = TmdbKey();
+    if (auto* key = qobject_cast<QLineEdit*>(Item(kTmdbKey)))
+        key->setText(QString::fromStdString(m_key));
     Fill(Combo(kRatingSystem), Numbered(kRatingSystemNames, kRatingSystemCount), m_current.ratingSystem);
     if (QComboBox* combo = Combo(kLanguage))
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { UpdateHint(); });
@@ -81,6 +90,26 @@ void LanguageOptionsDialog::TakeValues()
     m_chosen.dateFormat = Selected(Combo(kDateFormat), m_current.dateFormat);
     m_chosen.database = Selected(Combo(kDatabase), m_current.database);
     m_chosen.ratingSystem = Selected(Combo(kRatingSystem), m_current.ratingSystem);
+    if (auto* key = qobject_cast<QLineEdit*>(Item(kTmdbKey)))
+        m_key = key->text().trimmed().toStdString();
+}
+
+std::function<bool(const std::string&, std::string*)> LanguageOptionsDialog::testKey = TestTmdbKey;
+
+bool LanguageOptionsDialog::OnCommand(int id, unsigned code, QWidget* control)
+{
+    if (id != kTestKey)
+        return TemplateDialog::OnCommand(id, code, control);
+    TakeValues();
+    std::string error;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool valid = testKey && testKey(m_key, &error);
+    QApplication::restoreOverrideCursor();
+    if (valid)
+        UniMessageBox(LoadText(kTextKeyValid), MB_ICONINFORMATION);
+    else
+        UniMessageBox(error, MB_ICONEXCLAMATION);
+    return true;
 }
 
 void LanguageOptionsDialog::UpdateHint()
@@ -103,6 +132,8 @@ bool EditLanguageOptions(QWidget* parent)
                           parent);
     if (!dialog.Create(parent) || dialog.DoModal() != IDOK)
         return false;
+    if (dialog.ChosenKey() != TmdbKey() && !WriteTmdbKey(dialog.ChosenKey()))
+        UniMessageBoxId(kTextNotSaved, MB_ICONEXCLAMATION);
     if (StoreLanguageOptions(dialog.Chosen()))
         UniMessageBoxId(kTextLanguageAtNextStart, 0x40);
     return true;

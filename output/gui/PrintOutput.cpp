@@ -5,7 +5,7 @@
 #include "catalogue/Folders.h"
 #include "catalogue/Settings.h"
 #include "catalogue/ui/StoreWrite.h"
-#include "online/FilmDatabase.h"
+#include "online/FilmProvider.h"
 #include "online/OnlineFilm.h"
 #include "output/CoverSheet.h"
 #include "output/PageDocument.h"
@@ -220,11 +220,13 @@ bool CoverPrintCommand(QWidget* from, uint32_t filmId)
     hooks.askLowQuality = [] { return UniMessageBoxId(kTextLowQuality, MB_YESNOCANCEL | MB_ICONQUESTION); };
     hooks.downloadBigCover = [](Film& f) {
         OnlineFilm entry;
-        if (!FetchFilm(f.onlineSource, static_cast<uint32_t>(f.onlineId), entry, false))
+        // From the database the film was taken from.
+        FilmProvider& provider = FilmProviderFor(std::max(f.onlineSource, 0));
+        if (!provider.Fetch(static_cast<uint32_t>(f.onlineId), entry, false, nullptr))
             return false;
-        if (!DownloadBigCover(entry) || entry.bigCoverLink.empty())
+        if (!provider.DownloadBigCover(entry) || entry.bigCoverLink.empty())
             return false;
-        f.bigCoverFile = BigCoverFileName(static_cast<uint32_t>(f.onlineId));
+        f.bigCoverFile = provider.BigCoverFileName(static_cast<uint32_t>(f.onlineId));
         return true;
     };
     bool changed = false;

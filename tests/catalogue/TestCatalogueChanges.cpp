@@ -10,6 +10,7 @@
 #include "online/FilmDatabase.h"
 #include "online/FilmDbServer.h"
 #include "online/FilmReload.h"
+#include "online/Tmdb.h"
 #include "platform/Date.h"
 #include "platform/Messages.h"
 #include "platform/SharedFile.h"
@@ -526,6 +527,29 @@ TEST_F(ReloadTest, WritesNothingUntilTheFilmIsStoredThenCreatesItsEntries)
     std::sort(languages.begin(), languages.end());
     EXPECT_EQ(again.languageIds, languages);
     EXPECT_TRUE(shown.empty());
+}
+
+// A film taken over from TMDb is reloaded from TMDb, whatever database the setting names
+// and whether or not the German one answers; TMDb's own reason reaches the user.
+TEST_F(ReloadTest, ReloadsFromTheDatabaseTheFilmCameFrom)
+{
+    Film film = OnlineFilm(11);
+    film.onlineSource = kSourceTmdb;
+    SetOnlineHostOverride(kSourceGerman, "http://127.0.0.1:1");
+    SetOnlineHostOverride(kSourceTmdb, server->Host());
+    SetTmdbKeyOverride("read-access-token");
+    ReloadedFilm reloaded;
+    std::string error;
+    ASSERT_TRUE(ReloadFilmOnline(film, reloaded, &error)) << error;
+    EXPECT_EQ(reloaded.film.title, "Casablanca");
+    EXPECT_EQ(reloaded.film.onlineSource, kSourceTmdb);
+    EXPECT_EQ(reloaded.names.directors, std::vector<std::string>{"Neuer Regisseur"});
+
+    SetTmdbKeyOverride("refused");
+    EXPECT_FALSE(ReloadFilmOnline(film, reloaded, &error));
+    EXPECT_EQ(error, LoadText(61700));
+    SetTmdbKeyOverride("");
+    SetOnlineHostOverride(kSourceTmdb, "");
 }
 
 // An answer without a title (an id the database does not know) and a film that would not

@@ -281,6 +281,11 @@ TEST_F(SettingsTest, GarbageValuesGiveTheDefaults)
     SetGlobal("DvdArchiv", "1");
     EXPECT_EQ(settings.AgeRatingSystem(0), 4);
     EXPECT_EQ(settings.OnlineDatabase(0), 1);
+    // The four databases 0..3 are kept, the next value is the default again.
+    for (const auto& [stored, expected] : {std::pair{"2", 2}, {"3", 3}, {"4", 0}}) {
+        SetGlobal("DvdArchiv", stored);
+        EXPECT_EQ(settings.OnlineDatabase(0), expected) << stored;
+    }
 }
 
 TEST_F(SettingsTest, PrintMarginsNeedFourPieces)

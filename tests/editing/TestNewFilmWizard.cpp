@@ -263,6 +263,21 @@ TEST_F(WizardTest, PreviewShowsBuiltInNamesAndNoEmptyValues)
     EXPECT_NE(preview.find(">Drama<br>"), std::string::npos) << preview;
     EXPECT_NE(preview.find("142"), std::string::npos) << preview;
     EXPECT_EQ(ResultRowCells(OnlineFilm(), kSourceGerman)[2], "");
+
+    // TMDb and Wikidata hits: a differing original title, no medium, the year when known.
+    OnlineFilm hit;
+    hit.title = "Die fabelhafte Welt der Amélie";
+    hit.originalTitle = "Le Fabuleux Destin d'Amélie Poulain";
+    hit.year = 2001;
+    hit.runningTime = 122;
+    EXPECT_EQ(ResultRowCells(hit, kSourceTmdb),
+              (std::vector<std::string>{"Die fabelhafte Welt der Amélie (Le Fabuleux Destin d'Amélie Poulain)", "",
+                                        "2001"}));
+    hit.originalTitle = hit.title;
+    hit.year = 0;
+    EXPECT_EQ(ResultRowCells(hit, kSourceWikidata),
+              (std::vector<std::string>{"Die fabelhafte Welt der Amélie", "", ""}));
+    EXPECT_EQ(ResultRowCells(hit, kSourceFrench)[2], "0000");
 }
 
 TEST_F(WizardTest, NumberCheckWithItsThreeAnswers)

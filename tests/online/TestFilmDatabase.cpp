@@ -1,6 +1,7 @@
 #include "catalogue/Folders.h"
 #include "catalogue/Settings.h"
 #include "online/FilmDatabase.h"
+#include "online/FilmProvider.h"
 #include "online/FilmDbServer.h"
 #include "online/HttpClient.h"
 #include "online/RawServer.h"
@@ -189,7 +190,7 @@ TEST_F(FilmDatabaseTest, UnknownFilmsAndFailedRequests)
     SetOnlineHostOverride(kSourceGerman, "http://127.0.0.1:1");
     auto results = std::make_unique<OnlineResultList>();
     EXPECT_FALSE(SearchGerman("x", *results));
-    EXPECT_FALSE(FetchFilm(kSourceGerman, 1, e, false));
+    EXPECT_FALSE(FilmProviderFor(kSourceGerman).Fetch(1, e, false, nullptr));
     SetOnlineHostOverride(kSourceGerman, "");
 }
 
@@ -239,12 +240,12 @@ TEST_F(FilmDatabaseTest, SourceFollowsTheSetting)
     Settings settings;
     auto results = std::make_unique<OnlineResultList>();
     ASSERT_TRUE(settings.WriteOnlineDatabase(kSourceFrench));
-    EXPECT_TRUE(Search("amelie", *results));
+    EXPECT_TRUE(FilmProviderFor(-1).Search("amelie", *results, nullptr));
     OnlineFilm e;
-    EXPECT_TRUE(FetchFilm(-1, 5, e, false));
+    EXPECT_TRUE(FilmProviderFor(-1).Fetch(5, e, false, nullptr));
     EXPECT_EQ(e.source, kSourceFrench);
     ASSERT_TRUE(settings.WriteOnlineDatabase(kSourceGerman));
-    EXPECT_FALSE(Search("amelie", *results));
+    EXPECT_FALSE(FilmProviderFor(-1).Search("amelie", *results, nullptr));
     SetOnlineHostOverride(kSourceGerman, "");
 }
 
@@ -276,10 +277,11 @@ TEST_F(FilmDatabaseTest, ToolSearchesAndTakesFilmsOver)
 {
     ToolResult r = Tool(folder, "online search über");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out,
-              "id\ttitle\tyear\trunningTime\tmediaType\n1\tÜber den Dächern von Nizza\t1955\t106\t1\n");
+    EXPECT_EQ(r.out, "id\ttitle\tyear\trunningTime\tmediaType\toriginalTitle\n1\tÜber den Dächern von "
+                     "Nizza\t1955\t106\t1\t\n");
     r = Tool(folder, "online search --source 1 --host " + server->Host() + " tom");
-    EXPECT_EQ(r.out, "id\ttitle\tyear\trunningTime\tmediaType\n3\tTom & Jerry <The Movie>\t1992\t0\t1\n");
+    EXPECT_EQ(r.out,
+              "id\ttitle\tyear\trunningTime\tmediaType\toriginalTitle\n3\tTom & Jerry <The Movie>\t1992\t0\t1\t\n");
 
     ASSERT_TRUE(Settings().WriteNummer("A12"));
     r = Tool(folder, "online add 1 5");
@@ -308,15 +310,48 @@ TEST_F(FilmDatabaseTest, ToolSearchesAndTakesFilmsOver)
     EXPECT_EQ(Settings().Nummer(), "B10");
 }
 
+// TMDb through the tool: the key from --key or the environment, the film keeps its source and
+// TMDb's cover file; a missing or refused key is the one line of the failure.
+TEST_F(FilmDatabaseTest, ToolTakesFilmsOverFromTmdb)
+{
+    const std::string tmdb = " --source 2 --host " + server->Host();
+    ToolResult r = Tool(folder, "online search" + tmdb + " --key 0123456789abcdef0123456789abcdef amelie");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "id\ttitle\tyear\trunningTime\tmediaType\toriginalTitle\n6\tAmelie im Zug\t2008\t0\t0\t\n"
+                     "5\tLe Fabuleux destin d'Amélie Poulain\t2001\t0\t0\t\n");
+
+    unsetenv("FLIMO_TMDB_KEY");
+    r = Tool(folder, "online add" + tmdb + " 5");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("Kein TMDb-Schlüssel"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("could not be fetched"), std::string::npos) << r.err;
+    r = Tool(folder, "online add" + tmdb + " --key refused 5");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("TMDb hat den Schlüssel abgelehnt"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+
+    setenv("FLIMO_TMDB_KEY", "token-from-the-environment", 1);
+    r = Tool(folder, "online add" + tmdb + " 5");
+    unsetenv("FLIMO_TMDB_KEY");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(TempFolder::read(CoverPath("tmdb5.jpg")).empty());
+    const std::string list = Tool(folder, "list").out;
+    EXPECT_NE(list.find("\tLe Fabuleux destin d'Amélie Poulain\t2001\t122\t"), std::string::npos) << list;
+    EXPECT_NE(list.find("\t5\t2\ttmdb5.jpg\t"), std::string::npos) << list;
+}
+
 TEST_F(FilmDatabaseTest, ToolWritesTheHosts)
 {
     ToolResult r = Tool(folder, "online hosts --source 1 http://films.example:81");
     EXPECT_EQ(r.status, 0) << r.err;
     r = Tool(folder, "online hosts");
-    EXPECT_EQ(r.out, "source\thost\n0\t" + server->Host() + "\n1\thttp://films.example:81\n");
+    EXPECT_EQ(r.out, "source\thost\n0\t" + server->Host() +
+                         "\n1\thttp://films.example:81\n2\thttps://api.themoviedb.org\n3\thttps://www.wikidata.org\n");
+    EXPECT_EQ(Tool(folder, "online hosts --source 2").out, "source\thost\n2\thttps://api.themoviedb.org\n");
     EXPECT_EQ(Tool(folder, "online hosts https://a.example").status, 0);
-    EXPECT_EQ(OnlineHost(kSourceGerman), "https://a.example");
-    EXPECT_EQ(OnlineHost(kSourceFrench), "https://a.example");
+    for (int source = 0; source < kSourceCount; ++source)
+        EXPECT_EQ(OnlineHost(source), "https://a.example") << source;
+    EXPECT_EQ(Settings().GetGlobalString("ServerTMDb", ""), "https://a.example");
     EXPECT_EQ(Tool(folder, "online hosts a.example").status, 2);
 }
 
@@ -332,7 +367,8 @@ TEST_F(FilmDatabaseTest, ToolRefusesWhatItCannotTakeOver)
         {"online add 424242", "has no film 424242"},
         {"online add --host http://127.0.0.1:1 1", "could not be fetched from http://127.0.0.1:1"},
         {"online search --host http://127.0.0.1:1 x", "search request to http://127.0.0.1:1 failed"},
-        {"online add --source 2 1", "--source needs 0"},
+        {"online add --source 4 1", "--source needs 0"},
+        {"online search --source 2 --host http://127.0.0.1:1 --key k x", "search request to http://127.0.0.1:1"},
         {"online add abc", "film ids"},
         {"online search --host ftp://x x", "http://"},
         {"online frobnicate", "unknown online command"},

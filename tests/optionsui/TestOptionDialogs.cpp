@@ -199,6 +199,46 @@ class LanguageDialogTest : public OptionsTest
 {
 };
 
+// The four databases, and the TMDb key: tested by the link with what is typed, stored on OK
+// in the user's profile only (owner-only), never in the shared data.ini.
+TEST_F(LanguageDialogTest, DatabasesAndTheTmdbKey)
+{
+    std::vector<std::string> tested;
+    const auto savedTest = LanguageOptionsDialog::testKey;
+    LanguageOptionsDialog::testKey = [&](const std::string& key, std::string* error) {
+        tested.push_back(key);
+        *error = "<h1>abgelehnt</h1>";
+        return key == "good-token";
+    };
+    OnModal<LanguageOptionsDialog>([&](LanguageOptionsDialog* d) {
+        QComboBox* databases = d->Combo(LanguageOptionsDialog::kDatabase);
+        ASSERT_EQ(databases->count(), 4);
+        EXPECT_EQ(databases->itemText(2).toStdString(), LoadText(61704));
+        EXPECT_EQ(databases->itemText(3).toStdString(), "Wikidata");
+        databases->setCurrentIndex(databases->findData(2));
+        auto* key = qobject_cast<QLineEdit*>(d->Item(LanguageOptionsDialog::kTmdbKey));
+        ASSERT_TRUE(key);
+        EXPECT_EQ(key->echoMode(), QLineEdit::Password);
+        key->setText(" bad-token ");
+        Click(d, LanguageOptionsDialog::kTestKey);
+        key->setText("good-token");
+        Click(d, LanguageOptionsDialog::kTestKey);
+        Click(d, IDOK);
+    });
+    ASSERT_TRUE(EditLanguageOptions(nullptr));
+    LanguageOptionsDialog::testKey = savedTest;
+    EXPECT_EQ(tested, (std::vector<std::string>{"bad-token", "good-token"}));
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown[0], "<h1>abgelehnt</h1>");
+    EXPECT_EQ(shown[1], LoadText(61703));
+    EXPECT_EQ(Settings().OnlineDatabase(kGerman), 2);
+    EXPECT_EQ(GetAppProfileString(kProfileSection, "TmdbKey", ""), "good-token");
+    EXPECT_EQ(std::filesystem::status(AppProfileFile()).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(TempFolder::read(Settings().FilePath()).find("good-token"), std::string::npos);
+    ASSERT_TRUE(WriteAppProfileString(kProfileSection, "TmdbKey", ""));
+}
+
 TEST_F(LanguageDialogTest, SettingsRoundTrip)
 {
     SetDateFormat(0);

@@ -175,3 +175,28 @@ TEST_F(ProfileTest, ProfileIntegersAreReadTolerantly)
 }
 
 } // namespace
+
+// A secret turns an existing profile that others could read into one for its owner only,
+// keeps its other values, and later ordinary writes keep the file closed.
+TEST_F(ProfileTest, SecretsMakeTheProfileOwnerOnly)
+{
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(WriteProfileInt(kProfileSection, kProfileLanguage, 2));
+    fs::permissions(AppProfileFile(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                          fs::perms::others_read);
+    ASSERT_TRUE(WriteAppProfileSecret(kProfileSection, "TmdbKey", "0123456789abcdef0123456789abcdef"));
+    const auto ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+    EXPECT_EQ(fs::status(AppProfileFile()).permissions(), ownerOnly);
+    EXPECT_EQ(GetAppProfileString(kProfileSection, "TmdbKey", ""), "0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(GetProfileInt(kProfileSection, kProfileLanguage, -1), 2);
+    ASSERT_TRUE(WriteProfileInt(kProfileSection, kProfileDateFormat, 1));
+    EXPECT_EQ(fs::status(AppProfileFile()).permissions(), ownerOnly);
+}
+
+// A first value that is a secret creates the profile closed.
+TEST_F(ProfileTest, ASecretCreatesAnOwnerOnlyProfile)
+{
+    ASSERT_TRUE(WriteAppProfileSecret(kProfileSection, "TmdbKey", "token"));
+    EXPECT_EQ(std::filesystem::status(AppProfileFile()).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
