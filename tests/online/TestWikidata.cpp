@@ -4,6 +4,7 @@
 #include "catalogue/PersonList.h"
 #include "catalogue/Settings.h"
 #include "online/BarcodeLookup.h"
+#include "online/FilmDatabase.h"
 #include "online/FilmDbServer.h"
 #include "online/RawServer.h"
 #include "online/Wikidata.h"
