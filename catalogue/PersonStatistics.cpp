@@ -4,6 +4,8 @@
 #include "catalogue/MasterDataEntry.h"
 #include "catalogue/MasterDataList.h"
 #include "catalogue/PersonList.h"
+#include "texts/Language.h"
+#include "texts/Texts.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -84,5 +86,6 @@ std::string AverageRatingText(int ratedCount, int ratingSum)
     const int length = std::snprintf(text, sizeof text, "%03d", value);
     if (length < 3 || length >= static_cast<int>(sizeof text))
         return "-";
-    return std::string(text, static_cast<size_t>(length) - 2) + "," + std::string(text + length - 2, 2);
+    return std::string(text, static_cast<size_t>(length) - 2) + DecimalSeparator(CurrentLanguage()) +
+           std::string(text + length - 2, 2);
 }

@@ -3,6 +3,7 @@
 #include "catalogue/Folders.h"
 #include "platform/IniFile.h"
 #include "platform/TextCodec.h"
+#include "texts/Language.h"
 
 #include <algorithm>
 #include <climits>
@@ -17,7 +18,6 @@ constexpr const char* kGlobalSection = "GLOBAL";
 constexpr size_t kMaxListFields = 15;
 constexpr int kMaxListWidth = 1000; // characters
 
-constexpr int kLanguageFrench = 3;
 constexpr int kColourSets = 3;
 constexpr int kLanguageSpanish = 4;
 
@@ -324,7 +324,7 @@ bool Settings::WriteNummer(const std::string& number)
 
 int Settings::OnlineDatabase(int language) const
 {
-    const int def = language == kLanguageFrench ? 1 : 0;
+    const int def = DefaultOnlineDatabase(language);
     const int value = GetGlobalInt("DvdArchiv", def);
     // 0 German, 1 French, 2 TMDb, 3 Wikidata.
     return value >= 0 && value <= 3 ? value : def;

@@ -4,6 +4,7 @@
 #include "catalogue/MasterDataList.h"
 #include "online/Takeover.h"
 #include "platform/MarkupText.h"
+#include "texts/Language.h"
 #include "texts/Texts.h"
 
 #include <QFontMetrics>
@@ -40,9 +41,15 @@ std::string Joined(const std::vector<std::string>& names)
 constexpr int kPreviewLabels[] = {kTextTitle,    kTextYear,      kTextAgeRating, kTextRunningTime,
                                   kTextDirector, kTextLanguages, kTextGenre};
 
+// A label with its colon; French sets a space before it.
+std::string WithColon(int label)
+{
+    return LoadText(label) + (CurrentLanguage() == kFrench ? " :" : ":");
+}
+
 std::string Label(int label, int valueTab)
 {
-    return LoadText(label) + ":<tab" + std::to_string(valueTab) + ">";
+    return WithColon(label) + "<tab" + std::to_string(valueTab) + ">";
 }
 
 std::string Line(int label, const std::string& value, int valueTab)
@@ -100,7 +107,7 @@ int PreviewValueTab(const QFontMetrics& metrics)
 {
     int tab = kMinValueTab;
     for (int label : kPreviewLabels)
-        tab = std::max(tab, metrics.horizontalAdvance(QString::fromStdString(LoadText(label) + ":")) + kLabelGap);
+        tab = std::max(tab, metrics.horizontalAdvance(QString::fromStdString(WithColon(label))) + kLabelGap);
     return tab;
 }
 

@@ -1,6 +1,7 @@
 #include "output/PageDocument.h"
 
 #include "platform/MarkupText.h"
+#include "texts/Texts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,8 @@
 #include <QPainter>
 
 namespace {
+
+constexpr int kTextPictureError = 61608; // "Die Grafikdatei:<br>%s<br>konnte nicht geladen werden"
 
 // Standard Helvetica and Helvetica-Bold widths of the codes 32 to 122, in thousandths.
 constexpr int kFirstMeasured = 32;
@@ -200,7 +203,7 @@ int WrapText(const std::string& text, std::vector<std::string>& lines, int maxWi
 
 std::string PictureErrorText(const std::string& path)
 {
-    return "Die Grafikdatei:<br>" + EscapeMarkup(path) + "<br>konnte nicht geladen werden";
+    return FormatText(kTextPictureError, EscapeMarkup(path));
 }
 
 QImage LoadPicture(const std::string& path, int maxSide)

@@ -306,6 +306,11 @@ std::string LanguageCode()
     return LanguageCode(CurrentLanguage());
 }
 
+int DefaultOnlineDatabase(int language)
+{
+    return language == kFrench ? 1 : language == kDutch || language == kEnglish ? 2 : 0;
+}
+
 LocaleProposal DetectLocale(std::string_view pattern, std::string_view languageCode)
 {
     LocaleProposal result;
@@ -330,7 +335,7 @@ LocaleProposal DetectLocale(std::string_view pattern, std::string_view languageC
     const std::string code = LowerUtf8(languageCode);
     result.language = code == "de" ? kGerman : code == "nl" ? kDutch : code == "fr" ? kFrench : kEnglish;
     result.ratingSystem = result.language;
-    result.database = result.language == kFrench ? 1 : 0;
+    result.database = DefaultOnlineDatabase(result.language);
     return result;
 }
 

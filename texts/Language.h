@@ -107,7 +107,7 @@ std::string LanguageCode(int language);
 std::string LanguageCode();
 
 // Language, date format (0..5, as the date module numbers them), age-rating scale (0 German,
-// 1 Dutch, 2 US, 3 French, 4 Spanish) and online film database (0 German, 1 French)
+// 1 Dutch, 2 US, 3 French, 4 Spanish) and online film database (0 German, 1 French, 2 TMDb)
 // proposed by the system.
 struct LocaleProposal
 {
@@ -117,6 +117,10 @@ struct LocaleProposal
     int database = 0;
     bool operator==(const LocaleProposal&) const = default;
 };
+
+// The online film database a language proposes: the French database for French, TMDb (2)
+// for Dutch and English, else the German database.
+int DefaultOnlineDatabase(int language);
 
 // From a short date pattern (such as "dd.MM.yyyy"; looked at only when longer than 3
 // characters, else date format 0) and a two-letter language code (any case): "de" German,

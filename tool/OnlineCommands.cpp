@@ -10,9 +10,12 @@
 #include "online/FilmDatabase.h"
 #include "online/FilmProvider.h"
 #include "online/Takeover.h"
+#include "online/BarcodeLookup.h"
 #include "online/Tmdb.h"
+#include "online/Wikidata.h"
 #include "platform/Messages.h"
 #include "store/StoredEntity.h"
+#include "texts/Language.h"
 #include "tool/Arguments.h"
 #include "tool/ToolCommands.h"
 
@@ -32,7 +35,9 @@ const char* const kOnlineUsage =
     "                            takes films over with their covers; prints the new ids\n"
     "                            (--number: the first film's number instead of the setting \"Nummer\")\n"
     "  hosts [--source 0|1|2|3] [URL]\n"
-    "                            prints every database's address, or sets them (all without --source)\n"
+    "                            prints every database's address, or sets them (without --source all\n"
+    "                            four, the picture server of Wikidata and the EAN lookup too)\n"
+    "  database [0|1|2|3]        prints or sets the database new searches use (setting \"DvdArchiv\")\n"
     "--source: 0 German, 1 French film database, 2 TMDb, 3 Wikidata; default the setting \"DvdArchiv\";\n"
     "--host: the database's API address for this call, e.g. http://127.0.0.1:8470;\n"
     "--key: the TMDb key for this call (else the environment variable FLIMO_TMDB_KEY, else the\n"
@@ -226,6 +231,29 @@ int HostsCommand(const OnlineOptions& o, std::ostream& out)
         if (!WriteOnlineHost(source, host))
             throw ToolFailure{"the setting could not be written to " + Settings().FilePath()};
     }
+    if (o.source < 0)
+        for (const char* key : {kHostKeyCommons, kHostKeyEan})
+            if (!Settings().WriteGlobalString(key, host))
+                throw ToolFailure{"the setting could not be written to " + Settings().FilePath()};
+    return kOk;
+}
+
+int DatabaseCommand(const OnlineOptions& o, std::ostream& out)
+{
+    if (o.source >= 0 || !o.host.empty() || !o.key.empty() || o.words.size() > 1)
+        throw ToolFailure{"online database takes only the database's number"};
+    if (o.words.empty()) {
+        out << "source\n" << Settings().OnlineDatabase(CurrentLanguage()) << '\n';
+        return kOk;
+    }
+    const std::string& value = o.words[0];
+    if (value.size() != 1 || value[0] < '0' || value[0] >= '0' + kSourceCount)
+        throw ToolFailure{"online database needs 0 (German), 1 (French), 2 (TMDb) or 3 (Wikidata), not \"" + value +
+                          "\""};
+    RequireWritableCatalogue();
+    EnsureFolders();
+    if (!Settings().WriteOnlineDatabase(value[0] - '0'))
+        throw ToolFailure{"the setting could not be written to " + Settings().FilePath()};
     return kOk;
 }
 
@@ -239,7 +267,7 @@ const char* OnlineUsage()
 int RunOnlineCommand(const std::vector<std::string>& args, size_t from, std::ostream& out)
 {
     if (from >= args.size())
-        throw ToolFailure{"online needs a command: search, add or hosts (try online --help)"};
+        throw ToolFailure{"online needs a command: search, add, hosts or database (try online --help)"};
     const std::string& command = args[from];
     if (IsHelpOption(command))
         throw HelpRequest{};
@@ -250,5 +278,7 @@ int RunOnlineCommand(const std::vector<std::string>& args, size_t from, std::ost
         return AddCommand(options, out);
     if (command == "hosts")
         return HostsCommand(options, out);
+    if (command == "database")
+        return DatabaseCommand(options, out);
     throw ToolFailure{"unknown online command " + command + " (try online --help)"};
 }

@@ -163,6 +163,8 @@ void TemplateDialog::Initialise(const DialogTemplate& t)
         }
         if (c.id == kHelpPanel) {
             ReplaceAll(c.caption, "<help>", "");
+            if (translate && !c.caption.empty())
+                c.caption = Translate(c.caption, CurrentLanguage());
             m_helpTextFixed = !c.caption.empty();
             helpPanel.emplace(c, px);
             continue;

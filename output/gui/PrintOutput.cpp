@@ -30,6 +30,7 @@ namespace {
 constexpr int kTextFileName = 213;
 constexpr int kTextPdfFailed = 29126;
 constexpr int kTextLowQuality = 211;
+constexpr int kTextNoMailer = 61609; // "<h1>Kein E-Mail-Programm gefunden</h1>..."
 
 std::string Plain(const std::string& text)
 {
@@ -181,8 +182,7 @@ bool MailPdf(QWidget* parent, PageDocument& document, bool landscape)
                            : -1;
     if (status == 0)
         return true;
-    UniMessageBox("<h1>Kein E-Mail-Programm gefunden</h1><br><br>Die Pdf-Datei wurde gespeichert unter:<br>" +
-                      Plain(absolute.toStdString()),
+    UniMessageBox(FormatText(kTextNoMailer, Plain(absolute.toStdString())),
                   MB_OK | MB_ICONINFORMATION);
     return false;
 }

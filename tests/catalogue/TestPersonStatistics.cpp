@@ -4,6 +4,7 @@
 #include "catalogue/Person.h"
 #include "catalogue/PersonList.h"
 #include "catalogue/PersonStatistics.h"
+#include "texts/Language.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -89,6 +90,9 @@ TEST(PersonStatistics, AverageCountsRatedFilmsOnly)
     EXPECT_EQ(coen.filmCount, 2);
     EXPECT_EQ(coen.ratedCount, 1);
     EXPECT_EQ(AverageRatingText(coen.ratedCount, coen.ratingSum), "3,00");
+    SetCurrentLanguage(kEnglish);
+    EXPECT_EQ(AverageRatingText(coen.ratedCount, coen.ratingSum), "3.00");
+    SetCurrentLanguage(kGerman);
     const PersonEntry& none = persons.FindPerson(11);
     EXPECT_EQ(none.filmCount, 2);
     EXPECT_EQ(AverageRatingText(none.ratedCount, none.ratingSum), "-");

@@ -312,7 +312,7 @@ TEST_F(SettingsTest, LanguageDecidesTheDefaultsOfDatabaseAndRatingScale)
         int dvdArchiv;
         int fsk;
     } cases[] = {
-        {-1, 0, 0}, {0, 0, 0}, {1, 0, 1}, {2, 0, 2}, {3, 1, 3}, {4, 0, 4}, {5, 0, 0}, {6, 0, 0},
+        {-1, 0, 0}, {0, 0, 0}, {1, 2, 1}, {2, 2, 2}, {3, 1, 3}, {4, 0, 4}, {5, 0, 0}, {6, 0, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(settings.OnlineDatabase(c.language), c.dvdArchiv) << c.language;

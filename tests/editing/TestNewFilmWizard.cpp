@@ -236,9 +236,11 @@ TEST_F(WizardTest, PreviewValuesStartPastTheWidestLabel)
     for (int language : {kGerman, kDutch, kEnglish, kFrench}) {
         SetCurrentLanguage(language);
         const int tab = PreviewValueTab(metrics);
+        const std::string colon = language == kFrench ? " :" : ":"; // French sets a space before it
         for (int label : {186, 187, 188, 189, 179, 190, 198})
-            EXPECT_LT(metrics.horizontalAdvance(QString::fromStdString(LoadText(label) + ":")), tab)
+            EXPECT_LT(metrics.horizontalAdvance(QString::fromStdString(LoadText(label) + colon)), tab)
                 << language << ": " << LoadText(label);
+        EXPECT_NE(PreviewMarkup(OnlineFilm(), tab).find(LoadText(187) + colon + "<tab"), std::string::npos);
         EXPECT_NE(PreviewMarkup(OnlineFilm(), tab).find("<tab" + std::to_string(tab) + ">"), std::string::npos);
     }
     SetCurrentLanguage(kGerman);

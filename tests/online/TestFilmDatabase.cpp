@@ -352,7 +352,16 @@ TEST_F(FilmDatabaseTest, ToolWritesTheHosts)
     for (int source = 0; source < kSourceCount; ++source)
         EXPECT_EQ(OnlineHost(source), "https://a.example") << source;
     EXPECT_EQ(Settings().GetGlobalString("ServerTMDb", ""), "https://a.example");
+    for (const char* key : {"ServerCommons", "ServerEan"})
+        EXPECT_EQ(Settings().GetGlobalString(key, ""), "https://a.example") << key;
     EXPECT_EQ(Tool(folder, "online hosts a.example").status, 2);
+
+    // The database new searches use.
+    EXPECT_EQ(Tool(folder, "online database 3").status, 0);
+    EXPECT_EQ(Tool(folder, "online database").out, "source\n3\n");
+    for (const char* wrong : {"online database 4", "online database x", "online database 1 2"})
+        EXPECT_EQ(Tool(folder, wrong).status, 2) << wrong;
+    EXPECT_EQ(Tool(folder, "online database").out, "source\n3\n");
 }
 
 TEST_F(FilmDatabaseTest, ToolRefusesWhatItCannotTakeOver)

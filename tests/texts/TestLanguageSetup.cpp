@@ -228,24 +228,24 @@ TEST(DetectLocale, FromLocaleVariables)
     const std::vector<Case> cases = {
         {{"", "", "", "de_DE.UTF-8"}, {kGerman, 0, 0, 0}},
         {{"", "", "", "fr_FR.UTF-8"}, {kFrench, 2, 3, 1}},
-        {{"", "", "", "nl_NL.UTF-8"}, {kDutch, 1, 1, 0}},
-        {{"", "", "", "en_US.UTF-8"}, {kEnglish, 3, 2, 0}},
-        {{"", "", "", "en_GB.UTF-8"}, {kEnglish, 2, 2, 0}},
+        {{"", "", "", "nl_NL.UTF-8"}, {kDutch, 1, 1, 2}},
+        {{"", "", "", "en_US.UTF-8"}, {kEnglish, 3, 2, 2}},
+        {{"", "", "", "en_GB.UTF-8"}, {kEnglish, 2, 2, 2}},
         // Languages without a complete translation get English; the country keeps its scale.
-        {{"", "", "", "es_ES.UTF-8"}, {kEnglish, 2, 4, 0}},
-        {{"", "", "", "it_IT.UTF-8"}, {kEnglish, 2, 2, 0}},
+        {{"", "", "", "es_ES.UTF-8"}, {kEnglish, 2, 4, 2}},
+        {{"", "", "", "it_IT.UTF-8"}, {kEnglish, 2, 2, 2}},
         // Belgium has no scale here: the language's.
         {{"", "", "", "fr_BE.UTF-8@euro"}, {kFrench, 2, 3, 1}},
-        {{"", "", "", "nl_BE"}, {kDutch, 2, 1, 0}},
+        {{"", "", "", "nl_BE"}, {kDutch, 2, 1, 2}},
         {{"", "", "", "de_AT.UTF-8"}, {kGerman, 0, 0, 0}},
         // LC_ALL before LC_MESSAGES before LANG; the date from LC_ALL, LC_TIME, LANG.
         {{"fr_FR.UTF-8", "nl_NL.UTF-8", "en_US.UTF-8", "de_DE.UTF-8"}, {kFrench, 2, 3, 1}},
-        {{"", "nl_NL.UTF-8", "", "de_DE.UTF-8"}, {kDutch, 0, 1, 0}},
-        {{"", "en_US.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8"}, {kEnglish, 0, 2, 0}},
+        {{"", "nl_NL.UTF-8", "", "de_DE.UTF-8"}, {kDutch, 0, 1, 2}},
+        {{"", "en_US.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8"}, {kEnglish, 0, 2, 2}},
         // No locale, or none with a language: English with ISO dates.
-        {{"", "", "", ""}, {kEnglish, 5, 2, 0}},
-        {{"", "", "", "C.UTF-8"}, {kEnglish, 5, 2, 0}},
-        {{"POSIX", "", "", "de_DE.UTF-8"}, {kEnglish, 5, 2, 0}},
+        {{"", "", "", ""}, {kEnglish, 5, 2, 2}},
+        {{"", "", "", "C.UTF-8"}, {kEnglish, 5, 2, 2}},
+        {{"POSIX", "", "", "de_DE.UTF-8"}, {kEnglish, 5, 2, 2}},
         {{"", "", "", "de"}, {kGerman, 0, 0, 0}},
     };
     for (const Case& c : cases) {

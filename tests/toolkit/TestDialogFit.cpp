@@ -3,6 +3,7 @@
 #include "platform/gui/StandardControls.h"
 #include "platform/gui/WindowMessage.h"
 #include "texts/Language.h"
+#include "toolkit/HelpBox.h"
 #include "toolkit/TemplateDialog.h"
 
 #include <QDir>
@@ -62,6 +63,16 @@ TEST(DialogFit, CaptionsFitAndWidenedControlsKeepApartInEveryLanguage)
                 QWidget* w = count[c.id] == 1 ? dialog.Item(c.id) : nullptr;
                 if (w && (c.style & Style::WS_VISIBLE) && !w->isHidden())
                     placed.push_back({&c, dialog.Units().Rect(c.rect), w});
+            }
+            // A fixed help text speaks the interface language too.
+            for (const ControlTemplate& c : t.controls) {
+                std::string german = c.caption;
+                if (c.id != TemplateDialog::kHelpPanel || language == kGerman)
+                    continue;
+                if (german.rfind("<help>", 0) == 0)
+                    german.erase(0, 6);
+                if (!german.empty())
+                    EXPECT_NE(WindowText(dialog.HelpPanel()), german) << "dialog " << id << " language " << language;
             }
             const QFontMetrics plain(dialog.DialogFont());
             QFont boldFont = dialog.DialogFont();
