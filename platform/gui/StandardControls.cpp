@@ -75,6 +75,9 @@ QWidget* CreateEdit(const ControlTemplate& c, QWidget* parent)
     if (c.style & ES_MULTILINE) {
         auto* edit = new QPlainTextEdit(QString::fromStdString(c.caption), parent);
         edit->setReadOnly(c.style & ES_READONLY);
+        // Tab moves on to the next control, as in every other field; a tab character in a
+        // film's text is of no use, and a field that keeps Tab traps the keyboard.
+        edit->setTabChangesFocus(true);
         return edit;
     }
     auto* edit = new QLineEdit(parent);
