@@ -286,11 +286,7 @@ void ButtonBar::keyPressEvent(QKeyEvent* e)
             if (!m_buttons[i].disabled) {
                 m_focusButton = i;
                 update();
-                if (QAccessible::isActive()) {
-                    QAccessibleEvent focus(this, QAccessible::Focus);
-                    focus.setChild(i);
-                    QAccessible::updateAccessibility(&focus);
-                }
+                AnnounceFocus(this, i);
                 break;
             }
         }

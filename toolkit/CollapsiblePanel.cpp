@@ -156,11 +156,7 @@ bool CollapsiblePanel::focusNextPrevChild(bool next)
 {
     if (hasFocus() && m_focus.Step(next, StopCount())) {
         update();
-        if (QAccessible::isActive()) {
-            QAccessibleEvent moved(this, QAccessible::Focus);
-            moved.setChild(m_focus.Current());
-            QAccessible::updateAccessibility(&moved);
-        }
+        AnnounceFocus(this, m_focus.Current());
         return true;
     }
     return MessageWindow<QWidget>::focusNextPrevChild(next);

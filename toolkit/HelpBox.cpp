@@ -70,11 +70,7 @@ bool HelpBox::focusNextPrevChild(bool next)
 {
     if (hasFocus() && m_focus.Step(next, LinkCount())) {
         update();
-        if (QAccessible::isActive()) {
-            QAccessibleEvent moved(this, QAccessible::Focus);
-            moved.setChild(m_focus.Current());
-            QAccessible::updateAccessibility(&moved);
-        }
+        AnnounceFocus(this, m_focus.Current());
         return true;
     }
     return MessageWindow<QWidget>::focusNextPrevChild(next);

@@ -511,3 +511,23 @@ PlainMarkup PlainMarkupText(std::string_view text, const TagTable& table)
         trim(l);
     return plain;
 }
+
+std::string PlainHtmlViewText(std::string_view text)
+{
+    std::string plain;
+    std::string_view rest = text;
+    MarkupToken token;
+    while (NextHtmlToken(rest, token)) {
+        const bool space = token.kind == HtmlViewTag::Br || token.kind == HtmlViewTag::Hr ||
+                           token.kind == HtmlViewTag::SmallHr || token.kind == HtmlViewTag::NewLine ||
+                           token.kind == HtmlViewTag::Tab || token.kind == HtmlViewTag::RTab ||
+                           token.kind == HtmlViewTag::YellowLine;
+        if (token.kind == HtmlViewTag::Word)
+            plain += token.text;
+        else if (space && !plain.empty() && plain.back() != ' ')
+            plain += ' ';
+    }
+    while (!plain.empty() && plain.back() == ' ')
+        plain.pop_back();
+    return plain;
+}

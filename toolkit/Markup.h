@@ -406,3 +406,5 @@ struct PlainMarkup
     std::vector<std::string> links;
 };
 PlainMarkup PlainMarkupText(std::string_view text, const TagTable& table = kHtmlTextTags);
+// An html view's text as read aloud: its words, a space for each break, rule and tab stop.
+std::string PlainHtmlViewText(std::string_view text);

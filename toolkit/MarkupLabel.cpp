@@ -208,11 +208,7 @@ bool MarkupLabel::focusNextPrevChild(bool next)
 {
     if (hasFocus() && m_focus.Step(next, m_linkCount)) {
         update();
-        if (QAccessible::isActive()) {
-            QAccessibleEvent moved(this, QAccessible::Focus);
-            moved.setChild(m_focus.Current());
-            QAccessible::updateAccessibility(&moved);
-        }
+        AnnounceFocus(this, m_focus.Current());
         return true;
     }
     return MessageWindow<QWidget>::focusNextPrevChild(next);

@@ -64,16 +64,9 @@ bool TabBar::ChooseTab(int tab)
     if (tab < 0 || tab >= TabCount() || tab == m_selected)
         return false;
     SetCurSel(tab);
-    if (QAccessible::isActive()) {
-        QAccessibleEvent selection(this, QAccessible::Selection);
-        selection.setChild(tab);
-        QAccessible::updateAccessibility(&selection);
-        if (hasFocus()) {
-            QAccessibleEvent focus(this, QAccessible::Focus);
-            focus.setChild(tab);
-            QAccessible::updateAccessibility(&focus);
-        }
-    }
+    AnnounceSelection(this, tab);
+    if (hasFocus())
+        AnnounceFocus(this, tab);
     NotifyParent(this);
     return true;
 }
