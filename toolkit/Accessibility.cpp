@@ -1,15 +1,20 @@
 #include "toolkit/Accessibility.h"
 
 #include "platform/gui/StandardControls.h"
+#include "platform/MarkupText.h"
 #include "toolkit/ButtonBar.h"
+#include "toolkit/CardView.h"
 #include "toolkit/CollapsiblePanel.h"
 #include "toolkit/HelpBox.h"
+#include "toolkit/Label.h"
 #include "toolkit/LabelledImage.h"
 #include "toolkit/Markup.h"
 #include "toolkit/MarkupLabel.h"
 #include "toolkit/MarkupView.h"
 #include "toolkit/MessageBoxDialog.h"
 #include "toolkit/TabBar.h"
+#include "toolkit/TextBanner.h"
+#include "toolkit/TextBar.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -18,6 +23,13 @@
 #include <vector>
 
 namespace {
+
+// Runs an action from the event loop: a reader waits for the answer to its call, and a
+// press may open a modal dialog that would hold the answer back until it closes.
+template <class F> void Later(QWidget* w, F action)
+{
+    QMetaObject::invokeMethod(w, std::move(action), Qt::QueuedConnection);
+}
 
 QString Plain(const std::string& markup, const TagTable& table = kHtmlTextTags)
 {
@@ -113,8 +125,14 @@ public:
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& name) override
     {
-        if (name == pressAction() && isValid() && m_owner->isEnabled())
-            Owner()->PressPart(m_part);
+        if (name != pressAction() || !isValid() || !m_owner->isEnabled())
+            return;
+        Later(m_owner, [owner = m_owner, part = m_part] {
+            if (owner)
+                if (auto* parts = static_cast<PartsAccessible*>(QAccessible::queryAccessibleInterface(owner.data())))
+                    if (part < parts->PartCount())
+                        parts->PressPart(part);
+        });
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
@@ -205,15 +223,17 @@ public:
     {
         if (!m_label->isEnabled())
             return;
-        if (name == pressAction() && role() == QAccessible::Link) {
-            m_label->FollowLink(0);
-            return;
-        }
-        for (int i = 0; i < PartCount(); ++i)
-            if (PartName(i) == name) {
-                m_label->FollowLink(i);
-                return;
-            }
+        int link = -1;
+        if (name == pressAction() && role() == QAccessible::Link)
+            link = 0;
+        for (int i = 0; i < PartCount() && link < 0; ++i)
+            if (PartName(i) == name)
+                link = i;
+        if (link >= 0)
+            Later(m_label, [label = QPointer<MarkupLabel>(m_label), link] {
+                if (label)
+                    label->FollowLink(link);
+            });
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
@@ -381,7 +401,10 @@ public:
     void doAction(const QString& name) override
     {
         if (name == pressAction() && m_picture->isEnabled())
-            NotifyParent(m_picture);
+            Later(m_picture, [picture = QPointer<LabelledImage>(m_picture)] {
+                if (picture)
+                    NotifyParent(picture);
+            });
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
@@ -402,6 +425,56 @@ public:
     }
 };
 
+// The card gallery: a list of cards, each named by its lines as plain text. A card's lines
+// are read (and a lazy card built) only when a reader asks for that card.
+class CardViewAccessible : public PartsAccessible
+{
+public:
+    explicit CardViewAccessible(CardView* grid) : PartsAccessible(grid, QAccessible::List), m_grid(grid) {}
+    int PartCount() const override { return m_grid->CardCount(); }
+    QString PartName(int part) const override
+    {
+        QStringList lines;
+        for (const std::string& line : m_grid->Card(part).lines) {
+            const QString plain =
+                QString::fromStdString(PlainTextCaption(ReadCardLineMarkup(line).text)).simplified();
+            if (!plain.isEmpty())
+                lines << plain;
+        }
+        return lines.join(QStringLiteral(", "));
+    }
+    QAccessible::Role PartRole(int) const override { return QAccessible::ListItem; }
+    QRect PartRect(int part) const override
+    {
+        return m_grid->CardRect(part).translated(m_grid->viewport()->pos());
+    }
+    QAccessible::State PartState(int part) const override
+    {
+        QAccessible::State s;
+        s.selectable = true;
+        s.selected = part == m_grid->Current();
+        return s;
+    }
+    void PressPart(int part) override { m_grid->SetCurrent(part); }
+    int FocusedPart() const override { return m_grid->Current(); }
+
+private:
+    CardView* m_grid;
+};
+
+// A label, banner or text bar: static text named by its text without the prefix markup.
+class StaticTextAccessible : public QAccessibleWidget
+{
+public:
+    explicit StaticTextAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::StaticText) {}
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return QString::fromStdString(ReadLabelMarkup(WindowText(widget())).text);
+        return QAccessibleWidget::text(t);
+    }
+};
+
 // A message box is an alert, named by its title and described by its text.
 class MessageBoxAccessible : public QAccessibleWidget
 {
@@ -418,6 +491,8 @@ QAccessibleInterface* ControlFactory(const QString&, QObject* object)
         return new MarkupLabelAccessible(label);
     if (auto* help = dynamic_cast<HelpBox*>(w))
         return new HelpBoxAccessible(help);
+    if (auto* grid = dynamic_cast<CardView*>(w))
+        return new CardViewAccessible(grid);
     if (auto* tabs = dynamic_cast<TabBar*>(w))
         return new TabBarAccessible(tabs);
     if (auto* bar = dynamic_cast<ButtonBar*>(w))
@@ -426,6 +501,8 @@ QAccessibleInterface* ControlFactory(const QString&, QObject* object)
         return new GroupPanelAccessible(panel);
     if (auto* picture = dynamic_cast<LabelledImage*>(w))
         return new PictureAccessible(picture);
+    if (dynamic_cast<Label*>(w) || dynamic_cast<TextBanner*>(w) || dynamic_cast<TextBar*>(w))
+        return new StaticTextAccessible(w);
     if (dynamic_cast<MarkupView*>(w))
         return new MarkupViewAccessible(w);
     if (dynamic_cast<MessageBoxDialog*>(w))

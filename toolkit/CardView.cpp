@@ -1,5 +1,7 @@
 #include "toolkit/CardView.h"
 
+#include "toolkit/ControlParts.h"
+
 #include "platform/TextOrder.h"
 #include "toolkit/Markup.h"
 #include "toolkit/Palette.h"
@@ -178,6 +180,12 @@ void CardView::SetCurrent(int pos)
     EnsureLayout();
     ShowCurrent();
     viewport()->update();
+    // Readers follow the current card (only when it is shown: filling the grid says nothing).
+    if (m_current >= 0 && isVisible()) {
+        AnnounceSelection(this, m_current);
+        if (hasFocus())
+            AnnounceFocus(this, m_current);
+    }
 }
 
 void CardView::ShowCurrent()

@@ -1,8 +1,10 @@
 #include "platform/gui/StandardControls.h"
 #include "toolkit/Accessibility.h"
 #include "toolkit/ButtonBar.h"
+#include "toolkit/CardView.h"
 #include "toolkit/ControlParts.h"
 #include "toolkit/HelpBox.h"
+#include "toolkit/Label.h"
 #include "toolkit/LabelledImage.h"
 #include "toolkit/MarkupLabel.h"
 #include "toolkit/MarkupList.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <QAccessible>
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -104,15 +107,20 @@ TEST_F(Accessibility, MarkupTextsAreTextWithTheirLinksAsActions)
     QAccessibleActionInterface* actions = text->actionInterface();
     ASSERT_NE(actions, nullptr);
     EXPECT_EQ(actions->actionNames(), (QStringList{"Daten jetzt sichern", "Daten wiederherstellen"}));
+    // Actions run from the event loop, after the reader has its answer.
     actions->doAction("Daten wiederherstellen");
+    EXPECT_TRUE(owner.commands.empty());
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(label->ClickedLink(), 1);
     text->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(label->ClickedLink(), 0);
 
     QAccessibleInterface* link = QAccessible::queryAccessibleInterface(button);
     EXPECT_EQ(link->role(), QAccessible::Link);
     EXPECT_EQ(link->text(QAccessible::Name), "Film manuell eintragen...");
     link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(owner.commands, (std::vector<int>{1012, 1012, 1081}));
 
     // The keyboard's move from link to link is announced as a focus on the link.
@@ -144,6 +152,7 @@ TEST_F(Accessibility, TabsAndButtonBars)
     EXPECT_EQ(strip->child(2)->role(), QAccessible::PageTab);
     EXPECT_TRUE(strip->child(0)->state().selected);
     strip->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(tabs->GetCurSel(), 2);
     EXPECT_TRUE(strip->child(2)->state().selected);
     EXPECT_TRUE(Announces(QAccessible::Selection, tabs, 2));
@@ -155,6 +164,7 @@ TEST_F(Accessibility, TabsAndButtonBars)
     EXPECT_EQ(buttons->child(0)->role(), QAccessible::Button);
     EXPECT_TRUE(buttons->child(2)->state().disabled);
     buttons->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::sendPostedEvents(); // the press, which posts the command
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(owner.commands, (std::vector<int>{1005, 32775}));
 }
@@ -192,6 +202,42 @@ TEST_F(Accessibility, HelpPanelPicturesAndMessageBoxes)
     EXPECT_TRUE(description.contains("Der Ordner ist schreibgeschützt.")) << description.toStdString();
     EXPECT_FALSE(description.contains('<')) << description.toStdString();
     box.hide();
+}
+
+// The card gallery is a list whose items are the cards, named by their lines in plain text;
+// only the cards asked for are read.
+TEST_F(Accessibility, GalleryCardsAreListItems)
+{
+    auto* grid = new CardView(&owner);
+    grid->setGeometry(10, 10, 500, 300);
+    grid->AddCard("", {"<b>Metropolis", "1927", "<icon>1,1,1</icon>"}, 100);
+    grid->AddCard("", {"Nosferatu", ""}, 101);
+    grid->Recalculate();
+    Show();
+    grid->SetCurrent(1);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(grid);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    ASSERT_EQ(list->childCount(), 2);
+    EXPECT_EQ(list->child(0)->role(), QAccessible::ListItem);
+    EXPECT_EQ(list->child(0)->text(QAccessible::Name), "Metropolis, 1927");
+    EXPECT_TRUE(list->child(1)->state().selected);
+    list->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(grid->Current(), 0);
+}
+
+// Captions with markup are read without their tags: push buttons, labels.
+TEST_F(Accessibility, CaptionsAreNamedWithoutTags)
+{
+    QPushButton button(&owner);
+    SetWindowText(&button, "<b>Jetzt suchen");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&button)->text(QAccessible::Name), "Jetzt suchen");
+    SetWindowText(&button, "&Abbrechen");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&button)->text(QAccessible::Name), "Abbrechen");
+    EXPECT_EQ(CaptionWithoutTags("<left><big><b>Film &manuell</b>"), "Film manuell");
+    auto* label = new Label(&owner);
+    SetWindowText(label, "<big><b>Filmnummer:");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name), "Filmnummer:");
 }
 
 // List rows are read as plain text, cell by cell as asked for.
