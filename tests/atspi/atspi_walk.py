@@ -47,8 +47,8 @@ def dump(node, depth=0, out=None):
     return out
 
 
-def fail(message):
-    if ROOT is not None:
+def fail(message, quiet=False):
+    if ROOT is not None and not quiet:
         try:
             print("\n".join(dump(ROOT)), file=sys.stderr)
         except Exception:
@@ -57,6 +57,7 @@ def fail(message):
 
 
 def wait_for(what, find, timeout=TIMEOUT):
+    """The first true answer of find within the time; fails naming what (quietly when unnamed)."""
     end = time.monotonic() + timeout
     while time.monotonic() < end:
         try:
@@ -66,7 +67,7 @@ def wait_for(what, find, timeout=TIMEOUT):
         if found:
             return found
         time.sleep(0.1)
-    fail(f"not found in {timeout:.0f} s: {what}")
+    fail(f"not found in {timeout:.0f} s: {what}", quiet=not what)
 
 
 def descendants(node, depth=0):
@@ -171,7 +172,10 @@ def main():
 
             wait_for("the main window", lambda: find(app, "frame", predicate=showing))
             # A first start may ask for the colour set; its links are reachable by name.
-            colours = find(app, "dialog", "Farben wählen")
+            try:
+                colours = wait_for("", lambda: find(app, "dialog", "Farben wählen", predicate=showing), timeout=2)
+            except SystemExit:
+                colours = None
             if colours is not None:
                 press(wait_for("the link 'Weiss'", lambda: find(colours, "link", "Weiss")))
                 wait_for("the colour question to close",
