@@ -502,14 +502,9 @@ std::vector<std::string> FilmPage::RowCells(const Film& film) const
     std::vector<std::string> cells;
     for (int kind : m_kinds) {
         std::string cell = FilmFieldText(film, kind, TextForm::List);
-        // On the lent tab an overdue loan shows its date in red, and says so in words as its
-        // card does, for whoever cannot tell the colour (or hears the row read out).
-        if (overdue && kind == static_cast<int>(FilmColumn::Lent)) {
-            std::string words = FormatCount(kTextOverdueCardLine, DaysLent(film, Today()));
-            if (words.starts_with("<red>"))
-                words.erase(0, 5);
-            cell = "<red>" + cell + " - " + words;
-        }
+        // On the lent tab an overdue loan shows its date in red.
+        if (overdue && kind == static_cast<int>(FilmColumn::Lent))
+            cell = "<red>" + cell;
         cells.push_back(std::move(cell));
     }
     return cells;

@@ -180,12 +180,6 @@ void CardView::SetCurrent(int pos)
     EnsureLayout();
     ShowCurrent();
     viewport()->update();
-    // Readers follow the current card (only when it is shown: filling the grid says nothing).
-    if (m_current >= 0 && isVisible()) {
-        AnnounceSelection(this, m_current);
-        if (hasFocus())
-            AnnounceFocus(this, m_current);
-    }
 }
 
 void CardView::ShowCurrent()

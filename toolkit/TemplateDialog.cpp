@@ -41,8 +41,15 @@ std::string CaptionForMeasuring(const std::string& caption)
 std::vector<QWidget*> ReadingOrder(const QWidget* dialog)
 {
     std::vector<QWidget*> controls;
+    QWidget* help = nullptr;
     for (QWidget* w : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (!w->isWindow() && (w->focusPolicy() & Qt::TabFocus))
+        if (w->isWindow() || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        // The help strip along the right edge comes after the dialog's own controls, so that
+        // the first field keeps the focus when the dialog opens.
+        if (ControlId(w) == TemplateDialog::kHelpPanel)
+            help = w;
+        else
             controls.push_back(w);
     }
     std::stable_sort(controls.begin(), controls.end(),
@@ -58,6 +65,8 @@ std::vector<QWidget*> ReadingOrder(const QWidget* dialog)
                          [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });
         start = end;
     }
+    if (help)
+        controls.push_back(help);
     return controls;
 }
 

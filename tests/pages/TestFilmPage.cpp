@@ -749,27 +749,6 @@ TEST_F(FilmPageTest, GalleryCardsAndTheirOrder)
     EXPECT_EQ(lent.lines[6], "<icon>1,1,1,1,1</icon>");
 }
 
-// On the lent tab of the list an overdue loan is red and says so in words; a loan within
-// the days allowed is neither.
-TEST_F(FilmPageTest, OverdueLoansAreMarkedInWordsNotOnlyInRed)
-{
-    FilmPage* page = Open(1);
-    const int lentKind = static_cast<int>(FilmColumn::Lent);
-    for (const auto& [today, overdue] : {std::pair{Date{20, 3, 2025}, false}, std::pair{Date{20, 9, 2025}, true}}) {
-        SetTodayOverride(today);
-        page->SelectTab(0);
-        page->SelectTab(5);
-        const std::vector<int>& kinds = page->ShownKinds();
-        const int column = static_cast<int>(std::find(kinds.begin(), kinds.end(), lentKind) - kinds.begin());
-        const int row = page->List()->FindItemByData(casablanca);
-        ASSERT_GE(row, 0);
-        const std::string plain = page->List()->PlainText(row, column);
-        EXPECT_EQ(plain.find("Überfällig") != std::string::npos, overdue) << plain;
-        EXPECT_EQ(page->List()->ItemText(row, column).starts_with("<red>"), overdue);
-    }
-    SetTodayOverride(std::nullopt);
-}
-
 TEST_F(FilmPageTest, GalleryBuildsTheCardsItDraws)
 {
     // Enough films for many columns; some with line feeds in number, title or borrower,
