@@ -167,8 +167,11 @@ void DetailsPage::OnInitDialog()
     replace(kAgeBadge, m_ageBadge);
     m_ratingBadge = new LabelledImage(this);
     replace(kRatingBadge, m_ratingBadge);
-    for (LabelledImage* control : {m_cover, m_ageBadge, m_ratingBadge})
+    for (LabelledImage* control : {m_cover, m_ageBadge, m_ratingBadge}) {
         control->background = kBandColour;
+        // Return on the cover edits the film and on a badge opens its menu, as a click does.
+        control->setFocusPolicy(Qt::StrongFocus);
+    }
     MainPage::OnInitDialog();
     // The badges' labels stand on the band.
     for (int id : {kAgeLabel, kRatingLabel})

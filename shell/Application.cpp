@@ -22,6 +22,7 @@
 #include "store/BlockStore.h"
 #include "texts/Language.h"
 #include "texts/Texts.h"
+#include "toolkit/Accessibility.h"
 #include "toolkit/OwnerDrawnList.h"
 #include "toolkit/MessageBoxDialog.h"
 #include "transfer/RestoreRecovery.h"
@@ -109,6 +110,7 @@ int RunFlimo3(int argc, char** argv)
     // The desktop entry's name lets the desktop match the window to its entry and icon.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(ProgramAppId()));
     QApplication::setWindowIcon(ProgramIcon());
+    InstallAccessibleControls();
 
     // Interface language and date format; this program offers German, Dutch, English and French.
     SetLanguageAvailable(kDutch, true);

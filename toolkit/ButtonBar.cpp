@@ -5,6 +5,12 @@
 #include "toolkit/CommandAction.h"
 
 #include <cctype>
+#include "toolkit/ControlKeys.h"
+#include "toolkit/ControlParts.h"
+
+#include <QAccessible>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -80,6 +86,7 @@ ButtonBar::ButtonBar(QWidget* parent)
     : MessageWindow<QWidget>(parent), font{std::string(), 90}, arrowStrip(DefaultArrowStrip())
 {
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 int ButtonBar::ButtonAt(const QPoint& point) const
@@ -220,6 +227,8 @@ void ButtonBar::paintEvent(QPaintEvent*)
             if (!icon.isNull())
                 s.DrawImage(QPoint(x, area.top() + (area.height() - 10) / 2), icon);
         }
+        if (i == m_focusButton && hasFocus())
+            DrawFocusRect(painter, b.rect.adjusted(2, 2, -2, -2), textColour);
     }
 }
 
@@ -250,6 +259,59 @@ QWidget* ButtonBar::CommandTarget()
     if (!menuMode)
         return parentWidget();
     return frame ? frame : window();
+}
+
+void ButtonBar::PressButton(int index)
+{
+    if (index < 0 || index >= ButtonCount() || m_buttons[index].disabled)
+        return;
+    const BarButton& b = m_buttons[index];
+    if (!b.menu.empty())
+        OpenMenu(index);
+    else if (b.command != 0)
+        PostMessage(CommandTarget(), WM_COMMAND, MakeWParam(static_cast<unsigned>(b.command), 0));
+}
+
+void ButtonBar::keyPressEvent(QKeyEvent* e)
+{
+    const ControlKey key = ControlKeyOf(e);
+    if (key == ControlKey::Follow) {
+        PressButton(m_focusButton);
+        return;
+    }
+    if (key == ControlKey::Next || key == ControlKey::Previous) {
+        // Arrows move over the enabled buttons from left to right and stop at the ends.
+        const int step = key == ControlKey::Next ? 1 : -1;
+        for (int i = m_focusButton + step; i >= 0 && i < ButtonCount(); i += step) {
+            if (!m_buttons[i].disabled) {
+                m_focusButton = i;
+                update();
+                AnnounceFocus(this, i);
+                break;
+            }
+        }
+        return;
+    }
+    MessageWindow<QWidget>::keyPressEvent(e);
+}
+
+void ButtonBar::focusInEvent(QFocusEvent* e)
+{
+    if (m_focusButton < 0 || m_focusButton >= ButtonCount() || m_buttons[m_focusButton].disabled) {
+        m_focusButton = -1;
+        for (int i = 0; i < ButtonCount() && m_focusButton < 0; ++i) {
+            if (!m_buttons[i].disabled)
+                m_focusButton = i;
+        }
+    }
+    update();
+    MessageWindow<QWidget>::focusInEvent(e);
+}
+
+void ButtonBar::focusOutEvent(QFocusEvent* e)
+{
+    update();
+    MessageWindow<QWidget>::focusOutEvent(e);
 }
 
 void ButtonBar::mousePressEvent(QMouseEvent* e)

@@ -76,7 +76,15 @@ public:
     using PopupHook = std::function<int(QMenu& menu, const QPoint& screenPos)>;
     static void SetPopupHook(PopupHook hook);
 
+    // The button the keyboard is on (arrows move it, Return and Space press it), -1 none.
+    int FocusedButton() const { return m_focusButton; }
+    // Presses a button as a click does: opens its menu or sends its command.
+    void PressButton(int index);
+
 protected:
+    void keyPressEvent(QKeyEvent*) override;
+    void focusInEvent(QFocusEvent*) override;
+    void focusOutEvent(QFocusEvent*) override;
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
@@ -95,5 +103,6 @@ private:
     std::vector<BarButton> m_buttons;
     int m_hover = -1;
     int m_pressed = -1;
+    int m_focusButton = -1;
     bool m_rightAligned = false;
 };

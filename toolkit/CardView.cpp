@@ -1,5 +1,7 @@
 #include "toolkit/CardView.h"
 
+#include "toolkit/ControlParts.h"
+
 #include "platform/TextOrder.h"
 #include "toolkit/Markup.h"
 #include "toolkit/Palette.h"
@@ -634,6 +636,24 @@ void CardView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Down:
         SetCurrent(m_current < 0 ? 0 : std::min(count - 1, m_current + 1));
         return;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        // A page of columns further, to the nearest card at the same height; at the ends
+        // the first or last card.
+        if (m_current < 0) {
+            SetCurrent(count > 0 ? 0 : -1);
+            return;
+        }
+        const int step = std::max(1, m_visibleColumns);
+        const int column = m_cards[static_cast<size_t>(m_current)].column + (key == Qt::Key_PageUp ? -step : step);
+        if (column < 0)
+            SetCurrent(0);
+        else if (column >= m_columns)
+            SetCurrent(count - 1);
+        else
+            SetCurrent(NeighbourInColumn(column));
+        return;
+    }
     case Qt::Key_Left:
     case Qt::Key_Right: {
         if (m_current < 0) {

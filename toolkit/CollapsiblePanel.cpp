@@ -5,7 +5,14 @@
 #include "toolkit/MarkupLabel.h"
 #include "toolkit/Palette.h"
 
+#include "toolkit/ControlKeys.h"
+#include "toolkit/ControlParts.h"
+
 #include <algorithm>
+#include <QAccessible>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -37,6 +44,7 @@ CollapsiblePanel::CollapsiblePanel(CollapsiblePanelList* list, int index)
     : MessageWindow<QWidget>(list), m_list(list), m_index(index)
 {
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void CollapsiblePanel::AddItem(const std::string& text, int command)
@@ -107,6 +115,53 @@ void CollapsiblePanel::mousePressEvent(QMouseEvent* e)
     m_pressed = e->button() == Qt::LeftButton ? HitTest(e->position().toPoint()) : -2;
 }
 
+void CollapsiblePanel::FollowStop(int stop)
+{
+    if (stop < 0 || stop >= StopCount())
+        return;
+    if (stop == 0) {
+        // The list lays the panels out again; the focus stays on the title.
+        QPointer<CollapsiblePanel> guard(this);
+        SendMessage(m_list, kMsgGroupToggle, static_cast<WPARAM>(m_index));
+        if (guard)
+            m_focus.Set(0);
+    } else {
+        SendMessage(m_list, kMsgGroupRunItem, static_cast<WPARAM>(m_index), stop - 1);
+    }
+}
+
+void CollapsiblePanel::keyPressEvent(QKeyEvent* e)
+{
+    if (ControlKeyOf(e) == ControlKey::Follow && m_focus.Current() >= 0) {
+        FollowStop(m_focus.Current());
+        return;
+    }
+    MessageWindow<QWidget>::keyPressEvent(e);
+}
+
+void CollapsiblePanel::focusInEvent(QFocusEvent* e)
+{
+    m_focus.Enter(e->reason(), StopCount());
+    update();
+    MessageWindow<QWidget>::focusInEvent(e);
+}
+
+void CollapsiblePanel::focusOutEvent(QFocusEvent* e)
+{
+    update();
+    MessageWindow<QWidget>::focusOutEvent(e);
+}
+
+bool CollapsiblePanel::focusNextPrevChild(bool next)
+{
+    if (hasFocus() && m_focus.Step(next, StopCount())) {
+        update();
+        AnnounceFocus(this, m_focus.Current());
+        return true;
+    }
+    return MessageWindow<QWidget>::focusNextPrevChild(next);
+}
+
 void CollapsiblePanel::mouseReleaseEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton)
@@ -151,6 +206,9 @@ void CollapsiblePanel::paintEvent(QPaintEvent*)
     const double dy = m_collapsed ? 1.5 : -1.5;
     p.drawPolyline(QPolygonF{{c.x() - 3.5, c.y() - dy}, {c.x(), c.y() + dy}, {c.x() + 3.5, c.y() - dy}});
     p.restore();
+    const int focused = hasFocus() ? m_focus.Current() : -1;
+    if (focused == 0)
+        DrawFocusRect(p, bar.adjusted(3, 3, -3, -3), m_list->titleText);
 
     if (m_collapsed)
         return;
@@ -177,5 +235,7 @@ void CollapsiblePanel::paintEvent(QPaintEvent*)
         s.SetFont(font);
         const QRect text(kTextLeft, item.rect.top() + 3, width() - 5 - kTextLeft, item.rect.height() - 3);
         s.DrawText(item.text, text, DT::WORDBREAK | DT::NOPREFIX, hot ? m_list->hotText : m_list->linkText);
+        if (focused == i + 1)
+            DrawFocusRect(p, item.rect.adjusted(6, 0, -2, 0), m_list->linkText);
     }
 }

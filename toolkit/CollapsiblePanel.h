@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gui/WindowMessage.h"
+#include "toolkit/MarkupLabel.h"
 
 #include <QRect>
 #include <QWidget>
@@ -48,7 +49,17 @@ public:
     // The item under a point in client coordinates, -1 for none (and always when collapsed).
     int ItemAt(const QPoint& point) const;
 
+    // The keyboard's stops: 0 the title (its toggle), then the items while expanded.
+    int StopCount() const { return 1 + (m_collapsed ? 0 : static_cast<int>(m_items.size())); }
+    int FocusedStop() const { return m_focus.Current(); }
+    // As a click on the title (stop 0) or on item stop - 1.
+    void FollowStop(int stop);
+
 protected:
+    void keyPressEvent(QKeyEvent*) override;
+    void focusInEvent(QFocusEvent*) override;
+    void focusOutEvent(QFocusEvent*) override;
+    bool focusNextPrevChild(bool next) override;
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
@@ -67,6 +78,7 @@ private:
     int m_contentHeight = 0;
     int m_hot = -2;
     int m_pressed = -2;
+    LinkFocus m_focus;
 };
 
 // A scrolling column of group panels on a coloured background. Message 1034 (wParam =

@@ -1,5 +1,6 @@
 #include "toolkit/ControlParts.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
@@ -29,4 +30,38 @@ bool ReleasedInside(QWidget* control, QMouseEvent* event, bool& pressed)
     pressed = false;
     control->update();
     return control->rect().contains(event->position().toPoint());
+}
+
+namespace {
+std::function<void(QAccessibleEvent&)>& Listener()
+{
+    static std::function<void(QAccessibleEvent&)> listener;
+    return listener;
+}
+} // namespace
+
+void SetAnnouncementListener(std::function<void(QAccessibleEvent&)> listener)
+{
+    Listener() = std::move(listener);
+}
+
+void Announce(QAccessibleEvent& event)
+{
+    if (Listener())
+        Listener()(event);
+    QAccessible::updateAccessibility(&event);
+}
+
+void AnnounceFocus(QWidget* control, int child)
+{
+    QAccessibleEvent event(control, QAccessible::Focus);
+    event.setChild(child);
+    Announce(event);
+}
+
+void AnnounceSelection(QWidget* control, int child)
+{
+    QAccessibleEvent event(control, QAccessible::Selection);
+    event.setChild(child);
+    Announce(event);
 }

@@ -4,7 +4,10 @@
 
 #include "platform/gui/DrawSurface.h"
 
+#include <functional>
 #include <QColor>
+
+class QAccessibleEvent;
 
 class QMouseEvent;
 class QPainter;
@@ -21,3 +24,14 @@ void DrawArrow(DrawSurface& surface, const QPoint& centre, bool up, const QColor
 
 // Button behaviour shared by the picture buttons: press inside, release inside.
 bool ReleasedInside(QWidget* control, QMouseEvent* event, bool& pressed);
+
+// Tells screen readers that the keyboard moved to part child of the control (a link, a tab,
+// a button of a bar), or that the selection changed to it. Without a reader the event goes
+// nowhere.
+void AnnounceFocus(QWidget* control, int child);
+void AnnounceSelection(QWidget* control, int child);
+// Any event for readers (an alert, a value change) through the same place.
+void Announce(QAccessibleEvent& event);
+// Sees every announcement before Qt does; tests listen here, since Qt passes events on
+// only while a reader is connected.
+void SetAnnouncementListener(std::function<void(QAccessibleEvent&)> listener);

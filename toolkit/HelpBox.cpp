@@ -6,7 +6,13 @@
 #include "toolkit/Palette.h"
 #include "toolkit/ParentBackground.h"
 
+#include "toolkit/ControlKeys.h"
+#include "toolkit/ControlParts.h"
+
 #include <optional>
+#include <QAccessible>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPolygon>
@@ -20,11 +26,61 @@ HelpBox::HelpBox(QWidget* parent)
       ruleColour(Palette().lightRuleColour), icons(Palette().helpIcons)
 {
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+int HelpBox::LinkCount() const
+{
+    if (m_collapsed)
+        return 1;
+    return 1 + static_cast<int>(PlainMarkupText(WindowText(this), kHelpTags).links.size());
+}
+
+void HelpBox::FollowLink(int index)
+{
+    if (index < 0 || index >= LinkCount())
+        return;
+    m_clickedLink = index;
+    NotifyParent(this);
+}
+
+void HelpBox::keyPressEvent(QKeyEvent* event)
+{
+    if (ControlKeyOf(event) == ControlKey::Follow && m_focus.Current() >= 0) {
+        FollowLink(m_focus.Current());
+        return;
+    }
+    MessageWindow<QWidget>::keyPressEvent(event);
+}
+
+void HelpBox::focusInEvent(QFocusEvent* event)
+{
+    m_focus.Enter(event->reason(), LinkCount());
+    update();
+    MessageWindow<QWidget>::focusInEvent(event);
+}
+
+void HelpBox::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    MessageWindow<QWidget>::focusOutEvent(event);
+}
+
+bool HelpBox::focusNextPrevChild(bool next)
+{
+    if (hasFocus() && m_focus.Step(next, LinkCount())) {
+        update();
+        AnnounceFocus(this, m_focus.Current());
+        return true;
+    }
+    return MessageWindow<QWidget>::focusNextPrevChild(next);
 }
 
 void HelpBox::SetCollapsed(bool collapsed)
 {
     m_collapsed = collapsed;
+    if (m_focus.Current() >= LinkCount())
+        m_focus.Set(0);
     update();
 }
 
@@ -212,12 +268,19 @@ void HelpBox::paintEvent(QPaintEvent*)
     if (m_collapsed) {
         m_links.push_back(LinkArea{left + 1, top + 1, left + 17, top + 17});
         DrawButton(surface, 0, QPoint(left + 1, top + 1));
+        if (hasFocus() && m_focus.Current() == 0)
+            DrawFocusRect(painter, QRect(left, top, 18, 18), textColour);
         return;
     }
     m_links.push_back(LinkArea{right - 17, top + 1, right - 1, top + 17});
     Layout(true, client, &surface);
     surface.Line(left, top, left, top + client.height(), ruleColour);
     DrawButton(surface, 1, QPoint(right - 18, top + 1));
+    const int focused = m_focus.Current();
+    if (hasFocus() && focused == 0)
+        DrawFocusRect(painter, QRect(right - 19, top, 18, 18), textColour);
+    else if (hasFocus() && focused > 0 && focused < static_cast<int>(m_links.size()))
+        DrawLinkFocus(painter, m_links[static_cast<size_t>(focused)], width(), textColour);
 }
 
 void HelpBox::mouseMoveEvent(QMouseEvent* event)
@@ -234,6 +297,8 @@ void HelpBox::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     m_clickedLink = LinkAt(event->position().toPoint());
+    if (m_clickedLink >= 0)
+        m_focus.Set(m_clickedLink);
     m_clickPending = m_clickedLink >= 0 || m_links.empty();
 }
 

@@ -32,6 +32,11 @@ public:
     int ClickedLink() const { return m_clickedLink; }
     int LineHeight() const { return m_lineHeight; }
     int LinkAt(const QPoint& point) const;
+    // Link 0 and the text's links, known without a layout.
+    int LinkCount() const;
+    int FocusedLink() const { return m_focus.Current(); }
+    // Follows link index as a click on it does (the keyboard and screen readers).
+    void FollowLink(int index);
 
     QColor background{255, 255, 255}; // kTransparent: the parent's background
     QColor textColour{50, 50, 50};
@@ -48,8 +53,13 @@ protected:
     void mouseMoveEvent(QMouseEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void focusInEvent(QFocusEvent*) override;
+    void focusOutEvent(QFocusEvent*) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    LinkFocus m_focus;
     void DrawButton(DrawSurface& surface, int image, const QPoint& at);
 
     std::vector<LinkArea> m_links;

@@ -1,5 +1,8 @@
 #include "toolkit/LabelledImage.h"
 
+#include "toolkit/ControlKeys.h"
+#include <QKeyEvent>
+
 #include "platform/gui/DrawSurface.h"
 #include "platform/gui/StandardControls.h"
 #include "toolkit/ControlParts.h"
@@ -102,6 +105,30 @@ void LabelledImage::paintEvent(QPaintEvent*)
     }
     if (m_hover && isEnabled())
         surface.Rectangle(rect(), hoverColour);
+    if (hasFocus())
+        DrawFocusRect(surface.Painter(), rect().adjusted(1, 1, -1, -1), textColour);
+}
+
+void LabelledImage::keyPressEvent(QKeyEvent* event)
+{
+    // A control that takes the focus is one to click: the keys click it.
+    if (ControlKeyOf(event) == ControlKey::Follow && focusPolicy() != Qt::NoFocus) {
+        NotifyParent(this);
+        return;
+    }
+    MessageWindow<QWidget>::keyPressEvent(event);
+}
+
+void LabelledImage::focusInEvent(QFocusEvent* event)
+{
+    update();
+    MessageWindow<QWidget>::focusInEvent(event);
+}
+
+void LabelledImage::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    MessageWindow<QWidget>::focusOutEvent(event);
 }
 
 void LabelledImage::enterEvent(QEnterEvent*)

@@ -8,7 +8,8 @@
 
 // A picture scaled into the control with an optional label (the window text). "<r>" in
 // the label puts it right of the picture; otherwise it stands centred below it. A click
-// is the button-clicked notification.
+// is the button-clicked notification. A picture that is clicked for something (a badge)
+// is given the focus policy Qt::StrongFocus; then Return and Space click it too.
 class LabelledImage : public MessageWindow<QWidget>
 {
 public:
@@ -34,6 +35,9 @@ protected:
     void leaveEvent(QEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void focusInEvent(QFocusEvent*) override;
+    void focusOutEvent(QFocusEvent*) override;
 
 private:
     void Arrange(QRect& picture, QRect& label) const;

@@ -469,3 +469,65 @@ std::string PlainTextList5Cell(std::string_view cell)
     return s;
 }
 
+
+PlainMarkup PlainMarkupText(std::string_view text, const TagTable& table)
+{
+    // The two flow tables agree on the first eleven kinds: word, bold, underline, link,
+    // big, line break and rule.
+    static_assert(HtmlTextTag::Link == HelpTag::Link && HtmlTextTag::LinkEnd == HelpTag::LinkEnd &&
+                  HtmlTextTag::Br == HelpTag::Br && HtmlTextTag::Line == HelpTag::Line);
+    PlainMarkup plain;
+    std::string* link = nullptr;
+    auto append = [](std::string& to, std::string_view words) {
+        if (words == " " && (to.empty() || to.back() == ' '))
+            return;
+        to += words;
+    };
+    std::string_view rest = text;
+    MarkupToken token;
+    while (NextToken1(rest, table, token)) {
+        if (token.kind == HtmlTextTag::Word) {
+            append(plain.text, token.text);
+            if (link)
+                append(*link, token.text);
+        } else if (token.kind == HtmlTextTag::Link) {
+            plain.links.emplace_back();
+            link = &plain.links.back();
+        } else if (token.kind == HtmlTextTag::LinkEnd) {
+            link = nullptr;
+        } else if (token.kind == HtmlTextTag::Br || token.kind == HtmlTextTag::Line ||
+                   (&table.front() == &kHtmlTextTags.front() && token.kind == HtmlTextTag::GrayLine)) {
+            append(plain.text, " ");
+        }
+    }
+    auto trim = [](std::string& s) {
+        while (!s.empty() && s.back() == ' ')
+            s.pop_back();
+        while (!s.empty() && s.front() == ' ')
+            s.erase(s.begin());
+    };
+    trim(plain.text);
+    for (std::string& l : plain.links)
+        trim(l);
+    return plain;
+}
+
+std::string PlainHtmlViewText(std::string_view text)
+{
+    std::string plain;
+    std::string_view rest = text;
+    MarkupToken token;
+    while (NextHtmlToken(rest, token)) {
+        const bool space = token.kind == HtmlViewTag::Br || token.kind == HtmlViewTag::Hr ||
+                           token.kind == HtmlViewTag::SmallHr || token.kind == HtmlViewTag::NewLine ||
+                           token.kind == HtmlViewTag::Tab || token.kind == HtmlViewTag::RTab ||
+                           token.kind == HtmlViewTag::YellowLine;
+        if (token.kind == HtmlViewTag::Word)
+            plain += token.text;
+        else if (space && !plain.empty() && plain.back() != ' ')
+            plain += ' ';
+    }
+    while (!plain.empty() && plain.back() == ' ')
+        plain.pop_back();
+    return plain;
+}

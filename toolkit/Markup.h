@@ -397,3 +397,14 @@ std::string PlainTextListCell(std::string_view cell);
 std::string PlainTextList5Cell(std::string_view cell);
 
 // A cover caption's plain text: PlainTextCaption (platform/MarkupText.h).
+
+// A markup text or help text as read aloud: its words without tags (a line break or rule
+// is a space) and the plain text of each of its links in order.
+struct PlainMarkup
+{
+    std::string text;
+    std::vector<std::string> links;
+};
+PlainMarkup PlainMarkupText(std::string_view text, const TagTable& table = kHtmlTextTags);
+// An html view's text as read aloud: its words, a space for each break, rule and tab stop.
+std::string PlainHtmlViewText(std::string_view text);

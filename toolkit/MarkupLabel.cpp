@@ -6,8 +6,14 @@
 #include "toolkit/Palette.h"
 #include "toolkit/ParentBackground.h"
 
+#include "toolkit/ControlKeys.h"
+#include "toolkit/ControlParts.h"
+
 #include <algorithm>
 #include <optional>
+#include <QAccessible>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 
@@ -81,6 +87,36 @@ int HitTestLinks(const std::vector<LinkArea>& areas, const QPoint& p, int client
     return -1;
 }
 
+void LinkFocus::Enter(Qt::FocusReason reason, int count)
+{
+    if (count <= 0)
+        m_current = -1;
+    else if (reason == Qt::BacktabFocusReason)
+        m_current = count - 1;
+    else if (reason == Qt::TabFocusReason || m_current < 0 || m_current >= count)
+        m_current = 0;
+}
+
+bool LinkFocus::Step(bool forward, int count)
+{
+    const int next = m_current + (forward ? 1 : -1);
+    if (m_current < 0 || next < 0 || next >= count)
+        return false;
+    m_current = next;
+    return true;
+}
+
+void DrawLinkFocus(QPainter& painter, const LinkArea& a, int clientWidth, const QColor& colour)
+{
+    // Two pixels around the words, so that the mark does not touch their underline.
+    if (!a.wrapped) {
+        DrawFocusRect(painter, QRect(QPoint(a.left - 2, a.top), QPoint(a.right + 1, a.bottom + 1)), colour);
+        return;
+    }
+    DrawFocusRect(painter, QRect(QPoint(a.left - 2, a.top), QPoint(clientWidth - 1, a.firstBottom)), colour);
+    DrawFocusRect(painter, QRect(QPoint(0, a.lastTop), QPoint(a.right + 1, a.bottom + 1)), colour);
+}
+
 QImage IconFromStrip(const QImage& strip, int index, int size)
 {
     if (strip.isNull() || index < 0 || size <= 0 || (index + 1) * size > strip.width())
@@ -120,6 +156,62 @@ MarkupLabel::MarkupLabel(QWidget* parent)
       ruleColour(Palette().ruleColour)
 {
     setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void MarkupLabel::TextChanged()
+{
+    m_linkCount = static_cast<int>(PlainMarkupText(WindowText(this)).links.size());
+    setFocusPolicy(m_linkCount > 0 ? Qt::StrongFocus : Qt::NoFocus);
+    if (m_focus.Current() >= m_linkCount)
+        m_focus.Set(m_linkCount - 1);
+}
+
+bool MarkupLabel::event(QEvent* e)
+{
+    if (e->type() == QEvent::DynamicPropertyChange)
+        TextChanged();
+    return MessageWindow<QWidget>::event(e);
+}
+
+void MarkupLabel::FollowLink(int index)
+{
+    if (index < 0 || index >= m_linkCount || !isEnabled())
+        return;
+    m_clickedLink = index;
+    NotifyParent(this);
+}
+
+void MarkupLabel::keyPressEvent(QKeyEvent* event)
+{
+    if (ControlKeyOf(event) == ControlKey::Follow && m_focus.Current() >= 0) {
+        FollowLink(m_focus.Current());
+        return;
+    }
+    MessageWindow<QWidget>::keyPressEvent(event);
+}
+
+void MarkupLabel::focusInEvent(QFocusEvent* event)
+{
+    m_focus.Enter(event->reason(), m_linkCount);
+    update();
+    MessageWindow<QWidget>::focusInEvent(event);
+}
+
+void MarkupLabel::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    MessageWindow<QWidget>::focusOutEvent(event);
+}
+
+bool MarkupLabel::focusNextPrevChild(bool next)
+{
+    if (hasFocus() && m_focus.Step(next, m_linkCount)) {
+        update();
+        AnnounceFocus(this, m_focus.Current());
+        return true;
+    }
+    return MessageWindow<QWidget>::focusNextPrevChild(next);
 }
 
 void MarkupLabel::SetSymbol(int number)
@@ -374,6 +466,9 @@ void MarkupLabel::paintEvent(QPaintEvent*)
             textRect.setTop(textRect.top() + (textRect.height() - height) / 2);
     }
     Layout(Draw, textRect, &surface);
+    const int focused = m_focus.Current();
+    if (hasFocus() && focused >= 0 && focused < static_cast<int>(m_links.size()))
+        DrawLinkFocus(painter, m_links[static_cast<size_t>(focused)], width(), textColour);
 }
 
 void MarkupLabel::mouseMoveEvent(QMouseEvent* event)
@@ -390,6 +485,8 @@ void MarkupLabel::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     m_clickedLink = LinkAt(event->position().toPoint());
+    if (m_clickedLink >= 0)
+        m_focus.Set(m_clickedLink);
     // A click beside the links of a text that has links is not a click.
     m_clickPending = m_clickedLink >= 0 || m_links.empty();
 }

@@ -49,6 +49,28 @@ int HitTestLinks(const std::vector<LinkArea>& areas, const QPoint& point, int cl
 // RGB(128,0,128) made transparent. A null image when the index lies outside the strip.
 QImage IconFromStrip(const QImage& strip, int index, int size);
 
+// The keyboard's place among a control's links. The control takes the focus while it has
+// links; Tab and Shift+Tab step through them before the focus moves on, Return or Space
+// follows the focused one as a click would.
+class LinkFocus
+{
+public:
+    int Current() const { return m_current; }
+    // The focus came in: by Shift+Tab on the last link, otherwise on the first (or the one
+    // it had, when it comes back by a click or a window change).
+    void Enter(Qt::FocusReason reason, int count);
+    // Tab (forward) or Shift+Tab within the control; false when the focus leaves it.
+    bool Step(bool forward, int count);
+    void Set(int link) { m_current = link; }
+    void Leave() { m_current = -1; }
+
+private:
+    int m_current = -1;
+};
+
+// Draws the focus mark around a link area of a control of that width.
+void DrawLinkFocus(QPainter& painter, const LinkArea& area, int clientWidth, const QColor& colour);
+
 // A drawing surface on a small image of the widget's resolution, for measuring
 // text outside a paint.
 class MeasuringSurface
@@ -91,6 +113,13 @@ public:
     // The link under a point in client coordinates, -1 for none.
     int LinkAt(const QPoint& point) const;
 
+    // The number of links of the window text, known without a layout.
+    int LinkCount() const { return m_linkCount; }
+    // The link the keyboard is on, -1 without focus.
+    int FocusedLink() const { return m_focus.Current(); }
+    // Follows link index as a click on it does (the keyboard and screen readers).
+    void FollowLink(int index);
+
     // Symbol left of the text: an index into the strip of 32-px icons, -1 none.
     void SetSymbol(int number);
     void SetSymbolStrip(const QImage& strip);
@@ -114,10 +143,18 @@ protected:
     void mouseMoveEvent(QMouseEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void focusInEvent(QFocusEvent*) override;
+    void focusOutEvent(QFocusEvent*) override;
+    bool focusNextPrevChild(bool next) override;
+    bool event(QEvent*) override;
 
 private:
     bool BuildSymbols();
+    void TextChanged();
 
+    LinkFocus m_focus;
+    int m_linkCount = 0;
     std::vector<LinkArea> m_links;
     int m_lineHeight = 10;
     int m_clickedLink = -1;

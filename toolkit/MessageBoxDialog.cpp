@@ -1,8 +1,12 @@
 #include "toolkit/MessageBoxDialog.h"
 
+#include <QAccessible>
+
 #include "platform/StringUtil.h"
 #include "platform/gui/StandardControls.h"
 #include "texts/Texts.h"
+#include "toolkit/ControlParts.h"
+#include "toolkit/Markup.h"
 #include "toolkit/MarkupView.h"
 
 #include <QApplication>
@@ -58,8 +62,17 @@ int MessageBoxDialog::Growth(int contentHeight, int viewHeight)
     return growth > 200 ? 300 : growth;
 }
 
+void MessageBoxDialog::showEvent(QShowEvent* event)
+{
+    TemplateDialog::showEvent(event);
+    // Screen readers read a message box out as it appears.
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    Announce(alert);
+}
+
 void MessageBoxDialog::OnInitDialog()
 {
+    setAccessibleDescription(QString::fromStdString(PlainHtmlViewText(NormaliseText(m_text))));
     const unsigned buttons = m_style & 0xF;
     switch (buttons) {
     case MB_OKCANCEL:

@@ -30,6 +30,7 @@ protected:
     void OnInitDialog() override;
     bool OnCommand(int id, unsigned code, QWidget* control) override;
     void OnCancel() override { EndDialog(IDCANCEL); }
+    void showEvent(QShowEvent* event) override;
 
 private:
     std::string m_text;

@@ -25,7 +25,7 @@ struct ToolkitPalette
     QColor panelBackground{255, 255, 255};
     QColor panelBorder{224, 224, 224};
     QColor panelText{40, 40, 40};
-    QColor headingBarBackground{86, 162, 224};
+    QColor headingBarBackground{36, 112, 174}; // white text at 5 : 1
     QColor headingBarText{255, 255, 255};
     QColor editFocus{225, 240, 255};
     bool frameGradient = true;

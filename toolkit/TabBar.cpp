@@ -4,7 +4,14 @@
 #include "toolkit/MarkupLabel.h"
 #include "toolkit/Palette.h"
 
+#include "toolkit/ControlKeys.h"
+#include "toolkit/ControlParts.h"
+
+#include <algorithm>
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QPaintEvent>
 
 namespace {
@@ -34,6 +41,49 @@ TabBar::TabBar(QWidget* parent)
       outlineColour(Palette().tabOutline)
 {
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    // Ctrl+Tab and Ctrl+Shift+Tab change the tab wherever the focus is in the page.
+    if (parent) {
+        for (const ControlKeyBinding& binding : ControlKeyBindings()) {
+            if (binding.action != ControlKey::NextTab && binding.action != ControlKey::PreviousTab)
+                continue;
+            auto* shortcut = new QShortcut(QKeySequence(binding.key), parent);
+            shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+            const int step = binding.action == ControlKey::NextTab ? 1 : -1;
+            QObject::connect(shortcut, &QShortcut::activated, this, [this, step] {
+                const int count = TabCount();
+                if (isVisible() && isEnabled() && count > 1)
+                    ChooseTab(((m_selected < 0 ? 0 : m_selected) + step + count) % count);
+            });
+        }
+    }
+}
+
+bool TabBar::ChooseTab(int tab)
+{
+    if (tab < 0 || tab >= TabCount() || tab == m_selected)
+        return false;
+    SetCurSel(tab);
+    AnnounceSelection(this, tab);
+    if (hasFocus())
+        AnnounceFocus(this, tab);
+    NotifyParent(this);
+    return true;
+}
+
+void TabBar::keyPressEvent(QKeyEvent* e)
+{
+    const int count = TabCount();
+    switch (ControlKeyOf(e)) {
+    case ControlKey::Next:
+        ChooseTab(std::min(m_selected + 1, count - 1));
+        return;
+    case ControlKey::Previous:
+        ChooseTab(std::max(m_selected - 1, 0));
+        return;
+    default: break;
+    }
+    MessageWindow<QWidget>::keyPressEvent(e);
 }
 
 void TabBar::SetColours(const QColor& background, const QColor& text)
@@ -193,6 +243,9 @@ void TabBar::paintEvent(QPaintEvent*)
         const QRect text(QPoint(r.left() + 8, r.top()), QPoint(r.right(), bottom - 3));
         s.DrawText(m_tabs[i].name, text, DT::SINGLELINE | DT::BOTTOM | DT::NOPREFIX,
                    selected ? selectedTextColour : textColour);
+        if (selected && hasFocus())
+            DrawFocusRect(painter, QRect(QPoint(r.left() + 3, r.top()), QPoint(r.right() - 2, bottom - 2)),
+                          selectedTextColour);
     }
 }
 
@@ -201,10 +254,7 @@ void TabBar::mousePressEvent(QMouseEvent* e)
     if (e->button() != Qt::LeftButton)
         return;
     const int tab = TabAt(e->position().toPoint());
-    if (tab < 0 || tab == m_selected)
-        return;
-    SetCurSel(tab);
-    NotifyParent(this);
+    ChooseTab(tab);
 }
 
 void TabBar::mouseMoveEvent(QMouseEvent* e)

@@ -46,8 +46,13 @@ public:
     QColor outlineColour;
     bool converted = false;
 
+    // Selects the tab as a click on it does, with the notification; false when there is
+    // no such tab or it is selected already.
+    bool ChooseTab(int tab);
+
 protected:
     bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent*) override;
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;

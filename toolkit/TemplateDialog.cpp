@@ -8,6 +8,7 @@
 #include "toolkit/HelpBox.h"
 #include "toolkit/Palette.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -63,6 +64,45 @@ std::string CaptionForMeasuring(const std::string& caption)
          {"<htext>", "<text>", "<html>", "<line>", "<strong>", "</strong>", "</big>", "<link>", "</link>"})
         ReplaceAll(text, tag, "");
     return text;
+}
+
+std::vector<QWidget*> ReadingOrder(const QWidget* dialog)
+{
+    std::vector<QWidget*> controls;
+    QWidget* help = nullptr;
+    for (QWidget* w : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w->isWindow() || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        // The help strip along the right edge comes after the dialog's own controls, so that
+        // the first field keeps the focus when the dialog opens.
+        if (ControlId(w) == TemplateDialog::kHelpPanel)
+            help = w;
+        else
+            controls.push_back(w);
+    }
+    std::stable_sort(controls.begin(), controls.end(),
+                     [](const QWidget* a, const QWidget* b) { return a->y() < b->y(); });
+    // A row starts at its first control's top and takes every control within the tolerance.
+    constexpr int kRowTolerance = 6;
+    for (size_t start = 0; start < controls.size();) {
+        size_t end = start + 1;
+        while (end < controls.size() && controls[end]->y() - controls[start]->y() <= kRowTolerance)
+            ++end;
+        std::stable_sort(controls.begin() + static_cast<std::ptrdiff_t>(start),
+                         controls.begin() + static_cast<std::ptrdiff_t>(end),
+                         [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });
+        start = end;
+    }
+    if (help)
+        controls.push_back(help);
+    return controls;
+}
+
+void SetReadingOrder(QWidget* dialog)
+{
+    const std::vector<QWidget*> controls = ReadingOrder(dialog);
+    for (size_t i = 1; i < controls.size(); ++i)
+        QWidget::setTabOrder(controls[i - 1], controls[i]);
 }
 
 TemplateDialog::TemplateDialog(int templateId, QWidget* parent)
@@ -228,6 +268,7 @@ void TemplateDialog::Initialise(const DialogTemplate& t)
     if (m_helpPanel)
         ApplyHelpState();
     OnInitDialog();
+    SetReadingOrder(this);
 }
 
 void TemplateDialog::ApplyHelpState()

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class HelpBox;
 
@@ -126,6 +127,13 @@ private:
     QRect m_helpPanelDesigned;
     int m_dialogWidth = 0;
 };
+
+// Chains the controls of a dialog that take the focus by Tab in reading order: rows from
+// top to bottom (controls whose tops lie within a few pixels are one row), each row from
+// left to right. Controls placed later (pages) call it again.
+void SetReadingOrder(QWidget* dialog);
+// The controls of SetReadingOrder in that order.
+std::vector<QWidget*> ReadingOrder(const QWidget* dialog);
 
 // Strips the tags that do not take width before a translated caption is measured.
 std::string CaptionForMeasuring(const std::string& caption);

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -75,6 +76,9 @@ QWidget* CreateEdit(const ControlTemplate& c, QWidget* parent)
     if (c.style & ES_MULTILINE) {
         auto* edit = new QPlainTextEdit(QString::fromStdString(c.caption), parent);
         edit->setReadOnly(c.style & ES_READONLY);
+        // Tab moves on to the next control, as in every other field; a tab character in a
+        // film's text is of no use, and a field that keeps Tab traps the keyboard.
+        edit->setTabChangesFocus(true);
         return edit;
     }
     auto* edit = new QLineEdit(parent);
@@ -156,11 +160,24 @@ std::string WindowText(const QWidget* w)
     return text.isValid() ? text.toString().toStdString() : w->windowTitle().toStdString();
 }
 
+QString CaptionWithoutTags(const QString& caption)
+{
+    // Tags are "<" and letters, digits or a slash up to ">"; an access key's "&" goes too.
+    static const QRegularExpression tags(QStringLiteral("<[/A-Za-z0-9]+>"));
+    QString plain = caption;
+    plain.remove(tags);
+    plain.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
+    return plain.simplified();
+}
+
 void SetWindowText(QWidget* w, const std::string& utf8)
 {
     const QString text = QString::fromStdString(utf8);
-    if (auto* b = qobject_cast<QAbstractButton*>(w))
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         b->setText(text);
+        // A caption with markup ("<b>Weiter") is read out without its tags.
+        b->setAccessibleName(utf8.find('<') == std::string::npos ? QString() : CaptionWithoutTags(text));
+    }
     else if (auto* g = qobject_cast<QGroupBox*>(w))
         g->setTitle(text);
     else if (auto* l = qobject_cast<QLabel*>(w))

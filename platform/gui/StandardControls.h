@@ -13,6 +13,8 @@ QWidget* CreateStandardControl(const ControlTemplate& control, const QRect& pixe
 // The UTF-8 window text of a control, whatever its kind.
 std::string WindowText(const QWidget* control);
 void SetWindowText(QWidget* control, const std::string& text);
+// A button caption as a screen reader names it: without tags and access-key marks.
+QString CaptionWithoutTags(const QString& caption);
 
 // The template style a control was created with.
 uint32_t ControlStyle(const QWidget* control);

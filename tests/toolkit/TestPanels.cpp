@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
@@ -1279,3 +1280,99 @@ TEST_F(PanelsTest, ScreenshotWhenAsked)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Keyboard
+
+// Arrows choose the next or previous tab (stopping at the ends), Ctrl+Tab and
+// Ctrl+Shift+Tab cycle from anywhere in the page; each choice notifies like a click.
+TEST_F(PanelsTabStrip, ArrowsAndCtrlTabChooseTabs)
+{
+    TabBar* tabs = Tabs("Alle Filme|Medium|Besitzer");
+    auto* field = new QLineEdit(owner.get());
+    field->setGeometry(10, 50, 100, 20);
+    Show();
+    QApplication::setActiveWindow(owner.get());
+    tabs->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(tabs->hasFocus());
+    const struct
+    {
+        QWidget* on;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int selected;
+        size_t notified;
+    } cases[] = {
+        {tabs, Qt::Key_Right, Qt::NoModifier, 1, 1},   {tabs, Qt::Key_Right, Qt::NoModifier, 2, 1},
+        {tabs, Qt::Key_Right, Qt::NoModifier, 2, 0},   {tabs, Qt::Key_Left, Qt::NoModifier, 1, 1},
+        {field, Qt::Key_Tab, Qt::ControlModifier, 2, 1}, {field, Qt::Key_Tab, Qt::ControlModifier, 0, 1},
+        {field, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 2, 1},
+    };
+    for (const auto& c : cases) {
+        if (c.on == field)
+            field->setFocus();
+        QTest::keyClick(c.on, static_cast<Qt::Key>(c.key), c.modifiers);
+        EXPECT_EQ(tabs->GetCurSel(), c.selected) << c.key;
+        EXPECT_EQ(owner->Take().size(), c.notified) << c.key;
+    }
+}
+
+// Arrows move over the enabled buttons; Return and Space press the focused one, which
+// posts its command or opens its menu.
+TEST_F(PanelsButtonBar, KeyboardMovesOverEnabledButtonsAndPressesThem)
+{
+    ButtonBar* bar = Bar(owner.get(), "Neu|Bearbeiten|Löschen|Ausgabe");
+    for (int i = 0; i < 3; ++i)
+        bar->SetCommand(i, 1060 + i);
+    bar->EnableButton(1, false);
+    bar->SetMenu(3, Popup());
+    int opened = 0;
+    ButtonBar::SetPopupHook([&](QMenu&, const QPoint&) {
+        ++opened;
+        return 32887;
+    });
+    Show();
+    QApplication::setActiveWindow(owner.get());
+    bar->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(bar->FocusedButton(), 0);
+    QTest::keyClick(bar, Qt::Key_Return);
+    EXPECT_EQ(owner->Take(), Commands({1060}));
+    QTest::keyClick(bar, Qt::Key_Right);
+    EXPECT_EQ(bar->FocusedButton(), 2); // the disabled one is passed over
+    QTest::keyClick(bar, Qt::Key_Space);
+    EXPECT_EQ(owner->Take(), Commands({1062}));
+    QTest::keyClick(bar, Qt::Key_Right);
+    QTest::keyClick(bar, Qt::Key_Right);
+    EXPECT_EQ(bar->FocusedButton(), 3);
+    QTest::keyClick(bar, Qt::Key_Return);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(owner->Take(), Commands({32887}));
+    QTest::keyClick(bar, Qt::Key_Left);
+    EXPECT_EQ(bar->FocusedButton(), 2);
+}
+
+// Tab steps over a panel's title and its links; Return on a link runs its command, on
+// the title it collapses the panel, whose links then take no stop.
+TEST_F(PanelsGroupList, TabStepsOverTitleAndLinksAndReturnFollows)
+{
+    CollapsiblePanelList* list = List();
+    Show();
+    QApplication::setActiveWindow(owner.get());
+    CollapsiblePanel* first = list->Panel(0);
+    ASSERT_NE(first, nullptr);
+    const int stops = first->StopCount();
+    ASSERT_EQ(stops, 1 + static_cast<int>(first->Items().size()));
+    first->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(first->FocusedStop(), 0);
+    QTest::keyClick(first, Qt::Key_Tab);
+    EXPECT_EQ(first->FocusedStop(), 1);
+    QTest::keyClick(first, Qt::Key_Return);
+    EXPECT_EQ(owner->Take(), Commands({static_cast<unsigned>(first->Items()[0].command)}));
+    QTest::keyClick(first, Qt::Key_Tab, Qt::ShiftModifier);
+    QTest::keyClick(first, Qt::Key_Return);
+    EXPECT_TRUE(first->Collapsed());
+    EXPECT_EQ(first->StopCount(), 1);
+    // From the collapsed title Tab goes on to the next panel.
+    QTest::keyClick(first, Qt::Key_Tab);
+    EXPECT_TRUE(list->Panel(1)->hasFocus());
+}

@@ -1042,6 +1042,30 @@ TEST_F(SmallControlsCardGrid, KeysMoveTheCurrentCard)
     }
 }
 
+// Page Up and Page Down move by the visible columns to the card at the nearest height,
+// and stop at the first and the last card.
+TEST_F(SmallControlsCardGrid, PageKeysMoveByTheVisibleColumns)
+{
+    Fill({6, 6, 6, 8, 6, 6, 6, 6});
+    grid->SetVisibleColumns(2);
+    Show();
+    grid->setFocus();
+    const struct
+    {
+        int from;
+        Qt::Key key;
+        int to;
+    } cases[] = {
+        {1, Qt::Key_PageDown, 6}, {6, Qt::Key_PageDown, 7}, {4, Qt::Key_PageUp, 0},
+        {6, Qt::Key_PageUp, 1},   {-1, Qt::Key_PageDown, 0},
+    };
+    for (const auto& c : cases) {
+        grid->SetCurrent(c.from);
+        QTest::keyClick(grid, c.key);
+        EXPECT_EQ(grid->Current(), c.to) << "from " << c.from << " key " << c.key;
+    }
+}
+
 TEST_F(SmallControlsCardGrid, NearestTopLineTieGoesToTheFirstCard)
 {
     using PlaceList = std::vector<std::pair<int, int>>;
