@@ -14,6 +14,7 @@
 #include "platform/MarkupText.h"
 #include "platform/TemporaryNames.h"
 #include "platform/TextCodec.h"
+#include "store/BlockStore.h"
 #include "texts/Language.h"
 #include "texts/Texts.h"
 
@@ -145,6 +146,9 @@ QJsonObject FilmObject(const Film& film)
 bool SortedFilms(std::vector<Film>& films, Failure* error)
 {
     films.clear();
+    // A program folder without a store holds no films yet.
+    if (struct stat st; ::stat(TheStore().GetPath().c_str(), &st) != 0 && errno == ENOENT)
+        return true;
     if (!ForEachFilm([&films](const Film& film) { films.push_back(film); })) {
         if (error)
             *error = {"the catalogue could not be read to its end", StoreUnreadMessage()};

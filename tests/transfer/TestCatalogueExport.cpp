@@ -157,12 +157,21 @@ TEST_F(ExportTest, JsonReadsBackEveryFieldOfEveryFilm)
     EXPECT_TRUE(bluRay);
 }
 
+// A catalogue just made and a program folder without a store (as "list" reads it: no films).
 TEST_F(ExportTest, EmptyCatalogueGivesEmptyLists)
 {
-    Run({"init"});
-    const QJsonObject root = ExportedJson();
-    EXPECT_TRUE(root["films"].toArray().isEmpty());
-    EXPECT_TRUE(root["persons"].toArray().isEmpty());
+    for (const bool init : {true, false}) {
+        SCOPED_TRACE(init);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        if (init)
+            Run({"init"});
+        const QJsonObject root = ExportedJson();
+        EXPECT_TRUE(root["films"].toArray().isEmpty());
+        EXPECT_TRUE(root["persons"].toArray().isEmpty());
+        EXPECT_EQ(Run({"export", "html", "site" + std::to_string(init)}), "films\t0\n");
+        EXPECT_TRUE(fs::is_regular_file(scratch.file("site" + std::to_string(init) + "/index.html")));
+    }
 }
 
 // Every file below a folder with its content.
