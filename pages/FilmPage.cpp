@@ -34,6 +34,7 @@
 #include "toolkit/MessageBoxDialog.h"
 #include "toolkit/Palette.h"
 #include "toolkit/TabBar.h"
+#include "transfer/ui/ExportCommands.h"
 
 #include <QScrollBar>
 #include <algorithm>
@@ -630,6 +631,9 @@ std::optional<bool> FilmPage::CommandEnabled(int command) const
         return FilmSelected();
     case cmd::kCsvExport:
         return m_listMode;
+    case cmd::kJsonExport:
+    case cmd::kHtmlExport:
+        return true;
     default:
         return std::nullopt;
     }
@@ -672,6 +676,12 @@ bool FilmPage::OnCommand(int id, unsigned code, QWidget*)
     case cmd::kCsvExport:
         if (m_listMode)
             ExportCsv();
+        return true;
+    case cmd::kJsonExport:
+        ExportCatalogueJson(this);
+        return true;
+    case cmd::kHtmlExport:
+        ExportCatalogueHtml(this);
         return true;
     case cmd::kSelectFilm:
         SelectFilmToSelect();

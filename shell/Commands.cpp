@@ -31,6 +31,8 @@ constexpr CommandEntry kCommands[] = {
     {cmd::kReturn, 22},
     {cmd::kPrint, 32},
     {cmd::kCsvExport, 15},
+    {cmd::kJsonExport, 15},
+    {cmd::kHtmlExport, 15},
     {cmd::kOutput, 44},
     {cmd::kViewOptions, 70},
     {cmd::kPreviewPrint, 32},

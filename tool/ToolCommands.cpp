@@ -16,6 +16,7 @@
 #include "store/BlockStore.h"
 #include "texts/Language.h"
 #include "tool/Arguments.h"
+#include "tool/ExportCommand.h"
 #include "tool/Generate.h"
 #include "tool/OnlineCommands.h"
 #include "tool/PdfCommand.h"
@@ -560,6 +561,9 @@ const Command kCommands[] = {
      RunTransferCommand},
     {"pdf", "pdf list|details|cover    writes the film list, a film's details or its cover sheet as PDF (pdf --help)\n",
      RunPdfCommand, PdfUsage},
+    {"export", "export json FILE | html DIR\n"
+               "                            writes the whole catalogue as JSON or as HTML pages (export --help)\n",
+     RunExportCommand, ExportUsage},
 };
 
 std::string ToolUsage()

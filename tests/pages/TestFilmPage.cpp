@@ -31,6 +31,8 @@
 #include "toolkit/Markup.h"
 #include "toolkit/MessageBoxDialog.h"
 #include "toolkit/TabBar.h"
+#include "transfer/CatalogueExport.h"
+#include "transfer/ui/FileChooser.h"
 
 #include <algorithm>
 #include <functional>
@@ -38,6 +40,9 @@
 #include <map>
 #include <QApplication>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
@@ -639,6 +644,62 @@ TEST_F(FilmPageTest, ReturnRefreshesOrRemovesTheRows)
     Command(*page, 32879);
     EXPECT_TRUE(Shown(*page).empty());
     EXPECT_EQ(page->ItemText(FilmPage::kCountLine), "<b>0 Filme");
+}
+
+// The output menu's JSON and HTML exports: the whole catalogue, whatever the page shows.
+TEST_F(FilmPageTest, JsonAndHtmlExportsWriteTheWholeCatalogue)
+{
+    FilmPage* page = Open(1);
+    TheViewState().ratingFilter = 5;
+    EXPECT_TRUE(frame->CommandEnabled(61800));
+    EXPECT_TRUE(frame->CommandEnabled(61801));
+    std::vector<std::string> asked;
+    std::string chosen;
+    SetFileDialogHook([&](bool save, const std::string& filter, const std::string& proposed) {
+        EXPECT_TRUE(save);
+        asked = {filter, proposed};
+        return std::optional<std::string>(chosen);
+    });
+    const struct
+    {
+        int command;
+        std::string chosen, written;
+        std::vector<std::string> asked;
+    } cases[] = {
+        {61800, folder.file("catalogue"), folder.file("catalogue.json"), {"JSON-Datei (*.json)", "flimo3.json"}},
+        {61801, folder.file("site"), folder.file("site"), {"", LoadText(61809)}},
+    };
+    for (const auto& c : cases) {
+        chosen = c.chosen;
+        boxes.clear();
+        Command(*page, c.command);
+        EXPECT_EQ(asked, c.asked);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].first, FormatText(61807, c.written, "5 Filme"));
+        EXPECT_EQ(boxes[0].second, static_cast<unsigned>(MB_ICONINFORMATION));
+    }
+    const QJsonDocument json =
+        QJsonDocument::fromJson(QByteArray::fromStdString(TempFolder::read(folder.file("catalogue.json"))));
+    EXPECT_EQ(json["films"].toArray().size(), 5);
+    EXPECT_NE(TempFolder::read(folder.file("site/index.html")).find("Casablanca"), std::string::npos);
+    EXPECT_TRUE(QImage(QString::fromStdString(folder.file("site/covers/" + std::to_string(casablanca) + ".jpg")))
+                    .height() > 0);
+
+    // A folder with other files is refused with a message; a cancelled dialog does nothing.
+    QDir().mkpath(QString::fromStdString(folder.file("mine")));
+    TempFolder::write(folder.file("mine/notes.txt"), "mine");
+    chosen = folder.file("mine");
+    boxes.clear();
+    Command(*page, 61801);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].first, FormatText(61810, chosen));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(folder.file("mine/index.html"))));
+    chosen.clear();
+    boxes.clear();
+    Command(*page, 61800);
+    Command(*page, 61801);
+    EXPECT_TRUE(boxes.empty());
+    SetFileDialogHook(nullptr);
 }
 
 TEST_F(FilmPageTest, CsvExportWritesTheShownColumnsAndRows)

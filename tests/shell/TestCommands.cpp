@@ -278,6 +278,8 @@ TEST(CommandTextTest, EveryCommandHasItsPromptAndToolbarText)
         {32837, "Mit 5 Sternen bewerten", "5 Sterne"},
         {61100, "Zum vorherigen Film der Filmliste", "Vorheriger Film"},
         {61101, "Zum nächsten Film der Filmliste", "Nächster Film"},
+        {61800, "Den ganzen Katalog als JSON-Datei exportieren", "JSON-Export"},
+        {61801, "Den ganzen Katalog als HTML-Seiten exportieren", "HTML-Export"},
     };
     std::set<int> listed;
     for (const auto& c : cases) {
@@ -354,7 +356,8 @@ TEST(MenuResourceTest, MenusHoldTheTextsOfTheMenuTable)
         {176, programm +
                   "|&Filme[&Neuer Film|-|&Bearbeiten|&Löschen|-|&Details "
                   "anzeigen|-|&Verleihen|&Rückgabe|-|&Suchen]|"
-                  "A&usgabe[&Drucken|&CSV-Datei]|&Ansicht[&Symbolleiste|Status&leiste|-|&Ansicht anpassen]|" +
+                  "A&usgabe[&Drucken|&CSV-Datei|&JSON-Export|&HTML-Export]|"
+                  "&Ansicht[&Symbolleiste|Status&leiste|-|&Ansicht anpassen]|" +
                   hilfe},
         {179,
          programm + "|A&usgabe[&Drucken]|&Ansicht[&Symbolleiste|Status&leiste|-|&Ansicht anpassen]|" + hilfe},
@@ -368,7 +371,7 @@ TEST(MenuResourceTest, MenusHoldTheTextsOfTheMenuTable)
         {177, "&Neuer Darsteller/Regisseur|-|&Bearbeiten|&Löschen|-|Zu &Favoriten hinzufügen|"
               "A&us Favoriten entfernen|-|Filme &anzeigen|-|&Suchen|-|&Drucken"},
         {178, "&Filme anzeigen|-|&Drucken"},
-        {187, "&Drucken|&CSV-Datei"},
+        {187, "&Drucken|&CSV-Datei|&JSON-Export|&HTML-Export"},
     };
     for (const auto& [number, outline] : contextMenus) {
         SCOPED_TRACE(number);
@@ -424,6 +427,8 @@ TEST(MenuResourceTest, EntriesCarryTheCommandOfTheirText)
         {59393, {"Status&leiste"}},
         {61100, {"&Vorheriger Film"}},
         {61101, {"Nä&chster Film"}},
+        {61800, {"&JSON-Export"}},
+        {61801, {"&HTML-Export"}},
     };
     // The side panel's links (menu 131) carry the toolbar texts of their commands.
     const std::map<std::string, int> links = {{"Neu", 32775},
@@ -630,6 +635,7 @@ TEST_F(TranslatedMenuTest, TitlesEntriesAndPromptsAreFrench)
     } cases[] = {
         {32775, "&Nouveau film", "Ajouter un nouveau film"},
         {32885, "Fichier &CSV", "Enregistrer comme fichier CSV/texte"},
+        {61801, "Export &HTML", "Exporter tout le catalogue en pages HTML"},
         {57664, "À &propos...",
          "Affiche les informations sur le programme, le numéro de version et le copyright"},
         {59393, "Barre d'é&tat", "Affiche ou masque la barre d'état"},
@@ -829,11 +835,13 @@ TEST(ToolbarTest, DropDownOf32887OpensMenu187AndPostsTheChoice)
 
     std::unique_ptr<QMenu> menu(toolbar.BuildDropDownMenu(32887, nullptr));
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->actions().size(), 2);
+    ASSERT_EQ(menu->actions().size(), 4);
     EXPECT_EQ(menu->actions()[0]->text().toStdString(), "&Drucken");
     EXPECT_EQ(menu->actions()[0]->data().toInt(), 32854);
     EXPECT_EQ(menu->actions()[1]->text().toStdString(), "&CSV-Datei");
     EXPECT_EQ(menu->actions()[1]->data().toInt(), 32885);
+    EXPECT_EQ(menu->actions()[2]->data().toInt(), 61800);
+    EXPECT_EQ(menu->actions()[3]->data().toInt(), 61801);
 
     QToolButton* button = toolbar.Button(32887);
     ChooseWhenOpen(32885);

@@ -48,6 +48,16 @@ std::string AskOpenFileName(QWidget* parent, const std::string& filter)
     return Ask(parent, false, filter, {});
 }
 
+std::string AskFolderName(QWidget* parent, const std::string& caption)
+{
+    if (Hook()) {
+        if (const std::optional<std::string> answer = Hook()(true, std::string(), caption))
+            return *answer;
+    }
+    KeepWorkingDirectory keep;
+    return QFileDialog::getExistingDirectory(parent, QString::fromStdString(caption)).toStdString();
+}
+
 void SetFileDialogHook(FileDialogHook hook)
 {
     Hook() = std::move(hook);

@@ -14,10 +14,13 @@ class QWidget;
 std::string AskSaveFileName(QWidget* parent, const std::string& filter, const std::string& proposed);
 // A file to read; empty when the user cancelled.
 std::string AskOpenFileName(QWidget* parent, const std::string& filter);
+// A folder to write into (the dialog can make a new one); empty when the user cancelled.
+std::string AskFolderName(QWidget* parent, const std::string& caption);
 
 // Tests answer the file dialogs through this hook: it receives whether a file is saved,
 // the filter and the proposed name and returns the chosen path ("" for cancel), or nothing
-// to show the dialog after all.
+// to show the dialog after all. A folder is asked for with save true, an empty filter and
+// the caption as the proposed name.
 using FileDialogHook = std::function<std::optional<std::string>(bool save, const std::string& filter,
                                                                 const std::string& proposed)>;
 void SetFileDialogHook(FileDialogHook hook);
