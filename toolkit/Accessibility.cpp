@@ -2,6 +2,7 @@
 
 #include "platform/gui/StandardControls.h"
 #include "platform/MarkupText.h"
+#include "texts/Texts.h"
 #include "toolkit/ButtonBar.h"
 #include "toolkit/CardView.h"
 #include "toolkit/CollapsiblePanel.h"
@@ -23,6 +24,9 @@
 #include <vector>
 
 namespace {
+
+constexpr int kTextShowHelp = 61610; // "Hilfe einblenden"
+constexpr int kTextHideHelp = 61611; // "Hilfe ausblenden"
 
 // Runs an action from the event loop: a reader waits for the answer to its call, and a
 // press may open a modal dialog that would hold the answer back until it closes.
@@ -255,7 +259,7 @@ public:
     QString PartName(int part) const override
     {
         if (part == 0)
-            return m_help->Collapsed() ? QStringLiteral("Hilfe einblenden") : QStringLiteral("Hilfe ausblenden");
+            return QString::fromStdString(LoadText(m_help->Collapsed() ? kTextShowHelp : kTextHideHelp));
         const PlainMarkup plain = PlainMarkupText(WindowText(m_help), kHelpTags);
         return part - 1 < static_cast<int>(plain.links.size()) ? QString::fromStdString(plain.links[part - 1])
                                                                 : QString();
