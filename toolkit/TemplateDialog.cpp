@@ -6,6 +6,8 @@
 #include "texts/Texts.h"
 #include "toolkit/Converter.h"
 #include "toolkit/HelpBox.h"
+#include "toolkit/Label.h"
+#include "toolkit/MarkupLabel.h"
 #include "toolkit/Palette.h"
 
 #include <algorithm>
@@ -52,6 +54,52 @@ void MakeRoomForWidenedCaptions(std::vector<std::pair<ControlTemplate, QRect>>& 
             else
                 other.translate(needed, 0);
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Entry fields and combo boxes without a name take the text of their label: the label
+// before them on their row, else the one just above them. Screen readers announce a field
+// by that name.
+void NameFieldsByTheirLabels(QWidget* dialog)
+{
+    std::vector<QWidget*> labels;
+    std::vector<QWidget*> fields;
+    for (QWidget* w : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QComboBox*>(w))
+            fields.push_back(w);
+        else if (dynamic_cast<Label*>(w) || (dynamic_cast<MarkupLabel*>(w) && !(w->focusPolicy() & Qt::TabFocus)))
+            labels.push_back(w);
+    }
+    for (QWidget* field : fields) {
+        if (!field->accessibleName().isEmpty())
+            continue;
+        const QRect f = field->geometry();
+        QWidget* before = nullptr;
+        QWidget* above = nullptr;
+        for (QWidget* label : labels) {
+            const QRect l = label->geometry();
+            const int middle = l.center().y();
+            if (middle >= f.top() && middle <= f.bottom() && l.right() <= f.left() + 2) {
+                if (!before || l.right() > before->geometry().right())
+                    before = label;
+            } else if (l.bottom() <= f.top() && f.top() - l.bottom() <= f.height() + f.height() / 2 &&
+                       l.left() < f.right() && l.right() > f.left()) {
+                if (!above || l.bottom() > above->geometry().bottom())
+                    above = label;
+            }
+        }
+        QWidget* label = before ? before : above;
+        if (!label)
+            continue;
+        QString name = CaptionWithoutTags(QString::fromStdString(WindowText(label))).trimmed();
+        while (name.endsWith(QLatin1Char(':')) || name.endsWith(QLatin1Char(' ')))
+            name.chop(1);
+        if (!name.isEmpty())
+            field->setAccessibleName(name);
     }
 }
 
@@ -269,6 +317,7 @@ void TemplateDialog::Initialise(const DialogTemplate& t)
         ApplyHelpState();
     OnInitDialog();
     SetReadingOrder(this);
+    NameFieldsByTheirLabels(this);
 }
 
 void TemplateDialog::ApplyHelpState()

@@ -240,6 +240,25 @@ TEST_F(Accessibility, CaptionsAreNamedWithoutTags)
     EXPECT_EQ(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name), "Filmnummer:");
 }
 
+// Entry fields and combo boxes are named by their label: the one before them on their row,
+// else the one above them.
+TEST_F(Accessibility, FieldsAreNamedByTheirLabels)
+{
+    TemplateDialog edit(144);
+    ASSERT_TRUE(edit.Create());
+    const struct
+    {
+        int id;
+        const char* name;
+    } cases[] = {{1025, "Filmtitel"}, {1030, "Freigabe"}, {1033, "Laufzeit"}, {1020, "An (Name)"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(edit.Item(c.id))->text(QAccessible::Name), c.name) << c.id;
+    TemplateDialog wizard(166);
+    ASSERT_TRUE(wizard.Create());
+    EXPECT_EQ(wizard.Item(1018)->accessibleName(), "Filmnummer");
+    EXPECT_EQ(wizard.Item(1036)->accessibleName(), "Lagerort");
+}
+
 // List rows are read as plain text, cell by cell as asked for.
 TEST_F(Accessibility, ListCellsAreNamedByTheirPlainText)
 {
