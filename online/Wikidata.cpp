@@ -741,10 +741,12 @@ int WikidataAgeRating(const std::string& englishLabel, int ageRatingSystem)
                 rating.erase(0, std::string_view(prefix).size());
         const size_t end = rating.find_first_of(" (");
         rating = rating.substr(0, end);
+        // The US scale's codes follow the German and Dutch ones: "G" is 12.
         constexpr const char* kScale[] = {"G", "PG", "PG-13", "R", "NC-17"};
+        constexpr int kFirstUsCode = 12;
         for (int i = 0; i < 5; ++i)
             if (rating == kScale[i])
-                return i + 1;
+                return kFirstUsCode + i;
     }
     return 0;
 }

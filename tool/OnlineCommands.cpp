@@ -20,6 +20,7 @@
 #include "tool/ToolCommands.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 
@@ -95,6 +96,7 @@ FilmProvider& UseSource(const OnlineOptions& o)
     }
     if (!o.key.empty())
         SetTmdbKeyOverride(o.key);
+    RequireOnlineKey(source);
     return FilmProviderFor(source);
 }
 
@@ -148,7 +150,11 @@ int AddCommand(const OnlineOptions& o, std::ostream& out)
     for (const std::string& w : o.words)
         ids.push_back(ParseId(w, source));
 
-    // Every film is fetched and checked before anything is written.
+    // Every film is fetched and checked before anything is written. An existing catalogue is
+    // open first: Wikidata's genres are matched against its genres while they are read (a
+    // folder without a store gets its store only once every film has passed).
+    if (std::filesystem::exists(DataPath("flimo3.vdt")))
+        OpenCatalogue();
     const bool released = Settings().YouthProtectionRelease() == 1;
     std::vector<OnlineFilm> entries(ids.size());
     for (size_t i = 0; i < ids.size(); ++i) {
@@ -258,6 +264,12 @@ int DatabaseCommand(const OnlineOptions& o, std::ostream& out)
 }
 
 } // namespace
+
+void RequireOnlineKey(int source)
+{
+    if (source == kSourceTmdb && TmdbKey().empty())
+        throw ToolFailure{"TMDb needs a key: give --key KEY or set the environment variable FLIMO_TMDB_KEY"};
+}
 
 const char* OnlineUsage()
 {

@@ -9,3 +9,6 @@
 int RunOnlineCommand(const std::vector<std::string>& args, size_t from, std::ostream& out);
 // The usage of "online".
 const char* OnlineUsage();
+// Fails with one line when the database needs a key that neither --key, the environment
+// nor the profile gives (TMDb).
+void RequireOnlineKey(int source);

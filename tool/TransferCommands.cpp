@@ -7,6 +7,7 @@
 #include "online/Tmdb.h"
 #include "store/BlockStore.h"
 #include "tool/Arguments.h"
+#include "tool/OnlineCommands.h"
 #include "tool/ToolCommands.h"
 #include "transfer/Backup.h"
 #include "transfer/OldVersion.h"
@@ -137,6 +138,7 @@ int Import(const Arguments& a, std::ostream& out)
         throw ToolFailure{"--key needs the TMDb key"};
     if (!key.empty())
         SetTmdbKeyOverride(key);
+    RequireOnlineKey(source);
     ImportFileHead head;
     switch (ReadImportHead(path, head)) {
     case ImportFileProblem::CannotOpen:

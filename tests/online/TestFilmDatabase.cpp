@@ -323,8 +323,8 @@ TEST_F(FilmDatabaseTest, ToolTakesFilmsOverFromTmdb)
     unsetenv("FLIMO_TMDB_KEY");
     r = Tool(folder, "online add" + tmdb + " 5");
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("Kein TMDb-Schlüssel"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("could not be fetched"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "flimo3-tool: TMDb needs a key: give --key KEY or set the environment variable "
+                     "FLIMO_TMDB_KEY\n");
     r = Tool(folder, "online add" + tmdb + " --key refused 5");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("TMDb hat den Schlüssel abgelehnt"), std::string::npos) << r.err;
@@ -338,6 +338,19 @@ TEST_F(FilmDatabaseTest, ToolTakesFilmsOverFromTmdb)
     const std::string list = Tool(folder, "list").out;
     EXPECT_NE(list.find("\tLe Fabuleux destin d'Amélie Poulain\t2001\t122\t"), std::string::npos) << list;
     EXPECT_NE(list.find("\t5\t2\ttmdb5.jpg\t"), std::string::npos) << list;
+}
+
+// Wikidata through the tool: its genres are matched against the catalogue's while the film
+// is read, so the catalogue is open by then.
+TEST_F(FilmDatabaseTest, ToolTakesFilmsOverFromWikidataWithTheirGenres)
+{
+    ASSERT_EQ(Tool(folder, "init").status, 0);
+    ASSERT_EQ(Tool(folder, "online hosts " + server->Host()).status, 0);
+    ToolResult r = Tool(folder, "online add --source 3 Q6");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string list = Tool(folder, "list --names").out;
+    EXPECT_NE(list.find("\tAmelie im Zug\t2008\t"), std::string::npos) << list;
+    EXPECT_NE(list.find("\tDrama\t"), std::string::npos) << list;
 }
 
 TEST_F(FilmDatabaseTest, ToolWritesTheHosts)

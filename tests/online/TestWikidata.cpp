@@ -110,7 +110,7 @@ TEST(WikidataReader, FilmWithReferredLabels)
     ASSERT_TRUE(ApplyWikidataLabels(Recorded("film-matrix-labels.json"), refs, us, e));
     EXPECT_EQ(e.title, "The Matrix");
     EXPECT_EQ(e.originalTitle, "");
-    EXPECT_EQ(e.ageRating, 4);
+    EXPECT_EQ(e.ageRating, 15); // "R" on the US scale
     EXPECT_EQ(e.languages, (std::vector<std::string>{"English"}));
     WikidataReading dutch = reading;
     dutch.language = "nl";
@@ -169,8 +169,8 @@ TEST(WikidataReader, AgeRatingsByEnglishLabelAndGenreNames)
         int code;
     } ratings[] = {
         {"FSK 0", 0, 1},  {"FSK 6", 0, 2},    {"fsk 12", 0, 3}, {"FSK 16", 0, 4}, {"FSK 18", 0, 5},
-        {"FSK", 0, 0},    {"FSK 14", 0, 0},   {"R", 0, 0},      {"G", 2, 1},      {"PG", 2, 2},
-        {"PG-13", 2, 3},  {"Rated R", 2, 4},  {"NC-17", 2, 5},  {"X", 2, 0},      {"FSK 12", 2, 0},
+        {"FSK", 0, 0},    {"FSK 14", 0, 0},   {"R", 0, 0},      {"G", 2, 12},     {"PG", 2, 13},
+        {"PG-13", 2, 14}, {"Rated R", 2, 15}, {"NC-17", 2, 16}, {"X", 2, 0},      {"FSK 12", 2, 0},
         {"PG-13", 1, 0},  {"", 0, 0},
     };
     for (const auto& r : ratings)
