@@ -7,6 +7,7 @@
 #include "online/FilmDatabase.h"
 #include "online/HttpClient.h"
 #include "online/Takeover.h"
+#include "online/Tmdb.h"
 #include "platform/StringUtil.h"
 #include "platform/Version.h"
 #include "texts/Language.h"
@@ -710,6 +711,8 @@ bool ReadCommonsCredit(const std::string& answer, std::string& artist, std::stri
 
 int WikidataAgeRating(const std::string& englishLabel, int ageRatingSystem)
 {
+    // The label names the certification ("FSK 12", "Rated PG-13"); the scales map it as for
+    // TMDb's certifications.
     const std::string label = UpperAscii(englishLabel);
     if (ageRatingSystem == 0) {
         const size_t fsk = label.find("FSK");
@@ -719,34 +722,14 @@ int WikidataAgeRating(const std::string& englishLabel, int ageRatingSystem)
         const size_t digit = rest.find_first_of("0123456789");
         if (digit == std::string::npos || rest.find_first_not_of(" -:") < digit)
             return 0;
-        switch (LeadingInt(rest.substr(digit))) {
-        case 0:
-            return 1;
-        case 6:
-            return 2;
-        case 12:
-            return 3;
-        case 16:
-            return 4;
-        case 18:
-            return 5;
-        default:
-            return 0;
-        }
+        return TmdbAgeRating(std::to_string(LeadingInt(rest.substr(digit))), ageRatingSystem);
     }
     if (ageRatingSystem == 2) {
         std::string rating = label;
         for (const char* prefix : {"MPAA ", "MPA ", "RATED "})
             if (StartsWithNoCase(rating, prefix))
                 rating.erase(0, std::string_view(prefix).size());
-        const size_t end = rating.find_first_of(" (");
-        rating = rating.substr(0, end);
-        // The US scale's codes follow the German and Dutch ones: "G" is 12.
-        constexpr const char* kScale[] = {"G", "PG", "PG-13", "R", "NC-17"};
-        constexpr int kFirstUsCode = 12;
-        for (int i = 0; i < 5; ++i)
-            if (rating == kScale[i])
-                return kFirstUsCode + i;
+        return TmdbAgeRating(rating.substr(0, rating.find_first_of(" (")), ageRatingSystem);
     }
     return 0;
 }
